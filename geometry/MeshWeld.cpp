@@ -124,23 +124,42 @@ std::size_t HashTableSize(std::size_t count)
 }
 
 // Gives every vertex the class of the first vertex with its key, classes numbered in order of first occurrence, and
-// returns the representatives (first vertex of each class). A key with NaN starts a class of its own.
+// records each class's representative (its first vertex). A key with NaN starts a class of its own. table holds at
+// least HashTableSize(vertex_count) entries, all kNoVertex.
 template <bool kWithNormals>
 std::uint32_t ClassifyVertices(std::span<std::uint32_t> class_of_vertex, std::uint32_t* representatives,
-                               const VertexKeys<kWithNormals>& keys, std::size_t vertex_count)
+                               std::vector<std::uint32_t>& table, const VertexKeys<kWithNormals>& keys,
+                               std::size_t vertex_count)
 {
-    std::vector<std::uint32_t> table(HashTableSize(vertex_count), kNoVertex);
     const std::size_t mask = table.size() - 1;
+    // The table is far larger than the caches and its lookups are independent, so buckets are hashed and fetched
+    // kLookAhead vertices early; the ring holds the buckets of the vertices in between.
+    constexpr std::size_t kLookAhead = 16;
+    std::size_t ahead[kLookAhead] = {};
+    const auto fetch = [&](std::size_t v)
+    {
+        const std::size_t bucket = keys.Hash(std::uint32_t(v)) & mask;
+        ahead[v % kLookAhead] = bucket;
+        __builtin_prefetch(table.data() + bucket);
+    };
+    for (std::size_t v = 0; v < std::min(kLookAhead, vertex_count); ++v)
+    {
+        fetch(v);
+    }
     std::uint32_t class_count = 0;
     for (std::uint32_t v = 0; v < vertex_count; ++v)
     {
+        std::size_t bucket = ahead[v % kLookAhead];
+        if (v + kLookAhead < vertex_count)
+        {
+            fetch(v + kLookAhead);
+        }
         if (keys.HasNaN(v))
         {
             representatives[class_count] = v;
             class_of_vertex[v] = class_count++;
             continue;
         }
-        std::size_t bucket = keys.Hash(v) & mask;
         // Triangular probing visits every bucket of a power-of-two table, and the table is never full.
         for (std::size_t probe = 1;; ++probe)
         {
@@ -165,12 +184,21 @@ std::uint32_t ClassifyVertices(std::span<std::uint32_t> class_of_vertex, std::ui
 
 // Ranks the classes in descending key order with a stable LSD radix sort on 16-bit digits; passes whose digit is
 // the same for every class are skipped. Stability keeps ties (NaN keys only) in class order, which is vertex order.
+// The sort works in scratch (the spent hash table, whose pages are already touched, when it is large enough) and
+// returns the rank of each class, which lives there too.
 template <bool kWithNormals>
-std::unique_ptr<std::uint32_t[]> RankClasses(const std::uint32_t* representatives, std::uint32_t class_count,
-                                             const VertexKeys<kWithNormals>& keys)
+const std::uint32_t* RankClasses(std::vector<std::uint32_t>& scratch, const std::uint32_t* representatives,
+                                 std::uint32_t class_count, const VertexKeys<kWithNormals>& keys)
 {
     constexpr std::size_t kWordCount = VertexKeys<kWithNormals>::kWordCount;
-    auto words = std::make_unique_for_overwrite<std::uint32_t[]>(kWordCount * class_count);
+    const std::size_t needed = (kWordCount + 2) * std::size_t(class_count);
+    if (scratch.size() < needed)
+    {
+        scratch.assign(needed, 0);
+    }
+    std::uint32_t* words = scratch.data();
+    std::uint32_t* order = words + kWordCount * class_count;
+    std::uint32_t* sorted = order + class_count;
     for (std::uint32_t c = 0; c < class_count; ++c)
     {
         for (std::size_t w = 0; w < kWordCount; ++w)
@@ -178,13 +206,11 @@ std::unique_ptr<std::uint32_t[]> RankClasses(const std::uint32_t* representative
             words[w * class_count + c] = DescendingSortWord(keys.Word(representatives[c], w));
         }
     }
-    auto order = std::make_unique_for_overwrite<std::uint32_t[]>(class_count);
-    auto sorted = std::make_unique_for_overwrite<std::uint32_t[]>(class_count);
-    std::iota(order.get(), order.get() + class_count, 0u);
+    std::iota(order, order + class_count, 0u);
     std::vector<std::uint32_t> buckets(std::size_t{1} << 16);
     for (std::size_t w = kWordCount; w-- > 0;)
     {
-        const std::uint32_t* word = words.get() + w * class_count;
+        const std::uint32_t* word = words + w * class_count;
         for (const unsigned shift : {0u, 16u})
         {
             std::fill(buckets.begin(), buckets.end(), 0u);
@@ -219,15 +245,16 @@ void Weld(std::span<std::uint32_t> remap, std::size_t& unique_count, std::span<c
 {
     const std::size_t vertex_count = positions.size();
     const VertexKeys<kWithNormals> keys(positions.data(), normals.data());
+    std::vector<std::uint32_t> scratch(HashTableSize(vertex_count), kNoVertex);
     auto representatives = std::make_unique_for_overwrite<std::uint32_t[]>(vertex_count);
-    const std::uint32_t class_count = ClassifyVertices(remap, representatives.get(), keys, vertex_count);
+    const std::uint32_t class_count = ClassifyVertices(remap, representatives.get(), scratch, keys, vertex_count);
     unique_count = class_count;
     // With every key distinct, classes were numbered in vertex order, so remap is already the identity.
     if (class_count == vertex_count)
     {
         return;
     }
-    const auto rank_of_class = RankClasses(representatives.get(), class_count, keys);
+    const std::uint32_t* rank_of_class = RankClasses(scratch, representatives.get(), class_count, keys);
     for (std::size_t v = 0; v < vertex_count; ++v)
     {
         remap[v] = rank_of_class[remap[v]];
