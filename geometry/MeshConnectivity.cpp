@@ -168,7 +168,7 @@ bool AppendFaceGroups(std::vector<std::vector<int>>& groups, std::span<const std
         }
     }
     // |INT_MIN| does not fit an int, so the limit is taken as unsigned.
-    const std::size_t limit = max_faces < 0 ? std::size_t(-(long long)max_faces) : std::size_t(max_faces);
+    const std::size_t limit = max_faces < 0 ? std::size_t(-static_cast<long long>(max_faces)) : std::size_t(max_faces);
     for (std::size_t piece = 0; piece < piece_count; ++piece)
     {
         const std::size_t end = piece_begin[piece + 1];
