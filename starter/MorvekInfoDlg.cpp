@@ -1,0 +1,31 @@
+#include "MorvekInfoDlg.h"
+
+#include "StarterSettings.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+MorvekInfoDlg::MorvekInfoDlg(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
+{
+    m_form.setupUi(this);
+    // The form holds the default download address; a configured one takes its place in the link's target and
+    // in its visible text.
+    const QString address = StarterSettings::downloadAddress();
+    if (address != StarterSettings::kDefaultDownloadAddress)
+    {
+        QString text = m_form.label_2->text();
+        text.replace(StarterSettings::kDefaultDownloadAddress, address.toHtmlEscaped());
+        m_form.label_2->setText(text);
+    }
+}
+
+void MorvekInfoDlg::on_pushButtonClose_clicked()
+{
+    accept();
+}
+
+void MorvekInfoDlg::linkClicked(QString link)
+{
+    // A link that the desktop cannot open is not reported: the dialog has told all it can.
+    QDesktopServices::openUrl(QUrl(link));
+}
