@@ -5,8 +5,8 @@
 //   MORVEK_STANDIN_RECORD    file to which one JSON object per line is appended: at start
 //                            {"event": "started", "pid", "arguments", "files", "exchangeFolder", "exchangeFiles",
 //                            "camera"}, and {"event": "ended", "pid"} just before the program ends.
-//   MORVEK_STANDIN_GATE      file whose appearance the program waits for before it ends (at most two minutes), so
-//                            that a test decides when it ends.
+//   MORVEK_STANDIN_GATE      file whose appearance the program waits for before it ends, so that a test decides
+//                            when it ends; it stops waiting after two minutes or when the gate's folder is gone.
 //   MORVEK_STANDIN_SLEEP_MS  milliseconds to sleep before ending, so that a person sees the starter wait.
 // Without MORVEK_STANDIN_RECORD the record is printed on standard output.
 
@@ -128,7 +128,8 @@ void waitForGate()
         return;
     }
     const QDeadlineTimer limit(kGateLimitMilliseconds);
-    while (!QFile::exists(gate) && !limit.hasExpired())
+    const QString folder = QFileInfo(gate).absolutePath();
+    while (!QFile::exists(gate) && QFileInfo::exists(folder) && !limit.hasExpired())
     {
         QThread::msleep(kGatePollMilliseconds);
     }
