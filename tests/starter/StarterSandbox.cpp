@@ -13,28 +13,45 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace
 {
 constexpr int kGuardMilliseconds = 30000;
 constexpr int kModalPollMilliseconds = 10;
 
-void ensureApplication()
+// The application object of the whole test program. It is torn down after the last test, as the starter's own
+// leaves with main, so that the toolkit frees what it holds (the font configuration among it).
+class ApplicationEnvironment : public testing::Environment
 {
-    if (QCoreApplication::instance() != nullptr)
+public:
+    void SetUp() override
     {
-        return;
+        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+        m_resources = std::make_unique<StarterResources>();
     }
-    static int argc = 1;
-    static char name[] = "MorvekStarterTests";
-    static char* argv[] = {name, nullptr};
-    // Lives until the process ends, as the starter's own application object does.
-    static QApplication* application = new QApplication(argc, argv);
-    static StarterResources* resources = new StarterResources;
-    (void)application;
-    (void)resources;
-}
+
+    void TearDown() override
+    {
+        m_resources.reset();
+        m_application.reset();
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[19] = "MorvekStarterTests";
+    std::array<char*, 2> m_argv = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<StarterResources> m_resources;
+};
+
+// Registered before main runs, as the test framework requires of global environments.
+[[maybe_unused]] testing::Environment* const kApplicationEnvironment =
+    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 QString recordPath(const QString& root)
 {
@@ -49,7 +66,6 @@ QString gatePath(const QString& root)
 
 StarterSandbox::StarterSandbox()
 {
-    ensureApplication();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, root() + QStringLiteral("/system"));
     qputenv("MORVEK_STANDIN_RECORD", QFile::encodeName(recordPath(root())));

@@ -20,8 +20,8 @@ enum class ProgramFile
 };
 
 // A throw-away world for one test: its own settings stores (user and system scope), installations of the
-// stand-in scene application, and the stand-in's record and gate files. Creates the application object on first
-// use.
+// stand-in scene application, and the stand-in's record and gate files. The test program's application object
+// exists while the tests run.
 class StarterSandbox
 {
 public:
