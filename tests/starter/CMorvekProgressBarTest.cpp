@@ -1,6 +1,6 @@
 #include "CMorvekProgressBar.h"
 
-#include "StarterSandbox.h"
+#include "StarterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,15 @@ protected:
 
     void step() { ASSERT_TRUE(QMetaObject::invokeMethod(&m_dialog, "updatedProgrssBar")); }
 
-    StarterSandbox m_sandbox;
     CMorvekProgressBar m_dialog{nullptr};
 };
 
 TEST_F(CMorvekProgressBarTest, FormMatches)
 {
     EXPECT_STREQ(m_dialog.metaObject()->className(), "CMorvekProgressBar");
+    const QMetaObject* meta = m_dialog.metaObject();
+    ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 1);
+    EXPECT_EQ(meta->method(meta->methodOffset()).methodSignature(), QByteArray("updatedProgrssBar()"));
     EXPECT_EQ(m_dialog.objectName(), QStringLiteral("CMorvekProgressBarClass"));
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Importing Geometry"));
     EXPECT_EQ(m_dialog.size(), QSize(433, 45));
@@ -89,6 +91,6 @@ TEST_F(CMorvekProgressBarTest, Screenshot)
     m_dialog.setWindowTitle(QStringLiteral("Processing"));
     m_dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
-    EXPECT_TRUE(StarterSandbox::saveScreenshot(m_dialog, QStringLiteral("CMorvekProgressBar")));
+    EXPECT_TRUE(saveScreenshot(m_dialog, QStringLiteral("CMorvekProgressBar")));
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "InstallationProbe.h"
 
-#include "StarterSandbox.h"
+#include "StagerSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ void PrintTo(const ProbeCase& probe_case, std::ostream* out)
 class InstallationProbeTest : public testing::TestWithParam<ProbeCase>
 {
 protected:
-    StarterSandbox m_sandbox;
+    StagerSandbox m_sandbox;
 };
 
 TEST_P(InstallationProbeTest, FindsTheFirstFolderWithTheProgramFile)

@@ -1,7 +1,8 @@
 #include "LaunchJob.h"
 
 #include "CMorvekProgressBar.h"
-#include "StarterSandbox.h"
+#include "StagerSandbox.h"
+#include "StarterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
         return QTest::qWaitFor([&] { return job.isFinished(); }, kGuardMilliseconds);
     }
 
-    StarterSandbox m_sandbox;
+    StagerSandbox m_sandbox;
     QString m_program;
 };
 
@@ -151,7 +152,7 @@ void PrintTo(const UnstartableCase& unstartable_case, std::ostream* out)
 class LaunchJobUnstartableTest : public testing::TestWithParam<UnstartableCase>
 {
 protected:
-    StarterSandbox m_sandbox;
+    StagerSandbox m_sandbox;
 };
 
 TEST_P(LaunchJobUnstartableTest, DialogClosesWhenTheProgramCannotStart)

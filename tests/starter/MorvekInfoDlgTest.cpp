@@ -1,7 +1,8 @@
 #include "MorvekInfoDlg.h"
 
-#include "StarterSandbox.h"
+#include "StagerSandbox.h"
 #include "StarterSettings.h"
+#include "StarterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
 
     void createDialog() { m_dialog = std::make_unique<MorvekInfoDlg>(nullptr); }
 
-    StarterSandbox m_sandbox;
+    StagerSandbox m_sandbox;
     std::unique_ptr<MorvekInfoDlg> m_dialog;
 };
 
@@ -82,6 +83,11 @@ TEST_F(MorvekInfoDlgTest, FormMatches)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MorvekInfoDlg"));
     EXPECT_EQ(dialog.size(), QSize(468, 434));
     EXPECT_EQ(dialog.parentWidget(), nullptr);
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+    const QMetaObject* meta = dialog.metaObject();
+    ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 2);
+    EXPECT_EQ(meta->method(meta->methodOffset()).methodSignature(), QByteArray("on_pushButtonClose_clicked()"));
+    EXPECT_EQ(meta->method(meta->methodOffset() + 1).methodSignature(), QByteArray("linkClicked(QString)"));
 
     auto* label = child<QLabel>("label");
     auto* text = child<QLabel>("label_2");
@@ -173,7 +179,7 @@ TEST_F(MorvekInfoDlgTest, Screenshot)
     createDialog();
     m_dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
-    EXPECT_TRUE(StarterSandbox::saveScreenshot(*m_dialog, QStringLiteral("MorvekInfoDlg")));
+    EXPECT_TRUE(saveScreenshot(*m_dialog, QStringLiteral("MorvekInfoDlg")));
 }
 } // namespace
 

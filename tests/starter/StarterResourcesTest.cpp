@@ -1,7 +1,5 @@
 #include "StarterResources.h"
 
-#include "StarterSandbox.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,7 +11,6 @@ const QString kLogo = QStringLiteral(":/new/prefix1/Resources/Morvek_logo_with_t
 
 TEST(StarterResourcesTest, LogoIsAn8BitRgbaPngOf260By70)
 {
-    const StarterSandbox sandbox;
     QFile file(kLogo);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray header = file.read(26);

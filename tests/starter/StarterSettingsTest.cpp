@@ -1,6 +1,6 @@
 #include "StarterSettings.h"
 
-#include "StarterSandbox.h"
+#include "StagerSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace
 {
 TEST(StarterSettingsTest, MissingOrEmptyValuesGiveTheDefaults)
 {
-    StarterSandbox sandbox;
+    StagerSandbox sandbox;
     EXPECT_EQ(StarterSettings::makerWebAddress(), StarterSettings::kDefaultMakerWebAddress);
     EXPECT_EQ(StarterSettings::downloadAddress(), StarterSettings::kDefaultDownloadAddress);
     sandbox.setSetting(StarterSettings::kApplication, StarterSettings::kMakerWebAddressKey, QString());
@@ -17,7 +17,7 @@ TEST(StarterSettingsTest, MissingOrEmptyValuesGiveTheDefaults)
 
 TEST(StarterSettingsTest, ConfiguredValuesWin)
 {
-    StarterSandbox sandbox;
+    StagerSandbox sandbox;
     sandbox.setSetting(StarterSettings::kApplication, StarterSettings::kMakerWebAddressKey,
                        QStringLiteral("https://maker.example.net"));
     sandbox.setSetting(StarterSettings::kApplication, StarterSettings::kDownloadAddressKey,

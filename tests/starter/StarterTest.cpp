@@ -1,8 +1,9 @@
 #include "Starter.h"
 
 #include "MorvekInfoDlg.h"
-#include "StarterSandbox.h"
+#include "StagerSandbox.h"
 #include "StarterSettings.h"
+#include "StarterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
                 QStringLiteral("SolidEdge")};
     }
 
-    StarterSandbox m_sandbox;
+    StagerSandbox m_sandbox;
 };
 
 TEST_F(StarterTest, NoInstallationShowsTheInformationDialogAndFails)
@@ -75,7 +76,7 @@ TEST_F(StarterTest, OldVersionWarnsWithTheMakersAddressAndFails)
             QWidget* parent = box->parentWidget();
             parent_hidden_on_top =
                 parent != nullptr && !parent->isVisible() && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            StarterSandbox::saveScreenshot(*box, QStringLiteral("OldVersionWarning"));
+            saveScreenshot(*box, QStringLiteral("OldVersionWarning"));
             box->button(QMessageBox::Ok)->click();
         });
 
@@ -114,8 +115,8 @@ TEST_F(StarterTest, ProgramPassesPathsOutsideLatin1AndWaits)
     m_sandbox.install(QStringLiteral("Morvek Stager"), QStringLiteral("2.5"));
     const QString exchange = m_sandbox.root() + QStringLiteral("/Échange Δ 交换");
     const QStringList arguments = commandArguments(exchange);
-    ASSERT_TRUE(StarterSandbox::writeFile(arguments.at(1), "part"));
-    ASSERT_TRUE(StarterSandbox::writeFile(arguments.at(2), "\xEF\xBB\xBF#number of cameras\r\n1\r\n"));
+    ASSERT_TRUE(StagerSandbox::writeFile(arguments.at(1), "part"));
+    ASSERT_TRUE(StagerSandbox::writeFile(arguments.at(2), "\xEF\xBB\xBF#number of cameras\r\n1\r\n"));
 
     QProcess starter;
     starter.setProcessEnvironment(m_sandbox.processEnvironment());

@@ -1,8 +1,5 @@
-#include "StarterSandbox.h"
+#include "StagerSandbox.h"
 
-#include "StarterResources.h"
-
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,48 +7,12 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
-#include <QWidget>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <memory>
 
 namespace
 {
 constexpr int kGuardMilliseconds = 30000;
-constexpr int kModalPollMilliseconds = 10;
-
-// The application object of the whole test program. It is torn down after the last test, as the starter's own
-// leaves with main, so that the toolkit frees what it holds (the font configuration among it).
-class ApplicationEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
-        m_resources = std::make_unique<StarterResources>();
-    }
-
-    void TearDown() override
-    {
-        m_resources.reset();
-        m_application.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[19] = "MorvekStarterTests";
-    std::array<char*, 2> m_argv = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_application;
-    std::unique_ptr<StarterResources> m_resources;
-};
-
-// Registered before main runs, as the test framework requires of global environments.
-[[maybe_unused]] testing::Environment* const kApplicationEnvironment =
-    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 QString recordPath(const QString& root)
 {
@@ -64,7 +25,7 @@ QString gatePath(const QString& root)
 }
 } // namespace
 
-StarterSandbox::StarterSandbox()
+StagerSandbox::StagerSandbox()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, root() + QStringLiteral("/system"));
@@ -72,13 +33,13 @@ StarterSandbox::StarterSandbox()
     qunsetenv("MORVEK_STANDIN_GATE");
 }
 
-StarterSandbox::~StarterSandbox()
+StagerSandbox::~StagerSandbox()
 {
     qunsetenv("MORVEK_STANDIN_RECORD");
     qunsetenv("MORVEK_STANDIN_GATE");
 }
 
-QString StarterSandbox::install(const QString& application, const QVariant& version, ProgramFile program)
+QString StagerSandbox::install(const QString& application, const QVariant& version, ProgramFile program)
 {
     const QString folder = root() + QStringLiteral("/Programs/") + application;
     QDir().mkpath(folder);
@@ -102,32 +63,32 @@ QString StarterSandbox::install(const QString& application, const QVariant& vers
     return folder;
 }
 
-void StarterSandbox::setSetting(const QString& application, const QString& key, const QVariant& value)
+void StagerSandbox::setSetting(const QString& application, const QString& key, const QVariant& value)
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvek"), application);
     settings.setValue(key, value);
     settings.sync();
 }
 
-void StarterSandbox::removeSetting(const QString& application, const QString& key)
+void StagerSandbox::removeSetting(const QString& application, const QString& key)
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvek"), application);
     settings.remove(key);
     settings.sync();
 }
 
-void StarterSandbox::closeGate()
+void StagerSandbox::closeGate()
 {
     QFile::remove(gatePath(root()));
     qputenv("MORVEK_STANDIN_GATE", QFile::encodeName(gatePath(root())));
 }
 
-void StarterSandbox::openGate()
+void StagerSandbox::openGate()
 {
     writeFile(gatePath(root()), "open");
 }
 
-QList<QJsonObject> StarterSandbox::records() const
+QList<QJsonObject> StagerSandbox::records() const
 {
     QList<QJsonObject> records;
     QFile file(recordPath(root()));
@@ -146,12 +107,12 @@ QList<QJsonObject> StarterSandbox::records() const
     return records;
 }
 
-bool StarterSandbox::waitForEvents(const QString& event, int count) const
+bool StagerSandbox::waitForEvents(const QString& event, int count) const
 {
     return QTest::qWaitFor([&] { return countEvents(records(), event) >= count; }, kGuardMilliseconds);
 }
 
-QProcessEnvironment StarterSandbox::processEnvironment() const
+QProcessEnvironment StagerSandbox::processEnvironment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder());
@@ -161,18 +122,11 @@ QProcessEnvironment StarterSandbox::processEnvironment() const
     return environment;
 }
 
-bool StarterSandbox::writeFile(const QString& path, const QByteArray& content)
+bool StagerSandbox::writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-bool StarterSandbox::saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = QStringLiteral(MORVEK_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    return widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 int countEvents(const QList<QJsonObject>& records, const QString& event)
@@ -198,22 +152,4 @@ QStringList startedArguments(const QList<QJsonObject>& records)
         }
     }
     return {};
-}
-
-void whenModalShown(const std::function<void(QWidget*)>& action)
-{
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, action]
-                     {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (modal == nullptr)
-                         {
-                             return;
-                         }
-                         timer->stop();
-                         timer->deleteLater();
-                         action(modal);
-                     });
-    timer->start(kModalPollMilliseconds);
 }

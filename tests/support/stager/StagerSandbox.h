@@ -7,10 +7,6 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include <functional>
-
-class QWidget;
-
 // What a test installs as an application's program file.
 enum class ProgramFile
 {
@@ -19,16 +15,16 @@ enum class ProgramFile
     NotExecutable, // a file by the right name that cannot be started
 };
 
-// A throw-away world for one test: its own settings stores (user and system scope), installations of the
-// stand-in scene application, and the stand-in's record and gate files. The test program's application object
-// exists while the tests run.
-class StarterSandbox
+// A throw-away world for one test: its own settings stores (user and system scope, for this process and, through
+// processEnvironment, for the processes it starts), installations of the stand-in scene application, and the
+// stand-in's record and gate files. Waiting needs the application object of the test program.
+class StagerSandbox
 {
 public:
-    StarterSandbox();
-    ~StarterSandbox();
-    StarterSandbox(const StarterSandbox&) = delete;
-    StarterSandbox& operator=(const StarterSandbox&) = delete;
+    StagerSandbox();
+    ~StagerSandbox();
+    StagerSandbox(const StagerSandbox&) = delete;
+    StagerSandbox& operator=(const StagerSandbox&) = delete;
 
     QString root() const { return m_root.path(); }
     QString settingsFolder() const { return root() + QStringLiteral("/config"); }
@@ -48,13 +44,11 @@ public:
     // Waits (events running) until the stand-ins have recorded the event count times; false on the guard's
     // time-out.
     bool waitForEvents(const QString& event, int count = 1) const;
-    // The environment a starter process needs to see this sandbox's settings and record.
+    // The environment a process needs to see this sandbox's settings and to make its stand-ins record here.
     QProcessEnvironment processEnvironment() const;
 
     // Creates a file with some content, with the folders it needs.
     static bool writeFile(const QString& path, const QByteArray& content);
-    // Saves a picture of the widget under the build folder, for a person to look at.
-    static bool saveScreenshot(QWidget& widget, const QString& name);
 
 private:
     QTemporaryDir m_root;
@@ -64,6 +58,3 @@ private:
 int countEvents(const QList<QJsonObject>& records, const QString& event);
 // The arguments of the first record of a start, or an empty list.
 QStringList startedArguments(const QList<QJsonObject>& records);
-
-// Calls the action, from the event loop, as soon as a modal widget is active (a dialog run with exec()).
-void whenModalShown(const std::function<void(QWidget*)>& action);
