@@ -119,7 +119,6 @@ TEST_F(StarterTest, ProgramPassesPathsOutsideLatin1AndWaits)
     ASSERT_TRUE(StagerSandbox::writeFile(arguments.at(2), "\xEF\xBB\xBF#number of cameras\r\n1\r\n"));
 
     QProcess starter;
-    starter.setProcessEnvironment(m_sandbox.processEnvironment());
     starter.start(QStringLiteral(MORVEK_STARTER_PROGRAM), QStringList(arguments) << QStringLiteral("-WAIT"));
     ASSERT_TRUE(starter.waitForFinished(60000)) << "the starter did not end";
 

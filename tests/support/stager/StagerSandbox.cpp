@@ -13,6 +13,8 @@
 namespace
 {
 constexpr int kGuardMilliseconds = 30000;
+constexpr const char* kEnvironmentNames[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "MORVEK_STANDIN_RECORD",
+                                             "MORVEK_STANDIN_GATE"};
 
 QString recordPath(const QString& root)
 {
@@ -27,16 +29,33 @@ QString gatePath(const QString& root)
 
 StagerSandbox::StagerSandbox()
 {
+    for (const char* name : kEnvironmentNames)
+    {
+        m_saved_environment.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    }
+    const QString system_folder = root() + QStringLiteral("/system");
+    // This process reads its settings through the paths; the processes it starts through the environment.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, root() + QStringLiteral("/system"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system_folder);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system_folder));
     qputenv("MORVEK_STANDIN_RECORD", QFile::encodeName(recordPath(root())));
     qunsetenv("MORVEK_STANDIN_GATE");
 }
 
 StagerSandbox::~StagerSandbox()
 {
-    qunsetenv("MORVEK_STANDIN_RECORD");
-    qunsetenv("MORVEK_STANDIN_GATE");
+    for (const SavedVariable& saved : std::as_const(m_saved_environment))
+    {
+        if (saved.was_set)
+        {
+            qputenv(saved.name, saved.value);
+        }
+        else
+        {
+            qunsetenv(saved.name);
+        }
+    }
 }
 
 QString StagerSandbox::install(const QString& application, const QVariant& version, ProgramFile program)
@@ -110,16 +129,6 @@ QList<QJsonObject> StagerSandbox::records() const
 bool StagerSandbox::waitForEvents(const QString& event, int count) const
 {
     return QTest::qWaitFor([&] { return countEvents(records(), event) >= count; }, kGuardMilliseconds);
-}
-
-QProcessEnvironment StagerSandbox::processEnvironment() const
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder());
-    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root() + QStringLiteral("/system"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MORVEK_STANDIN_RECORD"), recordPath(root()));
-    return environment;
 }
 
 bool StagerSandbox::writeFile(const QString& path, const QByteArray& content)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -15,9 +15,10 @@ enum class ProgramFile
     NotExecutable, // a file by the right name that cannot be started
 };
 
-// A throw-away world for one test: its own settings stores (user and system scope, for this process and, through
-// processEnvironment, for the processes it starts), installations of the stand-in scene application, and the
-// stand-in's record and gate files. Waiting needs the application object of the test program.
+// A throw-away world for one test: its own settings stores (user and system scope), installations of the stand-in
+// scene application, and the stand-in's record and gate files. This process and every process it starts while the
+// sandbox lives see only these (through the settings paths and the environment, which the destructor restores).
+// Waiting needs the application object of the test program.
 class StagerSandbox
 {
 public:
@@ -44,14 +45,20 @@ public:
     // Waits (events running) until the stand-ins have recorded the event count times; false on the guard's
     // time-out.
     bool waitForEvents(const QString& event, int count = 1) const;
-    // The environment a process needs to see this sandbox's settings and to make its stand-ins record here.
-    QProcessEnvironment processEnvironment() const;
 
     // Creates a file with some content, with the folders it needs.
     static bool writeFile(const QString& path, const QByteArray& content);
 
 private:
+    struct SavedVariable
+    {
+        const char* name;
+        bool was_set;
+        QByteArray value;
+    };
+
     QTemporaryDir m_root;
+    QList<SavedVariable> m_saved_environment;
 };
 
 // Counts the stand-in's records of one event.
