@@ -93,7 +93,7 @@ const void* CMorvekEntity::DataMemberSearch(int index, enumDataMemberType& kind,
 {
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
-        SetMembersCount(1);
+        StoreMembersCount(1);
         return nullptr;
     }
     if (index == 0)
