@@ -24,7 +24,6 @@ protected:
         Container()->ListDocuments(documents);
         return documents;
     }
-
 };
 
 TEST_F(CMorvekDocumentsContainerTest, FirstUseMakesOnlyTheScratchDocument)
