@@ -757,8 +757,7 @@ const char* CMorvekString::GetAscii()
     {
         byte_count += Utf8ByteCount(EncodableCodePoint(unit));
     }
-    // Rebuilt in the same buffer: an earlier pointer from this string then shows the new text rather than
-    // freed memory.
+    // Sized from the converted length in a first pass, so the copy is written without growing.
     m_narrow.resize(byte_count);
     char* out = m_narrow.data();
     for (const wchar_t unit : m_text)
