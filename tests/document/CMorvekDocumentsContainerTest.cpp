@@ -3,6 +3,7 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
+#include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/FreshContainerTest.h"
 #include "support/TokenArchive.h"
 
@@ -170,6 +171,23 @@ TEST_F(CMorvekDocumentsContainerTest, AnInstalledContainerHasNoScratchDocumentAn
     // The kept document outlives its container, as the caller may hold it.
     EXPECT_EQ(kept->TableSize(ENTITY_TRANSFORM), 1u);
     delete kept;
+}
+
+TEST_F(CMorvekDocumentsContainerTest, SetDocumentContainerReplacesTheInstance)
+{
+    CMorvekDocumentsContainer* bare = CMorvekDocumentsContainerTestAccess::MakeBareContainer();
+    CMorvekDocumentsContainer::SetDocumentContainer(bare);
+    EXPECT_EQ(CMorvekDocumentsContainer::DocumentsContainer(), bare);
+    // Installing the current one changes nothing.
+    CMorvekDocumentsContainer::SetDocumentContainer(bare);
+    EXPECT_EQ(CMorvekDocumentsContainer::pDocumentsContainer, bare);
+    {
+        Testing::ScopedLastReadVersion version(10026);
+        EXPECT_EQ(bare->VersionOfLastMvkFileReadFromArchive(), 10026u);
+    }
+    EXPECT_EQ(bare->VersionOfLastMvkFileReadFromArchive(), 0u);
+    CMorvekDocumentsContainer::SetDocumentContainer(nullptr);
+    EXPECT_EQ(CMorvekDocumentsContainer::pDocumentsContainer, nullptr);
 }
 
 } // namespace
