@@ -32,6 +32,8 @@ using HRSRC = const ResourceInfo*;
 inline constexpr char RT_STRING[] = "STRING";
 inline constexpr char RT_BITMAP[] = "BITMAP";
 inline constexpr char RT_VERSION[] = "VERSION";
+// A registrar script (UTF-8 text).
+inline constexpr char RT_REGISTRY[] = "REGISTRY";
 
 // The resource of type and id in module, or null.
 MORVEK_PLATFORM_EXPORT HRSRC FindResource(HMODULE module, UINT id, const char* type);

@@ -35,8 +35,8 @@ struct ObjectMapAdder
 #define OBJECT_ENTRY_AUTO(clsid, class)                                                                                \
     namespace                                                                                                          \
     {                                                                                                                  \
-    const AtlDetail::ObjectMapAdder object_map_entry_##class(AtlObjectMapEntry{&(clsid), &class ::CreateClassFactory,  \
-                                                                               &class ::UpdateRegistry});              \
+    [[maybe_unused]] const AtlDetail::ObjectMapAdder object_map_entry_##class(AtlObjectMapEntry{                       \
+        &(clsid), &class ::CreateClassFactory, &class ::UpdateRegistry});                                              \
     }
 
 // The registration of a class is the registrar script of resource id (type "REGISTRY") of the module.
@@ -45,8 +45,6 @@ struct ObjectMapAdder
     {                                                                                                                  \
         return static_cast<CAtlDllModuleBase*>(AtlModule())->UpdateRegistryFromResource(id, do_register);              \
     }
-
-inline constexpr char RT_REGISTRY[] = "REGISTRY";
 
 // The module of an in-process server library.
 class CAtlDllModuleBase : public CAtlModule
