@@ -261,7 +261,8 @@ private:
         {
             key.removal = Removal::ForceRemove;
         }
-        if (AtEnd() || IsPunctuation(m_tokens[m_position]) || m_tokens[m_position].text.empty() ||
+        // "val" names a value, which only a key's block may hold.
+        if (AtEnd() || IsPunctuation(m_tokens[m_position]) || PeekIs("val") || m_tokens[m_position].text.empty() ||
             m_tokens[m_position].text.find('\\') != std::string::npos)
         {
             return false;
