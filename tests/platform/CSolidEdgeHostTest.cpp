@@ -1,5 +1,5 @@
-#include "platform/TextConversion.h"
 #include "platform/host/CSolidEdgeHost.h"
+#include "platform/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -77,16 +77,15 @@ TEST(CSolidEdgeHostTest, FaultsHitTheChosenOccurrenceOnlyAndEveryCallIsRecorded)
     }
     EXPECT_NE(Document(host), nullptr) << "a fault strikes once";
 
-    CComPtr<IDispatch> window = Adopt(MorvekPlatform::GetObjectProperty(host.Application(),
-                                                                        DISPID_Application_ActiveWindow));
+    CComPtr<IDispatch> window =
+        Adopt(MorvekPlatform::GetObjectProperty(host.Application(), DISPID_Application_ActiveWindow));
     EXPECT_EQ(MorvekPlatform::GetObjectProperty(window, DISPID_Window_View), nullptr);
     CComPtr<IDispatch> view = Adopt(MorvekPlatform::GetObjectProperty(window, DISPID_Window_View));
     ASSERT_NE(view, nullptr);
 
     const std::vector<HostCall> application_calls = host.CallsOn("application");
     ASSERT_EQ(application_calls.size(), 7u);
-    EXPECT_EQ(application_calls[0],
-              (HostCall{"application", 0, "query", {"{DED89DB0-45B6-11CE-B307-0800363A1E02}"}}));
+    EXPECT_EQ(application_calls[0], (HostCall{"application", 0, "query", {"{DED89DB0-45B6-11CE-B307-0800363A1E02}"}}));
     EXPECT_EQ(application_calls[1], (HostCall{"application", 2, "get", {}}));
     EXPECT_EQ(application_calls[6], (HostCall{"application", 8, "get", {}}));
 }
@@ -105,9 +104,9 @@ TEST(CSolidEdgeHostTest, ViewDeliversItsCameraAndSizeByReference)
     CComPtr<IDispatch> view = Adopt(MorvekPlatform::GetObjectProperty(window, DISPID_Window_View));
     double v[10] = {};
     VARIANT_BOOL perspective = VARIANT_TRUE;
-    EXPECT_EQ(Calls::GetCamera(view, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &perspective,
-                               &v[9]),
-              S_OK);
+    EXPECT_EQ(
+        Calls::GetCamera(view, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &perspective, &v[9]),
+        S_OK);
     EXPECT_EQ(v[2], 5.5);
     EXPECT_EQ(v[7], 1.0);
     EXPECT_EQ(perspective, VARIANT_FALSE);
@@ -119,9 +118,9 @@ TEST(CSolidEdgeHostTest, ViewDeliversItsCameraAndSizeByReference)
     camera.answer = S_FALSE;
     camera.eye[2] = 9;
     host.SetCamera(camera);
-    EXPECT_EQ(Calls::GetCamera(view, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &perspective,
-                               &v[9]),
-              S_FALSE);
+    EXPECT_EQ(
+        Calls::GetCamera(view, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &perspective, &v[9]),
+        S_FALSE);
     EXPECT_EQ(v[2], 5.5) << "nothing delivered";
 
     CComPtr<IDispatch> size = Calls::GetViewSizeObject(view);

@@ -1,8 +1,8 @@
+#include "platform/atl/IDispatchImpl.h"
 #include "platform/CTableTypeInfo.h"
 #include "platform/CTableTypeLibrary.h"
 #include "platform/atl/CAtlDllModuleT.h"
 #include "platform/atl/CComObject.h"
-#include "platform/atl/IDispatchImpl.h"
 
 #include <gtest/gtest.h>
 
