@@ -70,7 +70,7 @@ HRESULT CConnect::HandleConnection(IDispatch* application, LONG /*connect_mode*/
         {
             CComBSTR description = LoadResourceText(IDS_ADDIN_DESCRIPTION);
             m_event_manager = std::make_unique<CEventManager>(application, add_in);
-            QueryHostInterface(application, m_application);
+            QueryHostInterface(application, SolidEdgeFramework::IID_Application, m_application);
             if (add_in == nullptr)
             {
                 ThrowComError(E_POINTER);

@@ -30,7 +30,7 @@ public:
     HRESULT HandleDisconnection(LONG disconnect_mode) override;
 
 private:
-    CComPtr<SolidEdgeFramework::Application> m_application;
+    CComPtr<IDispatch> m_application;
     CComPtr<IDispatch> m_add_in;
     std::unique_ptr<CEventManager> m_event_manager;
 };

@@ -10,7 +10,7 @@ CEventManager* g_live_manager = nullptr;
 
 CEventManager::CEventManager(IDispatch* application, IDispatch* add_in)
 {
-    QueryHostInterface(application, m_application);
+    QueryHostInterface(application, SolidEdgeFramework::IID_Application, m_application);
     m_add_in = add_in;
     g_live_manager = this;
     m_application_events =

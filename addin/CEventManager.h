@@ -74,22 +74,22 @@ public:
 private:
     template <class Sink> Sink* Subscribe(IUnknown* source, REFIID events);
 
-    CComPtr<SolidEdgeFramework::Application> m_application;
+    CComPtr<IDispatch> m_application;
     CComPtr<IDispatch> m_add_in;
     XApplicationEvents* m_application_events = nullptr;
     XAddInEvents* m_add_in_events = nullptr;
 };
 
-// Queries object for the host interface Interface into target: a missing interface leaves target empty, any other
-// failure raises a ComError.
-template <class Interface> void QueryHostInterface(IDispatch* object, CComPtr<Interface>& target)
+// Queries object for the host interface iid into target: a missing interface (or a null object) leaves target
+// empty, any other failure raises a ComError.
+inline void QueryHostInterface(IDispatch* object, REFIID iid, CComPtr<IDispatch>& target)
 {
     target.Release();
     if (object == nullptr)
     {
         return;
     }
-    const HRESULT hr = object->QueryInterface(UuidOf<Interface>(), reinterpret_cast<void**>(&target));
+    const HRESULT hr = object->QueryInterface(iid, reinterpret_cast<void**>(&target));
     if (FAILED(hr) && hr != E_NOINTERFACE)
     {
         ThrowComError(hr);

@@ -103,15 +103,14 @@ CSolidEdgeHost::CSolidEdgeHost(std::string registry_file) : m_registry_file(std:
     m_type_library.Attach(CreateSolidEdgeFrameworkTypeLibrary());
     RegisterTypeLibrary(LIBID_SolidEdgeFramework, kLibraryMajor, kLibraryMinor, m_type_library);
 
-    m_application = CHostObject::Create(this, "application", {UuidOf<SolidEdgeFramework::Application>()},
-                                        {UuidOf<ISEApplicationEvents>()},
+    m_application = CHostObject::Create(this, "application", {IID_Application}, {UuidOf<ISEApplicationEvents>()},
                                         [this](WORD flags, DISPID member, const std::vector<VARIANT*>&, VARIANT* result)
                                         { return AnswerApplication(flags, member, result); });
     m_document =
-        CHostObject::Create(this, "document", {UuidOf<SolidEdgeDocument>()}, {},
+        CHostObject::Create(this, "document", {IID_SolidEdgeDocument}, {},
                             [this](WORD flags, DISPID member, const std::vector<VARIANT*>& arguments, VARIANT* result)
                             { return AnswerDocument(flags, member, arguments, result); });
-    m_window = CHostObject::Create(this, "window", {UuidOf<Window>()}, {},
+    m_window = CHostObject::Create(this, "window", {IID_Window}, {},
                                    [this](WORD flags, DISPID member, const std::vector<VARIANT*>&, VARIANT* result)
                                    {
                                        if (IsGet(flags) && member == DISPID_Window_View)

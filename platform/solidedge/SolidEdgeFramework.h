@@ -91,52 +91,36 @@ inline CComPtr<IDispatch> Adopt(IDispatch* object)
     return held;
 }
 
-// Host objects, reached late-bound. Each member call raises a ComError when it fails.
-struct Application : IDispatch
-{
-    static constexpr IID kUuid = MorvekPlatform::GuidFromText("{DED89DB0-45B6-11CE-B307-0800363A1E02}");
+// Interfaces of host objects that are reached late-bound: each is the object's dispatch interface, so a query
+// for one of them answers an IDispatch.
+inline constexpr IID IID_Application = MorvekPlatform::GuidFromText("{DED89DB0-45B6-11CE-B307-0800363A1E02}");
+inline constexpr IID IID_SolidEdgeDocument = MorvekPlatform::GuidFromText("{206144CB-E939-4CDC-A41D-4954AD3B0E4B}");
+inline constexpr IID IID_Window = MorvekPlatform::GuidFromText("{E68F7241-C6A7-11CE-A434-0800367E0502}");
 
-    CComPtr<IDispatch> GetActiveDocument()
-    {
-        return Adopt(MorvekPlatform::GetObjectProperty(this, DISPID_Application_ActiveDocument));
-    }
-    CComPtr<IDispatch> GetActiveWindow()
-    {
-        return Adopt(MorvekPlatform::GetObjectProperty(this, DISPID_Application_ActiveWindow));
-    }
-
-protected:
-    ~Application() = default;
-};
-
-struct SolidEdgeDocument : IDispatch
-{
-    static constexpr IID kUuid = MorvekPlatform::GuidFromText("{206144CB-E939-4CDC-A41D-4954AD3B0E4B}");
-
-    LONG GetType() { return MorvekPlatform::GetLongProperty(this, DISPID_Document_Type); }
-    // Saves a copy under path in the format its extension names.
-    void SaveCopyAs(BSTR path)
-    {
-        MorvekPlatform::Invoke(this, DISPID_Document_SaveCopyAs, DISPATCH_METHOD, nullptr, path);
-    }
-
-protected:
-    ~SolidEdgeDocument() = default;
-};
-
-struct Window : IDispatch
-{
-    static constexpr IID kUuid = MorvekPlatform::GuidFromText("{E68F7241-C6A7-11CE-A434-0800367E0502}");
-
-    CComPtr<IDispatch> GetView() { return Adopt(MorvekPlatform::GetObjectProperty(this, DISPID_Window_View)); }
-
-protected:
-    ~Window() = default;
-};
-
-// Calls on the objects that are used as plain dispatch objects.
+// Calls on host objects. Each raises a ComError when it fails.
 namespace Calls
 {
+inline CComPtr<IDispatch> GetActiveDocument(IDispatch* application)
+{
+    return Adopt(MorvekPlatform::GetObjectProperty(application, DISPID_Application_ActiveDocument));
+}
+inline CComPtr<IDispatch> GetActiveWindow(IDispatch* application)
+{
+    return Adopt(MorvekPlatform::GetObjectProperty(application, DISPID_Application_ActiveWindow));
+}
+inline LONG GetDocumentType(IDispatch* document)
+{
+    return MorvekPlatform::GetLongProperty(document, DISPID_Document_Type);
+}
+// Saves a copy under path in the format its extension names.
+inline void SaveCopyAs(IDispatch* document, BSTR path)
+{
+    MorvekPlatform::Invoke(document, DISPID_Document_SaveCopyAs, DISPATCH_METHOD, nullptr, path);
+}
+inline CComPtr<IDispatch> GetView(IDispatch* window)
+{
+    return Adopt(MorvekPlatform::GetObjectProperty(window, DISPID_Window_View));
+}
 inline void PutAddInFlags(IDispatch* add_in, LONG flags)
 {
     MorvekPlatform::PutProperty(add_in, DISPID_AddIn_Flags, flags);

@@ -163,6 +163,12 @@ struct StringCase
     const char16_t* text;
 };
 
+// Names the case in test listings.
+void PrintTo(const StringCase& c, std::ostream* out)
+{
+    *out << c.id;
+}
+
 class AddInStringTableTest : public AddInFixture, public ::testing::WithParamInterface<StringCase>
 {
 };

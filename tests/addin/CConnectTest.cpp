@@ -47,6 +47,12 @@ struct EnvironmentCase
     std::size_t bar_less_buttons;
 };
 
+// Names the case in test listings.
+void PrintTo(const EnvironmentCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CConnectEnvironmentTest : public AddInFixture, public ::testing::WithParamInterface<EnvironmentCase>
 {
 };
@@ -161,6 +167,12 @@ struct FaultCase
     HRESULT expected;
     bool abandons; // nothing follows the faulty call
 };
+
+// Names the case in test listings.
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CConnectFaultTest : public AddInFixture, public ::testing::WithParamInterface<FaultCase>
 {

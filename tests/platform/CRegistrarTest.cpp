@@ -127,6 +127,12 @@ struct MalformedCase
     const char* script;
 };
 
+// Names the case in test listings.
+void PrintTo(const MalformedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CRegistrarMalformedTest : public CRegistrarTest, public ::testing::WithParamInterface<MalformedCase>
 {
 };

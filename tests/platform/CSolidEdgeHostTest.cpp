@@ -16,11 +16,9 @@ using namespace SolidEdgeFramework;
 
 CComPtr<IDispatch> Document(CSolidEdgeHost& host)
 {
-    CComPtr<SolidEdgeFramework::Application> application;
-    EXPECT_EQ(host.Application()->QueryInterface(UuidOf<SolidEdgeFramework::Application>(),
-                                                 reinterpret_cast<void**>(&application)),
-              S_OK);
-    return application->GetActiveDocument();
+    CComPtr<IDispatch> application;
+    EXPECT_EQ(host.Application()->QueryInterface(IID_Application, reinterpret_cast<void**>(&application)), S_OK);
+    return Calls::GetActiveDocument(application);
 }
 
 TEST(CSolidEdgeHostTest, DocumentSavesARealCopyAndReportsItsType)
@@ -32,13 +30,13 @@ TEST(CSolidEdgeHostTest, DocumentSavesARealCopyAndReportsItsType)
     host.SetDocumentType(3);
     CComPtr<IDispatch> document = Document(host);
     ASSERT_NE(document, nullptr);
-    CComPtr<SolidEdgeDocument> typed;
-    ASSERT_EQ(document->QueryInterface(UuidOf<SolidEdgeDocument>(), reinterpret_cast<void**>(&typed)), S_OK);
-    EXPECT_EQ(typed->GetType(), 3);
+    CComPtr<IDispatch> typed;
+    ASSERT_EQ(document->QueryInterface(IID_SolidEdgeDocument, reinterpret_cast<void**>(&typed)), S_OK);
+    EXPECT_EQ(Calls::GetDocumentType(typed), 3);
 
     const std::string path = (folder / "copy.asm").string();
     BSTR text = SysAllocString(MorvekPlatform::FromUtf8(path).c_str());
-    typed->SaveCopyAs(text);
+    Calls::SaveCopyAs(typed, text);
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     EXPECT_EQ(host.SavedCopies(), std::vector<std::string>{path});
     SysFreeString(text);
@@ -46,7 +44,7 @@ TEST(CSolidEdgeHostTest, DocumentSavesARealCopyAndReportsItsType)
     BSTR unwritable = SysAllocString(MorvekPlatform::FromUtf8((folder / "none" / "copy.par").string()).c_str());
     try
     {
-        typed->SaveCopyAs(unwritable);
+        Calls::SaveCopyAs(typed, unwritable);
         ADD_FAILURE() << "a copy that cannot be written is refused";
     }
     catch (const ComError& error)
