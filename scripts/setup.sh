@@ -10,6 +10,7 @@ packages=(
   uuid-dev
   libmeshoptimizer-dev libassimp-dev
   clang-format
+  locales-all
 )
 
 missing=()
