@@ -2,11 +2,11 @@
 
 #include "AddInResources.h"
 #include "CAddInModule.h"
+#include "HostErrors.h"
 #include "platform/atl/CComBSTR.h"
 
 #include <array>
 #include <cstdint>
-#include <new>
 
 OBJECT_ENTRY_AUTO(CLSID_Connect, CConnect)
 
@@ -29,23 +29,6 @@ public:
 
     SAFEARRAY* m_array;
 };
-
-// Runs the steps of a host-facing method; a host error ends them and its HRESULT is the answer.
-template <class Steps> HRESULT CatchHostErrors(Steps steps)
-{
-    try
-    {
-        return steps();
-    }
-    catch (const ComError& error)
-    {
-        return error.Error();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-}
 
 // A text of the module's string table; an absent string gives an empty text.
 CComBSTR LoadResourceText(UINT id)

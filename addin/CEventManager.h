@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddInIds.h"
+#include "foundation/CMorvekString.h"
 #include "platform/atl/CComCoClass.h"
 #include "platform/atl/CComObjectRootEx.h"
 #include "platform/atl/IDispatchImpl.h"
@@ -70,6 +71,15 @@ public:
 
     // The live manager, or null.
     static CEventManager* Live();
+
+    // Has the host save a copy of the active document into the exchange folder (a STEP copy with step, else a
+    // native one, preceded by the camera file) and sets the paths of the copy and of the camera file. Raises a
+    // ComError on a host error (E_POINTER without an active document, E_INVALIDARG for a document of a type
+    // that has no copy format, after the stale camera file was removed).
+    void SaveActiveDocumentToTemp(Morvek::CMorvekString& document_path, Morvek::CMorvekString& camera_path, bool step);
+    // Writes the camera of the active view to path. A file that cannot be opened is not reported; raises a
+    // ComError on a host error, the file keeping what was written.
+    void WriteCameraFile(Morvek::CMorvekString path);
 
 private:
     template <class Sink> Sink* Subscribe(IUnknown* source, REFIID events);

@@ -29,7 +29,7 @@ protected:
         m_folder = pattern;
         m_registry_file = (m_folder / "classes.reg").string();
         setenv("MORVEK_REGISTRY_FILE", m_registry_file.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
         m_module = LoadLibrary(MORVEK_PLUGIN_LIBRARY);
         ASSERT_NE(m_module, nullptr);
         m_register = reinterpret_cast<EntryPoint>(GetProcAddress(m_module, "DllRegisterServer"));
@@ -60,6 +60,31 @@ protected:
         EXPECT_EQ(host->LoadAddIns(), S_OK);
         EXPECT_EQ(host->AddInCount(), 1u);
         return host;
+    }
+
+    // The toolkit keeps the settings folder it found first for the whole process, so all tests of a process
+    // share one settings folder; it is removed when the process ends.
+    static const std::filesystem::path& ConfigFolder()
+    {
+        struct Folder
+        {
+            Folder()
+            {
+                std::string pattern = (std::filesystem::temp_directory_path() / "MorvekAddInConfig.XXXXXX").string();
+                if (mkdtemp(pattern.data()) != nullptr)
+                {
+                    path = pattern;
+                }
+            }
+            ~Folder()
+            {
+                std::error_code error;
+                std::filesystem::remove_all(path, error);
+            }
+            std::filesystem::path path;
+        };
+        static const Folder folder;
+        return folder.path;
     }
 
     std::filesystem::path m_folder;
