@@ -577,6 +577,25 @@ TEST_F(CMorvekStringFileTest, BareAndRelativeNames)
     EXPECT_EQ(CMorvekString(L"wood.jpg").FilenameSearch(directory), Stored("copy\\\\wood.jpg"));
 }
 
+// The search gives up after 999 candidates and then answers the path itself; running out of folders first answers
+// empty. A path of 998 folders runs out on the 999th candidate, one of 999 folders does not.
+TEST_F(CMorvekStringFileTest, SearchGivesTheOwnPathBackAfter999Candidates)
+{
+    const auto deep_path = [](int level_count)
+    {
+        std::wstring path;
+        for (int i = 0; i < level_count; ++i)
+        {
+            path += L"d\\";
+        }
+        return CMorvekString((path + L"wood.jpg").c_str());
+    };
+    CMorvekString directory = Wide("copy");
+    const CMorvekString deepest = deep_path(999);
+    EXPECT_EQ(deepest.FilenameSearch(directory), deepest);
+    EXPECT_EQ(deep_path(998).FilenameSearch(directory), CMorvekString());
+}
+
 TEST_F(CMorvekStringFileTest, SearchSkipsWhatIsNoRegularFile)
 {
     // Opening a FIFO for reading would block until a writer comes; the probe must pass it by.
