@@ -111,7 +111,7 @@ TEST_F(LaunchJobTest, ProgressDialogStaysUntilTheWaitedProgramEnds)
     QString title;
     bool is_progress_dialog = false;
     Qt::WindowFlags flags;
-    whenModalShown(
+    const auto watch = whenModalShown(
         [&](QWidget* modal)
         {
             is_progress_dialog = qobject_cast<CMorvekProgressBar*>(modal) != nullptr;
@@ -134,7 +134,7 @@ TEST_F(LaunchJobTest, ProgressDialogStaysUntilTheWaitedProgramEnds)
 TEST_F(LaunchJobTest, EscapeEndsTheWaitWhileTheJobGoesOn)
 {
     m_sandbox.closeGate();
-    whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    const auto watch = whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
 
     runWithProgress(exportArguments() << QStringLiteral("-wait"), m_program);
 
