@@ -296,6 +296,9 @@ const EditCase kEditCases[] = {
      [](CMorvekString& s) { s.SetPath(CMorvekString(L"a/b\\c"), L'\\'); }, L"a/b\\c\\f.txt"},
     {L"set path with trailing separator", L"f.txt",
      [](CMorvekString& s) { s.SetPath(CMorvekString(L"/home/u/"), L'/'); }, L"/home/u/f.txt"},
+    // The path is the string itself: it must be read before the string loses its drive.
+    {L"set path under itself", L"E:\\x\\f.txt", [](CMorvekString& s) { s.SetPath(s, L'\\'); },
+     L"E:\\x\\f.txt\\\\x\\f.txt"},
     {L"set path empty", L"E:\\f.txt", [](CMorvekString& s) { s.SetPath(CMorvekString(), L'\\'); }, L"E:\\f.txt"},
     {L"system slash", L"a/b\\c/d", [](CMorvekString& s) { s.ReplaceSlashWithSystemSlash(); }, L"a\\b\\c\\d"},
 };
