@@ -8,6 +8,7 @@
 
 #include <QFuture>
 #include <QTest>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
@@ -110,7 +111,7 @@ TEST_F(LaunchJobTest, ProgressDialogStaysUntilTheWaitedProgramEnds)
     QString title;
     bool is_progress_dialog = false;
     Qt::WindowFlags flags;
-    whenModalShown(
+    const auto watch = whenModalShown(
         [&](QWidget* modal)
         {
             is_progress_dialog = qobject_cast<CMorvekProgressBar*>(modal) != nullptr;
@@ -128,6 +129,22 @@ TEST_F(LaunchJobTest, ProgressDialogStaysUntilTheWaitedProgramEnds)
     // The dialog closed only once the job had waited for the program's end.
     EXPECT_EQ(countEvents(m_sandbox.records(), QStringLiteral("ended")), 1);
     EXPECT_EQ(startedArguments(m_sandbox.records()), exportArguments());
+}
+
+TEST_F(LaunchJobTest, EscapeEndsTheWaitWhileTheJobGoesOn)
+{
+    m_sandbox.closeGate();
+    const auto watch = whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+
+    runWithProgress(exportArguments() << QStringLiteral("-wait"), m_program);
+
+    // The dialog has gone, but the job still waits for the stand-in, which cannot end before the gate opens.
+    ASSERT_TRUE(m_sandbox.waitForEvents(QStringLiteral("started")));
+    EXPECT_EQ(countEvents(m_sandbox.records(), QStringLiteral("ended")), 0);
+    EXPECT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    m_sandbox.openGate();
+    EXPECT_TRUE(m_sandbox.waitForEvents(QStringLiteral("ended")));
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(kGuardMilliseconds));
 }
 
 struct UnstartableCase

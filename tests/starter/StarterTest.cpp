@@ -32,7 +32,7 @@ TEST_F(StarterTest, NoInstallationShowsTheInformationDialogAndFails)
 {
     bool information_shown = false;
     bool has_parent = true;
-    whenModalShown(
+    const auto watch = whenModalShown(
         [&](QWidget* modal)
         {
             information_shown = qobject_cast<MorvekInfoDlg*>(modal) != nullptr;
@@ -60,7 +60,7 @@ TEST_F(StarterTest, OldVersionWarnsWithTheMakersAddressAndFails)
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool parent_hidden_on_top = false;
-    whenModalShown(
+    const auto watch = whenModalShown(
         [&](QWidget* modal)
         {
             auto* box = qobject_cast<QMessageBox*>(modal);

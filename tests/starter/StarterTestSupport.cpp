@@ -53,20 +53,21 @@ bool saveScreenshot(QWidget& widget, const QString& name)
     return widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-void whenModalShown(const std::function<void(QWidget*)>& action)
+std::unique_ptr<QTimer> whenModalShown(const std::function<void(QWidget*)>& action)
 {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, action]
+    auto timer = std::make_unique<QTimer>();
+    QTimer* const watch = timer.get();
+    QObject::connect(watch, &QTimer::timeout, watch,
+                     [watch, action]
                      {
                          QWidget* modal = QApplication::activeModalWidget();
                          if (modal == nullptr)
                          {
                              return;
                          }
-                         timer->stop();
-                         timer->deleteLater();
+                         watch->stop();
                          action(modal);
                      });
-    timer->start(kModalPollMilliseconds);
+    watch->start(kModalPollMilliseconds);
+    return timer;
 }
