@@ -164,12 +164,17 @@ TEST_F(CMorvekIDTest, DeletionByTraversal)
 
 TEST_F(CMorvekIDTest, UnresolvedIdentifierChangesOnlyItsMark)
 {
-    CMorvekID live = LiveReference(m_transform);
-    CMorvekID unresolved{CMorvekString(live)};
+    // No other reference keeps the transform alive, so only the missing cache spares it.
+    CMorvekID unresolved{CMorvekString(m_transform->ID())};
     unresolved.MarkAsDeleted(false);
     unresolved.MarkAsDeleted(true);
     EXPECT_TRUE(unresolved.IsMarkedAsDeleted());
     EXPECT_FALSE(m_transform->IsDeleted());
+
+    ASSERT_EQ(unresolved.Entity(), m_transform);
+    unresolved.MarkAsDeleted(false);
+    unresolved.MarkAsDeleted(true);
+    EXPECT_TRUE(m_transform->IsDeleted());
 }
 
 TEST_F(CMorvekIDTest, ReadingRegistryResolvesWhatWasStoredLater)
