@@ -366,13 +366,13 @@ bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
         return false;
     }
     const KindDescriptor& descriptor = DescriptorOf(position);
-    Table& table = m_tables[position];
-    const CMorvekID& own = entity->m_id;
-    const bool filed_here = own.DocumentUUID() == m_uuid && own.Index() < table.size() && table[own.Index()] == entity;
-    if (descriptor.belongs == nullptr || !descriptor.belongs(entity) || filed_here)
+    // An entity already in its slot, in this document or another one, has an owner: filing it again would have
+    // it deleted twice.
+    if (descriptor.belongs == nullptr || !descriptor.belongs(entity) || entity->IsInItsSlot())
     {
         return false;
     }
+    Table& table = m_tables[position];
     table.push_back(entity);
     index = static_cast<unsigned>(table.size() - 1);
     return true;

@@ -37,7 +37,7 @@ public:
 
     // Files the entity at the end of the table of its kind and answers its index; 0, with nothing filed, for
     // null, for a kind outside the known ones, for an entity whose class is not the class of its kind, and for
-    // an entity already filed here. Entities file themselves through CMorvekEntity::Store.
+    // an entity already filed, here or in another document. Entities file themselves through CMorvekEntity::Store.
     unsigned Store(CMorvekEntity* entity);
 
     // The entity at the index of the table of the kind; null for an empty slot, an index past the table's end

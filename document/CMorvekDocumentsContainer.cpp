@@ -2,8 +2,6 @@
 
 #include "document/CMorvekDocument.h"
 
-#include <memory>
-
 namespace Morvek
 {
 

@@ -244,7 +244,7 @@ bool CMorvekEntity::Store(CMorvekDocument* document)
         document = CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
     }
     unsigned index = 0;
-    if (document == nullptr || IsInItsSlot() || !document->File(this, index))
+    if (document == nullptr || !document->File(this, index))
     {
         return false;
     }

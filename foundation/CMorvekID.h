@@ -93,7 +93,6 @@ public:
 
 private:
     friend class CMorvekEntity;
-    friend class CMorvekDocument;
     friend class CMorvekIDCollection;
 
     void SetEntityType(enumEntityType type);

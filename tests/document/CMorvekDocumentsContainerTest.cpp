@@ -55,6 +55,16 @@ TEST_F(CMorvekDocumentsContainerTest, ActiveDocumentIsMadeOnceAndTheScratchDocum
     EXPECT_EQ(Container()->ActiveDocument(), active);
 }
 
+TEST_F(CMorvekDocumentsContainerTest, WithAnActiveUUIDThatNamesNoDocumentNothingIsCreatedIntoIt)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    CMorvekDocumentsContainerTestAccess::SetActiveUUIDOfNoDocument();
+    EXPECT_EQ(Container()->ActiveDocument(), nullptr);
+    EXPECT_EQ(CMorvekTransform::Create(nullptr), nullptr);
+    EXPECT_EQ(document->TableSize(ENTITY_TRANSFORM), 1u);
+    EXPECT_EQ(Container()->TheTempDocument()->TableSize(ENTITY_TRANSFORM), 1u);
+}
+
 TEST_F(CMorvekDocumentsContainerTest, SampleDocumentsAreMadeOnceAndStayActive)
 {
     CMorvekDocument* first = Container()->Example1Document();

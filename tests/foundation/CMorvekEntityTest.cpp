@@ -97,6 +97,10 @@ TEST_F(CMorvekEntityTest, AnEntityIsStoredOnlyOnce)
     EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 2u);
     EXPECT_EQ(m_document->Store(m_document->Transforms(0)), 0u);
     EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 2u);
+    // Another document would become a second owner, and both would delete it.
+    CMorvekDocument* other = CMorvekDocument::Create(true);
+    EXPECT_EQ(other->Store(transform), 0u);
+    EXPECT_EQ(other->TableSize(ENTITY_TRANSFORM), 1u);
 }
 
 TEST_F(CMorvekEntityTest, CreateWithoutDocumentUsesTheActiveDocument)

@@ -1,6 +1,7 @@
 #include "foundation/CMorvekIDCollection.h"
 
 #include "document/CMorvekDocument.h"
+#include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "support/FreshContainerTest.h"
 
@@ -57,6 +58,27 @@ TEST_F(CMorvekIDCollectionTest, KeepsOneCopyOfEachIdentifierInIdentifierOrder)
     for (const CMorvekID* id : m_collection.Entries())
     {
         EXPECT_TRUE(id->IsMarkedAsDeleted());
+    }
+}
+
+TEST_F(CMorvekIDCollectionTest, GivesItsElementsOrderedByTypeThenDocumentThenIndex)
+{
+    // The type is compared signed, and it decides before the document and the index do.
+    const wchar_t* const kInOrder[] = {
+        L"1.-2147483648.00000003-0000-0000-0000-000000000000",
+        L"2.1.00000001-0000-0000-0000-000000000000",
+        L"9.1.00000001-0000-0000-0000-000000000000",
+        L"1.1.00000002-0000-0000-0000-000000000000",
+    };
+    for (const int k : {3, 0, 2, 1})
+    {
+        EXPECT_TRUE(m_collection.Insert(CMorvekID(CMorvekString(kInOrder[k]))));
+    }
+    const std::vector<const CMorvekID*> entries = m_collection.Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+    {
+        EXPECT_EQ(CMorvekString(*entries[k]), CMorvekString(kInOrder[k])) << "element " << k;
     }
 }
 

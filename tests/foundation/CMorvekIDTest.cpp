@@ -5,6 +5,8 @@
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "support/FreshContainerTest.h"
+#include "support/RecordChecks.h"
+#include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -162,12 +164,17 @@ TEST_F(CMorvekIDTest, DeletionByTraversal)
 
 TEST_F(CMorvekIDTest, UnresolvedIdentifierChangesOnlyItsMark)
 {
-    CMorvekID live = LiveReference(m_transform);
-    CMorvekID unresolved{CMorvekString(live)};
+    // No other reference keeps the transform alive, so only the missing cache spares it.
+    CMorvekID unresolved{CMorvekString(m_transform->ID())};
     unresolved.MarkAsDeleted(false);
     unresolved.MarkAsDeleted(true);
     EXPECT_TRUE(unresolved.IsMarkedAsDeleted());
     EXPECT_FALSE(m_transform->IsDeleted());
+
+    ASSERT_EQ(unresolved.Entity(), m_transform);
+    unresolved.MarkAsDeleted(false);
+    unresolved.MarkAsDeleted(true);
+    EXPECT_TRUE(m_transform->IsDeleted());
 }
 
 TEST_F(CMorvekIDTest, ReadingRegistryResolvesWhatWasStoredLater)
@@ -201,6 +208,38 @@ TEST_F(CMorvekIDTest, IdentifiersJoinTheRegistryOnlyWhileReading)
     std::vector<CMorvekID*> referrers;
     stored->ListIDsReferencingThisEntity(referrers, false);
     EXPECT_TRUE(referrers.empty());
+}
+
+TEST_F(CMorvekIDTest, WritesAndReadsItsRecord)
+{
+    using Testing::S;
+    using Testing::U;
+    const CMorvekID written = m_transform->ID();
+    const auto write = [&written](CMorvekArchiveBase* archive) { return written.WriteIntoArchive(archive); };
+    EXPECT_EQ(Testing::WrittenTokens(write),
+              (Testing::ArchiveTokens{U(1), S(m_document->UUID().ToText()), U(ENTITY_TRANSFORM)}));
+    EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
+
+    // Reading drops the cache first and renews the UUID; the identifier stays unresolved.
+    const CMorvekUUID renewed = Container()->ReplacedUUID(CMorvekUUID(CMorvekString(kUUIDText)));
+    CMorvekID id = LiveReference(m_transform);
+    Testing::TokenArchive archive({U(5), S(kUUIDText), U(ENTITY_TRANSFORM_NODE)});
+    ASSERT_TRUE(id.ReadFromArchive(&archive));
+    EXPECT_TRUE(archive.AllRead());
+    EXPECT_EQ(id.Index(), 5u);
+    EXPECT_EQ(id.DocumentUUID(), renewed);
+    EXPECT_EQ(id.EntityType(), ENTITY_TRANSFORM_NODE);
+    EXPECT_FALSE(id.IsMarkedAsDeleted());
+    EXPECT_EQ(Referrers(m_transform), std::vector<CMorvekID*>{const_cast<CMorvekID*>(&written)});
+
+    // A record cut short keeps the fields read before the cut.
+    Testing::TokenArchive truncated({U(7), S(m_document->UUID().ToText())});
+    EXPECT_FALSE(id.ReadFromArchive(&truncated));
+    EXPECT_EQ(id.Index(), 7u);
+    EXPECT_EQ(id.EntityType(), ENTITY_TRANSFORM_NODE);
+
+    const auto read = [](CMorvekArchiveBase* in) { return CMorvekID().ReadFromArchive(in); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, {U(5), S(kUUIDText), U(ENTITY_TRANSFORM_NODE)}));
 }
 
 struct TextCase

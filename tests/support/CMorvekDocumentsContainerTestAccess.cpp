@@ -34,6 +34,13 @@ uint32_t CMorvekDocumentsContainerTestAccess::LastReadVersion()
     return InstalledContainer()->m_lastReadVersion;
 }
 
+void CMorvekDocumentsContainerTestAccess::SetActiveUUIDOfNoDocument()
+{
+    CMorvekUUID uuid;
+    uuid.Generate();
+    InstalledContainer()->m_activeUUID = uuid;
+}
+
 namespace Testing
 {
 

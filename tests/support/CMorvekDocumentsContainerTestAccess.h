@@ -15,6 +15,9 @@ public:
     // Makes sure a container is installed (a bare one when there is none) and sets its last-read version.
     static void SetLastReadVersion(uint32_t version);
     static uint32_t LastReadVersion();
+    // Makes a UUID that names no filed document the active one, as reading a file whose active document was not
+    // written leaves it.
+    static void SetActiveUUIDOfNoDocument();
     // A container made as the library makes one, without any document; owned by the caller.
     static CMorvekDocumentsContainer* MakeBareContainer();
 };
