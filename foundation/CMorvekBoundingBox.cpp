@@ -1,0 +1,252 @@
+#include "foundation/CMorvekBoundingBox.h"
+
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Morvek
+{
+
+namespace
+{
+
+constexpr double kEdgeTolerance = 1e-9;
+
+// The frame of the aspect-ratio measure: rows widthDirection, direction x widthDirection and direction.
+CMorvekMatrix AspectFrame(const CMorvek3DVertex& direction, const CMorvek3DVertex& widthDirection)
+{
+    const CMorvek3DVertex height = direction ^ widthDirection;
+    return CMorvekMatrix(widthDirection.X(), widthDirection.Y(), widthDirection.Z(), 0.0, height.X(), height.Y(),
+                         height.Z(), 0.0, direction.X(), direction.Y(), direction.Z(), 0.0, 0.0, 0.0, 0.0, 1.0);
+}
+
+} // namespace
+
+CMorvekBoundingBox::CMorvekBoundingBox()
+    : m_valid(false), m_min(kEmptyMinimum, kEmptyMinimum, kEmptyMinimum),
+      m_max(kEmptyMaximum, kEmptyMaximum, kEmptyMaximum)
+{
+}
+
+CMorvekBoundingBox::CMorvekBoundingBox(CMorvek3DVertex min, CMorvek3DVertex max)
+    : m_valid(false), m_min(min), m_max(max)
+{
+    RecomputeCorners();
+}
+
+CMorvekBoundingBox::CMorvekBoundingBox(const CMorvekBoundingBox& other) = default;
+
+CMorvekBoundingBox& CMorvekBoundingBox::operator=(const CMorvekBoundingBox& other) = default;
+
+CMorvekBoundingBox::~CMorvekBoundingBox() = default;
+
+void CMorvekBoundingBox::MarkAsValid(bool valid)
+{
+    m_valid = valid;
+    if (!valid)
+    {
+        SetEmpty();
+    }
+}
+
+void CMorvekBoundingBox::SetEmpty()
+{
+    m_min.SetXYZ(kEmptyMinimum, kEmptyMinimum, kEmptyMinimum);
+    m_max.SetXYZ(kEmptyMaximum, kEmptyMaximum, kEmptyMaximum);
+}
+
+void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
+{
+    if (point.X() < m_min.X())
+    {
+        m_min.SetX(point.X());
+    }
+    if (point.Y() < m_min.Y())
+    {
+        m_min.SetY(point.Y());
+    }
+    if (point.Z() < m_min.Z())
+    {
+        m_min.SetZ(point.Z());
+    }
+    if (point.X() > m_max.X())
+    {
+        m_max.SetX(point.X());
+    }
+    if (point.Y() > m_max.Y())
+    {
+        m_max.SetY(point.Y());
+    }
+    if (point.Z() > m_max.Z())
+    {
+        m_max.SetZ(point.Z());
+    }
+}
+
+void CMorvekBoundingBox::Include(const CMorvekBoundingBox& other)
+{
+    if (!other.m_valid)
+    {
+        return;
+    }
+    IncludePoint(other.m_min);
+    IncludePoint(other.m_max);
+    RecomputeCorners();
+}
+
+bool CMorvekBoundingBox::Contains(CMorvek3DVertex point) const
+{
+    return m_min.X() <= point.X() && point.X() <= m_max.X() && m_min.Y() <= point.Y() && point.Y() <= m_max.Y() &&
+           m_min.Z() <= point.Z() && point.Z() <= m_max.Z();
+}
+
+CMorvek3DVertex CMorvekBoundingBox::Center() const
+{
+    return (m_max - m_min) * 0.5 + m_min;
+}
+
+double CMorvekBoundingBox::LongestDimensionLength() const
+{
+    const CMorvek3DVertex extent = m_max - m_min;
+    if (extent.X() < 0.0 || extent.Y() < 0.0 || extent.Z() < 0.0)
+    {
+        return 0.0;
+    }
+    return std::max({extent.X(), extent.Y(), extent.Z()});
+}
+
+double CMorvekBoundingBox::Radius() const
+{
+    return (m_max - m_min).Length() * 0.5;
+}
+
+void CMorvekBoundingBox::ModifyByTransform(const CMorvekMatrix& matrix)
+{
+    for (CMorvek3DVertex& corner : m_corners)
+    {
+        corner.ModifyByTransform(matrix);
+    }
+    RecomputeMinAndMax();
+}
+
+double CMorvekBoundingBox::AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex widthDirection) const
+{
+    CMorvekBoundingBox measured(*this);
+    measured.ModifyByTransform(AspectFrame(direction, widthDirection));
+    const CMorvek3DVertex extent = measured.m_max - measured.m_min;
+    return extent.X() / extent.Y();
+}
+
+void CMorvekBoundingBox::ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex direction,
+                                                 CMorvek3DVertex widthDirection)
+{
+    const double current = AspectRatio(direction, widthDirection);
+    // A flat box or a degenerate frame has no measurable ratio; scaling by it would write NaN or collapse the box.
+    if (!(std::isfinite(current) && current > 0.0 && std::isfinite(ratio) && ratio > 0.0))
+    {
+        return;
+    }
+    const CMorvekMatrix frame = AspectFrame(direction, widthDirection);
+    const CMorvekMatrix scaling = current > ratio ? CMorvekMatrix::CreateScalling(ratio / current, 1.0, 1.0)
+                                                  : CMorvekMatrix::CreateScalling(1.0, current / ratio, 1.0);
+    ModifyByTransform(frame.Inverse() * scaling * frame);
+}
+
+void CMorvekBoundingBox::PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* mainDirection) const
+{
+    CMorvek3DVertex e1 = m_corners[1] - m_corners[0];
+    CMorvek3DVertex e2 = m_corners[2] - m_corners[0];
+    CMorvek3DVertex e3 = m_corners[4] - m_corners[0];
+    double l1 = e1.Length2();
+    double l2 = e2.Length2();
+    double l3 = e3.Length2();
+    const auto order = [](CMorvek3DVertex& a, double& la, CMorvek3DVertex& b, double& lb)
+    {
+        if (la < lb - kEdgeTolerance)
+        {
+            std::swap(a, b);
+            std::swap(la, lb);
+        }
+    };
+    order(e1, l1, e3, l3);
+    order(e2, l2, e3, l3);
+    order(e1, l1, e2, l2);
+    if (normal != nullptr)
+    {
+        if (l3 < kEdgeTolerance)
+        {
+            e3 = e1 ^ e2;
+        }
+        e3.Normalize();
+        *normal = e3;
+    }
+    if (mainDirection != nullptr)
+    {
+        if (l1 < kEdgeTolerance)
+        {
+            e1 = e2 ^ e3;
+        }
+        e1.Normalize();
+        *mainDirection = e1;
+    }
+}
+
+void CMorvekBoundingBox::ListCorners(std::vector<CMorvek3DVertex>& out) const
+{
+    out.insert(out.end(), std::begin(m_corners), std::end(m_corners));
+}
+
+bool CMorvekBoundingBox::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    if (!archive->WriteBool(m_valid) || !m_min.WriteIntoArchive(archive) || !m_max.WriteIntoArchive(archive))
+    {
+        return false;
+    }
+    for (CMorvek3DVertex& corner : m_corners)
+    {
+        if (!corner.WriteIntoArchive(archive))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CMorvekBoundingBox::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    if (!archive->ReadBool(m_valid) || !m_min.ReadFromArchive(archive) || !m_max.ReadFromArchive(archive))
+    {
+        return false;
+    }
+    for (CMorvek3DVertex& corner : m_corners)
+    {
+        if (!corner.ReadFromArchive(archive))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CMorvekBoundingBox::RecomputeMinAndMax()
+{
+    SetEmpty();
+    for (const CMorvek3DVertex& corner : m_corners)
+    {
+        IncludePoint(corner);
+    }
+}
+
+void CMorvekBoundingBox::RecomputeCorners()
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        m_corners[i].SetXYZ((i & 1) != 0 ? m_max.X() : m_min.X(), (i & 2) != 0 ? m_max.Y() : m_min.Y(),
+                            (i & 4) != 0 ? m_max.Z() : m_min.Z());
+    }
+}
+
+} // namespace Morvek

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/CMorvek3DVertex.h"
+#include "foundation/MorvekExport.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekArchiveBase;
+class CMorvekBSpline;
+class CMorvekCamera;
+class CMorvekGeometry;
+class CMorvekMatrix;
+class CMorvekTextureCoordinatesTable;
+class CMorvekTransform;
+
+// An axis-aligned box that also keeps its eight corners, so that a box moved by a transform still knows its true,
+// oriented corners while its minimum and maximum become their axis-aligned hull. Corner i takes x from the maximum
+// when bit 0 of i is set, y when bit 1 is set and z when bit 2 is set.
+class MORVEK_EXPORT CMorvekBoundingBox
+{
+public:
+    // The empty values of minimum and maximum (a decimal just inside the double range).
+    static constexpr double kEmptyMinimum = 1.79769313e308;
+    static constexpr double kEmptyMaximum = -1.79769313e308;
+
+    // Not valid, empty minimum and maximum, corners at the origin.
+    CMorvekBoundingBox();
+    // The corners follow min and max; the box is still not valid.
+    CMorvekBoundingBox(CMorvek3DVertex min, CMorvek3DVertex max);
+    CMorvekBoundingBox(const CMorvekBoundingBox& other);
+    CMorvekBoundingBox& operator=(const CMorvekBoundingBox& other);
+    ~CMorvekBoundingBox();
+
+    // Sets the valid flag; false also empties minimum and maximum (the corners stay).
+    void MarkAsValid(bool valid);
+    bool IsValid() const { return m_valid; }
+    const CMorvek3DVertex& Min() const { return m_min; }
+    const CMorvek3DVertex& Max() const { return m_max; }
+
+    // Widens minimum and maximum by the other box; an invalid box is ignored. The own valid flag never changes.
+    void Include(const CMorvekBoundingBox& other);
+    // Widens by the camera's eye position; nothing for null.
+    void Include(CMorvekCamera* camera);
+    // Widens by a geometry's vertices.
+    void Include(CMorvekGeometry* geometry);
+    // Widens by the points of a B-spline's control points; nothing for null.
+    void Include(CMorvekBSpline* spline);
+    // Widens by the coordinates at the listed indices of a texture-coordinates table (all when indices is null).
+    void Include(CMorvekTextureCoordinatesTable* table, std::vector<size_t>* indices);
+
+    // min <= point <= max on all three axes; the valid flag is not consulted.
+    bool Contains(CMorvek3DVertex point) const;
+    // (max - min) * 0.5 + min.
+    CMorvek3DVertex Center() const;
+    // The largest extent; 0 when any extent is negative (so 0 for an empty box).
+    double LongestDimensionLength() const;
+    // Half the length of max - min.
+    double Radius() const;
+
+    // Transforms the eight corners as points and keeps them; minimum and maximum become their hull. The valid
+    // flag is unchanged.
+    void ModifyByTransform(const CMorvekMatrix& matrix);
+    // As above with the transform's matrix; nothing for null or an identity matrix.
+    void ModifyByTransform(CMorvekTransform* transform);
+    // Moves the boxes from index start to the end; nothing for null or an identity matrix.
+    static void ModifyByTransform(std::vector<CMorvekBoundingBox>& boxes, CMorvekTransform* transform, size_t start);
+
+    // The extent along widthDirection divided by the extent along direction x widthDirection, over the corners
+    // measured in the frame whose rows are widthDirection, direction x widthDirection and direction.
+    double AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex widthDirection) const;
+    // Narrows the box about the origin in that frame until its aspect ratio is ratio. A box whose ratio cannot be
+    // measured (flat, or a degenerate frame) or a ratio that is not a positive number leaves the box unchanged.
+    void ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex direction, CMorvek3DVertex widthDirection);
+    // The direction of the shortest edge at corner 0 (the normal of a flat box) and that of the longest one.
+    // Either output may be null.
+    void PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* mainDirection) const;
+    // Appends the eight corners in corner order.
+    void ListCorners(std::vector<CMorvek3DVertex>& out) const;
+
+    // The valid flag, then min, max and the eight corners as three doubles each. False at the first archive
+    // failure; the fields read before it stay read.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive);
+    bool ReadFromArchive(CMorvekArchiveBase* archive);
+
+private:
+    void SetEmpty();
+    // Widens minimum and maximum by one point; strict comparisons keep NaN out.
+    void IncludePoint(const CMorvek3DVertex& point);
+    void RecomputeMinAndMax();
+    void RecomputeCorners();
+
+    bool m_valid;
+    CMorvek3DVertex m_min;
+    CMorvek3DVertex m_max;
+    CMorvek3DVertex m_corners[8];
+};
+
+} // namespace Morvek

@@ -1,0 +1,361 @@
+#include "foundation/CMorvekDataMembersManager.h"
+
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekArchiveBase.h"
+
+namespace Morvek
+{
+
+namespace
+{
+
+// First file version whose properties record holds the name.
+constexpr uint32_t kVersionWithName = 10022;
+// Files before this version list the choice names after the chooser flag.
+constexpr uint32_t kVersionWithoutChoiceNames = 10027;
+
+const CMorvekString& UnnamedText()
+{
+    static const CMorvekString text(L"error");
+    return text;
+}
+
+} // namespace
+
+CMorvekDataMembersManager::CMorvekDataMembersManager(bool withName)
+    : m_membersCount(0), m_name(withName ? std::make_unique<CMorvekString>() : nullptr), m_activeChoice(-1),
+      m_actionStarter(false)
+{
+}
+
+CMorvekDataMembersManager::CMorvekDataMembersManager(const CMorvekDataMembersManager& other)
+    : CMorvekObject(other), m_membersCount(0), m_activeChoice(-1), m_actionStarter(other.m_actionStarter)
+{
+    PerformCopy(other);
+}
+
+CMorvekDataMembersManager& CMorvekDataMembersManager::operator=(const CMorvekDataMembersManager& other)
+{
+    if (this != &other)
+    {
+        PerformDestroy();
+        PerformCopy(other);
+    }
+    return *this;
+}
+
+CMorvekDataMembersManager::~CMorvekDataMembersManager() = default;
+
+void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& other)
+{
+    m_activeChoice = other.m_activeChoice;
+    if (other.m_choiceNames)
+    {
+        m_choiceNames = std::make_unique<std::vector<CMorvekString>>(*other.m_choiceNames);
+    }
+    if (other.m_chooserValue)
+    {
+        m_chooserValue.reset(other.CreateChoiceValue(true));
+    }
+    if (other.m_name)
+    {
+        if (!m_name)
+        {
+            m_name = std::make_unique<CMorvekString>();
+        }
+        *m_name = *other.m_name;
+    }
+}
+
+void CMorvekDataMembersManager::PerformDestroy()
+{
+    m_chooserValue.reset();
+    m_choiceNames.reset();
+    m_name.reset();
+    m_activeChoice = -1;
+}
+
+CMorvekDataMembersManager* CMorvekDataMembersManager::MakeCopy()
+{
+    return nullptr;
+}
+
+void CMorvekDataMembersManager::RestoreFromCopy(CMorvekDataMembersManager* /*copy*/) {}
+
+const CMorvekString& CMorvekDataMembersManager::Name() const
+{
+    return m_name ? *m_name : UnnamedText();
+}
+
+void CMorvekDataMembersManager::SetName(CMorvekString name)
+{
+    if (m_name)
+    {
+        *m_name = std::move(name);
+    }
+}
+
+bool CMorvekDataMembersManager::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    if (m_name && !archive->WriteString(*m_name))
+    {
+        return false;
+    }
+    const bool has_chooser = m_chooserValue != nullptr;
+    if (!archive->WriteBool(has_chooser))
+    {
+        return false;
+    }
+    if (!has_chooser)
+    {
+        return true;
+    }
+    if (!archive->WriteUnsigned(static_cast<uint32_t>(m_activeChoice)))
+    {
+        return false;
+    }
+    return m_chooserValue->WriteIntoArchive(archive);
+}
+
+bool CMorvekDataMembersManager::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    const uint32_t version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    if (version >= kVersionWithName && m_name && !archive->ReadString(*m_name))
+    {
+        return false;
+    }
+    bool has_chooser = false;
+    if (!archive->ReadBool(has_chooser))
+    {
+        return false;
+    }
+    if (!has_chooser)
+    {
+        return true;
+    }
+    if (version < kVersionWithoutChoiceNames)
+    {
+        // The count comes from the file: the names are read one by one and dropped, so a corrupt count costs
+        // nothing but the reads the archive refuses.
+        uint32_t old_choice_count = 0;
+        if (!archive->ReadUnsigned(old_choice_count))
+        {
+            return false;
+        }
+        CMorvekString old_choice_name;
+        for (uint32_t i = 0; i < old_choice_count; ++i)
+        {
+            if (!archive->ReadString(old_choice_name))
+            {
+                return false;
+            }
+        }
+    }
+    uint32_t active_choice = 0;
+    if (!archive->ReadUnsigned(active_choice))
+    {
+        return false;
+    }
+    m_activeChoice = static_cast<int32_t>(active_choice);
+    // An object that cannot make the value cannot read the rest of the record.
+    std::unique_ptr<CMorvekDataMembersManager> value(CreateChoiceValue(false));
+    if (!value)
+    {
+        return false;
+    }
+    m_chooserValue = std::move(value);
+    return m_chooserValue->ReadFromArchive(archive);
+}
+
+const void* CMorvekDataMembersManager::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
+                                                        bool /*forChange*/)
+{
+    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
+    {
+        StoreMembersCount(m_chooserValue ? 1 : 0);
+        return nullptr;
+    }
+    if (index == 0 && m_chooserValue)
+    {
+        kind = DATA_MEMBER_DATA_MEMBERS;
+        name = L"Type";
+        return m_chooserValue.get();
+    }
+    return nullptr;
+}
+
+CMorvekDataMembersManager* CMorvekDataMembersManager::CreateChoiceValue(bool /*copyOfCurrent*/) const
+{
+    return nullptr;
+}
+
+const void* CMorvekDataMembersManager::PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
+                                                               bool forChange) const
+{
+    // The search protocol is not const (an object may refresh a value before answering), while the queries that
+    // run it are; only the count and the objects' own refreshes change through it.
+    return const_cast<CMorvekDataMembersManager*>(this)->DataMemberSearch(index, kind, name, forChange);
+}
+
+int CMorvekDataMembersManager::DataMembersCount() const
+{
+    enumDataMemberType kind = DATA_MEMBER_STRING;
+    CMorvekString name;
+    PerformDataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, false);
+    return m_membersCount;
+}
+
+const void* CMorvekDataMembersManager::DataMember(int index, enumDataMemberType* kind, CMorvekString* name,
+                                                  bool forChange) const
+{
+    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
+    {
+        m_membersCount = 0;
+        return nullptr;
+    }
+    enumDataMemberType found_kind = DATA_MEMBER_STRING;
+    CMorvekString found_name;
+    const void* storage = PerformDataMemberSearch(index, found_kind, found_name, forChange);
+    if (kind != nullptr)
+    {
+        *kind = found_kind;
+    }
+    if (name != nullptr)
+    {
+        *name = found_name;
+    }
+    return storage;
+}
+
+void CMorvekDataMembersManager::DataMemberUpdate(int index)
+{
+    enumDataMemberType kind = DATA_MEMBER_STRING;
+    CMorvekString name;
+    DataMemberSearch(index, kind, name, true);
+}
+
+void* CMorvekDataMembersManager::StorageForChange(int index, int accepted_kinds)
+{
+    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
+    {
+        m_membersCount = 0;
+        return nullptr;
+    }
+    enumDataMemberType kind = DATA_MEMBER_STRING;
+    CMorvekString name;
+    const void* storage = DataMemberSearch(index, kind, name, true);
+    if (storage == nullptr || (static_cast<int>(kind) & accepted_kinds) == 0)
+    {
+        return nullptr;
+    }
+    // The properties are the object's own, non-const storage; the search answers const addresses for readers.
+    return const_cast<void*>(storage);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekString& value, int index)
+{
+    auto* storage = static_cast<CMorvekString*>(StorageForChange(index, DATA_MEMBER_STRING | DATA_MEMBER_FILENAME));
+    if (storage == nullptr)
+    {
+        return;
+    }
+    if (storage != &value)
+    {
+        *storage = value;
+    }
+    DataMemberUpdate(index);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(double value, int index)
+{
+    auto* storage = static_cast<double*>(StorageForChange(index, DATA_MEMBER_DOUBLE | DATA_MEMBER_LENGTH));
+    if (storage == nullptr)
+    {
+        return;
+    }
+    *storage = value;
+    DataMemberUpdate(index);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(bool value, int index)
+{
+    auto* storage = static_cast<bool*>(StorageForChange(index, DATA_MEMBER_BOOL));
+    if (storage == nullptr)
+    {
+        return;
+    }
+    *storage = value;
+    DataMemberUpdate(index);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(int value, int index)
+{
+    auto* storage = static_cast<int*>(StorageForChange(index, DATA_MEMBER_UNSIGNED));
+    if (storage == nullptr)
+    {
+        return;
+    }
+    *storage = value;
+    DataMemberUpdate(index);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekDataMembersManager& value, int index)
+{
+    // A nested property's address is that of its CMorvekDataMembersManager part.
+    auto* storage = static_cast<CMorvekDataMembersManager*>(StorageForChange(index, DATA_MEMBER_DATA_MEMBERS));
+    if (storage == nullptr)
+    {
+        return;
+    }
+    if (storage != &value)
+    {
+        *storage = value;
+    }
+    DataMemberUpdate(index);
+}
+
+void CMorvekDataMembersManager::ListChoices(std::vector<CMorvekString>& names) const
+{
+    if (m_choiceNames)
+    {
+        names.insert(names.end(), m_choiceNames->begin(), m_choiceNames->end());
+    }
+}
+
+CMorvekString CMorvekDataMembersManager::ActiveChoiceName() const
+{
+    if (m_choiceNames && m_activeChoice >= 0 && static_cast<size_t>(m_activeChoice) < m_choiceNames->size())
+    {
+        return (*m_choiceNames)[static_cast<size_t>(m_activeChoice)];
+    }
+    return CMorvekString();
+}
+
+void CMorvekDataMembersManager::SetActiveChoice(int index)
+{
+    if (index == m_activeChoice || m_activeChoice == -1 || !m_choiceNames || index < 0 ||
+        static_cast<size_t>(index) >= m_choiceNames->size())
+    {
+        return;
+    }
+    m_activeChoice = index;
+    m_chooserValue.reset();
+    m_chooserValue.reset(CreateChoiceValue(false));
+}
+
+void CMorvekDataMembersManager::AddChoice(CMorvekString name)
+{
+    if (!m_choiceNames)
+    {
+        m_choiceNames = std::make_unique<std::vector<CMorvekString>>();
+        m_activeChoice = 0;
+    }
+    m_choiceNames->push_back(std::move(name));
+}
+
+void CMorvekDataMembersManager::DestroyValue()
+{
+    m_chooserValue.reset();
+}
+
+} // namespace Morvek

@@ -1,0 +1,14 @@
+#include "foundation/CMorvekObject.h"
+
+namespace Morvek
+{
+
+CMorvekObject::CMorvekObject() = default;
+
+CMorvekObject::CMorvekObject(const CMorvekObject& other) = default;
+
+CMorvekObject& CMorvekObject::operator=(const CMorvekObject& other) = default;
+
+CMorvekObject::~CMorvekObject() = default;
+
+} // namespace Morvek

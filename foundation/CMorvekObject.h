@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/CMorvekReferenced.h"
+
+namespace Morvek
+{
+
+// Common base of every class with named properties (through CMorvekDataMembersManager). Adds nothing to its base.
+class MORVEK_EXPORT CMorvekObject : public CMorvekReferenced
+{
+public:
+    CMorvekObject();
+    CMorvekObject(const CMorvekObject& other);
+    CMorvekObject& operator=(const CMorvekObject& other);
+    ~CMorvekObject() override;
+};
+
+} // namespace Morvek
