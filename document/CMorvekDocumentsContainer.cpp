@@ -1,15 +1,17 @@
 #include "document/CMorvekDocumentsContainer.h"
 
+#include "document/CMorvekDocument.h"
+
+#include <memory>
+
 namespace Morvek
 {
 
 CMorvekDocumentsContainer* CMorvekDocumentsContainer::pDocumentsContainer = nullptr;
 
-CMorvekDocumentsContainer::CMorvekDocumentsContainer() : m_version(kCurrentVersion), m_lastReadVersion(0) {}
-
-CMorvekDocumentsContainer::CMorvekDocumentsContainer(const CMorvekDocumentsContainer& other) = default;
-
-CMorvekDocumentsContainer& CMorvekDocumentsContainer::operator=(const CMorvekDocumentsContainer& other) = default;
+CMorvekDocumentsContainer::CMorvekDocumentsContainer() : m_version(kCurrentVersion), m_lastReadVersion(0)
+{
+}
 
 CMorvekDocumentsContainer::~CMorvekDocumentsContainer() = default;
 
@@ -17,7 +19,10 @@ CMorvekDocumentsContainer* CMorvekDocumentsContainer::DocumentsContainer()
 {
     if (pDocumentsContainer == nullptr)
     {
+        // The pointer is set before the scratch document is made: its default entities find the container
+        // through this very function.
         pDocumentsContainer = new CMorvekDocumentsContainer();
+        pDocumentsContainer->TheTempDocument();
     }
     return pDocumentsContainer;
 }
@@ -28,12 +33,160 @@ void CMorvekDocumentsContainer::SetDocumentContainer(CMorvekDocumentsContainer* 
     {
         return;
     }
-    delete pDocumentsContainer;
+    EndCurrent();
     pDocumentsContainer = container;
 }
 
 void CMorvekDocumentsContainer::Terminate()
 {
+    EndCurrent();
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::ActiveDocument()
+{
+    if (!m_activeUUID.IsValid())
+    {
+        MakeDocument(true);
+    }
+    return At(m_activeUUID);
+}
+
+void CMorvekDocumentsContainer::SetActiveDocument(CMorvekDocument* document)
+{
+    if (document == nullptr)
+    {
+        m_activeUUID = m_tempUUID;
+        return;
+    }
+    m_documents.try_emplace(document->UUID(), document);
+    m_activeUUID = document->UUID();
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::TheTempDocument()
+{
+    const CMorvekUUID active = m_activeUUID;
+    if (!m_tempUUID.IsValid())
+    {
+        // The scratch document is active while its defaults are made, so that they land in it.
+        CMorvekDocument* document = MakeDocument(false);
+        m_tempUUID = document->UUID();
+        document->Destroy();
+        document->Initialize();
+    }
+    m_activeUUID = active;
+    return At(m_tempUUID);
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::Example1Document()
+{
+    return ExampleDocument(m_example1UUID);
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::Example2Document()
+{
+    return ExampleDocument(m_example2UUID);
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::At(const CMorvekUUID& uuid) const
+{
+    if (!uuid.IsValid())
+    {
+        return nullptr;
+    }
+    const auto position = m_documents.find(uuid);
+    return position != m_documents.end() ? position->second : nullptr;
+}
+
+void CMorvekDocumentsContainer::Reset(bool all)
+{
+    DeleteDocuments(all);
+    TheTempDocument();
+}
+
+void CMorvekDocumentsContainer::ListDocuments(std::vector<CMorvekDocument*>& documents) const
+{
+    for (const auto& [uuid, document] : m_documents)
+    {
+        if (document != nullptr && uuid != m_tempUUID && uuid != m_example1UUID && uuid != m_example2UUID &&
+            !document->IsMaterialLibrary())
+        {
+            documents.push_back(document);
+        }
+    }
+}
+
+CMorvekUUID CMorvekDocumentsContainer::ReplacedUUID(CMorvekUUID uuid)
+{
+    const auto [position, inserted] = m_replacedUUIDs.try_emplace(uuid);
+    if (inserted)
+    {
+        position->second.Generate();
+    }
+    return position->second;
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::MakeDocument(bool initialize)
+{
+    auto* document = new CMorvekDocument();
+    CMorvekUUID uuid;
+    // A generated UUID is not expected to be filed already; should it be, the document would be lost, so
+    // another one is taken.
+    do
+    {
+        uuid.Generate();
+    } while (m_documents.contains(uuid));
+    document->SetUUID(uuid);
+    m_documents.emplace(uuid, document);
+    m_activeUUID = uuid;
+    if (initialize)
+    {
+        document->Initialize();
+    }
+    return document;
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::ExampleDocument(CMorvekUUID& uuid)
+{
+    if (!uuid.IsValid())
+    {
+        uuid = MakeDocument(true)->UUID();
+    }
+    return At(uuid);
+}
+
+void CMorvekDocumentsContainer::DeleteDocuments(bool all)
+{
+    for (auto position = m_documents.begin(); position != m_documents.end();)
+    {
+        CMorvekDocument* document = position->second;
+        if (document != nullptr && (all || (document->CanBeReseted() && !document->IsMaterialLibrary())))
+        {
+            // The entry goes first: the document's entities may look documents up while they are deleted.
+            position = m_documents.erase(position);
+            delete document;
+        }
+        else
+        {
+            ++position;
+        }
+    }
+    m_activeUUID.Reset();
+    m_tempUUID.Reset();
+    m_example1UUID.Reset();
+    m_example2UUID.Reset();
+    m_string3DCharacters.clear();
+    m_savedCharacterOrders.clear();
+    m_savedStringCounters.clear();
+}
+
+void CMorvekDocumentsContainer::EndCurrent()
+{
+    if (pDocumentsContainer == nullptr)
+    {
+        return;
+    }
+    // The instance stays current while its documents go, since their entities reach it through the pointer.
+    pDocumentsContainer->DeleteDocuments(false);
     delete pDocumentsContainer;
     pDocumentsContainer = nullptr;
 }

@@ -1,31 +1,68 @@
 #pragma once
 
+#include "foundation/CMorvekUUID.h"
 #include "foundation/MorvekExport.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace Morvek
 {
 
-// The one process-wide set of documents, created on first use. It carries the library's file version and the
-// version of the last scene file read, on which every reader of the library branches.
+class CMorvekChar3D;
+class CMorvekDocument;
+class CMorvekString3D;
+
+// The one process-wide set of documents, filed by UUID and created on first use together with its scratch
+// document. It knows the active document (where entities go when no document is named), the scratch document
+// for temporary entities, two sample documents made on demand, the library's file version and the version of
+// the last scene file read, on which every reader of the library branches, and the table that renews UUIDs while
+// a file is read. The container files the documents; Reset deletes them.
 class MORVEK_EXPORT CMorvekDocumentsContainer
 {
 public:
     // The library's file version: what every writer writes.
     static constexpr uint32_t kCurrentVersion = 10068;
 
-    // The current instance; made on first use.
+    // The current instance; made on first use, with its scratch document.
     static CMorvekDocumentsContainer* DocumentsContainer();
-    // Installs another instance (null allowed): nothing when it is the current one; otherwise the current one, if
-    // any, is deleted and the given one becomes current.
+    // Installs another instance (null allowed), without a scratch document: nothing when it is the current one;
+    // otherwise the current one, if any, drops the documents a partial reset drops and is deleted.
     static void SetDocumentContainer(CMorvekDocumentsContainer* container);
-    // Deletes the current instance, if any; the next use makes a new one.
+    // Ends the current instance, if any, as SetDocumentContainer does; the next use makes a new one.
     static void Terminate();
 
-    CMorvekDocumentsContainer(const CMorvekDocumentsContainer& other);
-    CMorvekDocumentsContainer& operator=(const CMorvekDocumentsContainer& other);
+    // A copy would share the documents and delete them a second time.
+    CMorvekDocumentsContainer(const CMorvekDocumentsContainer&) = delete;
+    CMorvekDocumentsContainer& operator=(const CMorvekDocumentsContainer&) = delete;
+    // Does not delete the documents.
     ~CMorvekDocumentsContainer();
+
+    // The active document; while there is none (nil active UUID) a new, initialised document is made and made
+    // active. Null when the active UUID names no filed document.
+    CMorvekDocument* ActiveDocument();
+    // Files the document under its UUID when that UUID is not filed yet and makes it active; null makes the
+    // scratch document's UUID the active one.
+    void SetActiveDocument(CMorvekDocument* document);
+    // The scratch document, made on first use; the active document stays what it was.
+    CMorvekDocument* TheTempDocument();
+    // The sample documents, each made on first use; a new sample document stays active.
+    CMorvekDocument* Example1Document();
+    CMorvekDocument* Example2Document();
+    // The document filed under the UUID; null for the nil UUID and for a UUID not filed.
+    CMorvekDocument* At(const CMorvekUUID& uuid) const;
+
+    // Deletes every document (all true) or those that can be reset and are no material library (all false),
+    // forgets the active, scratch and sample documents and the 3D-string numbering, then makes a new scratch
+    // document. There is no active document afterwards.
+    void Reset(bool all);
+    // Appends, in UUID order, the documents that are written: all but the scratch and sample documents and the
+    // material libraries.
+    void ListDocuments(std::vector<CMorvekDocument*>& documents) const;
+    // The fresh UUID that replaces a UUID read from a file; the same one for every occurrence until the
+    // replacement table is emptied at the start of the next file read.
+    CMorvekUUID ReplacedUUID(CMorvekUUID uuid);
 
     // The library's file version, 10068.
     uint32_t Version() const { return m_version; }
@@ -35,13 +72,33 @@ public:
     static CMorvekDocumentsContainer* pDocumentsContainer;
 
 private:
+    friend class CMorvekDocument;
     // Tests install a container of their own with a chosen last-read version, without a file read.
     friend class CMorvekDocumentsContainerTestAccess;
 
     CMorvekDocumentsContainer();
 
+    // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.
+    CMorvekDocument* MakeDocument(bool initialize);
+    // The sample document under the UUID, made and recorded there when the UUID is nil.
+    CMorvekDocument* ExampleDocument(CMorvekUUID& uuid);
+    // Reset without the new scratch document.
+    void DeleteDocuments(bool all);
+    // Deletes the current instance after dropping its resettable documents.
+    static void EndCurrent();
+
+    CMorvekUUID m_activeUUID;
+    CMorvekUUID m_tempUUID;
+    CMorvekUUID m_example1UUID;
+    CMorvekUUID m_example2UUID;
+    std::map<CMorvekUUID, CMorvekDocument*> m_documents;
+    std::map<CMorvekUUID, CMorvekUUID> m_replacedUUIDs;
     uint32_t m_version;
     uint32_t m_lastReadVersion;
+    // The numbering of 3D characters while a file is written.
+    std::multimap<CMorvekString3D*, CMorvekChar3D*> m_string3DCharacters;
+    std::map<CMorvekChar3D*, uint32_t> m_savedCharacterOrders;
+    std::map<CMorvekString3D*, uint32_t> m_savedStringCounters;
 };
 
 } // namespace Morvek

@@ -1,0 +1,390 @@
+#include "document/CMorvekDocument.h"
+
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekTransform.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace Morvek
+{
+
+namespace
+{
+
+template <class T> bool IsOf(const CMorvekEntity* entity)
+{
+    return dynamic_cast<const T*>(entity) != nullptr;
+}
+
+void MakeDefaultTransform(CMorvekDocument* document)
+{
+    CMorvekTransform::Create(document);
+}
+
+// What the document knows of each kind: the test a filed entity must pass (its class) and how the default at
+// index 0 is made. A kind whose class is not part of the library yet has neither: nothing is filed under it.
+// Listed in the order the defaults are created.
+struct KindDescriptor
+{
+    enumEntityType kind;
+    bool (*belongs)(const CMorvekEntity* entity);
+    void (*makeDefault)(CMorvekDocument* document);
+};
+
+constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
+    {ENTITY_TRANSFORM, &IsOf<CMorvekTransform>, &MakeDefaultTransform},
+    {ENTITY_TRANSFORM_NODE, nullptr, nullptr},
+    {ENTITY_3D_OBJECT, nullptr, nullptr},
+    {ENTITY_GEOMETRY, nullptr, nullptr},
+    {ENTITY_MATERIAL, nullptr, nullptr},
+    {ENTITY_VERTICES_TABLE, nullptr, nullptr},
+    {ENTITY_VERTICES_NORMALS_TABLE, nullptr, nullptr},
+    {ENTITY_POLYGONS_TABLE, nullptr, nullptr},
+    {ENTITY_TEXTURE_COORDINATES_TABLE, nullptr, nullptr},
+    {ENTITY_CAMERA, nullptr, nullptr},
+    {ENTITY_IMAGE, nullptr, nullptr},
+    {ENTITY_DOCUMENT_INSTANCE, nullptr, nullptr},
+    {ENTITY_DECAL, nullptr, nullptr},
+    {ENTITY_LIGHT_SOURCE, nullptr, nullptr},
+    {ENTITY_LIGHT, nullptr, nullptr},
+    {ENTITY_BSPLINE, nullptr, nullptr},
+    {ENTITY_CHAR_3D, nullptr, nullptr},
+    {ENTITY_STRING_3D, nullptr, nullptr},
+    {ENTITY_STRING_3D_INFO, nullptr, nullptr},
+    {ENTITY_MATERIAL_GROUP, nullptr, nullptr},
+    {ENTITY_SECTION_PLANE, nullptr, nullptr},
+    {ENTITY_DECAL_OBJECT, nullptr, nullptr},
+};
+
+// Entities are deleted table by table in this order.
+constexpr enumEntityType kKindsInDestroyOrder[kEntityKindCount] = {
+    ENTITY_CAMERA,
+    ENTITY_3D_OBJECT,
+    ENTITY_GEOMETRY,
+    ENTITY_MATERIAL,
+    ENTITY_TEXTURE_COORDINATES_TABLE,
+    ENTITY_TRANSFORM,
+    ENTITY_IMAGE,
+    ENTITY_VERTICES_TABLE,
+    ENTITY_VERTICES_NORMALS_TABLE,
+    ENTITY_POLYGONS_TABLE,
+    ENTITY_TRANSFORM_NODE,
+    ENTITY_DOCUMENT_INSTANCE,
+    ENTITY_DECAL,
+    ENTITY_LIGHT_SOURCE,
+    ENTITY_LIGHT,
+    ENTITY_BSPLINE,
+    ENTITY_CHAR_3D,
+    ENTITY_STRING_3D,
+    ENTITY_STRING_3D_INFO,
+    ENTITY_MATERIAL_GROUP,
+    ENTITY_SECTION_PLANE,
+    ENTITY_DECAL_OBJECT,
+};
+
+// The table position of a kind (its bit position), or -1 for anything but one of the known single bits.
+int TablePosition(enumEntityType kind)
+{
+    const auto bits = static_cast<std::uint32_t>(kind);
+    if (!std::has_single_bit(bits) || bits >= (std::uint32_t{1} << kEntityKindCount))
+    {
+        return -1;
+    }
+    return std::countr_zero(bits);
+}
+
+// The descriptor of each kind, by table position.
+const KindDescriptor& DescriptorOf(int position)
+{
+    static const auto descriptors = []
+    {
+        std::array<const KindDescriptor*, kEntityKindCount> by_position{};
+        for (const KindDescriptor& descriptor : kKindsInCreationOrder)
+        {
+            by_position[TablePosition(descriptor.kind)] = &descriptor;
+        }
+        return by_position;
+    }();
+    return *descriptors[position];
+}
+
+} // namespace
+
+CMorvekDocument* CMorvekDocument::Create(bool initialize)
+{
+    return CMorvekDocumentsContainer::DocumentsContainer()->MakeDocument(initialize);
+}
+
+CMorvekDocument::CMorvekDocument()
+    : m_partsAndAssemblies(false), m_textureAttributesUsed(false), m_textureAttributesReset(true),
+      m_materialLibrary(false), m_canBeReset(true)
+{
+}
+
+CMorvekDocument::~CMorvekDocument()
+{
+    Destroy();
+}
+
+unsigned CMorvekDocument::Store(CMorvekEntity* entity)
+{
+    unsigned index = 0;
+    File(entity, index);
+    return index;
+}
+
+CMorvekEntity* CMorvekDocument::EntityAt(enumEntityType kind, unsigned index) const
+{
+    const Table* table = TableOf(kind);
+    return table != nullptr && index < table->size() ? (*table)[index] : nullptr;
+}
+
+unsigned CMorvekDocument::TableSize(enumEntityType kind) const
+{
+    const Table* table = TableOf(kind);
+    return table != nullptr ? static_cast<unsigned>(table->size()) : 0;
+}
+
+CMorvekEntity* CMorvekDocument::TransformNodes(unsigned index) const
+{
+    return EntityAt(ENTITY_TRANSFORM_NODE, index);
+}
+
+CMorvekEntity* CMorvekDocument::Objects(unsigned index) const
+{
+    return EntityAt(ENTITY_3D_OBJECT, index);
+}
+
+CMorvekEntity* CMorvekDocument::Geometries(unsigned index) const
+{
+    return EntityAt(ENTITY_GEOMETRY, index);
+}
+
+CMorvekEntity* CMorvekDocument::Materials(unsigned index) const
+{
+    return EntityAt(ENTITY_MATERIAL, index);
+}
+
+CMorvekEntity* CMorvekDocument::Transforms(unsigned index) const
+{
+    return EntityAt(ENTITY_TRANSFORM, index);
+}
+
+CMorvekEntity* CMorvekDocument::VerticiesTables(unsigned index) const
+{
+    return EntityAt(ENTITY_VERTICES_TABLE, index);
+}
+
+CMorvekEntity* CMorvekDocument::VerticiesNormalsTables(unsigned index) const
+{
+    return EntityAt(ENTITY_VERTICES_NORMALS_TABLE, index);
+}
+
+CMorvekEntity* CMorvekDocument::PolygonsTables(unsigned index) const
+{
+    return EntityAt(ENTITY_POLYGONS_TABLE, index);
+}
+
+CMorvekEntity* CMorvekDocument::TextureCoordinatesTables(unsigned index) const
+{
+    return EntityAt(ENTITY_TEXTURE_COORDINATES_TABLE, index);
+}
+
+CMorvekEntity* CMorvekDocument::Cams(unsigned index) const
+{
+    return EntityAt(ENTITY_CAMERA, index);
+}
+
+CMorvekEntity* CMorvekDocument::Images(unsigned index) const
+{
+    return EntityAt(ENTITY_IMAGE, index);
+}
+
+CMorvekEntity* CMorvekDocument::DocumentsInstances(unsigned index) const
+{
+    return EntityAt(ENTITY_DOCUMENT_INSTANCE, index);
+}
+
+CMorvekEntity* CMorvekDocument::Decals(unsigned index) const
+{
+    return EntityAt(ENTITY_DECAL, index);
+}
+
+CMorvekEntity* CMorvekDocument::LightSources(unsigned index) const
+{
+    return EntityAt(ENTITY_LIGHT_SOURCE, index);
+}
+
+CMorvekEntity* CMorvekDocument::Lights(unsigned index) const
+{
+    return EntityAt(ENTITY_LIGHT, index);
+}
+
+CMorvekEntity* CMorvekDocument::BSplines(unsigned index) const
+{
+    return EntityAt(ENTITY_BSPLINE, index);
+}
+
+CMorvekEntity* CMorvekDocument::Chars3D(unsigned index) const
+{
+    return EntityAt(ENTITY_CHAR_3D, index);
+}
+
+CMorvekEntity* CMorvekDocument::String3D(unsigned index) const
+{
+    return EntityAt(ENTITY_STRING_3D, index);
+}
+
+CMorvekEntity* CMorvekDocument::String3DInfo(unsigned index) const
+{
+    return EntityAt(ENTITY_STRING_3D_INFO, index);
+}
+
+CMorvekEntity* CMorvekDocument::MaterialGroup(unsigned index) const
+{
+    return EntityAt(ENTITY_MATERIAL_GROUP, index);
+}
+
+CMorvekEntity* CMorvekDocument::SectionPlane(unsigned index) const
+{
+    return EntityAt(ENTITY_SECTION_PLANE, index);
+}
+
+CMorvekEntity* CMorvekDocument::DecalObject(unsigned index) const
+{
+    return EntityAt(ENTITY_DECAL_OBJECT, index);
+}
+
+const CMorvekUUID& CMorvekDocument::UUID() const
+{
+    return m_uuid;
+}
+
+void CMorvekDocument::Reset()
+{
+    Destroy();
+    Initialize();
+}
+
+void CMorvekDocument::SetAsMaterialLibrary(bool library)
+{
+    m_materialLibrary = library;
+}
+
+bool CMorvekDocument::IsMaterialLibrary() const
+{
+    return m_materialLibrary;
+}
+
+void CMorvekDocument::MarkAsCannotBeReseted(bool cannot)
+{
+    m_canBeReset = !cannot;
+}
+
+bool CMorvekDocument::CanBeReseted() const
+{
+    return m_canBeReset;
+}
+
+enumLengthUnit CMorvekDocument::LengthUnit() const
+{
+    return m_lengthUnit.GetLengthUnit();
+}
+
+void CMorvekDocument::SetLengthUnit(enumLengthUnit unit)
+{
+    m_lengthUnit.SetLengthUnit(unit);
+}
+
+void CMorvekDocument::SetUUID(const CMorvekUUID& uuid)
+{
+    m_uuid = uuid;
+}
+
+void CMorvekDocument::Initialize()
+{
+    for (const KindDescriptor& descriptor : kKindsInCreationOrder)
+    {
+        if (descriptor.makeDefault != nullptr)
+        {
+            descriptor.makeDefault(this);
+        }
+    }
+    const CMorvekEntity* camera = Cams(0);
+    m_activeCameraID = camera != nullptr ? camera->ID() : CMorvekID();
+    const CMorvekEntity* image = Images(0);
+    m_activeImageID = image != nullptr ? image->ID() : CMorvekID();
+    m_partsAndAssemblies = false;
+    m_textureAttributesUsed = false;
+    m_textureAttributesReset = true;
+    m_materialLibrary = false;
+}
+
+void CMorvekDocument::Destroy()
+{
+    m_activeCameraID = CMorvekID();
+    for (const enumEntityType kind : kKindsInDestroyOrder)
+    {
+        Table& table = *TableOf(kind);
+        // Each slot is emptied before its entity is deleted: a destructor may resolve identifiers into this
+        // very table.
+        for (CMorvekEntity*& slot : table)
+        {
+            CMorvekEntity* entity = slot;
+            slot = nullptr;
+            delete entity;
+        }
+        table.clear();
+    }
+}
+
+CMorvekDocument::Table* CMorvekDocument::TableOf(enumEntityType kind)
+{
+    const int position = TablePosition(kind);
+    return position < 0 ? nullptr : &m_tables[position];
+}
+
+const CMorvekDocument::Table* CMorvekDocument::TableOf(enumEntityType kind) const
+{
+    const int position = TablePosition(kind);
+    return position < 0 ? nullptr : &m_tables[position];
+}
+
+bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
+{
+    index = 0;
+    if (entity == nullptr)
+    {
+        return false;
+    }
+    const enumEntityType kind = entity->EntityType();
+    const int position = TablePosition(kind);
+    if (position < 0)
+    {
+        return false;
+    }
+    const KindDescriptor& descriptor = DescriptorOf(position);
+    Table& table = m_tables[position];
+    const CMorvekID& own = entity->m_id;
+    const bool filed_here = own.DocumentUUID() == m_uuid && own.Index() < table.size() && table[own.Index()] == entity;
+    if (descriptor.belongs == nullptr || !descriptor.belongs(entity) || filed_here)
+    {
+        return false;
+    }
+    table.push_back(entity);
+    index = static_cast<unsigned>(table.size() - 1);
+    return true;
+}
+
+void CMorvekDocument::ClearSlot(enumEntityType kind, unsigned index)
+{
+    Table* table = TableOf(kind);
+    if (table != nullptr && index < table->size())
+    {
+        (*table)[index] = nullptr;
+    }
+}
+
+} // namespace Morvek

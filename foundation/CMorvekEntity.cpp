@@ -1,0 +1,297 @@
+#include "foundation/CMorvekEntity.h"
+
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekString.h"
+
+namespace Morvek
+{
+
+namespace
+{
+
+// Files from this version on begin the entity record with the properties record; older ones carry the name
+// after the deleted flag.
+constexpr unsigned kVersionWithPropertiesRecord = 10022;
+
+} // namespace
+
+CMorvekEntity::CMorvekEntity()
+    : CMorvekDataMembersManager(true), m_deleted(false), m_liveReferrerCount(0), m_deletedByIDTraversal(false)
+{
+    // The own identifier counts as a live reference.
+    m_id.m_deleted = false;
+}
+
+CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
+    : CMorvekDataMembersManager(other), m_deleted(false), m_liveReferrerCount(0), m_deletedByIDTraversal(false)
+{
+    m_id.m_deleted = false;
+}
+
+CMorvekEntity::~CMorvekEntity()
+{
+    // Each identifier leaves the set as it is nulled; the erase covers one that was added by hand without
+    // caching this entity.
+    while (!m_referringIDs.empty())
+    {
+        CMorvekID* id = *m_referringIDs.begin();
+        id->SetIndex(0);
+        m_referringIDs.erase(id);
+    }
+    m_id.SetIndex(0);
+}
+
+CMorvekEntity& CMorvekEntity::operator=(const CMorvekEntity& other)
+{
+    if (this != &other)
+    {
+        CMorvekDataMembersManager::operator=(other);
+        m_deleted = other.m_deleted;
+        m_deletedByIDTraversal = other.m_deletedByIDTraversal;
+    }
+    return *this;
+}
+
+bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    return CMorvekDataMembersManager::WriteIntoArchive(archive) && m_id.WriteIntoArchive(archive) &&
+           archive->WriteBool(m_deleted);
+}
+
+bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    if (version >= kVersionWithPropertiesRecord && !CMorvekDataMembersManager::ReadFromArchive(archive))
+    {
+        return false;
+    }
+    if (!m_id.ReadFromArchive(archive))
+    {
+        return false;
+    }
+    bool deleted = false;
+    if (!archive->ReadBool(deleted))
+    {
+        return false;
+    }
+    m_deleted = deleted;
+    if (version < kVersionWithPropertiesRecord)
+    {
+        CMorvekString name;
+        if (!archive->ReadString(name))
+        {
+            return false;
+        }
+        SetName(name);
+    }
+    return true;
+}
+
+const void* CMorvekEntity::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool)
+{
+    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
+    {
+        StoreMembersCount(1);
+        return nullptr;
+    }
+    if (index == 0)
+    {
+        kind = DATA_MEMBER_STRING;
+        name = L"Name";
+        return &Name();
+    }
+    return nullptr;
+}
+
+CMorvekString CMorvekEntity::EntityTypeName() const
+{
+    return CMorvekString(L"UnKnown");
+}
+
+void CMorvekEntity::MarkAsDeleted(bool deleted)
+{
+    m_deleted = deleted;
+}
+
+CMorvekString CMorvekEntity::UniqueName() const
+{
+    return CMorvekString(static_cast<int>(EntityType())) + CMorvekString(L"_") + CMorvekString(m_id.m_documentUUID) +
+           CMorvekString(L"_") + CMorvekString(static_cast<int>(m_id.m_index));
+}
+
+CMorvekID CMorvekEntity::ID() const
+{
+    return m_id;
+}
+
+bool CMorvekEntity::IsDefault() const
+{
+    return m_id.m_index == 0;
+}
+
+void CMorvekEntity::AddReference(CMorvekID& id)
+{
+    if (m_referringIDs.insert(&id).second && !IsOwnID(&id) && !id.m_deleted)
+    {
+        ++m_liveReferrerCount;
+    }
+}
+
+void CMorvekEntity::RemoveReference(CMorvekID& id)
+{
+    if (m_referringIDs.erase(&id) != 0 && !IsOwnID(&id) && !id.m_deleted)
+    {
+        --m_liveReferrerCount;
+    }
+}
+
+void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own)
+{
+    for (CMorvekID* id : m_referringIDs)
+    {
+        if (!IsOwnID(id))
+        {
+            ids.push_back(id);
+        }
+    }
+    if (include_own)
+    {
+        ids.push_back(&m_id);
+    }
+}
+
+void CMorvekEntity::ModifyID(unsigned index)
+{
+    for (CMorvekID* id : ReferrersSnapshot())
+    {
+        id->SetIndex(index);
+    }
+    m_id.SetIndex(index);
+}
+
+bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity)
+{
+    if (old_entity == nullptr || new_entity == nullptr || old_entity->EntityType() != new_entity->EntityType())
+    {
+        return false;
+    }
+    if (old_entity == new_entity)
+    {
+        return true;
+    }
+    const CMorvekID replacement = new_entity->ID();
+    for (CMorvekID* id : old_entity->ReferrersSnapshot())
+    {
+        if (!old_entity->IsOwnID(id))
+        {
+            *id = replacement;
+        }
+    }
+    Destroy(old_entity);
+    return true;
+}
+
+void CMorvekEntity::Destroy(CMorvekEntity* entity)
+{
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    if (entity == nullptr)
+    {
+        return;
+    }
+    // The slot is nulled before the delete, so that a destructor resolving identifiers into the same table does
+    // not find the entity half destroyed.
+    if (entity->IsInItsSlot())
+    {
+        container->At(entity->m_id.m_documentUUID)->ClearSlot(entity->EntityType(), entity->m_id.m_index);
+    }
+    delete entity;
+}
+
+bool CMorvekEntity::IsDeleted() const
+{
+    return m_deleted;
+}
+
+void CMorvekEntity::MarkAsDeletedNoTraversal(bool deleted)
+{
+    m_deleted = deleted;
+}
+
+bool CMorvekEntity::WasDeletedByIDTraversal() const
+{
+    return m_deletedByIDTraversal;
+}
+
+void CMorvekEntity::SetDeletedByIDTraversal(bool deleted)
+{
+    m_deletedByIDTraversal = deleted;
+}
+
+bool CMorvekEntity::IsLibraryReadingMvkFile()
+{
+    return CMorvekID::IsReadingMvkFile();
+}
+
+bool CMorvekEntity::Store(CMorvekDocument* document)
+{
+    if (document == nullptr)
+    {
+        document = CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
+    }
+    unsigned index = 0;
+    if (document == nullptr || IsInItsSlot() || !document->File(this, index))
+    {
+        return false;
+    }
+    m_id.SetDocument(document);
+    m_id.SetIndex(index);
+    m_id.SetEntityType(EntityType());
+    m_id.SetEntityPtr(index != 0 ? this : nullptr);
+    if (Name().IsEmpty())
+    {
+        SetName(EntityTypeName() + CMorvekString(L"~") + CMorvekString(static_cast<int>(index)));
+    }
+    return true;
+}
+
+void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
+{
+    SetName(other->Name());
+}
+
+void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
+{
+    auto* member = const_cast<CMorvekID*>(&id);
+    if (IsOwnID(member) || !m_referringIDs.contains(member))
+    {
+        return;
+    }
+    if (id.m_deleted)
+    {
+        --m_liveReferrerCount;
+    }
+    else
+    {
+        ++m_liveReferrerCount;
+    }
+}
+
+bool CMorvekEntity::IsOwnID(const CMorvekID* id) const
+{
+    return id == &m_id;
+}
+
+bool CMorvekEntity::IsInItsSlot() const
+{
+    const CMorvekDocument* document = CMorvekDocumentsContainer::DocumentsContainer()->At(m_id.m_documentUUID);
+    return document != nullptr && document->EntityAt(EntityType(), m_id.m_index) == this;
+}
+
+std::vector<CMorvekID*> CMorvekEntity::ReferrersSnapshot() const
+{
+    return std::vector<CMorvekID*>(m_referringIDs.begin(), m_referringIDs.end());
+}
+
+} // namespace Morvek

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "foundation/CMorvekDataMembersManager.h"
+#include "foundation/CMorvekID.h"
+#include "foundation/MorvekExport.h"
+#include "foundation/enumEntityType.h"
+
+#include <cstddef>
+#include <set>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekArchiveBase;
+class CMorvekDocument;
+class CMorvekString;
+
+// Base of everything a document stores. An entity knows its own identifier, which storing it into a document
+// gives it, and the set of identifiers that refer to it, so that it can null them when it goes away, renumber
+// them and hand them over to a replacement. Deleting an entity from its scene only sets its deleted flag.
+class MORVEK_EXPORT CMorvekEntity : public CMorvekDataMembersManager
+{
+public:
+    // Every identifier that refers to the entity, its own included, becomes a null reference.
+    ~CMorvekEntity() override;
+    // Takes the properties and both deleted flags; the own identifier and the referring set stay this entity's.
+    CMorvekEntity& operator=(const CMorvekEntity& other);
+
+    // The record: the properties record, the own identifier's record, the deleted flag. Files before 10022 carry
+    // the name after the deleted flag instead of the properties record. False at the first archive failure.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    bool ReadFromArchive(CMorvekArchiveBase* archive) override;
+    // One property: index 0, "Name", a string.
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+
+    virtual enumEntityType EntityType() const = 0;
+    virtual CMorvekString EntityTypeName() const;
+    // Sets the deleted flag; subclasses pass the marking on to what they refer to.
+    virtual void MarkAsDeleted(bool deleted);
+
+    // "<type>_<document UUID>_<index>", the numbers in signed decimal.
+    CMorvekString UniqueName() const;
+    // A copy of the own identifier.
+    CMorvekID ID() const;
+    // True for the default entity of a table (index 0) and for an entity not stored.
+    bool IsDefault() const;
+
+    // The referring set, by address. Identifiers join and leave it themselves when they cache this entity or
+    // drop it; these are for them.
+    void AddReference(CMorvekID& id);
+    void RemoveReference(CMorvekID& id);
+    // Appends the referring identifiers other than the own one, in address order, then the own identifier when
+    // asked. The vector is not emptied first.
+    void ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own);
+    // Gives the own identifier and every referring identifier the index; the entity stays where it is in its
+    // table.
+    void ModifyID(unsigned index);
+
+    // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
+    // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
+    // changed when both are the same.
+    static bool ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity);
+    // Takes the entity out of its document and deletes it. Its slot becomes null only when the slot holds this
+    // very entity; an entity that is not in its slot (unstored, or its document gone) is deleted all the same,
+    // since nothing else owns it. Null does nothing.
+    static void Destroy(CMorvekEntity* entity);
+
+    bool IsDeleted() const;
+    // Sets the deleted flag only, never a subclass's traversal.
+    void MarkAsDeletedNoTraversal(bool deleted);
+    bool WasDeletedByIDTraversal() const;
+    void SetDeletedByIDTraversal(bool deleted);
+    static bool IsLibraryReadingMvkFile();
+
+protected:
+    CMorvekEntity();
+    // Copies the properties; the copy is not stored, has a default own identifier and no referrers.
+    CMorvekEntity(const CMorvekEntity& other);
+
+    // Files the entity in the document (the container's active document when null): the own identifier takes
+    // the document's UUID, the index the document gives and this kind, and an unnamed entity is named
+    // "<type name>~<index>". False, with nothing changed, when there is no document, when the entity is already
+    // stored, or when the document does not take it (class and kind do not match); the document owns the entity
+    // only on true.
+    bool Store(CMorvekDocument* document);
+    // Takes the other entity's name.
+    void CopySharedBaseFrom(const CMorvekEntity* other);
+
+private:
+    friend class CMorvekID;
+
+    // Keeps the count of live referrers right when a member of the set changes its mark.
+    void ReferrerMarkChanged(const CMorvekID& id);
+    bool IsOwnID(const CMorvekID* id) const;
+    bool IsInItsSlot() const;
+    // Snapshot of the referring set, for operations whose identifiers leave the set as they change.
+    std::vector<CMorvekID*> ReferrersSnapshot() const;
+
+    bool m_deleted;
+    CMorvekID m_id;
+    std::set<CMorvekID*> m_referringIDs;
+    // Members of the set other than the own identifier whose mark is false, so that marking a reference deleted
+    // tells in constant time whether it was the last live one.
+    std::size_t m_liveReferrerCount;
+    bool m_deletedByIDTraversal;
+};
+
+} // namespace Morvek

@@ -1,0 +1,439 @@
+#include "foundation/CMorvekID.h"
+
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekString.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <limits>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace Morvek
+{
+
+namespace
+{
+
+// Identifiers to resolve when the file being read is complete. Ordered by address, never by value: every
+// identifier that names an entity is value-equal to the entity's own identifier. Deliberately never freed, so
+// that identifiers destroyed during static destruction still find it.
+std::set<CMorvekID*>& ReadingIDs()
+{
+    static auto* ids = new std::set<CMorvekID*>;
+    return *ids;
+}
+
+void SkipWhiteSpace(std::wstring_view& text)
+{
+    while (!text.empty() && std::iswspace(static_cast<wint_t>(text.front())))
+    {
+        text.remove_prefix(1);
+    }
+}
+
+// Reads decimal digits (an optional sign when allowed) that fit between the bounds; false when there is no
+// number or it does not fit.
+bool ReadDecimal(std::wstring_view& text, bool allow_sign, long long lowest, long long highest, long long& value)
+{
+    SkipWhiteSpace(text);
+    bool negative = false;
+    if (allow_sign && !text.empty() && (text.front() == L'-' || text.front() == L'+'))
+    {
+        negative = text.front() == L'-';
+        text.remove_prefix(1);
+    }
+    long long magnitude = 0;
+    bool any_digit = false;
+    while (!text.empty() && text.front() >= L'0' && text.front() <= L'9')
+    {
+        magnitude = magnitude * 10 + (text.front() - L'0');
+        if (magnitude > highest + 1)
+        {
+            return false;
+        }
+        any_digit = true;
+        text.remove_prefix(1);
+    }
+    value = negative ? -magnitude : magnitude;
+    return any_digit && value >= lowest && value <= highest;
+}
+
+} // namespace
+
+bool CMorvekID::readingMvkFile = false;
+std::uint64_t CMorvekID::collectedValueChanges = 0;
+
+CMorvekID::CMorvekID()
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_deleted(true),
+      m_collected(false)
+{
+    JoinReadingIDsIfReading();
+}
+
+CMorvekID::CMorvekID(const CMorvekID& other)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID),
+      m_entity(nullptr), m_deleted(true), m_collected(false)
+{
+    SetEntityPtr(other.m_entity);
+    JoinReadingIDsIfReading();
+}
+
+CMorvekID::CMorvekID(CMorvekID&& other) noexcept
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID),
+      m_entity(nullptr), m_deleted(other.m_deleted), m_collected(false)
+{
+    CMorvekEntity* entity = other.m_entity;
+    other.SetEntityPtr(nullptr);
+    SetEntityPtr(entity);
+    JoinReadingIDsIfReading();
+}
+
+CMorvekID::CMorvekID(const CMorvekString& text) : CMorvekID()
+{
+    const wchar_t* chars = text;
+    Parse(std::wstring_view(chars, std::wcslen(chars)));
+}
+
+CMorvekID& CMorvekID::operator=(const CMorvekID& other)
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (readingMvkFile && ReadingIDs().contains(const_cast<CMorvekID*>(&other)))
+    {
+        ReadingIDs().insert(this);
+    }
+    CopyValue(other);
+    SetEntityPtr(other.m_entity);
+    return *this;
+}
+
+CMorvekID& CMorvekID::operator=(CMorvekID&& other) noexcept
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (readingMvkFile && ReadingIDs().contains(&other))
+    {
+        ReadingIDs().insert(this);
+    }
+    CopyValue(other);
+    CMorvekEntity* entity = other.m_entity;
+    other.SetEntityPtr(nullptr);
+    SetEntityPtr(nullptr);
+    SetMark(other.m_deleted);
+    SetEntityPtr(entity);
+    return *this;
+}
+
+CMorvekID::~CMorvekID()
+{
+    SetEntityPtr(nullptr);
+    if (readingMvkFile)
+    {
+        ReadingIDs().erase(this);
+    }
+}
+
+bool CMorvekID::IsDefault() const
+{
+    return m_index == 0;
+}
+
+void CMorvekID::setDefault()
+{
+    SetIndex(0);
+}
+
+CMorvekEntity* CMorvekID::Entity() const
+{
+    if (m_index == 0)
+    {
+        return nullptr;
+    }
+    // The document is looked up before the cache is trusted, so that removing a document drops the caches.
+    CMorvekDocument* document = Document();
+    if (document == nullptr)
+    {
+        SetEntityPtr(nullptr);
+        return nullptr;
+    }
+    if (m_entity != nullptr)
+    {
+        return m_entity;
+    }
+    CMorvekEntity* entity = document->EntityAt(m_entityType, m_index);
+    SetEntityPtr(entity);
+    return entity;
+}
+
+unsigned CMorvekID::Index() const
+{
+    return m_index;
+}
+
+const enumEntityType& CMorvekID::EntityType() const
+{
+    return m_entityType;
+}
+
+const CMorvekUUID& CMorvekID::DocumentUUID() const
+{
+    return m_documentUUID;
+}
+
+CMorvekDocument* CMorvekID::Document() const
+{
+    return CMorvekDocumentsContainer::DocumentsContainer()->At(m_documentUUID);
+}
+
+bool CMorvekID::IsMarkedAsDeleted() const
+{
+    return m_deleted;
+}
+
+int CMorvekID::Compare(const CMorvekID& other) const
+{
+    const std::int32_t type = m_entityType;
+    const std::int32_t other_type = other.m_entityType;
+    if (type != other_type)
+    {
+        return type < other_type ? -1 : 1;
+    }
+    if (const int order = m_documentUUID.Compare(other.m_documentUUID); order != 0)
+    {
+        return order;
+    }
+    if (m_index != other.m_index)
+    {
+        return m_index < other.m_index ? -1 : 1;
+    }
+    return 0;
+}
+
+CMorvekID::operator CMorvekString() const
+{
+    const std::wstring text = std::to_wstring(m_index) + L"." + std::to_wstring(std::int32_t{m_entityType}) + L"." +
+                              m_documentUUID.ToText();
+    return CMorvekString(text.c_str());
+}
+
+void CMorvekID::Print(std::ostream& out) const
+{
+    const std::wstring uuid_text = m_documentUUID.ToText();
+    out << "ID: Index= " << m_index << " , docUUID= " << std::string(uuid_text.begin(), uuid_text.end())
+        << " , EntityType= " << std::int32_t{m_entityType};
+}
+
+bool CMorvekID::WriteIntoArchive(CMorvekArchiveBase* archive) const
+{
+    return archive->WriteUnsigned(m_index) && m_documentUUID.WriteIntoArchive(archive) &&
+           archive->WriteUnsigned(static_cast<std::uint32_t>(m_entityType));
+}
+
+bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    SetEntityPtr(nullptr);
+    ValueChanging();
+    unsigned index = 0;
+    if (!archive->ReadUnsigned(index))
+    {
+        return false;
+    }
+    m_index = index;
+    if (!m_documentUUID.ReadFromArchive(archive))
+    {
+        return false;
+    }
+    unsigned type = 0;
+    if (!archive->ReadUnsigned(type))
+    {
+        return false;
+    }
+    m_entityType = static_cast<enumEntityType>(static_cast<std::int32_t>(type));
+    JoinReadingIDsIfReading();
+    return true;
+}
+
+void CMorvekID::MarkAsDeleted(bool deleted)
+{
+    if (deleted == m_deleted)
+    {
+        return;
+    }
+    SetMark(deleted);
+    CMorvekEntity* entity = m_entity;
+    if (entity == nullptr)
+    {
+        return;
+    }
+    if (deleted)
+    {
+        if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
+        {
+            entity->MarkAsDeleted(true);
+            entity->SetDeletedByIDTraversal(true);
+        }
+    }
+    else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
+    {
+        entity->MarkAsDeleted(false);
+        entity->SetDeletedByIDTraversal(false);
+    }
+}
+
+void CMorvekID::SetReadingMvkFile(bool reading)
+{
+    if (reading == readingMvkFile)
+    {
+        return;
+    }
+    // The flag changes before the sweep, so identifiers made while resolving do not join the registry.
+    readingMvkFile = reading;
+    std::set<CMorvekID*>& ids = ReadingIDs();
+    if (!reading)
+    {
+        for (CMorvekID* id : ids)
+        {
+            id->Entity();
+        }
+    }
+    ids.clear();
+}
+
+bool CMorvekID::IsReadingMvkFile()
+{
+    return readingMvkFile;
+}
+
+void CMorvekID::SetEntityType(enumEntityType type)
+{
+    ValueChanging();
+    m_entityType = type;
+}
+
+void CMorvekID::SetIndex(unsigned index)
+{
+    if (index == 0)
+    {
+        SetEntityPtr(nullptr);
+    }
+    else
+    {
+        ValueChanging();
+    }
+    m_index = index;
+}
+
+void CMorvekID::SetDocument(CMorvekDocument* document)
+{
+    ValueChanging();
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    if (document == nullptr)
+    {
+        document = container->ActiveDocument();
+    }
+    m_documentUUID = document != nullptr ? document->UUID() : CMorvekUUID();
+}
+
+void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
+{
+    if (m_entity == entity)
+    {
+        return;
+    }
+    auto* self = const_cast<CMorvekID*>(this);
+    if (m_entity != nullptr)
+    {
+        m_entity->RemoveReference(*self);
+    }
+    m_entity = entity;
+    if (entity != nullptr)
+    {
+        entity->AddReference(*self);
+    }
+}
+
+void CMorvekID::SetMark(bool deleted)
+{
+    if (deleted == m_deleted)
+    {
+        return;
+    }
+    m_deleted = deleted;
+    if (m_entity != nullptr)
+    {
+        m_entity->ReferrerMarkChanged(*this);
+    }
+}
+
+void CMorvekID::Parse(std::wstring_view text)
+{
+    long long index = 0;
+    long long type = 0;
+    if (!ReadDecimal(text, false, 0, std::numeric_limits<std::uint32_t>::max(), index))
+    {
+        return;
+    }
+    m_index = static_cast<unsigned>(index);
+    if (!text.empty())
+    {
+        text.remove_prefix(1);
+    }
+    if (ReadDecimal(text, true, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                    type))
+    {
+        m_entityType = static_cast<enumEntityType>(static_cast<std::int32_t>(type));
+        if (!text.empty())
+        {
+            text.remove_prefix(1);
+        }
+        SkipWhiteSpace(text);
+        std::size_t run = 0;
+        while (run < text.size() && !std::iswspace(static_cast<wint_t>(text[run])))
+        {
+            ++run;
+        }
+        m_documentUUID = CMorvekUUID::FromText(text.substr(0, run));
+    }
+    if (!m_documentUUID.IsValid())
+    {
+        m_index = 0;
+    }
+}
+
+void CMorvekID::CopyValue(const CMorvekID& other)
+{
+    if (Compare(other) != 0)
+    {
+        ValueChanging();
+    }
+    m_index = other.m_index;
+    m_entityType = other.m_entityType;
+    m_documentUUID = other.m_documentUUID;
+}
+
+void CMorvekID::ValueChanging()
+{
+    if (m_collected)
+    {
+        ++collectedValueChanges;
+    }
+}
+
+void CMorvekID::JoinReadingIDsIfReading()
+{
+    if (readingMvkFile)
+    {
+        ReadingIDs().insert(this);
+    }
+}
+
+} // namespace Morvek

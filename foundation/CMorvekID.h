@@ -1,0 +1,125 @@
+#pragma once
+
+#include "foundation/CMorvekUUID.h"
+#include "foundation/MorvekExport.h"
+#include "foundation/enumEntityType.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+namespace Morvek
+{
+
+class CMorvekArchiveBase;
+class CMorvekDocument;
+class CMorvekEntity;
+class CMorvekIDCollection;
+class CMorvekString;
+
+// A reference to an entity: its index in its document's table of its kind (0 is the null reference), the kind,
+// and the document's UUID. It is resolved on use through the documents container and caches the entity; a
+// resolved identifier is a member of the entity's set of referring identifiers, so that the entity can null it
+// when it goes away.
+//
+// Every identifier also carries a deleted mark, which tells whether this reference counts as deleted. It is
+// true after default construction and in every copy; an assignment keeps the target's mark, and a move takes the
+// source's mark along, so that a container that relocates its identifiers by moving keeps each mark with its
+// identifier.
+class MORVEK_EXPORT CMorvekID
+{
+public:
+    CMorvekID();
+    CMorvekID(const CMorvekID& other);
+    // Takes over the source's value, mark and registration; the source keeps its value without a cache.
+    CMorvekID(CMorvekID&& other) noexcept;
+    // Parses the text form: an unsigned index, one separator character, a signed type, one separator character,
+    // then the UUID text up to the next white space (white space before each item is skipped). A missing, nil or
+    // malformed UUID gives the null reference, keeping the type read.
+    explicit CMorvekID(const CMorvekString& text);
+    CMorvekID& operator=(const CMorvekID& other);
+    // As the copy assignment, but the target also takes the source's mark, and the source loses its cache.
+    CMorvekID& operator=(CMorvekID&& other) noexcept;
+    virtual ~CMorvekID();
+
+    // True for the null reference (index 0).
+    bool IsDefault() const;
+    // Becomes the null reference: leaves the cached entity, index 0; UUID and type stay.
+    void setDefault();
+
+    // The entity referred to, resolved and cached; null for the null reference, when the document is not in the
+    // container (which drops the cache) or when the table has no entity at the index.
+    CMorvekEntity* Entity() const;
+    unsigned Index() const;
+    const enumEntityType& EntityType() const;
+    const CMorvekUUID& DocumentUUID() const;
+    // The document with the identifier's UUID; null when the container holds none.
+    CMorvekDocument* Document() const;
+    bool IsMarkedAsDeleted() const;
+
+    // Order by type (as a signed 32-bit number), then document UUID, then index; the cache and the mark play
+    // no part.
+    int Compare(const CMorvekID& other) const;
+    bool operator<(const CMorvekID& other) const { return Compare(other) < 0; }
+    bool operator<=(const CMorvekID& other) const { return Compare(other) <= 0; }
+    bool operator>(const CMorvekID& other) const { return Compare(other) > 0; }
+    bool operator>=(const CMorvekID& other) const { return Compare(other) >= 0; }
+    bool operator==(const CMorvekID& other) const { return Compare(other) == 0; }
+    bool operator!=(const CMorvekID& other) const { return Compare(other) != 0; }
+
+    // The text form: the index unsigned, ".", the type signed, ".", the UUID's text form.
+    operator CMorvekString() const;
+    // "ID: Index= <index> , docUUID= <uuid> , EntityType= <type>", with no line end.
+    void Print(std::ostream& out) const;
+
+    // The record: unsigned index, the UUID record, unsigned type. Reading drops the cache first, renews the UUID
+    // and, while a scene file is read, registers the identifier for resolution at the end of the read. False at
+    // the first archive failure, keeping the fields read before it.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
+    bool ReadFromArchive(CMorvekArchiveBase* archive);
+
+    // Deletion by traversal: sets the mark. Marking the last live reference (other than the entity's own
+    // identifier) deletes the cached entity and flags it as deleted by traversal; unmarking a reference revives
+    // an entity that carries that flag. An identifier without a cache changes only its mark.
+    void MarkAsDeleted(bool deleted);
+
+    // Turned on before a scene file is read and off once the whole file is in. While on, identifiers that are
+    // constructed, copied or read join the reading registry; turning it off resolves them all. Either way the
+    // registry is emptied. Nothing happens when the flag already has the value.
+    static void SetReadingMvkFile(bool reading);
+    static bool IsReadingMvkFile();
+
+private:
+    friend class CMorvekEntity;
+    friend class CMorvekDocument;
+    friend class CMorvekIDCollection;
+
+    void SetEntityType(enumEntityType type);
+    // An index of 0 also drops the cache; another index keeps it.
+    void SetIndex(unsigned index);
+    // Null stands for the container's active document; when there is none the UUID becomes nil.
+    void SetDocument(CMorvekDocument* document);
+    // Leaves the old cached entity's set and joins the new one's.
+    void SetEntityPtr(CMorvekEntity* entity) const;
+    // The one place the mark changes, so that the cached entity's count of live references stays right.
+    void SetMark(bool deleted);
+    void Parse(std::wstring_view text);
+    void CopyValue(const CMorvekID& other);
+    // Tells the back-reference collections that the value of one of their elements may have changed in place.
+    void ValueChanging();
+    void JoinReadingIDsIfReading();
+
+    static bool readingMvkFile;
+    // Counts the in-place value changes of collection elements; a collection re-keys itself when it moved on.
+    static std::uint64_t collectedValueChanges;
+
+    unsigned m_index;
+    enumEntityType m_entityType;
+    CMorvekUUID m_documentUUID;
+    mutable CMorvekEntity* m_entity;
+    bool m_deleted;
+    // Set on the elements of a back-reference collection.
+    bool m_collected;
+};
+
+} // namespace Morvek

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekIDCollection.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransformData.h"
+#include "foundation/MorvekExport.h"
+
+namespace Morvek
+{
+
+class CMorvek3DVertex;
+class CMorvekArchiveBase;
+class CMorvekDocument;
+class CMorvekString;
+
+// The document entity that holds a placement matrix. Scene nodes refer to it by identifier as their local
+// transform, and several may share one, so it counts its users and keeps the identifiers of the nodes that use
+// it. Beside the matrix it keeps a uniformization matrix, which it copies and archives but never multiplies in.
+class MORVEK_EXPORT CMorvekTransform : public CMorvekEntity
+{
+public:
+    // A new identity transform stored into the document (the active document when null), which owns it; null
+    // when there is no document to store it in.
+    static CMorvekTransform* Create(CMorvekDocument* document);
+    // A new transform with this transform's name and matrix (the uniformization matrix stays the identity, no
+    // users), stored into the document or, when null, into the scratch document; null when it cannot be stored.
+    CMorvekTransform* CreateCopy(CMorvekDocument* document) const;
+
+    // Copies the properties, both matrices, the count and the node set; the copy is not stored.
+    CMorvekTransform(const CMorvekTransform& other);
+    // As the entity assigns, plus both matrices, the count and the node set.
+    CMorvekTransform& operator=(const CMorvekTransform& other);
+    ~CMorvekTransform() override;
+
+    // The record: the entity record, the matrix, the uniformization matrix (from version 10009), the user count,
+    // then the node identifiers that are not null, counted. False at the first archive failure, keeping the
+    // fields read before it.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    bool ReadFromArchive(CMorvekArchiveBase* archive) override;
+    enumEntityType EntityType() const override;
+    CMorvekString EntityTypeName() const override;
+
+    const CMorvekMatrix& Matrix() const;
+    // The matrix passes the identity test; the uniformization matrix is not looked at.
+    bool IsIdentity() const;
+    // Both matrices become the identity.
+    void ResetToIdentity();
+    // New transforms in the scratch document; this one is unchanged. They stay there until the container is
+    // reset, so every call costs a transform's memory. Null when the scratch document cannot take them.
+    CMorvekTransform* Inverse();
+    CMorvekTransform* Transpose();
+    // matrix = matrix * other (other applied first); nothing when other is null or its matrix is the identity.
+    CMorvekTransform* MultiplyBy(const CMorvekTransform* other);
+    // matrix = other * matrix (other applied last), with the same guard.
+    CMorvekTransform* MultiplyFromLeftBy(const CMorvekTransform* other);
+    void LoadMatrix(const CMorvekMatrix& matrix);
+
+    // These act on the matrix as the matrix's operations of the same names.
+    void Load(double* values);
+    void LoadTranspose(double* values);
+    double& M(int row, int column);
+    double& M(int k);
+    void Translation(double x, double y, double z);
+    void Translation(CMorvek3DVertex& t);
+    void Normalize();
+
+    CMorvekMatrix UniformizationMatrix() const;
+    void SetUniformizationMatrix(CMorvekMatrix matrix);
+    CMorvekTransformData TransformData() const;
+    void SetTransformData(CMorvekTransformData data);
+
+    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0.
+    int ReferenceCount() const;
+    void IncrementReferenceCount();
+    void DecrementReferenceCount();
+
+private:
+    CMorvekTransform();
+    // A new transform of the matrix in the scratch document.
+    static CMorvekTransform* CreateInScratch(const CMorvekMatrix& matrix);
+
+    CMorvekTransformData m_data;
+    int m_referenceCount;
+    // The scene nodes that use the transform.
+    CMorvekIDCollection m_referencingNodes;
+};
+
+} // namespace Morvek

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Morvek
+{
+
+// One bit per kind of document entity; the kind selects the table a document files the entity in. Values come
+// from archives as any 32-bit pattern, so the underlying type is fixed.
+enum enumEntityType : std::int32_t
+{
+    ENTITY_3D_OBJECT = 0x1,
+    ENTITY_CAMERA = 0x2,
+    ENTITY_MATERIAL = 0x4,
+    ENTITY_GEOMETRY = 0x8,
+    ENTITY_POLYGONS_TABLE = 0x10,
+    ENTITY_TEXTURE_COORDINATES_TABLE = 0x20,
+    ENTITY_TRANSFORM = 0x40,
+    ENTITY_VERTICES_NORMALS_TABLE = 0x80,
+    ENTITY_VERTICES_TABLE = 0x100,
+    ENTITY_IMAGE = 0x200,
+    ENTITY_TRANSFORM_NODE = 0x400,
+    ENTITY_DOCUMENT_INSTANCE = 0x800,
+    ENTITY_DECAL = 0x1000,
+    ENTITY_LIGHT = 0x2000,
+    ENTITY_BSPLINE = 0x4000,
+    ENTITY_LIGHT_SOURCE = 0x8000,
+    ENTITY_CHAR_3D = 0x10000,
+    ENTITY_STRING_3D = 0x20000,
+    ENTITY_STRING_3D_INFO = 0x40000,
+    ENTITY_MATERIAL_GROUP = 0x80000,
+    ENTITY_SECTION_PLANE = 0x100000,
+    ENTITY_DECAL_OBJECT = 0x200000,
+};
+
+// Number of entity kinds, and so of tables in a document.
+inline constexpr int kEntityKindCount = 22;
+
+} // namespace Morvek
