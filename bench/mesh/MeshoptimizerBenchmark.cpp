@@ -1,0 +1,29 @@
+#include "TriangleSoup.h"
+
+#include <benchmark/benchmark.h>
+#include <meshoptimizer.h>
+
+#include <vector>
+
+namespace
+{
+
+// The peer of BM_Morvek_WeldRemap_Positions: a hash remap by exact position bytes, in first-occurrence order.
+void BM_Meshoptimizer_GenerateVertexRemap(benchmark::State& state)
+{
+    const MorvekBench::TriangleSoup& soup = MorvekBench::OneMillionTriangleSoup();
+    std::vector<unsigned int> remap(soup.positions.size(), 0);
+    std::size_t unique_count = 0;
+    for (auto _ : state)
+    {
+        unique_count =
+            meshopt_generateVertexRemap(remap.data(), soup.corners.data(), soup.corners.size(), soup.positions.data(),
+                                        soup.positions.size(), sizeof(Morvek::Mesh::Float3));
+        benchmark::DoNotOptimize(remap.data());
+    }
+    state.counters["unique"] = double(unique_count);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(soup.corners.size()));
+}
+BENCHMARK(BM_Meshoptimizer_GenerateVertexRemap)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "TriangleSoup.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace MorvekBench
+{
+
+namespace
+{
+
+// 708 x 708 quads, two triangles each: 1,002,528 triangles.
+constexpr std::uint32_t kGridCells = 708;
+
+TriangleSoup BuildSoup()
+{
+    using Morvek::Mesh::Float3;
+    constexpr std::uint32_t points_per_row = kGridCells + 1;
+    std::vector<Float3> grid(std::size_t(points_per_row) * points_per_row);
+    for (std::uint32_t j = 0; j < points_per_row; ++j)
+    {
+        for (std::uint32_t i = 0; i < points_per_row; ++i)
+        {
+            const double x = double(i) / kGridCells;
+            const double y = double(j) / kGridCells;
+            // The folds of |sin| meet at about 150 degrees; between them the surface bends gently.
+            const double z = 0.25 * std::abs(std::sin(6.0 * std::numbers::pi * x)) + 0.05 * std::cos(5.0 * y);
+            grid[std::size_t(j) * points_per_row + i] = Float3{float(x), float(y), float(z)};
+        }
+    }
+    TriangleSoup soup;
+    const std::size_t triangle_count = std::size_t(kGridCells) * kGridCells * 2;
+    soup.positions.reserve(triangle_count * 3);
+    soup.corners.reserve(triangle_count * 3);
+    soup.face_offsets.reserve(triangle_count + 1);
+    soup.face_offsets.push_back(0);
+    const auto emit = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        for (const std::uint32_t point : {a, b, c})
+        {
+            soup.corners.push_back(std::uint32_t(soup.positions.size()));
+            soup.positions.push_back(grid[point]);
+        }
+        soup.face_offsets.push_back(std::uint32_t(soup.corners.size()));
+    };
+    for (std::uint32_t j = 0; j < kGridCells; ++j)
+    {
+        for (std::uint32_t i = 0; i < kGridCells; ++i)
+        {
+            const std::uint32_t p00 = j * points_per_row + i;
+            const std::uint32_t p10 = p00 + 1;
+            const std::uint32_t p01 = p00 + points_per_row;
+            const std::uint32_t p11 = p01 + 1;
+            emit(p00, p10, p11);
+            emit(p00, p11, p01);
+        }
+    }
+    return soup;
+}
+
+} // namespace
+
+const TriangleSoup& OneMillionTriangleSoup()
+{
+    static const TriangleSoup soup = BuildSoup();
+    return soup;
+}
+
+Morvek::Mesh::PolygonMesh MakePolygonMesh(const TriangleSoup& soup, bool with_normals)
+{
+    Morvek::Mesh::PolygonMesh mesh;
+    const std::size_t face_count = soup.face_offsets.size() - 1;
+    mesh.Reserve(soup.positions.size(), face_count, soup.corners.size());
+    for (const Morvek::Mesh::Float3& position : soup.positions)
+    {
+        mesh.AppendVertex(position);
+        if (with_normals)
+        {
+            mesh.AppendVertexNormal({0.0f, 1.0f, 0.0f});
+        }
+    }
+    const std::span<const std::uint32_t> corners(soup.corners);
+    for (std::size_t f = 0; f < face_count; ++f)
+    {
+        mesh.AppendFace(corners.subspan(soup.face_offsets[f], soup.face_offsets[f + 1] - soup.face_offsets[f]));
+    }
+    return mesh;
+}
+
+} // namespace MorvekBench

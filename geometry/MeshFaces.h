@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/MorvekExport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Faces are held as flat arrays: a corners array of vertex indices and a face offsets array in which face f owns
+// corners [face_offsets[f], face_offsets[f + 1]). An empty offsets array and an array of one entry both mean no
+// faces. Any corner value may appear: one that is not below the vertex count names no vertex.
+namespace Morvek::Mesh
+{
+
+// Marks "no vertex" in index arrays; never a valid vertex index.
+inline constexpr std::uint32_t kNoVertex = 0xffffffffu;
+
+// Largest vertex count the mesh functions index (every valid index stays below kNoVertex).
+inline constexpr std::size_t kMaxVertexCount = kNoVertex - 1;
+
+// Number of faces that face_offsets describes.
+inline std::size_t FaceCount(std::span<const std::uint32_t> face_offsets)
+{
+    return face_offsets.empty() ? 0 : face_offsets.size() - 1;
+}
+
+// True when face_offsets never decrease and their last entry lies within corner_count. Every function taking face
+// offsets checks this first and fails without writing anything when it does not hold.
+MORVEK_EXPORT bool AreFaceOffsetsValid(std::span<const std::uint32_t> face_offsets, std::size_t corner_count);
+
+// True when the face of these corners takes part in vertex normals: it has at least three corners, every corner
+// names one of vertex_count vertices, its first three corners differ, a fourth corner either repeats the third
+// (the triangle form) or differs from the first two, and no later corner repeats the one before it.
+MORVEK_EXPORT bool IsValidFace(std::span<const std::uint32_t> face_corners, std::size_t vertex_count);
+
+// Number of leading corners of a valid face whose vertices receive the face's normal: three for a quad in triangle
+// form (its fourth corner repeats the third), otherwise every corner.
+MORVEK_EXPORT std::size_t ContributingCornerCount(std::span<const std::uint32_t> face_corners);
+
+// Maps each table vertex to the mesh vertex that the corners give it, for writing mesh results back through
+// polygons whose corners parallel the mesh's: for every k, the entry of table_corners[k] becomes mesh_corners[k]; a
+// later corner overwrites an earlier one. Entries no corner sets become kNoVertex; corners naming no table vertex
+// (not below the map's size) or no mesh vertex (not below mesh_vertex_count) are skipped.
+// mesh_vertex_of_table_vertex has one entry per table vertex. Fails (false, nothing written) when the corner
+// arrays differ in length.
+MORVEK_EXPORT bool MapTableVerticesToMesh(std::span<std::uint32_t> mesh_vertex_of_table_vertex,
+                                          std::span<const std::uint32_t> table_corners,
+                                          std::span<const std::uint32_t> mesh_corners, std::size_t mesh_vertex_count);
+
+} // namespace Morvek::Mesh

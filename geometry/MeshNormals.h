@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/MorvekExport.h"
+#include "geometry/Float3.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Face and vertex normals over flat face arrays (see MeshFaces.h for the layout).
+namespace Morvek::Mesh
+{
+
+// The vector scaled to unit length: the length is taken in double, each component multiplied by its inverse and
+// rounded to float. A zero vector stays zero; a vector with a NaN or infinite component comes back as it was.
+MORVEK_EXPORT Float3 UnitizeVector(const Float3& vector);
+
+// Unitizes every vector in place (see UnitizeVector).
+MORVEK_EXPORT void UnitizeVectors(std::span<Float3> vectors);
+
+// Writes the unit normal of every face into face_normals, which needs room for one entry per face. A triangle
+// (a, b, c) gives (Pc - Pa) x (Pc - Pb) and a quad (a, b, c, d) gives (Pc - Pa) x (Pd - Pb), both in float; a face
+// of more than four corners gives its Newell normal. A face with fewer than three corners or with a corner naming
+// no vertex gets (0, 0, 0), as does a degenerate one. Fails (false, nothing written) when the offsets are invalid or
+// face_normals is too short.
+MORVEK_EXPORT bool ComputeFaceNormals(std::span<Float3> face_normals, std::span<const Float3> vertices,
+                                      std::span<const std::uint32_t> corners,
+                                      std::span<const std::uint32_t> face_offsets);
+
+// Writes one unit normal per vertex into vertex_normals[0 .. vertex_count): the float sum of the face normals of
+// every valid face (IsValidFace) at its contributing corners (ContributingCornerCount), unitized, with no weighting
+// by area or angle. A vertex whose sum is zero (unused, used only by invalid faces, or cancelling) gets (0, 0, 1).
+// face_normals holds one entry per face. Fails (false, nothing written) when the offsets are invalid, face_normals
+// has fewer entries than faces, vertex_normals is shorter than vertex_count, or vertex_count exceeds
+// kMaxVertexCount.
+MORVEK_EXPORT bool ComputeVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> face_normals,
+                                        std::size_t vertex_count, std::span<const std::uint32_t> corners,
+                                        std::span<const std::uint32_t> face_offsets);
+
+} // namespace Morvek::Mesh

@@ -1,0 +1,188 @@
+#include "geometry/PolygonMesh.h"
+
+#include "geometry/MeshConnectivity.h"
+#include "geometry/MeshFaces.h"
+#include "geometry/MeshNormals.h"
+#include "geometry/MeshSplit.h"
+#include "geometry/MeshWeld.h"
+
+#include <algorithm>
+
+namespace Morvek::Mesh
+{
+
+PolygonMesh::PolygonMesh() : m_face_offsets{0} {}
+
+void PolygonMesh::Reserve(std::size_t vertex_count, std::size_t face_count, std::size_t corner_count)
+{
+    m_vertices.reserve(vertex_count);
+    m_vertex_normals.reserve(vertex_count);
+    m_face_offsets.reserve(face_count + 1);
+    m_corners.reserve(corner_count);
+}
+
+void PolygonMesh::AppendVertex(const Float3& position)
+{
+    m_vertices.push_back(position);
+}
+
+void PolygonMesh::AppendVertexNormal(const Float3& normal)
+{
+    m_vertex_normals.push_back(normal);
+}
+
+bool PolygonMesh::AppendFace(std::span<const std::uint32_t> polygon_corners)
+{
+    if (polygon_corners.size() > kMaxVertexCount - m_corners.size())
+    {
+        return false;
+    }
+    m_corners.insert(m_corners.end(), polygon_corners.begin(), polygon_corners.end());
+    m_face_offsets.push_back(std::uint32_t(m_corners.size()));
+    return true;
+}
+
+std::span<const std::uint32_t> PolygonMesh::FaceCorners(std::size_t face) const
+{
+    if (face >= FaceCount())
+    {
+        return {};
+    }
+    return std::span<const std::uint32_t>(m_corners).subspan(m_face_offsets[face],
+                                                             m_face_offsets[face + 1] - m_face_offsets[face]);
+}
+
+bool PolygonMesh::HasVertexNormals() const
+{
+    return !m_vertices.empty() && m_vertex_normals.size() == m_vertices.size();
+}
+
+bool PolygonMesh::HasFaceNormals() const
+{
+    return FaceCount() > 0 && m_face_normals.size() == FaceCount();
+}
+
+bool PolygonMesh::IsValidFace(std::size_t face) const
+{
+    return Mesh::IsValidFace(FaceCorners(face), m_vertices.size());
+}
+
+void PolygonMesh::ComputeFaceNormals()
+{
+    m_face_normals.resize(FaceCount());
+    Mesh::ComputeFaceNormals(m_face_normals, m_vertices, m_corners, m_face_offsets);
+}
+
+void PolygonMesh::ComputeVertexNormals()
+{
+    if (!HasFaceNormals())
+    {
+        ComputeFaceNormals();
+    }
+    m_vertex_normals.resize(m_vertices.size());
+    Mesh::ComputeVertexNormals(m_vertex_normals, m_face_normals, m_vertices.size(), m_corners, m_face_offsets);
+}
+
+void PolygonMesh::UnitizeFaceNormals()
+{
+    UnitizeVectors(m_face_normals);
+}
+
+void PolygonMesh::UnitizeVertexNormals()
+{
+    UnitizeVectors(m_vertex_normals);
+}
+
+bool PolygonMesh::CombineIdenticalVertices(bool ignore_normals)
+{
+    const std::size_t vertex_count = m_vertices.size();
+    const bool has_normals = HasVertexNormals();
+    const bool keyed_by_normals = has_normals && !ignore_normals;
+    std::vector<std::uint32_t> remap(vertex_count);
+    std::size_t unique_count = 0;
+    if (!GenerateWeldRemap(remap, unique_count, m_vertices,
+                           keyed_by_normals ? std::span<const Float3>(m_vertex_normals) : std::span<const Float3>()) ||
+        unique_count == vertex_count)
+    {
+        return false;
+    }
+    std::vector<Float3> vertices(unique_count);
+    for (std::size_t v = 0; v < vertex_count; ++v)
+    {
+        vertices[remap[v]] = m_vertices[v];
+    }
+    m_vertices.swap(vertices);
+    if (has_normals)
+    {
+        std::vector<Float3> normals(unique_count);
+        for (std::size_t v = 0; v < vertex_count; ++v)
+        {
+            Float3& normal = normals[remap[v]];
+            const Float3& source = m_vertex_normals[v];
+            if (keyed_by_normals)
+            {
+                normal = source;
+            }
+            else
+            {
+                normal.x += source.x;
+                normal.y += source.y;
+                normal.z += source.z;
+            }
+        }
+        if (!keyed_by_normals)
+        {
+            UnitizeVectors(normals);
+        }
+        m_vertex_normals.swap(normals);
+    }
+    // Corners naming no vertex stay as they are: they lay past the old count, so they lie past the new one too.
+    for (std::uint32_t& corner : m_corners)
+    {
+        if (corner < vertex_count)
+        {
+            corner = remap[corner];
+        }
+    }
+    return true;
+}
+
+bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>& copy_sources)
+{
+    ComputeFaceNormals();
+    UnitizeFaceNormals();
+    copy_sources.resize(m_corners.size());
+    std::size_t made = 0;
+    const std::size_t vertex_count = m_vertices.size();
+    if (!Mesh::SplitVerticesByAngle(copy_sources, made, m_corners, m_face_offsets, m_face_normals, vertex_count, angle))
+    {
+        copy_sources.clear();
+        return false;
+    }
+    copy_sources.resize(made);
+    const bool has_normals = HasVertexNormals();
+    m_vertices.reserve(vertex_count + made);
+    for (const std::uint32_t source : copy_sources)
+    {
+        m_vertices.push_back(m_vertices[source]);
+    }
+    if (has_normals)
+    {
+        m_vertex_normals.resize(vertex_count + made, Float3{});
+    }
+    return true;
+}
+
+bool PolygonMesh::ComputeConnectedPieces(std::vector<std::uint32_t>& piece_of_face, std::size_t& piece_count) const
+{
+    piece_of_face.resize(FaceCount());
+    piece_count = 0;
+    if (!Mesh::ComputeConnectedPieces(piece_of_face, piece_count, m_vertices.size(), m_corners, m_face_offsets))
+    {
+        piece_of_face.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Morvek::Mesh

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "foundation/MorvekExport.h"
+#include "geometry/Float3.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Morvek::Mesh
+{
+
+// The working mesh that geometry operations copy their tables into: single-precision vertices, vertex normals, one
+// face per polygon (face f stands for polygon f, whatever its corner count) and face normals.
+//
+// The mesh "has vertex normals" when there is one per vertex and at least one vertex, and "has face normals" when
+// there is one per face and at least one face. Corners may name no vertex: such a face is invalid, gets a zero
+// normal and contributes nothing, and no operation reads or writes through such a corner.
+class MORVEK_EXPORT PolygonMesh
+{
+public:
+    PolygonMesh();
+
+    // Construction. Appending never invalidates normals already computed; callers fill the mesh before computing.
+    void Reserve(std::size_t vertex_count, std::size_t face_count, std::size_t corner_count);
+    void AppendVertex(const Float3& position);
+    void AppendVertexNormal(const Float3& normal);
+    // Appends the face of a polygon with these corners, taken as they are (a polygon of fewer than three corners
+    // gives a face that contributes nothing). False, and nothing appended, when the mesh would hold more than
+    // kMaxVertexCount corners.
+    bool AppendFace(std::span<const std::uint32_t> polygon_corners);
+
+    // Accessors.
+    std::size_t VertexCount() const { return m_vertices.size(); }
+    std::size_t FaceCount() const { return m_face_offsets.size() - 1; }
+    std::span<const Float3> Vertices() const { return m_vertices; }
+    std::span<const Float3> VertexNormals() const { return m_vertex_normals; }
+    std::span<const Float3> FaceNormals() const { return m_face_normals; }
+    // All faces' corners in face order, parallel to the polygons the faces were made from.
+    std::span<const std::uint32_t> Corners() const { return m_corners; }
+    std::span<const std::uint32_t> FaceOffsets() const { return m_face_offsets; }
+    // The corners of one face; empty past the last face.
+    std::span<const std::uint32_t> FaceCorners(std::size_t face) const;
+    bool HasVertexNormals() const;
+    bool HasFaceNormals() const;
+    // See Morvek::Mesh::IsValidFace; false past the last face.
+    bool IsValidFace(std::size_t face) const;
+
+    // Rebuilds the face normals, one unit normal per face (see Morvek::Mesh::ComputeFaceNormals).
+    void ComputeFaceNormals();
+    // Rebuilds the vertex normals from scratch, one per vertex, computing face normals first when the mesh has none
+    // (see Morvek::Mesh::ComputeVertexNormals).
+    void ComputeVertexNormals();
+    // Re-unitize each entry; zero stays zero.
+    void UnitizeFaceNormals();
+    void UnitizeVertexNormals();
+
+    // Welds vertices of equal position, and of equal normal too when the mesh has vertex normals and ignore_normals
+    // is false (see GenerateWeldRemap for the key and the numbering). Positions move to their new indices; normals
+    // that were part of the key move with them, and normals that were not are summed per merged vertex and
+    // unitized. Every corner that names a vertex is renumbered; faces are never removed or reordered. False leaves
+    // the mesh unchanged: no two vertices share a key (or the mesh has more than kMaxVertexCount vertices).
+    bool CombineIdenticalVertices(bool ignore_normals);
+
+    // Computes and unitizes the face normals, then splits vertices by angle (see Morvek::Mesh::SplitVerticesByAngle):
+    // corners are renumbered, each new vertex is appended with its source's position, and with a (0, 0, 0) normal
+    // when the mesh has vertex normals. copy_sources is replaced by the source vertex of each new vertex in order,
+    // so new vertex VertexCount-before + k copies copy_sources[k]. Quads and larger faces keep all their corners.
+    // False (mesh unchanged, copy_sources empty) only when the mesh is too large to index.
+    bool SplitVerticesByAngle(double angle, std::vector<std::uint32_t>& copy_sources);
+
+    // See Morvek::Mesh::ComputeConnectedPieces; piece_of_face is replaced by one entry per face. False (outputs
+    // empty and 0) only when the mesh is too large to index.
+    bool ComputeConnectedPieces(std::vector<std::uint32_t>& piece_of_face, std::size_t& piece_count) const;
+
+private:
+    std::vector<Float3> m_vertices;
+    std::vector<Float3> m_vertex_normals;
+    std::vector<std::uint32_t> m_corners;
+    // Face f owns corners [m_face_offsets[f], m_face_offsets[f + 1]); the leading 0 is always there.
+    std::vector<std::uint32_t> m_face_offsets;
+    std::vector<Float3> m_face_normals;
+};
+
+} // namespace Morvek::Mesh
