@@ -8,6 +8,7 @@ namespace Morvek
 {
 
 class CMorvekMatrix;
+class CMorvekTransform;
 
 // A point or vector of three doubles with the named properties "X", "Y" and "Z". Every vertex is an action
 // starter. The coordinates are held inline, so vertices and their temporaries never allocate.
@@ -50,6 +51,8 @@ public:
     // Transforms as a point, in place: unchanged for a matrix within 1e-9 of the identity; otherwise the result of
     // the upper three rows is divided by |w| of the bottom row, a w within 1e-9 of 0 counting as 1.
     void ModifyByTransform(const CMorvekMatrix& matrix);
+    // As above with the transform's matrix; nothing for null.
+    void ModifyByTransform(CMorvekTransform* transform);
     // Transforms as a direction: this point transformed minus the origin transformed, then normalized.
     void ModifyByTransformAsVector(const CMorvekMatrix& matrix);
     // Scales to unit length. A vector shorter than 1e-9 is first rescaled by 999999999.9999999, at most ten times;

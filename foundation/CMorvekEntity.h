@@ -89,6 +89,7 @@ protected:
 
 private:
     friend class CMorvekID;
+    friend class CMorvekDocument;
 
     // Keeps the count of live referrers right when a member of the set changes its mark.
     void ReferrerMarkChanged(const CMorvekID& id);

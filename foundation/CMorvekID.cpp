@@ -114,25 +114,6 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     return *this;
 }
 
-CMorvekID& CMorvekID::operator=(CMorvekID&& other) noexcept
-{
-    if (this == &other)
-    {
-        return *this;
-    }
-    if (readingMvkFile && ReadingIDs().contains(&other))
-    {
-        ReadingIDs().insert(this);
-    }
-    CopyValue(other);
-    CMorvekEntity* entity = other.m_entity;
-    other.SetEntityPtr(nullptr);
-    SetEntityPtr(nullptr);
-    SetMark(other.m_deleted);
-    SetEntityPtr(entity);
-    return *this;
-}
-
 CMorvekID::~CMorvekID()
 {
     SetEntityPtr(nullptr);

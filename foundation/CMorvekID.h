@@ -23,9 +23,9 @@ class CMorvekString;
 // when it goes away.
 //
 // Every identifier also carries a deleted mark, which tells whether this reference counts as deleted. It is
-// true after default construction and in every copy; an assignment keeps the target's mark, and a move takes the
-// source's mark along, so that a container that relocates its identifiers by moving keeps each mark with its
-// identifier.
+// true after default construction and in every copy; an assignment keeps the target's mark, and a move
+// construction takes the source's mark along, so that a container that relocates its identifiers as it grows keeps
+// each mark with its identifier.
 class MORVEK_EXPORT CMorvekID
 {
 public:
@@ -37,9 +37,11 @@ public:
     // then the UUID text up to the next white space (white space before each item is skipped). A missing, nil or
     // malformed UUID gives the null reference, keeping the type read.
     explicit CMorvekID(const CMorvekString& text);
+    // Keeps the target's mark, also from a temporary (`id = entity->ID()` must not change what id counts as).
+    // There is no move assignment for that reason: a container that shifts its elements by assignment (a
+    // vector's erase) leaves the marks with the positions, so lists whose marks matter erase from node-stable
+    // containers only.
     CMorvekID& operator=(const CMorvekID& other);
-    // As the copy assignment, but the target also takes the source's mark, and the source loses its cache.
-    CMorvekID& operator=(CMorvekID&& other) noexcept;
     virtual ~CMorvekID();
 
     // True for the null reference (index 0).

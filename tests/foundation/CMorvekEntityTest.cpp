@@ -1,0 +1,258 @@
+#include "foundation/CMorvekEntity.h"
+
+#include "document/CMorvekDocument.h"
+#include "foundation/CMorvekString.h"
+#include "foundation/CMorvekTransform.h"
+#include "support/CMorvekDocumentsContainerTestAccess.h"
+#include "support/FreshContainerTest.h"
+#include "support/RecordChecks.h"
+#include "support/TokenArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Morvek
+{
+namespace
+{
+
+using Testing::B;
+using Testing::S;
+using Testing::U;
+
+// An entity of another kind, never stored: enough to be refused where kinds must match.
+class OtherKindEntity : public CMorvekEntity
+{
+public:
+    enumEntityType EntityType() const override { return ENTITY_MATERIAL; }
+};
+
+class CMorvekEntityTest : public FreshContainerTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshContainerTest::SetUp();
+        m_document = CMorvekDocument::Create(true);
+    }
+
+    static std::vector<CMorvekID*> Referrers(CMorvekEntity* entity, bool include_own = false)
+    {
+        std::vector<CMorvekID*> ids;
+        entity->ListIDsReferencingThisEntity(ids, include_own);
+        return ids;
+    }
+
+    std::wstring UUIDText() const { return m_document->UUID().ToText(); }
+
+    CMorvekDocument* m_document = nullptr;
+};
+
+TEST_F(CMorvekEntityTest, StoreNamesByTypeAndIndexAndResolvesTheOwnIdentifier)
+{
+    CMorvekTransform* first = CMorvekTransform::Create(m_document);
+    CMorvekTransform* second = CMorvekTransform::Create(m_document);
+    EXPECT_EQ(first->Name(), CMorvekString(L"Transform~1"));
+    EXPECT_EQ(second->Name(), CMorvekString(L"Transform~2"));
+    EXPECT_EQ(second->ID().Index(), 2u);
+    EXPECT_EQ(second->ID().EntityType(), ENTITY_TRANSFORM);
+    EXPECT_EQ(second->ID().DocumentUUID(), m_document->UUID());
+    EXPECT_EQ(second->ID().Entity(), second);
+    EXPECT_FALSE(second->IsDefault());
+    EXPECT_EQ(second->UniqueName(), CMorvekString((L"64_" + UUIDText() + L"_2").c_str()));
+    EXPECT_EQ(Referrers(second, true), std::vector<CMorvekID*>{Referrers(second, true).back()});
+}
+
+TEST_F(CMorvekEntityTest, DefaultEntityIsNamedWithIndexZeroAndStaysUnresolved)
+{
+    CMorvekEntity* default_transform = m_document->Transforms(0);
+    ASSERT_NE(default_transform, nullptr);
+    EXPECT_EQ(default_transform->Name(), CMorvekString(L"Transform~0"));
+    EXPECT_TRUE(default_transform->IsDefault());
+    EXPECT_EQ(default_transform->ID().Entity(), nullptr);
+    EXPECT_TRUE(Referrers(default_transform, false).empty());
+}
+
+TEST_F(CMorvekEntityTest, NamedEntityKeepsItsNameAndCopiesTakeIt)
+{
+    CMorvekTransform* source = CMorvekTransform::Create(m_document);
+    source->SetName(L"Placement");
+    CMorvekTransform* copy = source->CreateCopy(m_document);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), CMorvekString(L"Placement"));
+    EXPECT_EQ(copy->ID().Index(), 2u);
+
+    // A plain copy is not stored: default own identifier and no referrers.
+    const CMorvekTransform unstored(*source);
+    EXPECT_TRUE(unstored.IsDefault());
+    EXPECT_EQ(unstored.Name(), CMorvekString(L"Placement"));
+    EXPECT_FALSE(unstored.ID().DocumentUUID().IsValid());
+}
+
+TEST_F(CMorvekEntityTest, AnEntityIsStoredOnlyOnce)
+{
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    EXPECT_EQ(m_document->Store(transform), 0u);
+    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 2u);
+    EXPECT_EQ(m_document->Store(m_document->Transforms(0)), 0u);
+    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 2u);
+}
+
+TEST_F(CMorvekEntityTest, CreateWithoutDocumentUsesTheActiveDocument)
+{
+    CMorvekTransform* transform = CMorvekTransform::Create(nullptr);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->ID().Document(), m_document);
+}
+
+TEST_F(CMorvekEntityTest, DestroyNullsReferrersAndTheSlotAndKeepsOtherIndexes)
+{
+    CMorvekTransform* first = CMorvekTransform::Create(m_document);
+    CMorvekTransform* second = CMorvekTransform::Create(m_document);
+    CMorvekID reference = first->ID();
+    CMorvekEntity::Destroy(first);
+    EXPECT_TRUE(reference.IsDefault());
+    EXPECT_EQ(m_document->Transforms(1), nullptr);
+    EXPECT_EQ(m_document->Transforms(2), second);
+    EXPECT_EQ(second->ID().Entity(), second);
+    EXPECT_EQ(CMorvekTransform::Create(m_document)->ID().Index(), 3u);
+    CMorvekEntity::Destroy(nullptr);
+    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 4u);
+}
+
+TEST_F(CMorvekEntityTest, DestroyOfAnEntityNotInItsSlotLeavesTheTableAlone)
+{
+    CMorvekEntity* default_transform = m_document->Transforms(0);
+    auto* unstored = new OtherKindEntity();
+    CMorvekEntity::Destroy(unstored);
+    CMorvekTransform* source = CMorvekTransform::Create(m_document);
+    CMorvekEntity::Destroy(new CMorvekTransform(*source));
+    EXPECT_EQ(m_document->Transforms(0), default_transform);
+    EXPECT_EQ(m_document->Transforms(1), source);
+}
+
+TEST_F(CMorvekEntityTest, ReplaceEntityMovesEveryReferrerWithItsMark)
+{
+    CMorvekTransform* old_transform = CMorvekTransform::Create(m_document);
+    CMorvekTransform* new_transform = CMorvekTransform::Create(m_document);
+    CMorvekID live = old_transform->ID();
+    live.MarkAsDeleted(false);
+    CMorvekID marked = old_transform->ID();
+    CMorvekID other = old_transform->ID();
+
+    OtherKindEntity other_kind;
+    EXPECT_FALSE(CMorvekEntity::ReplaceEntity(old_transform, &other_kind));
+    EXPECT_FALSE(CMorvekEntity::ReplaceEntity(old_transform, nullptr));
+    EXPECT_EQ(live.Entity(), old_transform);
+    EXPECT_TRUE(CMorvekEntity::ReplaceEntity(old_transform, old_transform));
+    EXPECT_EQ(live.Entity(), old_transform);
+
+    EXPECT_TRUE(CMorvekEntity::ReplaceEntity(old_transform, new_transform));
+    for (const CMorvekID* id : {&live, &marked, &other})
+    {
+        EXPECT_EQ(*id, new_transform->ID());
+        EXPECT_EQ(id->Entity(), new_transform);
+    }
+    EXPECT_FALSE(live.IsMarkedAsDeleted());
+    EXPECT_TRUE(marked.IsMarkedAsDeleted());
+    EXPECT_EQ(m_document->Transforms(1), nullptr);
+    EXPECT_EQ(Referrers(new_transform).size(), 3u);
+}
+
+TEST_F(CMorvekEntityTest, ModifyIDRenumbersTheOwnAndEveryReferringIdentifier)
+{
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    CMorvekID first = transform->ID();
+    CMorvekID second = transform->ID();
+    transform->ModifyID(7);
+    EXPECT_EQ(transform->ID().Index(), 7u);
+    EXPECT_EQ(first.Index(), 7u);
+    EXPECT_EQ(second.Index(), 7u);
+    EXPECT_EQ(first.Entity(), transform);
+    EXPECT_EQ(m_document->Transforms(1), transform);
+
+    std::vector<CMorvekID*> ids{nullptr};
+    transform->ListIDsReferencingThisEntity(ids, false);
+    EXPECT_EQ(ids.size(), 3u);
+    transform->ListIDsReferencingThisEntity(ids, true);
+    ASSERT_EQ(ids.size(), 6u);
+    EXPECT_EQ(ids.back()->Index(), 7u);
+    EXPECT_EQ(ids.back()->Entity(), transform);
+}
+
+TEST_F(CMorvekEntityTest, HasTheOnePropertyName)
+{
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    EXPECT_EQ(transform->DataMembersCount(), 1);
+    CMorvekDataMembersManager::enumDataMemberType kind{};
+    CMorvekString name;
+    EXPECT_EQ(transform->DataMember(0, &kind, &name, false), &transform->Name());
+    EXPECT_EQ(kind, CMorvekDataMembersManager::DATA_MEMBER_STRING);
+    EXPECT_EQ(name, CMorvekString(L"Name"));
+    EXPECT_EQ(transform->DataMember(1, &kind, &name, false), nullptr);
+}
+
+TEST_F(CMorvekEntityTest, AssignmentTakesTheFlagsAndKeepsTheIdentity)
+{
+    CMorvekTransform* source = CMorvekTransform::Create(m_document);
+    CMorvekTransform* target = CMorvekTransform::Create(m_document);
+    source->MarkAsDeleted(true);
+    source->SetDeletedByIDTraversal(true);
+    *target = *source;
+    EXPECT_TRUE(target->IsDeleted());
+    EXPECT_TRUE(target->WasDeletedByIDTraversal());
+    EXPECT_EQ(target->ID().Index(), 2u);
+    EXPECT_EQ(target->Name(), CMorvekString(L"Transform~1"));
+    target->MarkAsDeletedNoTraversal(false);
+    EXPECT_FALSE(target->IsDeleted());
+}
+
+Testing::ArchiveTokens EntityRecord(const std::wstring& uuid)
+{
+    return {S(L"Transform~1"), B(false), U(1), S(uuid), U(ENTITY_TRANSFORM), B(true)};
+}
+
+TEST_F(CMorvekEntityTest, WritesTheEntityRecord)
+{
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    transform->MarkAsDeleted(true);
+    const auto write = [transform](CMorvekArchiveBase* archive)
+    { return transform->CMorvekEntity::WriteIntoArchive(archive); };
+    EXPECT_EQ(Testing::WrittenTokens(write), EntityRecord(UUIDText()));
+    EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
+}
+
+TEST_F(CMorvekEntityTest, ReadsTheEntityRecordWithARenewedUnresolvedIdentifier)
+{
+    const std::wstring file_uuid = L"0123abcd-4567-89ef-0123-456789abcdef";
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    const Testing::ScopedLastReadVersion version(10068);
+    Testing::TokenArchive archive(EntityRecord(file_uuid));
+    ASSERT_TRUE(transform->CMorvekEntity::ReadFromArchive(&archive));
+    EXPECT_TRUE(archive.AllRead());
+    EXPECT_TRUE(transform->IsDeleted());
+    EXPECT_EQ(transform->Name(), CMorvekString(L"Transform~1"));
+    const CMorvekUUID renewed = Container()->ReplacedUUID(CMorvekUUID(CMorvekString(file_uuid.c_str())));
+    EXPECT_EQ(transform->ID().DocumentUUID(), renewed);
+    EXPECT_EQ(transform->ID().Index(), 1u);
+    EXPECT_TRUE(Referrers(transform, false).empty());
+
+    const auto read = [this](CMorvekArchiveBase* archive)
+    { return CMorvekTransform::Create(m_document)->CMorvekEntity::ReadFromArchive(archive); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, EntityRecord(file_uuid)));
+}
+
+TEST_F(CMorvekEntityTest, ReadsTheNameAfterTheDeletedFlagBefore10022)
+{
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    const Testing::ScopedLastReadVersion version(10021);
+    Testing::TokenArchive archive({U(4), S(UUIDText()), U(ENTITY_TRANSFORM), B(false), S(L"Old name")});
+    ASSERT_TRUE(transform->CMorvekEntity::ReadFromArchive(&archive));
+    EXPECT_TRUE(archive.AllRead());
+    EXPECT_EQ(transform->Name(), CMorvekString(L"Old name"));
+    EXPECT_EQ(transform->ID().Index(), 4u);
+}
+
+} // namespace
+} // namespace Morvek

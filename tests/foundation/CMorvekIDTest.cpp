@@ -1,0 +1,297 @@
+#include "foundation/CMorvekID.h"
+
+#include "document/CMorvekDocument.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekString.h"
+#include "foundation/CMorvekTransform.h"
+#include "support/FreshContainerTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Morvek
+{
+namespace
+{
+
+const wchar_t* const kUUIDText = L"0123abcd-4567-89ef-0123-456789abcdef";
+
+class CMorvekIDTest : public FreshContainerTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshContainerTest::SetUp();
+        m_document = CMorvekDocument::Create(true);
+        m_transform = CMorvekTransform::Create(m_document);
+    }
+
+    std::vector<CMorvekID*> Referrers(CMorvekEntity* entity) const
+    {
+        std::vector<CMorvekID*> ids;
+        entity->ListIDsReferencingThisEntity(ids, false);
+        return ids;
+    }
+
+    // A resolved reference to the entity that counts as live.
+    static CMorvekID LiveReference(CMorvekEntity* entity)
+    {
+        CMorvekID id = entity->ID();
+        id.MarkAsDeleted(false);
+        return id;
+    }
+
+    CMorvekDocument* m_document = nullptr;
+    CMorvekTransform* m_transform = nullptr;
+};
+
+TEST_F(CMorvekIDTest, DefaultIdentifierResolvesToNullWithoutMakingTheContainer)
+{
+    CMorvekDocumentsContainer::Terminate();
+    const CMorvekID id;
+    EXPECT_TRUE(id.IsDefault());
+    EXPECT_TRUE(id.IsMarkedAsDeleted());
+    EXPECT_EQ(id.Entity(), nullptr);
+    EXPECT_EQ(CMorvekDocumentsContainer::pDocumentsContainer, nullptr);
+}
+
+TEST_F(CMorvekIDTest, ResolvesCachesAndJoinsTheReferringSetOnce)
+{
+    CMorvekID id;
+    id = m_transform->ID();
+    EXPECT_EQ(id.Entity(), m_transform);
+    EXPECT_EQ(id.Entity(), m_transform);
+    EXPECT_EQ(Referrers(m_transform), std::vector<CMorvekID*>{&id});
+    EXPECT_EQ(id.Document(), m_document);
+}
+
+TEST_F(CMorvekIDTest, UnknownDocumentResolvesToNull)
+{
+    const CMorvekID id{CMorvekString((std::to_wstring(m_transform->ID().Index()) + L".64." + kUUIDText).c_str())};
+    EXPECT_EQ(id.Index(), 1u);
+    EXPECT_EQ(id.Entity(), nullptr);
+    EXPECT_EQ(id.Document(), nullptr);
+}
+
+TEST_F(CMorvekIDTest, CopiesAreRegisteredAndMarkedAssignmentsKeepTheTargetsMark)
+{
+    const CMorvekID own = m_transform->ID();
+    EXPECT_TRUE(own.IsMarkedAsDeleted());
+    CMorvekID live = LiveReference(m_transform);
+    EXPECT_FALSE(live.IsMarkedAsDeleted());
+    CMorvekID copy(live);
+    EXPECT_TRUE(copy.IsMarkedAsDeleted());
+    EXPECT_EQ(copy.Entity(), m_transform);
+
+    CMorvekTransform* other = CMorvekTransform::Create(m_document);
+    live = other->ID();
+    EXPECT_FALSE(live.IsMarkedAsDeleted());
+    EXPECT_EQ(live.Entity(), other);
+    EXPECT_EQ(Referrers(m_transform).size(), 2u); // own copy and copy
+    EXPECT_EQ(Referrers(other).size(), 1u);
+
+    copy.setDefault();
+    EXPECT_EQ(copy.Entity(), nullptr);
+    EXPECT_EQ(copy.EntityType(), ENTITY_TRANSFORM);
+    EXPECT_EQ(copy.DocumentUUID(), m_document->UUID());
+    EXPECT_EQ(Referrers(m_transform).size(), 1u);
+}
+
+TEST_F(CMorvekIDTest, DestroyingTheEntityNullsEveryReference)
+{
+    CMorvekID first = m_transform->ID();
+    auto* second = new CMorvekID(first);
+    CMorvekEntity::Destroy(m_transform);
+    EXPECT_TRUE(first.IsDefault());
+    EXPECT_EQ(first.Entity(), nullptr);
+    EXPECT_TRUE(second->IsDefault());
+    delete second;
+    EXPECT_EQ(m_document->Transforms(1), nullptr);
+}
+
+TEST_F(CMorvekIDTest, MovesKeepMarksAndRegistrationsWhenAVectorGrows)
+{
+    std::vector<CMorvekID> ids;
+    ids.reserve(1);
+    for (int k = 0; k < 40; ++k)
+    {
+        ids.push_back(LiveReference(m_transform));
+    }
+    std::vector<CMorvekID*> referrers = Referrers(m_transform);
+    ASSERT_EQ(referrers.size(), ids.size());
+    for (const CMorvekID& id : ids)
+    {
+        EXPECT_FALSE(id.IsMarkedAsDeleted());
+        EXPECT_NE(std::find(referrers.begin(), referrers.end(), &id), referrers.end());
+    }
+    // Only the last live reference deletes the entity.
+    for (std::size_t k = 0; k + 1 < ids.size(); ++k)
+    {
+        ids[k].MarkAsDeleted(true);
+        EXPECT_FALSE(m_transform->IsDeleted());
+    }
+    ids.back().MarkAsDeleted(true);
+    EXPECT_TRUE(m_transform->IsDeleted());
+}
+
+TEST_F(CMorvekIDTest, DeletionByTraversal)
+{
+    CMorvekID first = LiveReference(m_transform);
+    CMorvekID second = LiveReference(m_transform);
+    const CMorvekID marked_copy = m_transform->ID(); // already marked: does not keep the entity alive
+
+    first.MarkAsDeleted(true);
+    EXPECT_FALSE(m_transform->IsDeleted());
+    second.MarkAsDeleted(true);
+    EXPECT_TRUE(m_transform->IsDeleted());
+    EXPECT_TRUE(m_transform->WasDeletedByIDTraversal());
+
+    first.MarkAsDeleted(false);
+    EXPECT_FALSE(m_transform->IsDeleted());
+    EXPECT_FALSE(m_transform->WasDeletedByIDTraversal());
+
+    // An entity deleted directly is not revived.
+    first.MarkAsDeleted(true);
+    m_transform->SetDeletedByIDTraversal(false);
+    first.MarkAsDeleted(false);
+    EXPECT_TRUE(m_transform->IsDeleted());
+}
+
+TEST_F(CMorvekIDTest, UnresolvedIdentifierChangesOnlyItsMark)
+{
+    CMorvekID live = LiveReference(m_transform);
+    CMorvekID unresolved{CMorvekString(live)};
+    unresolved.MarkAsDeleted(false);
+    unresolved.MarkAsDeleted(true);
+    EXPECT_TRUE(unresolved.IsMarkedAsDeleted());
+    EXPECT_FALSE(m_transform->IsDeleted());
+}
+
+TEST_F(CMorvekIDTest, ReadingRegistryResolvesWhatWasStoredLater)
+{
+    const std::wstring text = L"2.64." + m_document->UUID().ToText();
+    CMorvekID::SetReadingMvkFile(true);
+    CMorvekID::SetReadingMvkFile(true);
+    CMorvekID early{CMorvekString(text.c_str())};
+    auto* destroyed_early = new CMorvekID(early);
+    CMorvekID late;
+    late = early;
+    delete destroyed_early;
+    CMorvekTransform* stored_later = CMorvekTransform::Create(m_document);
+    ASSERT_EQ(stored_later->ID().Index(), 2u);
+    EXPECT_TRUE(CMorvekEntity::IsLibraryReadingMvkFile());
+    CMorvekID::SetReadingMvkFile(false);
+    EXPECT_FALSE(CMorvekEntity::IsLibraryReadingMvkFile());
+    std::vector<CMorvekID*> referrers;
+    stored_later->ListIDsReferencingThisEntity(referrers, false);
+    EXPECT_EQ(referrers.size(), 2u);
+    EXPECT_EQ(early.Entity(), stored_later);
+}
+
+TEST_F(CMorvekIDTest, IdentifiersJoinTheRegistryOnlyWhileReading)
+{
+    const std::wstring text = L"2.64." + m_document->UUID().ToText();
+    CMorvekID outside{CMorvekString(text.c_str())};
+    CMorvekID::SetReadingMvkFile(true);
+    CMorvekTransform* stored = CMorvekTransform::Create(m_document);
+    CMorvekID::SetReadingMvkFile(false);
+    std::vector<CMorvekID*> referrers;
+    stored->ListIDsReferencingThisEntity(referrers, false);
+    EXPECT_TRUE(referrers.empty());
+}
+
+struct TextCase
+{
+    std::wstring text;
+    unsigned index;
+    int type;
+    bool has_uuid;
+};
+
+std::vector<TextCase> TextCases()
+{
+    const std::wstring uuid = kUUIDText;
+    std::wstring upper = uuid;
+    for (wchar_t& c : upper)
+    {
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+    return {
+        {L"12.256." + uuid, 12, 256, true},
+        {L"12.256", 0, 256, false},
+        {L"12.256.00000000-0000-0000-0000-000000000000", 0, 256, false},
+        {L"garbage", 0, 0, false},
+        {L"12.-5." + uuid, 12, -5, true},
+        {L"  12. 256.  " + uuid + L"  trailing", 12, 256, true},
+        {L"12x256y" + upper, 12, 256, true},
+        {L"12.256." + uuid + std::wstring(10000, L'f'), 0, 256, false},
+        {L"99999999999.256." + uuid, 0, 0, false},
+    };
+}
+
+class CMorvekIDTextTest : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(CMorvekIDTextTest, ParsesTheTextForm)
+{
+    const TextCase& test_case = GetParam();
+    const CMorvekID id{CMorvekString(test_case.text.c_str())};
+    EXPECT_EQ(id.Index(), test_case.index);
+    EXPECT_EQ(std::int32_t{id.EntityType()}, test_case.type);
+    EXPECT_EQ(id.DocumentUUID().IsValid(), test_case.has_uuid);
+    if (test_case.index != 0)
+    {
+        EXPECT_EQ(CMorvekID(CMorvekString(id)), id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CMorvekIDTextTest, ::testing::ValuesIn(TextCases()));
+
+TEST(CMorvekIDFormTest, WritesTheTextFormAndPrints)
+{
+    const CMorvekID id{CMorvekString((std::wstring(L"4000000000.-2147483648.") + kUUIDText).c_str())};
+    EXPECT_EQ(CMorvekString(id), CMorvekString((std::wstring(L"4000000000.-2147483648.") + kUUIDText).c_str()));
+    std::ostringstream out;
+    id.Print(out);
+    EXPECT_EQ(out.str(), std::string("ID: Index= 4000000000 , docUUID= 0123abcd-4567-89ef-0123-456789abcdef , "
+                                     "EntityType= -2147483648"));
+}
+
+struct OrderCase
+{
+    const wchar_t* lower;
+    const wchar_t* higher;
+};
+
+constexpr OrderCase kOrderCases[] = {
+    // The type is compared signed: 0x80000000 sorts before 1, whatever the UUID and index.
+    {L"9.-2147483648.ffffffff-0000-0000-0000-000000000000", L"1.1.00000001-0000-0000-0000-000000000000"},
+    {L"9.1.7fffffff-0000-0000-0000-000000000000", L"1.1.80000000-0000-0000-0000-000000000000"},
+    {L"9.1.00000001-0000-0000-0000-0000000000fe", L"1.1.00000001-0000-0000-0000-0000000000ff"},
+    {L"1.1.00000001-0000-0000-0000-000000000000", L"2.1.00000001-0000-0000-0000-000000000000"},
+};
+
+class CMorvekIDOrderTest : public ::testing::TestWithParam<OrderCase>
+{
+};
+
+TEST_P(CMorvekIDOrderTest, OrdersByTypeThenDocumentThenIndex)
+{
+    const CMorvekID lower{CMorvekString(GetParam().lower)};
+    const CMorvekID higher{CMorvekString(GetParam().higher)};
+    EXPECT_LT(lower, higher);
+    EXPECT_GT(higher, lower);
+    EXPECT_NE(lower, higher);
+    CMorvekID same(lower);
+    same.MarkAsDeleted(false);
+    EXPECT_EQ(same, lower);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CMorvekIDOrderTest, ::testing::ValuesIn(kOrderCases));
+
+} // namespace
+} // namespace Morvek

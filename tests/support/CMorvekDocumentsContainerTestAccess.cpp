@@ -1,0 +1,52 @@
+#include "support/CMorvekDocumentsContainerTestAccess.h"
+
+#include "document/CMorvekDocumentsContainer.h"
+
+namespace Morvek
+{
+
+namespace
+{
+
+CMorvekDocumentsContainer* InstalledContainer()
+{
+    if (CMorvekDocumentsContainer::pDocumentsContainer == nullptr)
+    {
+        CMorvekDocumentsContainer::SetDocumentContainer(CMorvekDocumentsContainerTestAccess::MakeBareContainer());
+    }
+    return CMorvekDocumentsContainer::pDocumentsContainer;
+}
+
+} // namespace
+
+CMorvekDocumentsContainer* CMorvekDocumentsContainerTestAccess::MakeBareContainer()
+{
+    return new CMorvekDocumentsContainer();
+}
+
+void CMorvekDocumentsContainerTestAccess::SetLastReadVersion(uint32_t version)
+{
+    InstalledContainer()->m_lastReadVersion = version;
+}
+
+uint32_t CMorvekDocumentsContainerTestAccess::LastReadVersion()
+{
+    return InstalledContainer()->m_lastReadVersion;
+}
+
+namespace Testing
+{
+
+ScopedLastReadVersion::ScopedLastReadVersion(uint32_t version)
+    : m_previous(CMorvekDocumentsContainerTestAccess::LastReadVersion())
+{
+    CMorvekDocumentsContainerTestAccess::SetLastReadVersion(version);
+}
+
+ScopedLastReadVersion::~ScopedLastReadVersion()
+{
+    CMorvekDocumentsContainerTestAccess::SetLastReadVersion(m_previous);
+}
+
+} // namespace Testing
+} // namespace Morvek

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Morvek
+{
+
+class CMorvekDocumentsContainer;
+
+// The tests' way into the documents container: a bare container (no documents at all, so a reader test does not
+// build the scratch document) and a chosen version of the last file read, as if such a file had been read.
+class CMorvekDocumentsContainerTestAccess
+{
+public:
+    // Makes sure a container is installed (a bare one when there is none) and sets its last-read version.
+    static void SetLastReadVersion(uint32_t version);
+    static uint32_t LastReadVersion();
+    // A container made as the library makes one, without any document; owned by the caller.
+    static CMorvekDocumentsContainer* MakeBareContainer();
+};
+
+namespace Testing
+{
+
+// Sets the version of the last file read for the life of the object, then puts the previous one back.
+class ScopedLastReadVersion
+{
+public:
+    explicit ScopedLastReadVersion(uint32_t version);
+    ~ScopedLastReadVersion();
+    ScopedLastReadVersion(const ScopedLastReadVersion&) = delete;
+    ScopedLastReadVersion& operator=(const ScopedLastReadVersion&) = delete;
+
+private:
+    uint32_t m_previous;
+};
+
+} // namespace Testing
+} // namespace Morvek

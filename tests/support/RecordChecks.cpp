@@ -1,0 +1,79 @@
+#include "support/RecordChecks.h"
+
+#include "support/FailingArchive.h"
+#include "support/TokenArchive.h"
+
+namespace Morvek::Testing
+{
+
+ArchiveTokens WrittenTokens(const RecordOperation& write)
+{
+    TokenArchive archive;
+    EXPECT_TRUE(write(&archive)) << "the writer failed on an archive that accepts everything";
+    return archive.Tokens();
+}
+
+::testing::AssertionResult WriterStopsAtEveryCall(const RecordOperation& write)
+{
+    const size_t length = WrittenTokens(write).size();
+    for (size_t k = 1; k <= length; ++k)
+    {
+        TokenArchive inner;
+        FailingArchive failing(inner, k);
+        if (write(&failing))
+        {
+            return ::testing::AssertionFailure() << "the writer answered true after call " << k << " failed";
+        }
+        if (inner.Tokens().size() != k - 1)
+        {
+            return ::testing::AssertionFailure() << "call " << k << " failed but " << inner.Tokens().size()
+                                                 << " tokens were written";
+        }
+        if (failing.CallsAfterFailure() != 0)
+        {
+            return ::testing::AssertionFailure()
+                   << "the writer made " << failing.CallsAfterFailure() << " calls after call " << k << " failed";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ArchiveTokens& tokens)
+{
+    for (size_t k = 1; k <= tokens.size(); ++k)
+    {
+        TokenArchive inner(tokens);
+        FailingArchive failing(inner, k);
+        if (read(&failing))
+        {
+            return ::testing::AssertionFailure() << "the reader answered true after call " << k << " failed";
+        }
+        if (failing.CallsAfterFailure() != 0)
+        {
+            return ::testing::AssertionFailure()
+                   << "the reader made " << failing.CallsAfterFailure() << " calls after call " << k << " failed";
+        }
+    }
+    TokenArchive whole(tokens);
+    if (!read(&whole) || !whole.AllRead())
+    {
+        return ::testing::AssertionFailure() << "the reader did not read the whole record: " << whole.ReadCount()
+                                             << " of " << tokens.size() << " tokens";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReaderRejectsEveryTruncation(const RecordOperation& read, const ArchiveTokens& tokens)
+{
+    for (size_t length = 0; length < tokens.size(); ++length)
+    {
+        TokenArchive truncated(ArchiveTokens(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(length)));
+        if (read(&truncated))
+        {
+            return ::testing::AssertionFailure() << "the reader accepted the record cut to " << length << " tokens";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace Morvek::Testing
