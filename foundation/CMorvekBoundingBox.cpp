@@ -58,7 +58,7 @@ void CMorvekBoundingBox::SetEmpty()
     m_max.SetXYZ(kEmptyMaximum, kEmptyMaximum, kEmptyMaximum);
 }
 
-void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludeInMin(const CMorvek3DVertex& point)
 {
     if (point.X() < m_min.X())
     {
@@ -72,6 +72,10 @@ void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
     {
         m_min.SetZ(point.Z());
     }
+}
+
+void CMorvekBoundingBox::IncludeInMax(const CMorvek3DVertex& point)
+{
     if (point.X() > m_max.X())
     {
         m_max.SetX(point.X());
@@ -86,14 +90,20 @@ void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
     }
 }
 
+void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
+{
+    IncludeInMin(point);
+    IncludeInMax(point);
+}
+
 void CMorvekBoundingBox::Include(const CMorvekBoundingBox& other)
 {
     if (!other.m_valid)
     {
         return;
     }
-    IncludePoint(other.m_min);
-    IncludePoint(other.m_max);
+    IncludeInMin(other.m_min);
+    IncludeInMax(other.m_max);
     RecomputeCorners();
 }
 

@@ -88,7 +88,9 @@ public:
 
 private:
     void SetEmpty();
-    // Widens minimum and maximum by one point; strict comparisons keep NaN out.
+    // Widen the minimum, the maximum or both by one point; strict comparisons keep NaN out.
+    void IncludeInMin(const CMorvek3DVertex& point);
+    void IncludeInMax(const CMorvek3DVertex& point);
     void IncludePoint(const CMorvek3DVertex& point);
     void RecomputeMinAndMax();
     void RecomputeCorners();

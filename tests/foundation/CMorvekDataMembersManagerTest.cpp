@@ -111,9 +111,9 @@ TEST(CMorvekDataMembersManager, NumbersPropertiesAcrossLevels)
         int index;
         Kind kind;
         const wchar_t* name;
-    } expected[] = {{0, Kind::DATA_MEMBER_STRING, L"Label"},      {1, Kind::DATA_MEMBER_BOOL, L"Visible"},
-                    {2, Kind::DATA_MEMBER_COLOR, L"Color"},       {3, Kind::DATA_MEMBER_LENGTH, L"Size"},
-                    {4, Kind::DATA_MEMBER_UNSIGNED, L"Count"},    {5, Kind::DATA_MEMBER_DATA_MEMBERS, L"Inner"}};
+    } expected[] = {{0, Kind::DATA_MEMBER_STRING, L"Label"},   {1, Kind::DATA_MEMBER_BOOL, L"Visible"},
+                    {2, Kind::DATA_MEMBER_COLOR, L"Color"},    {3, Kind::DATA_MEMBER_LENGTH, L"Size"},
+                    {4, Kind::DATA_MEMBER_UNSIGNED, L"Count"}, {5, Kind::DATA_MEMBER_DATA_MEMBERS, L"Inner"}};
     for (const auto& entry : expected)
     {
         Kind kind = Kind::DATA_MEMBER_FONT;
@@ -307,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NamedWithNames", true, false, 10022, {S(L"n"), B(false)}},
         {"UnnamedCurrent", false, false, 10068, {B(false)}},
         {"ChooserBeforeNamesWithOldChoices", true, true, 10021, {B(true), U(2), S(L"a"), S(L"b"), U(1), D(2.5)}},
-        {"ChooserWithOldChoices", true, true, 10026,
-         {S(L"n"), B(true), U(3), S(L"a"), S(L"b"), S(L"c"), U(1), D(2.5)}},
+        {"ChooserWithOldChoices", true, true, 10026, {S(L"n"), B(true), U(3), S(L"a"), S(L"b"), S(L"c"), U(1), D(2.5)}},
         {"ChooserWithoutOldChoices", true, true, 10027, {S(L"n"), B(true), U(1), D(2.5)}},
         {"UnnamedChooserCurrent", false, true, 10068, {B(true), U(1), D(2.5)}},
     }),

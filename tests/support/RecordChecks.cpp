@@ -26,8 +26,8 @@ ArchiveTokens WrittenTokens(const RecordOperation& write)
         }
         if (inner.Tokens().size() != k - 1)
         {
-            return ::testing::AssertionFailure() << "call " << k << " failed but " << inner.Tokens().size()
-                                                 << " tokens were written";
+            return ::testing::AssertionFailure()
+                   << "call " << k << " failed but " << inner.Tokens().size() << " tokens were written";
         }
         if (failing.CallsAfterFailure() != 0)
         {

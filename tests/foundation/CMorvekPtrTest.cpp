@@ -1,0 +1,89 @@
+#include "foundation/CMorvekPtr.h"
+#include "foundation/CMorvekObject.h"
+
+#include <gtest/gtest.h>
+
+namespace Morvek
+{
+namespace
+{
+
+// Counts its destructions, which run through the base's virtual destructor.
+class Counted : public CMorvekObject
+{
+public:
+    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
+    ~Counted() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST(CMorvekPtr, LastHolderDeletesTheObject)
+{
+    int destroyed = 0;
+    auto* object = new Counted(&destroyed);
+    CMorvekPtr<CMorvekReferenced> first(object);
+    {
+        CMorvekPtr<CMorvekReferenced> second(first);
+        EXPECT_EQ(object->ReferenceCount(), 2);
+    }
+    EXPECT_EQ(object->ReferenceCount(), 1);
+    EXPECT_EQ(destroyed, 0);
+    first.Release();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(first.IsNull());
+    first.Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CMorvekPtr, AssignmentRaisesTheNewObjectBeforeReleasingTheOld)
+{
+    int destroyed_a = 0;
+    int destroyed_b = 0;
+    CMorvekPtr<Counted> a(new Counted(&destroyed_a));
+    CMorvekPtr<Counted> b(new Counted(&destroyed_b));
+    a = b;
+    EXPECT_EQ(destroyed_a, 1);
+    EXPECT_EQ(b->ReferenceCount(), 2);
+    // Assigning the held object, through a copy or through itself, changes nothing.
+    a = a;
+    a = b.Get();
+    EXPECT_EQ(b->ReferenceCount(), 2);
+    EXPECT_EQ(destroyed_b, 0);
+    a = nullptr;
+    b = CMorvekPtr<Counted>();
+    EXPECT_EQ(destroyed_b, 1);
+    EXPECT_FALSE(a);
+}
+
+TEST(CMorvekPtr, MoveTransfersTheHoldWithoutCounting)
+{
+    int destroyed = 0;
+    CMorvekPtr<Counted> a(new Counted(&destroyed));
+    CMorvekPtr<Counted> b(std::move(a));
+    EXPECT_EQ(b->ReferenceCount(), 1);
+    EXPECT_TRUE(a.IsNull()); // NOLINT(bugprone-use-after-move)
+    a = std::move(b);
+    EXPECT_EQ(a->ReferenceCount(), 1);
+    a.Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CMorvekReferenced, CopiesNeverCarryTheCount)
+{
+    int destroyed = 0;
+    Counted source(&destroyed);
+    source.Reference();
+    source.Reference();
+    source.Reference();
+    Counted copy(source);
+    EXPECT_EQ(copy.ReferenceCount(), 0);
+    Counted target(&destroyed);
+    target.Reference();
+    target = source;
+    EXPECT_EQ(target.ReferenceCount(), 1);
+}
+
+} // namespace
+} // namespace Morvek
