@@ -5,9 +5,11 @@ namespace Morvek
 
 CMorvekBasicTextureCoordinatesTable::CMorvekBasicTextureCoordinatesTable() = default;
 
-CMorvekBasicTextureCoordinatesTable::CMorvekBasicTextureCoordinatesTable(const CMorvekBasicTextureCoordinatesTable& other) = default;
+CMorvekBasicTextureCoordinatesTable::CMorvekBasicTextureCoordinatesTable(
+    const CMorvekBasicTextureCoordinatesTable& other) = default;
 
-CMorvekBasicTextureCoordinatesTable& CMorvekBasicTextureCoordinatesTable::operator=(const CMorvekBasicTextureCoordinatesTable& other) = default;
+CMorvekBasicTextureCoordinatesTable&
+CMorvekBasicTextureCoordinatesTable::operator=(const CMorvekBasicTextureCoordinatesTable& other) = default;
 
 CMorvekBasicTextureCoordinatesTable::~CMorvekBasicTextureCoordinatesTable() = default;
 

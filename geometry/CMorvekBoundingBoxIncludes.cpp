@@ -50,7 +50,8 @@ void CMorvekBoundingBox::Include(CMorvekTextureCoordinatesTable* table, std::vec
     m_min.SetZ(1.0);
     m_max.SetZ(1.0);
     const std::uint64_t count = table->Size();
-    const auto include = [&](std::uint64_t index) {
+    const auto include = [&](std::uint64_t index)
+    {
         if (index < count)
         {
             const CMorvekTextureCoordinate uv = *table->At(index);

@@ -7,6 +7,7 @@
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
+#include "geometry/MeshConnectivity.h"
 #include "geometry/MeshFaces.h"
 #include "geometry/MorvekFloatConversion.h"
 #include "geometry/MorvekIDCollectionRecord.h"
@@ -206,7 +207,8 @@ CMorvekGeometry* CMorvekGeometry::CreateCopy(CMorvekDocument* document) const
         return nullptr;
     }
     CMorvekTablesCreator* creator = CMorvekTablesCreator::Instance();
-    const auto copy_vectors = [](const CMorvek3DVectorsTable& source, CMorvek3DVectorsTable& target) {
+    const auto copy_vectors = [](const CMorvek3DVectorsTable& source, CMorvek3DVectorsTable& target)
+    {
         const std::uint64_t count = source.Size();
         for (std::uint64_t i = 0; i < count; ++i)
         {

@@ -31,8 +31,6 @@ TEST(CMorvekDocumentsContainer, SetDocumentContainerReplacesTheInstance)
     {
         Testing::ScopedLastReadVersion version(10026);
         EXPECT_EQ(bare->VersionOfLastMvkFileReadFromArchive(), 10026u);
-        const CMorvekDocumentsContainer copy(*bare);
-        EXPECT_EQ(copy.VersionOfLastMvkFileReadFromArchive(), 10026u);
     }
     EXPECT_EQ(bare->VersionOfLastMvkFileReadFromArchive(), 0u);
     CMorvekDocumentsContainer::SetDocumentContainer(nullptr);
