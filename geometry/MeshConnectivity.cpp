@@ -142,12 +142,11 @@ bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face, std::size_t&
 bool AppendFaceGroups(std::vector<std::vector<int>>& groups, std::span<const std::uint32_t> piece_of_face,
                       std::size_t piece_count, int max_faces)
 {
-    if (piece_of_face.size() > std::size_t(INT_MAX))
+    // Every piece has a face, so a larger piece count is a caller's mistake, refused before it sizes anything.
+    if (piece_of_face.size() > std::size_t(INT_MAX) || piece_count > piece_of_face.size())
     {
         return false;
     }
-    // Every piece has a face, so no more pieces than faces can be asked for.
-    piece_count = std::min(piece_count, piece_of_face.size());
     // A counting sort by piece keeps each piece's faces in ascending order.
     std::vector<std::size_t> piece_begin(piece_count + 1, 0);
     for (const std::uint32_t piece : piece_of_face)
@@ -169,7 +168,7 @@ bool AppendFaceGroups(std::vector<std::vector<int>>& groups, std::span<const std
         }
     }
     // |INT_MIN| does not fit an int, so the limit is taken as unsigned.
-    const std::size_t limit = max_faces < 0 ? std::size_t(-(long long)max_faces) : std::size_t(max_faces);
+    const std::size_t limit = max_faces < 0 ? std::size_t(-static_cast<long long>(max_faces)) : std::size_t(max_faces);
     for (std::size_t piece = 0; piece < piece_count; ++piece)
     {
         const std::size_t end = piece_begin[piece + 1];

@@ -27,7 +27,7 @@ MORVEK_EXPORT bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face
 // Appends groups of face indices to groups (existing entries are kept): the faces of each piece in ascending face
 // order, pieces in order of their numbers, each piece dealt into groups of at most |max_faces| faces; 0 means no
 // limit. Every piece starts a new group. Faces marked kNoPiece, or with a piece number not below piece_count, are
-// left out. Fails (false, groups unchanged) when there are more faces than an int indexes.
+// left out. Fails (false, groups unchanged) when there are more faces than an int indexes or more pieces than faces.
 MORVEK_EXPORT bool AppendFaceGroups(std::vector<std::vector<int>>& groups, std::span<const std::uint32_t> piece_of_face,
                                     std::size_t piece_count, int max_faces);
 

@@ -59,8 +59,9 @@ public:
     // Welds vertices of equal position, and of equal normal too when the mesh has vertex normals and ignore_normals
     // is false (see GenerateWeldRemap for the key and the numbering). Positions move to their new indices; normals
     // that were part of the key move with them, and normals that were not are summed per merged vertex and
-    // unitized. Every corner that names a vertex is renumbered; faces are never removed or reordered. False leaves
-    // the mesh unchanged: no two vertices share a key (or the mesh has more than kMaxVertexCount vertices).
+    // unitized; normals of another count than the vertices' are left as they are. Every corner that names a vertex
+    // is renumbered; faces are never removed or reordered. False leaves the mesh unchanged: no two vertices share a
+    // key (or the mesh has more than kMaxVertexCount vertices).
     bool CombineIdenticalVertices(bool ignore_normals);
 
     // Computes and unitizes the face normals, then splits vertices by angle (see Morvek::Mesh::SplitVerticesByAngle):
