@@ -9,9 +9,7 @@ namespace Morvek
 
 CMorvekDocumentsContainer* CMorvekDocumentsContainer::pDocumentsContainer = nullptr;
 
-CMorvekDocumentsContainer::CMorvekDocumentsContainer() : m_version(kCurrentVersion), m_lastReadVersion(0)
-{
-}
+CMorvekDocumentsContainer::CMorvekDocumentsContainer() : m_version(kCurrentVersion), m_lastReadVersion(0) {}
 
 CMorvekDocumentsContainer::~CMorvekDocumentsContainer() = default;
 

@@ -32,13 +32,16 @@ CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
 
 CMorvekEntity::~CMorvekEntity()
 {
-    // Each identifier leaves the set as it is nulled; the erase covers one that was added by hand without
-    // caching this entity.
-    while (!m_referringIDs.empty())
+    // The set is taken over whole, so that nulling each identifier costs no lookup in it.
+    std::set<CMorvekID*> referrers;
+    referrers.swap(m_referringIDs);
+    for (CMorvekID* id : referrers)
     {
-        CMorvekID* id = *m_referringIDs.begin();
+        if (id->m_entity == this)
+        {
+            id->m_entity = nullptr;
+        }
         id->SetIndex(0);
-        m_referringIDs.erase(id);
     }
     m_id.SetIndex(0);
 }
@@ -263,8 +266,9 @@ void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
 
 void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
 {
-    auto* member = const_cast<CMorvekID*>(&id);
-    if (IsOwnID(member) || !m_referringIDs.contains(member))
+    // The identifier caches this entity, so it is a member of the set: no lookup is needed, which keeps the
+    // check of a deletion by traversal constant in time.
+    if (IsOwnID(&id))
     {
         return;
     }

@@ -69,23 +69,22 @@ bool CMorvekID::readingMvkFile = false;
 std::uint64_t CMorvekID::collectedValueChanges = 0;
 
 CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_deleted(true),
-      m_collected(false)
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_deleted(true), m_collected(false)
 {
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(const CMorvekID& other)
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID),
-      m_entity(nullptr), m_deleted(true), m_collected(false)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
+      m_deleted(true), m_collected(false)
 {
     SetEntityPtr(other.m_entity);
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(CMorvekID&& other) noexcept
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID),
-      m_entity(nullptr), m_deleted(other.m_deleted), m_collected(false)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
+      m_deleted(other.m_deleted), m_collected(false)
 {
     CMorvekEntity* entity = other.m_entity;
     other.SetEntityPtr(nullptr);
@@ -201,8 +200,8 @@ int CMorvekID::Compare(const CMorvekID& other) const
 
 CMorvekID::operator CMorvekString() const
 {
-    const std::wstring text = std::to_wstring(m_index) + L"." + std::to_wstring(std::int32_t{m_entityType}) + L"." +
-                              m_documentUUID.ToText();
+    const std::wstring text =
+        std::to_wstring(m_index) + L"." + std::to_wstring(std::int32_t{m_entityType}) + L"." + m_documentUUID.ToText();
     return CMorvekString(text.c_str());
 }
 

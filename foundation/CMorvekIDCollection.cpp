@@ -27,9 +27,7 @@ bool CMorvekIDCollection::Key::Matches(const CMorvekID& id) const
     return type == id.m_entityType && uuid == id.m_documentUUID && index == id.m_index;
 }
 
-CMorvekIDCollection::CMorvekIDCollection() : m_seenChanges(CMorvekID::collectedValueChanges)
-{
-}
+CMorvekIDCollection::CMorvekIDCollection() : m_seenChanges(CMorvekID::collectedValueChanges) {}
 
 CMorvekIDCollection::CMorvekIDCollection(const CMorvekIDCollection& other) : CMorvekIDCollection()
 {

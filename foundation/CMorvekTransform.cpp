@@ -20,9 +20,7 @@ constexpr unsigned kVersionWithUniformization = 10009;
 
 } // namespace
 
-CMorvekTransform::CMorvekTransform() : m_referenceCount(0)
-{
-}
+CMorvekTransform::CMorvekTransform() : m_referenceCount(0) {}
 
 CMorvekTransform::CMorvekTransform(const CMorvekTransform& other)
     : CMorvekEntity(other), m_data(other.m_data), m_referenceCount(other.m_referenceCount),

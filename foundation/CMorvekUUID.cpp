@@ -45,9 +45,7 @@ bool IsDashPosition(int position)
 
 } // namespace
 
-CMorvekUUID::CMorvekUUID() : m_data1(0), m_data2(0), m_data3(0), m_data4{}
-{
-}
+CMorvekUUID::CMorvekUUID() : m_data1(0), m_data2(0), m_data3(0), m_data4{} {}
 
 CMorvekUUID::CMorvekUUID(const CMorvekString& text) : CMorvekUUID()
 {

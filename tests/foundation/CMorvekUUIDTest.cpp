@@ -23,12 +23,12 @@ constexpr ParseCase kParseCases[] = {
     {L"0123ABCD-4567-89EF-0123-456789ABCDEF", L"0123abcd-4567-89ef-0123-456789abcdef"},
     {L"{0123abcd-4567-89ef-0123-456789abcdef}", L"0123abcd-4567-89ef-0123-456789abcdef"},
     {L"", L""},
-    {L"0123abcd-4567-89ef-0123-456789abcde", L""},    // one digit short
-    {L"0123abcd-4567-89ef-0123-456789abcdef0", L""},  // one digit too many
-    {L"0123abcd+4567-89ef-0123-456789abcdef", L""},   // wrong separator
-    {L"0123abcg-4567-89ef-0123-456789abcdef", L""},   // no hexadecimal digit
-    {L"{0123abcd-4567-89ef-0123-456789abcdef", L""},  // unbalanced brace
-    {L" 0123abcd-4567-89ef-0123-456789abcdef", L""},  // blank inside the text
+    {L"0123abcd-4567-89ef-0123-456789abcde", L""},   // one digit short
+    {L"0123abcd-4567-89ef-0123-456789abcdef0", L""}, // one digit too many
+    {L"0123abcd+4567-89ef-0123-456789abcdef", L""},  // wrong separator
+    {L"0123abcg-4567-89ef-0123-456789abcdef", L""},  // no hexadecimal digit
+    {L"{0123abcd-4567-89ef-0123-456789abcdef", L""}, // unbalanced brace
+    {L" 0123abcd-4567-89ef-0123-456789abcdef", L""}, // blank inside the text
     {L"00000000-0000-0000-0000-000000000000", L""},
 };
 

@@ -1,0 +1,1 @@
+morvek_add_benchmark(EntitiesBench SOURCES ${CMAKE_CURRENT_LIST_DIR}/EntitiesBench.cpp LIBRARIES MorvekPluginSolidEdge)

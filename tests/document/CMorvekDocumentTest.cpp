@@ -1,0 +1,151 @@
+#include "document/CMorvekDocument.h"
+
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekTransform.h"
+#include "support/FreshContainerTest.h"
+
+#include <gtest/gtest.h>
+
+namespace Morvek
+{
+namespace
+{
+
+// An entity that reports the transform kind without being a transform.
+class FalseTransform : public CMorvekEntity
+{
+public:
+    enumEntityType EntityType() const override { return ENTITY_TRANSFORM; }
+};
+
+// An entity of a kind no document knows.
+class UnknownKindEntity : public CMorvekEntity
+{
+public:
+    enumEntityType EntityType() const override { return static_cast<enumEntityType>(0x400000); }
+};
+
+struct TableCase
+{
+    enumEntityType kind;
+    CMorvekEntity* (CMorvekDocument::*accessor)(unsigned) const;
+    // Whether the library holds the kind's class, so that the document makes its default.
+    bool has_default;
+};
+
+constexpr TableCase kTables[] = {
+    {ENTITY_TRANSFORM_NODE, &CMorvekDocument::TransformNodes, false},
+    {ENTITY_3D_OBJECT, &CMorvekDocument::Objects, false},
+    {ENTITY_GEOMETRY, &CMorvekDocument::Geometries, false},
+    {ENTITY_MATERIAL, &CMorvekDocument::Materials, false},
+    {ENTITY_TRANSFORM, &CMorvekDocument::Transforms, true},
+    {ENTITY_VERTICES_TABLE, &CMorvekDocument::VerticiesTables, false},
+    {ENTITY_VERTICES_NORMALS_TABLE, &CMorvekDocument::VerticiesNormalsTables, false},
+    {ENTITY_POLYGONS_TABLE, &CMorvekDocument::PolygonsTables, false},
+    {ENTITY_TEXTURE_COORDINATES_TABLE, &CMorvekDocument::TextureCoordinatesTables, false},
+    {ENTITY_CAMERA, &CMorvekDocument::Cams, false},
+    {ENTITY_IMAGE, &CMorvekDocument::Images, false},
+    {ENTITY_DOCUMENT_INSTANCE, &CMorvekDocument::DocumentsInstances, false},
+    {ENTITY_DECAL, &CMorvekDocument::Decals, false},
+    {ENTITY_LIGHT_SOURCE, &CMorvekDocument::LightSources, false},
+    {ENTITY_LIGHT, &CMorvekDocument::Lights, false},
+    {ENTITY_BSPLINE, &CMorvekDocument::BSplines, false},
+    {ENTITY_CHAR_3D, &CMorvekDocument::Chars3D, false},
+    {ENTITY_STRING_3D, &CMorvekDocument::String3D, false},
+    {ENTITY_STRING_3D_INFO, &CMorvekDocument::String3DInfo, false},
+    {ENTITY_MATERIAL_GROUP, &CMorvekDocument::MaterialGroup, false},
+    {ENTITY_SECTION_PLANE, &CMorvekDocument::SectionPlane, false},
+    {ENTITY_DECAL_OBJECT, &CMorvekDocument::DecalObject, false},
+};
+
+class CMorvekDocumentTablesTest : public FreshContainerTest, public ::testing::WithParamInterface<TableCase>
+{
+};
+
+TEST_P(CMorvekDocumentTablesTest, InitialisedDocumentHoldsTheDefaultOfEveryKindAtIndexZero)
+{
+    const TableCase& table = GetParam();
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    ASSERT_EQ(document->TableSize(table.kind), table.has_default ? 1u : 0u);
+    CMorvekEntity* entity = (document->*table.accessor)(0);
+    EXPECT_EQ(entity, document->EntityAt(table.kind, 0));
+    EXPECT_EQ((document->*table.accessor)(1), nullptr);
+    EXPECT_EQ((document->*table.accessor)(4000000000u), nullptr);
+    if (table.has_default)
+    {
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->EntityType(), table.kind);
+        EXPECT_TRUE(entity->IsDefault());
+        EXPECT_EQ(entity->ID().DocumentUUID(), document->UUID());
+    }
+    CMorvekDocument* empty = CMorvekDocument::Create(false);
+    EXPECT_EQ(empty->TableSize(table.kind), 0u);
+    EXPECT_EQ((empty->*table.accessor)(0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CMorvekDocumentTablesTest, ::testing::ValuesIn(kTables));
+
+class CMorvekDocumentTest : public FreshContainerTest
+{
+};
+
+TEST_F(CMorvekDocumentTest, CreateFilesTheDocumentAndMakesItActive)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(false);
+    EXPECT_TRUE(document->UUID().IsValid());
+    EXPECT_EQ(Container()->At(document->UUID()), document);
+    EXPECT_EQ(Container()->ActiveDocument(), document);
+    EXPECT_EQ(document->LengthUnit(), static_cast<enumLengthUnit>(6));
+    EXPECT_TRUE(document->CanBeReseted());
+    EXPECT_FALSE(document->IsMaterialLibrary());
+}
+
+TEST_F(CMorvekDocumentTest, IndexesStayWhenEntitiesGo)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    CMorvekTransform* first = CMorvekTransform::Create(document);
+    CMorvekTransform* second = CMorvekTransform::Create(document);
+    EXPECT_EQ(first->ID().Index(), 1u);
+    EXPECT_EQ(second->ID().Index(), 2u);
+    CMorvekEntity::Destroy(first);
+    EXPECT_EQ(CMorvekTransform::Create(document)->ID().Index(), 3u);
+    EXPECT_EQ(document->Transforms(1), nullptr);
+    EXPECT_EQ(document->Transforms(2), second);
+}
+
+TEST_F(CMorvekDocumentTest, StoreRefusesWhatDoesNotBelongInATable)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    FalseTransform false_transform;
+    UnknownKindEntity unknown;
+    EXPECT_EQ(document->Store(nullptr), 0u);
+    EXPECT_EQ(document->Store(&false_transform), 0u);
+    EXPECT_EQ(document->Store(&unknown), 0u);
+    EXPECT_EQ(document->TableSize(ENTITY_TRANSFORM), 1u);
+    EXPECT_EQ(document->EntityAt(static_cast<enumEntityType>(0x400000), 0), nullptr);
+    EXPECT_EQ(document->EntityAt(static_cast<enumEntityType>(0x3), 0), nullptr);
+}
+
+TEST_F(CMorvekDocumentTest, ResetLeavesTheDefaultsAndKeepsIdentityUnitAndResetFlag)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    const CMorvekUUID uuid = document->UUID();
+    CMorvekTransform* user_transform = CMorvekTransform::Create(document);
+    CMorvekID reference = user_transform->ID();
+    document->SetAsMaterialLibrary(true);
+    document->MarkAsCannotBeReseted(true);
+    document->SetLengthUnit(static_cast<enumLengthUnit>(2));
+    document->Reset();
+    EXPECT_TRUE(reference.IsDefault());
+    EXPECT_EQ(document->TableSize(ENTITY_TRANSFORM), 1u);
+    ASSERT_NE(document->Transforms(0), nullptr);
+    EXPECT_FALSE(document->IsMaterialLibrary());
+    EXPECT_FALSE(document->CanBeReseted());
+    EXPECT_EQ(document->LengthUnit(), static_cast<enumLengthUnit>(2));
+    EXPECT_EQ(document->UUID(), uuid);
+    document->MarkAsCannotBeReseted(false);
+    EXPECT_TRUE(document->CanBeReseted());
+}
+
+} // namespace
+} // namespace Morvek
