@@ -4,6 +4,7 @@
 #include "geometry/CMorvekBasicVerticesTable.h"
 #include "geometry/Float3.h"
 
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -32,6 +33,13 @@ public:
     ~CMorvekBasicFloatVerticesTable() override;
     CMorvekBasicVerticesTable* CreateCopy() const override;
     std::uint64_t PushBackValue(const CMorvek3DVertex& value) override;
+
+    // The records themselves, for whole-table passes that would otherwise go element by element through At and
+    // ModifyAt. Valid until the storage changes size.
+    std::span<const Mesh::Float3> Records() const { return m_records; }
+    std::span<Mesh::Float3> Records() { return m_records; }
+    // Makes the storage hold exactly count records, appending copies of fill or dropping from the end.
+    void Resize(std::uint64_t count, const Mesh::Float3& fill) { m_records.resize(count, fill); }
 
 private:
     std::vector<Mesh::Float3> m_records;

@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "geometry/CMorvekBasicFloatVerticesTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
@@ -49,29 +50,46 @@ Mesh::Float3 ToFloat3(const CMorvek3DVertex& vertex)
     return {ToNearestFloat(vertex.X()), ToNearestFloat(vertex.Y()), ToNearestFloat(vertex.Z())};
 }
 
+// The single-precision storage in use by the table, or null for any other storage.
+CMorvekBasicFloatVerticesTable* FloatStorageOf(const CMorvek3DVectorsTable& table)
+{
+    return dynamic_cast<CMorvekBasicFloatVerticesTable*>(table.BasicTable());
+}
+
+// Appends every vector of the table through the append operation, straight from the records of a
+// single-precision storage.
+template <class Append> void ForEachVector(const CMorvek3DVectorsTable& table, Append append)
+{
+    if (const CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(table))
+    {
+        for (const Mesh::Float3& record : storage->Records())
+        {
+            append(record);
+        }
+        return;
+    }
+    // Each value is taken before the next At: single-precision storages share one scratch vertex.
+    const std::uint64_t count = table.Size();
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        append(ToFloat3(*table.At(i)));
+    }
+}
+
 // Copies the tables into the empty mesh, face f standing for polygon f with all its slots. False (the mesh
 // unusable) when the polygons are too many for the mesh to index.
 bool FillMesh(Mesh::PolygonMesh& mesh, const CMorvekVerticiesTable& vertices,
               const CMorvekVerticiesNormalsTable& normals, const CMorvekPolygonsTable& polygons)
 {
-    const std::uint64_t vertex_count = vertices.Size();
-    const std::uint64_t normal_count = normals.Size();
     const std::uint32_t polygon_count = polygons.Size();
     std::size_t corner_count = 0;
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
         corner_count += polygons.At(i)->Corners().size();
     }
-    mesh.Reserve(vertex_count, polygon_count, corner_count);
-    // Each value is taken before the next At: single-precision tables share one scratch vertex.
-    for (std::uint64_t i = 0; i < vertex_count; ++i)
-    {
-        mesh.AppendVertex(ToFloat3(*vertices.At(i)));
-    }
-    for (std::uint64_t i = 0; i < normal_count; ++i)
-    {
-        mesh.AppendVertexNormal(ToFloat3(*normals.At(i)));
-    }
+    mesh.Reserve(vertices.Size(), polygon_count, corner_count);
+    ForEachVector(vertices, [&](const Mesh::Float3& p) { mesh.AppendVertex(p); });
+    ForEachVector(normals, [&](const Mesh::Float3& n) { mesh.AppendVertexNormal(n); });
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
         if (!mesh.AppendFace(polygons.At(i)->Corners()))
@@ -85,6 +103,11 @@ bool FillMesh(Mesh::PolygonMesh& mesh, const CMorvekVerticiesTable& vertices,
 // Makes the table hold exactly count entries, appending (0, 1, 0) or dropping from the end.
 void ResizeNormalsTable(CMorvekVerticiesNormalsTable& normals, std::uint64_t count)
 {
+    if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals))
+    {
+        storage->Resize(count, {0.0f, 1.0f, 0.0f});
+        return;
+    }
     while (normals.Size() < count)
     {
         normals.PushBack(0.0, 1.0, 0.0);
@@ -107,10 +130,21 @@ void CopyMeshVertexNormals(const Mesh::PolygonMesh& mesh, std::span<const std::u
         return;
     }
     const std::span<const Mesh::Float3> mesh_normals = mesh.VertexNormals();
+    // Straight into the records of a single-precision storage: the same floats ModifyAt would store.
+    CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
+    const std::span<Mesh::Float3> records = storage != nullptr ? storage->Records() : std::span<Mesh::Float3>();
     for (std::size_t t = 0; t < mesh_vertex_of.size(); ++t)
     {
         const std::uint32_t m = mesh_vertex_of[t];
-        if (m != Mesh::kNoVertex && m < mesh_normals.size())
+        if (m == Mesh::kNoVertex || m >= mesh_normals.size())
+        {
+            continue;
+        }
+        if (t < records.size())
+        {
+            records[t] = mesh_normals[m];
+        }
+        else
         {
             normals.ModifyAt(t, CMorvek3DVertex(mesh_normals[m].x, mesh_normals[m].y, mesh_normals[m].z));
         }
