@@ -57,7 +57,7 @@ private:
     std::vector<std::unique_ptr<T>> m_elements;
 };
 
-extern template class CMorvekBasicTable<CMorvek3DVertex>;
-extern template class CMorvekBasicTable<CMorvekTextureCoordinate>;
+extern template class MORVEK_EXPORT CMorvekBasicTable<CMorvek3DVertex>;
+extern template class MORVEK_EXPORT CMorvekBasicTable<CMorvekTextureCoordinate>;
 
 } // namespace Morvek
