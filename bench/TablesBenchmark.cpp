@@ -229,4 +229,29 @@ void BM_GeometryComputeConnectedFaces(benchmark::State& state)
 }
 BENCHMARK(BM_GeometryComputeConnectedFaces)->Unit(benchmark::kMillisecond);
 
+void BM_GeometryBoundingBox(benchmark::State& state)
+{
+    const Tables& tables = SoupGeometry();
+    for (auto _ : state)
+    {
+        tables.geometry->InvalidateBoundingBox();
+        benchmark::DoNotOptimize(tables.geometry->BoundingBox().Max().X());
+    }
+    ReportTriangles(state, tables);
+}
+BENCHMARK(BM_GeometryBoundingBox)->Unit(benchmark::kMillisecond);
+
+void BM_GeometryListUnUsedIndexes(benchmark::State& state)
+{
+    const Tables& tables = SoupGeometry();
+    std::vector<std::size_t> unused;
+    for (auto _ : state)
+    {
+        tables.geometry->ListUnUsedIndexes(unused);
+        benchmark::DoNotOptimize(unused.data());
+    }
+    ReportTriangles(state, tables);
+}
+BENCHMARK(BM_GeometryListUnUsedIndexes)->Unit(benchmark::kMillisecond);
+
 } // namespace

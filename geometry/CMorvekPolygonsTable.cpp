@@ -166,9 +166,40 @@ void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
 {
     out.clear();
     std::size_t slot_count = 0;
+    std::uint32_t largest = 0;
     for (const std::unique_ptr<CMorvek3DPolygon>& polygon : m_polygons)
     {
         slot_count += polygon->Corners().size();
+        for (const std::uint32_t corner : polygon->Corners())
+        {
+            largest = std::max(largest, corner);
+        }
+    }
+    if (slot_count == 0)
+    {
+        return;
+    }
+    // Indices within a small multiple of the slot count are marked in one pass; scattered ones (a hostile file)
+    // are sorted instead, so that no index sizes a bitmap.
+    if (largest <= 2 * slot_count + 64)
+    {
+        std::vector<bool> used(std::size_t(largest) + 1, false);
+        out.reserve(std::min(slot_count, used.size()));
+        for (const std::unique_ptr<CMorvek3DPolygon>& polygon : m_polygons)
+        {
+            for (const std::uint32_t corner : polygon->Corners())
+            {
+                used[corner] = true;
+            }
+        }
+        for (std::size_t i = 0; i < used.size(); ++i)
+        {
+            if (used[i])
+            {
+                out.push_back(i);
+            }
+        }
+        return;
     }
     out.reserve(slot_count);
     for (const std::unique_ptr<CMorvek3DPolygon>& polygon : m_polygons)

@@ -85,6 +85,12 @@ TEST_F(CMorvekPolygonsTableTest, UsedIndexesAndModifyPolygonAt)
     std::vector<std::size_t> used{42};
     m_table->UsedIndexes(used);
     EXPECT_EQ(used, (std::vector<std::size_t>{1, 3, 5, 9}));
+    // Scattered indices give the same answer.
+    CMorvekPolygonsTable* scattered = CMorvekPolygonsTable::Create(m_document);
+    scattered->AddPolygon(5, 1, 1, false, 0, 0);
+    scattered->AddPolygon(-2, 3, 5, false, 0, 0);
+    scattered->UsedIndexes(used);
+    EXPECT_EQ(used, (std::vector<std::size_t>{1, 3, 5, 0xfffffffeu}));
 
     CMorvek3DPolygon four(quad, 4, false, 0, 0);
     m_table->ModifyPolygonAt(0, &four);
