@@ -601,16 +601,17 @@ void CMorvekString::SetPath(const CMorvekString& path, wchar_t sep)
     {
         return;
     }
-    const std::size_t drive_end = m_text.find(L':');
-    if (drive_end != std::wstring::npos)
-    {
-        m_text.erase(0, drive_end + 1);
-    }
+    // Copied before the drive is dropped, since path may be this very string.
     std::wstring directory = path.m_text;
     std::replace(directory.begin(), directory.end(), kBackslash, sep);
     if (directory.back() != sep)
     {
         directory += sep;
+    }
+    const std::size_t drive_end = m_text.find(L':');
+    if (drive_end != std::wstring::npos)
+    {
+        m_text.erase(0, drive_end + 1);
     }
     m_text.insert(0, directory);
 }

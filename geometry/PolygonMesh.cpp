@@ -37,6 +37,10 @@ bool PolygonMesh::AppendFace(std::span<const std::uint32_t> polygon_corners)
     {
         return false;
     }
+    if (m_face_offsets.empty())
+    {
+        m_face_offsets.push_back(0);
+    }
     m_corners.insert(m_corners.end(), polygon_corners.begin(), polygon_corners.end());
     m_face_offsets.push_back(std::uint32_t(m_corners.size()));
     return true;

@@ -2,6 +2,7 @@
 
 #include "foundation/MorvekExport.h"
 #include "geometry/Float3.h"
+#include "geometry/MeshFaces.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
 
     // Accessors.
     std::size_t VertexCount() const { return m_vertices.size(); }
-    std::size_t FaceCount() const { return m_face_offsets.size() - 1; }
+    std::size_t FaceCount() const { return Mesh::FaceCount(m_face_offsets); }
     std::span<const Float3> Vertices() const { return m_vertices; }
     std::span<const Float3> VertexNormals() const { return m_vertex_normals; }
     std::span<const Float3> FaceNormals() const { return m_face_normals; }
@@ -79,7 +80,8 @@ private:
     std::vector<Float3> m_vertices;
     std::vector<Float3> m_vertex_normals;
     std::vector<std::uint32_t> m_corners;
-    // Face f owns corners [m_face_offsets[f], m_face_offsets[f + 1]); the leading 0 is always there.
+    // Face f owns corners [m_face_offsets[f], m_face_offsets[f + 1]). The leading 0 is missing only in a mesh
+    // that was moved from, which holds no faces until the next AppendFace puts it back.
     std::vector<std::uint32_t> m_face_offsets;
     std::vector<Float3> m_face_normals;
 };

@@ -10,7 +10,7 @@ packages=(
   uuid-dev
   libmeshoptimizer-dev libassimp-dev
   clang-format
-  locales-all
+  locales-all fonts-dejavu-extra
 )
 
 missing=()

@@ -296,6 +296,9 @@ const EditCase kEditCases[] = {
      [](CMorvekString& s) { s.SetPath(CMorvekString(L"a/b\\c"), L'\\'); }, L"a/b\\c\\f.txt"},
     {L"set path with trailing separator", L"f.txt",
      [](CMorvekString& s) { s.SetPath(CMorvekString(L"/home/u/"), L'/'); }, L"/home/u/f.txt"},
+    // The path is the string itself: it must be read before the string loses its drive.
+    {L"set path under itself", L"E:\\x\\f.txt", [](CMorvekString& s) { s.SetPath(s, L'\\'); },
+     L"E:\\x\\f.txt\\\\x\\f.txt"},
     {L"set path empty", L"E:\\f.txt", [](CMorvekString& s) { s.SetPath(CMorvekString(), L'\\'); }, L"E:\\f.txt"},
     {L"system slash", L"a/b\\c/d", [](CMorvekString& s) { s.ReplaceSlashWithSystemSlash(); }, L"a\\b\\c\\d"},
 };
@@ -575,6 +578,25 @@ TEST_F(CMorvekStringFileTest, BareAndRelativeNames)
 
     MakeFile("copy/wood.jpg");
     EXPECT_EQ(CMorvekString(L"wood.jpg").FilenameSearch(directory), Stored("copy\\\\wood.jpg"));
+}
+
+// The search gives up after 999 candidates and then answers the path itself; running out of folders first answers
+// empty. A path of 998 folders runs out on the 999th candidate, one of 999 folders does not.
+TEST_F(CMorvekStringFileTest, SearchGivesTheOwnPathBackAfter999Candidates)
+{
+    const auto deep_path = [](int level_count)
+    {
+        std::wstring path;
+        for (int i = 0; i < level_count; ++i)
+        {
+            path += L"d\\";
+        }
+        return CMorvekString((path + L"wood.jpg").c_str());
+    };
+    CMorvekString directory = Wide("copy");
+    const CMorvekString deepest = deep_path(999);
+    EXPECT_EQ(deepest.FilenameSearch(directory), deepest);
+    EXPECT_EQ(deep_path(998).FilenameSearch(directory), CMorvekString());
 }
 
 TEST_F(CMorvekStringFileTest, SearchSkipsWhatIsNoRegularFile)

@@ -8,6 +8,7 @@
 
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -211,6 +212,29 @@ TEST(PolygonMesh, EmptyMeshAndAccessorsPastTheEnd)
     EXPECT_FALSE(odd.HasVertexNormals());
     EXPECT_TRUE(odd.CombineIdenticalVertices(false));
     EXPECT_EQ(odd.VertexCount(), 1u);
+}
+
+TEST(PolygonMesh, MovedFromMeshHoldsNoFacesAndTakesNewOnes)
+{
+    PolygonMesh source = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const PolygonMesh moved(std::move(source));
+    EXPECT_EQ(moved.FaceCount(), 1u);
+
+    // The moved-from mesh must not count faces it does not have, nor read past its arrays.
+    EXPECT_EQ(source.FaceCount(), 0u);
+    EXPECT_TRUE(source.FaceCorners(0).empty());
+    source.ComputeVertexNormals();
+    EXPECT_FALSE(source.HasFaceNormals());
+
+    source.AppendVertex({0, 0, 0});
+    source.AppendVertex({0, 1, 0});
+    source.AppendVertex({0, 0, 1});
+    const std::vector<std::uint32_t> face{0, 1, 2};
+    ASSERT_TRUE(source.AppendFace(face));
+    ASSERT_EQ(source.FaceCount(), 1u);
+    EXPECT_EQ(std::vector<std::uint32_t>(source.FaceCorners(0).begin(), source.FaceCorners(0).end()), face);
+    source.ComputeVertexNormals();
+    EXPECT_EQ(source.FaceNormals()[0], (Float3{1, 0, 0}));
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+#include "Installation.h"
+
+#include <QDir>
+
+QString Installation::programPath() const
+{
+    return QDir::toNativeSeparators(folder + kProgramFile);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs startCompanion on a worker thread of the global thread pool behind the progress dialog, titled
+// "Processing", and returns when the dialog closes: when the job has finished, or earlier when the user closes
+// the dialog (the job then goes on running).
+void runWithProgress(QStringList arguments, QString program);
+
+// Starts the scene application with the arguments. A last argument "-wait" (in any case) is removed and the job
+// waits, without a time-out, for the program to end; otherwise the program is started detached. A program that
+// cannot be started ends the job at once. Touches no widget, so it may run on any thread.
+void startCompanion(QStringList arguments, QString program);
