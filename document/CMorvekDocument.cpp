@@ -3,6 +3,12 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekTablesCreator.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "geometry/CMorvekVerticiesNormalsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
 
 #include <bit>
 #include <cstdint>
@@ -23,6 +29,31 @@ void MakeDefaultTransform(CMorvekDocument* document)
     CMorvekTransform::Create(document);
 }
 
+void MakeDefaultGeometry(CMorvekDocument* document)
+{
+    CMorvekGeometry::Create(document);
+}
+
+void MakeDefaultVerticiesTable(CMorvekDocument* document)
+{
+    CMorvekTablesCreator::Instance()->CreateFloatVerticiesTable(document);
+}
+
+void MakeDefaultVerticiesNormalsTable(CMorvekDocument* document)
+{
+    CMorvekTablesCreator::Instance()->CreateFloatVerticiesNormalsTable(document);
+}
+
+void MakeDefaultPolygonsTable(CMorvekDocument* document)
+{
+    CMorvekPolygonsTable::Create(document);
+}
+
+void MakeDefaultTextureCoordinatesTable(CMorvekDocument* document)
+{
+    CMorvekTextureCoordinatesTable::Create(document, true);
+}
+
 // What the document knows of each kind: the test a filed entity must pass (its class) and how the default at
 // index 0 is made. A kind whose class is not part of the library yet has neither: nothing is filed under it.
 // Listed in the order the defaults are created.
@@ -37,12 +68,12 @@ constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
     {ENTITY_TRANSFORM, &IsOf<CMorvekTransform>, &MakeDefaultTransform},
     {ENTITY_TRANSFORM_NODE, nullptr, nullptr},
     {ENTITY_3D_OBJECT, nullptr, nullptr},
-    {ENTITY_GEOMETRY, nullptr, nullptr},
+    {ENTITY_GEOMETRY, &IsOf<CMorvekGeometry>, &MakeDefaultGeometry},
     {ENTITY_MATERIAL, nullptr, nullptr},
-    {ENTITY_VERTICES_TABLE, nullptr, nullptr},
-    {ENTITY_VERTICES_NORMALS_TABLE, nullptr, nullptr},
-    {ENTITY_POLYGONS_TABLE, nullptr, nullptr},
-    {ENTITY_TEXTURE_COORDINATES_TABLE, nullptr, nullptr},
+    {ENTITY_VERTICES_TABLE, &IsOf<CMorvekVerticiesTable>, &MakeDefaultVerticiesTable},
+    {ENTITY_VERTICES_NORMALS_TABLE, &IsOf<CMorvekVerticiesNormalsTable>, &MakeDefaultVerticiesNormalsTable},
+    {ENTITY_POLYGONS_TABLE, &IsOf<CMorvekPolygonsTable>, &MakeDefaultPolygonsTable},
+    {ENTITY_TEXTURE_COORDINATES_TABLE, &IsOf<CMorvekTextureCoordinatesTable>, &MakeDefaultTextureCoordinatesTable},
     {ENTITY_CAMERA, nullptr, nullptr},
     {ENTITY_IMAGE, nullptr, nullptr},
     {ENTITY_DOCUMENT_INSTANCE, nullptr, nullptr},

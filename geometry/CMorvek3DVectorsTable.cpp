@@ -1,0 +1,108 @@
+#include "geometry/CMorvek3DVectorsTable.h"
+
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/MorvekIDCollectionRecord.h"
+
+namespace Morvek
+{
+
+CMorvek3DVectorsTable::CMorvek3DVectorsTable() = default;
+
+CMorvek3DVectorsTable::~CMorvek3DVectorsTable() = default;
+
+bool CMorvek3DVectorsTable::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    return CMorvekEntity::WriteIntoArchive(archive) && BasicTable()->WriteIntoArchive(archive) &&
+           WriteIDCollection(archive, m_geometries);
+}
+
+bool CMorvek3DVectorsTable::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
+           ReadIDCollection(archive, m_geometries);
+}
+
+std::uint64_t CMorvek3DVectorsTable::PushBack(CMorvek3DVertex* vertex)
+{
+    return BasicTable()->PushBack(vertex != nullptr ? vertex : new CMorvek3DVertex());
+}
+
+std::uint64_t CMorvek3DVectorsTable::PushBack(double x, double y, double z)
+{
+    // By value: a single-precision storage would only free a heap vertex again.
+    return BasicTable()->PushBackValue(CMorvek3DVertex(x, y, z));
+}
+
+const CMorvek3DVertex* CMorvek3DVectorsTable::At(std::uint64_t index) const
+{
+    return BasicTable()->At(index);
+}
+
+const CMorvek3DVertex* CMorvek3DVectorsTable::operator[](std::uint64_t index) const
+{
+    return At(index);
+}
+
+std::uint64_t CMorvek3DVectorsTable::Size() const
+{
+    return BasicTable()->Size();
+}
+
+void CMorvek3DVectorsTable::RemoveLast()
+{
+    BasicTable()->RemoveLast();
+}
+
+void CMorvek3DVectorsTable::ModifyAt(std::uint64_t index, CMorvek3DVertex value)
+{
+    BasicTable()->ModifyAt(index, value);
+}
+
+void CMorvek3DVectorsTable::RemoveGeometryFromGeometriesReferencingThisTable(CMorvekGeometry* geometry)
+{
+    if (geometry != nullptr)
+    {
+        m_geometries.Remove(geometry->ID());
+    }
+}
+
+void CMorvek3DVectorsTable::AddGeometryToGeometriesReferencingThisTable(CMorvekGeometry* geometry)
+{
+    if (geometry != nullptr)
+    {
+        m_geometries.Insert(geometry->ID());
+    }
+}
+
+void CMorvek3DVectorsTable::ListGeometriesReferencingThisTable(std::vector<CMorvekGeometry*>& out) const
+{
+    for (const CMorvekID* id : m_geometries.Entries())
+    {
+        if (auto* geometry = dynamic_cast<CMorvekGeometry*>(id->Entity()))
+        {
+            out.push_back(geometry);
+        }
+    }
+}
+
+CMorvekBasicVerticesTable* CMorvek3DVectorsTable::BasicTable() const
+{
+    return m_storage.Active();
+}
+
+void CMorvek3DVectorsTable::SetBasicTable(CMorvekBasicVerticesTable* storage)
+{
+    m_storage.Set(storage);
+}
+
+void CMorvek3DVectorsTable::ReplaceBasicTable(CMorvekBasicVerticesTable* storage)
+{
+    m_storage.Replace(storage);
+}
+
+void CMorvek3DVectorsTable::AdoptBasicTable(std::unique_ptr<CMorvekBasicVerticesTable> storage)
+{
+    m_storage.Adopt(std::move(storage));
+}
+
+} // namespace Morvek

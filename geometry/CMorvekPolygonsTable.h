@@ -1,0 +1,76 @@
+#pragma once
+
+#include "foundation/CMorvekEntity.h"
+#include "foundation/MorvekExport.h"
+#include "geometry/CMorvek3DPolygon.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekDocument;
+
+// A document entity owning an ordered list of polygons, shared by the geometries that refer to it. Polygons keep
+// their addresses while the table grows.
+class MORVEK_EXPORT CMorvekPolygonsTable : public CMorvekEntity
+{
+public:
+    // Deep copies: the polygons and the triangulated flag; the entity part as entities copy.
+    CMorvekPolygonsTable(const CMorvekPolygonsTable& other);
+    CMorvekPolygonsTable& operator=(const CMorvekPolygonsTable& other);
+    ~CMorvekPolygonsTable() override;
+
+    // A new, empty table stored in the document (the active one when null), owned by it; null when the document
+    // does not take it.
+    static CMorvekPolygonsTable* Create(CMorvekDocument* document);
+
+    // ENTITY_POLYGONS_TABLE.
+    enumEntityType EntityType() const override;
+
+    // The entity record, the polygon count, each polygon's record, then the triangulated flag. Reading appends
+    // the polygons. False at the first archive failure; the polygons read before it stay.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    bool ReadFromArchive(CMorvekArchiveBase* archive) override;
+
+    // Frees every polygon and clears the triangulated flag.
+    virtual void Reset();
+    // Appends an empty polygon (three zero slots, count 0) for the caller to fill with AddCorner.
+    virtual CMorvek3DPolygon* AddPolygon(bool double_face, int front, int back);
+    // Append a polygon of these corners; return its index.
+    virtual int AddPolygon(int a, int b, int c, bool double_face, int front, int back);
+    virtual int AddPolygon(const int* corners, int count, bool double_face, int front, int back);
+    // The polygon at index i; null past the end.
+    virtual CMorvek3DPolygon* At(unsigned i) const;
+    virtual CMorvek3DPolygon* operator[](int i) const;
+    virtual std::uint32_t Size() const;
+    // Copies the first three corners of a source of fewer than four corners into the target's existing slots
+    // (0 where the source has none); the target's count, flags and further slots stay. Nothing for a missing
+    // target or a larger source.
+    virtual void ModifyPolygonAt(unsigned i, CMorvek3DPolygon* source);
+
+    // Once per table: appends the triangle (c0, c3, c2) of every quad (c0, c1, c2, c3), with the quad's flags and
+    // material slots; the quads stay as they are.
+    void Trangulate();
+    bool IsTriangulated() const { return m_triangulated; }
+    // Every slot of every polygon, sorted and each once; out is emptied first.
+    void UsedIndexes(std::vector<std::size_t>& out) const;
+
+protected:
+    CMorvekPolygonsTable();
+
+private:
+    friend class CMorvekGeometry;
+
+    // Takes over a polygon built on the heap and returns its index.
+    int AddCreatedPolygon(CMorvek3DPolygon* polygon);
+    void CopyPolygonsFrom(const CMorvekPolygonsTable& other);
+
+    std::vector<std::unique_ptr<CMorvek3DPolygon>> m_polygons;
+    bool m_triangulated;
+};
+
+} // namespace Morvek

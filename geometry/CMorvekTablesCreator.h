@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/MorvekExport.h"
+
+namespace Morvek
+{
+
+class CMorvekDocument;
+class CMorvekTextureCoordinatesTable;
+class CMorvekVerticiesNormalsTable;
+class CMorvekVerticiesTable;
+
+// The maker of vertices, vertex-normals and texture-coordinates tables. Each operation stores the new table in the
+// document (the active one when null), which owns it, and answers null when the document does not take it.
+class MORVEK_EXPORT CMorvekTablesCreator
+{
+public:
+    // The process-wide creator, made on first use in its single-precision form and kept until the process ends.
+    static CMorvekTablesCreator* Instance();
+
+    virtual CMorvekVerticiesTable* CreateFloatVerticiesTable(CMorvekDocument* document) = 0;
+    virtual CMorvekVerticiesNormalsTable* CreateFloatVerticiesNormalsTable(CMorvekDocument* document) = 0;
+    virtual CMorvekTextureCoordinatesTable* CreateFloatTextureCoordinatesTable(CMorvekDocument* document) = 0;
+
+protected:
+    CMorvekTablesCreator() = default;
+    // Creators are never deleted through this class.
+    ~CMorvekTablesCreator() = default;
+};
+
+} // namespace Morvek

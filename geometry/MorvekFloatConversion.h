@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+namespace Morvek
+{
+
+// The nearest float to a double. A plain cast of a double beyond the float range is undefined; such values become
+// the infinity of their sign, and NaN stays NaN.
+inline float ToNearestFloat(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (value > kLargest)
+    {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (value < -kLargest)
+    {
+        return -std::numeric_limits<float>::infinity();
+    }
+    if (std::isnan(value))
+    {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return static_cast<float>(value);
+}
+
+} // namespace Morvek

@@ -1,0 +1,166 @@
+#include "geometry/CMorvekPolygonsTable.h"
+
+#include "geometry/GeometryDocumentTest.h"
+#include "support/FailingArchive.h"
+#include "support/RecordChecks.h"
+#include "support/TokenArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Morvek
+{
+namespace
+{
+
+using Testing::ArchiveTokens;
+using Testing::B;
+using Testing::U;
+
+std::vector<std::uint32_t> SlotsOf(const CMorvek3DPolygon* polygon)
+{
+    return {polygon->Corners().begin(), polygon->Corners().end()};
+}
+
+class CMorvekPolygonsTableTest : public GeometryDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        GeometryDocumentTest::SetUp();
+        m_table = CMorvekPolygonsTable::Create(m_document);
+    }
+
+    CMorvekPolygonsTable* m_table = nullptr;
+};
+
+TEST_F(CMorvekPolygonsTableTest, IsStoredAfterTheDefaultAndAddsPolygonsInOrder)
+{
+    ASSERT_NE(m_table, nullptr);
+    EXPECT_EQ(m_table->ID().Index(), 1u);
+    EXPECT_EQ(m_table->EntityType(), ENTITY_POLYGONS_TABLE);
+    const int corners[] = {4, 5, 6, 7, 8};
+    EXPECT_EQ(m_table->AddPolygon(0, 1, 2, false, 0, 0), 0);
+    EXPECT_EQ(m_table->AddPolygon(corners, 5, true, 1, 2), 1);
+    CMorvek3DPolygon* filled = m_table->AddPolygon(false, 0, 0);
+    filled->AddCorner(9);
+    // Appending keeps earlier polygons where they are.
+    for (int k = 0; k < 100; ++k)
+    {
+        m_table->AddPolygon(0, 1, 2, false, 0, 0);
+    }
+    EXPECT_EQ(m_table->At(2), filled);
+    EXPECT_EQ(SlotsOf((*m_table)[1]), (std::vector<std::uint32_t>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(m_table->At(m_table->Size()), nullptr);
+    EXPECT_EQ((*m_table)[static_cast<int>(m_table->Size())], nullptr);
+    m_table->Trangulate();
+    m_table->Reset();
+    EXPECT_EQ(m_table->Size(), 0u);
+    EXPECT_FALSE(m_table->IsTriangulated());
+}
+
+TEST_F(CMorvekPolygonsTableTest, TrangulateSplitsQuadsOnceWithTheirFlags)
+{
+    const int quad[] = {0, 1, 2, 3};
+    m_table->AddPolygon(quad, 4, true, 3, 4);
+    m_table->AddPolygon(4, 5, 6, false, 0, 0);
+    m_table->Trangulate();
+    ASSERT_EQ(m_table->Size(), 3u);
+    EXPECT_EQ(SlotsOf(m_table->At(0)), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    const CMorvek3DPolygon* added = m_table->At(2);
+    EXPECT_EQ(SlotsOf(added), (std::vector<std::uint32_t>{0, 3, 2}));
+    EXPECT_TRUE(added->IsDoubleFace());
+    EXPECT_EQ(added->FrontMaterialSlot(), 3);
+    EXPECT_EQ(added->BackMaterialSlot(), 4);
+    m_table->Trangulate();
+    EXPECT_EQ(m_table->Size(), 3u);
+}
+
+TEST_F(CMorvekPolygonsTableTest, UsedIndexesAndModifyPolygonAt)
+{
+    const int quad[] = {3, 5, 9, 1};
+    m_table->AddPolygon(5, 1, 1, false, 0, 0);
+    m_table->AddPolygon(quad, 4, false, 0, 0);
+    std::vector<std::size_t> used{42};
+    m_table->UsedIndexes(used);
+    EXPECT_EQ(used, (std::vector<std::size_t>{1, 3, 5, 9}));
+    // Scattered indices give the same answer.
+    CMorvekPolygonsTable* scattered = CMorvekPolygonsTable::Create(m_document);
+    scattered->AddPolygon(5, 1, 1, false, 0, 0);
+    scattered->AddPolygon(-2, 3, 5, false, 0, 0);
+    scattered->UsedIndexes(used);
+    EXPECT_EQ(used, (std::vector<std::size_t>{1, 3, 5, 0xfffffffeu}));
+
+    CMorvek3DPolygon four(quad, 4, false, 0, 0);
+    m_table->ModifyPolygonAt(0, &four);
+    EXPECT_EQ(SlotsOf(m_table->At(0)), (std::vector<std::uint32_t>{5, 1, 1}));
+    const int two[] = {7, 8};
+    CMorvek3DPolygon short_source(two, 2, false, 0, 0);
+    m_table->ModifyPolygonAt(1, &short_source);
+    EXPECT_EQ(SlotsOf(m_table->At(1)), (std::vector<std::uint32_t>{7, 8, 0, 1}));
+    EXPECT_EQ(m_table->At(1)->CornerCount(), 4u);
+    // A short target is written only in the slots it has.
+    const int one[] = {2};
+    m_table->AddPolygon(one, 1, false, 0, 0);
+    m_table->ModifyPolygonAt(2, &short_source);
+    EXPECT_EQ(SlotsOf(m_table->At(2)), std::vector<std::uint32_t>{7});
+    m_table->ModifyPolygonAt(9, &short_source);
+}
+
+TEST_F(CMorvekPolygonsTableTest, RecordRoundTripsAndAppends)
+{
+    m_table->AddPolygon(0, 1, 2, true, -1, 2);
+    m_table->Trangulate();
+    ArchiveTokens expected = EntityRecord(m_table);
+    Append(expected, {U(1), B(true), U(0xffffffffu), U(2), U(3), U(0), U(1), U(2), B(true)});
+    const ArchiveTokens written =
+        Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); });
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); }));
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
+        [&](CMorvekArchiveBase* a) { return CMorvekPolygonsTable::Create(m_document)->ReadFromArchive(a); }, written));
+
+    CMorvekPolygonsTable* target = CMorvekPolygonsTable::Create(m_document);
+    target->AddPolygon(7, 8, 9, false, 0, 0);
+    Testing::TokenArchive archive(written);
+    ASSERT_TRUE(target->ReadFromArchive(&archive));
+    ASSERT_EQ(target->Size(), 2u);
+    EXPECT_EQ(SlotsOf(target->At(1)), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(target->At(1)->FrontMaterialSlot(), -1);
+    // The flag is read: a read table is not split again.
+    EXPECT_TRUE(target->IsTriangulated());
+}
+
+TEST_F(CMorvekPolygonsTableTest, AFailureKeepsThePolygonsReadBefore)
+{
+    m_table->AddPolygon(0, 1, 2, false, 0, 0);
+    m_table->AddPolygon(3, 4, 5, false, 0, 0);
+    Testing::TokenArchive archive;
+    ASSERT_TRUE(m_table->WriteIntoArchive(&archive));
+    Testing::TokenArchive replay(archive.Tokens());
+    // The second polygon's last corner is read just before the flag.
+    Testing::FailingArchive failing(replay, archive.Tokens().size() - 1);
+    CMorvekPolygonsTable* target = CMorvekPolygonsTable::Create(m_document);
+    EXPECT_FALSE(target->ReadFromArchive(&failing));
+    ASSERT_EQ(target->Size(), 2u);
+    EXPECT_EQ(SlotsOf(target->At(0)), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(target->At(1)->CornerCount(), 2u);
+}
+
+TEST_F(CMorvekPolygonsTableTest, CopiesAreDeep)
+{
+    m_table->AddPolygon(0, 1, 2, false, 0, 0);
+    m_table->Trangulate();
+    CMorvekPolygonsTable copy(*m_table);
+    ASSERT_EQ(copy.Size(), 1u);
+    EXPECT_NE(copy.At(0), m_table->At(0));
+    EXPECT_TRUE(copy.IsTriangulated());
+    *copy.At(0)->At(0) = 9;
+    EXPECT_EQ(m_table->At(0)->VertexIndex(0), 0u);
+    copy = *m_table;
+    EXPECT_EQ(copy.At(0)->VertexIndex(0), 0u);
+}
+
+} // namespace
+} // namespace Morvek
