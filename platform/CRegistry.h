@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ComTypes.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MorvekPlatform
+{
+// The classes root of the registry: a tree of keys (names compared without regard to ASCII case), each with an
+// optional default value and named string and DWORD values. It is kept in a text file; every change is made on a
+// loaded copy and written back as a whole. Paths are key names joined by "\" (UTF-8).
+class MORVEK_PLATFORM_EXPORT CRegistry
+{
+public:
+    struct Value
+    {
+        enum class Type
+        {
+            String,
+            Dword,
+        };
+        Type type = Type::String;
+        std::string text;
+        DWORD number = 0;
+
+        friend bool operator==(const Value&, const Value&) = default;
+    };
+
+    CRegistry();
+    ~CRegistry();
+    CRegistry(const CRegistry&) = delete;
+    CRegistry& operator=(const CRegistry&) = delete;
+
+    // The file of this process's classes root: the environment variable MORVEK_REGISTRY_FILE when set and not
+    // empty, else "Morvek/HKEY_CLASSES_ROOT.reg" in the user's configuration folder (XDG_CONFIG_HOME, else
+    // ~/.config).
+    static std::string DefaultFilePath();
+
+    // Replaces the content with the file's; a missing file is an empty registry. False (content emptied) when the
+    // file cannot be read or is not a registry file.
+    bool Load(const std::string& file_path);
+    // Writes the content to the file (through a temporary file renamed over it), creating its folder; false
+    // when that fails, the file then being unchanged.
+    bool Save(const std::string& file_path) const;
+
+    bool KeyExists(std::string_view path) const;
+    // Creates the key and the keys above it; false for an empty path.
+    bool CreateKey(std::string_view path);
+    // Deletes the key with its whole subtree; false when there is no such key.
+    bool DeleteTree(std::string_view path);
+    // Sets value name ("" is the default value) of an existing key; false when the key does not exist.
+    bool SetValue(std::string_view path, std::string_view name, const Value& value);
+    bool DeleteValue(std::string_view path, std::string_view name);
+    // The value, or null when the key or the value does not exist; valid until the next change.
+    const Value* GetValue(std::string_view path, std::string_view name) const;
+    // Names of the key's direct subkeys in ascending order (empty when the key does not exist).
+    std::vector<std::string> SubKeys(std::string_view path) const;
+    // Names of the key's values in ascending order, the default value as "".
+    std::vector<std::string> ValueNames(std::string_view path) const;
+
+private:
+    struct Node;
+    Node* Find(std::string_view path) const;
+
+    std::unique_ptr<Node> m_root;
+};
+} // namespace MorvekPlatform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CAtlModule.h"
+
+#include <new>
+
+// The creatable form of an object class Base: it adds the reference counting and the interface query of IUnknown
+// and the destructor, and holds a lock on the module while it lives.
+template <class Base> class CComObject : public Base
+{
+public:
+    CComObject() { AtlModule()->Lock(); }
+    virtual ~CComObject()
+    {
+        this->m_dwRef = 1;
+        this->FinalRelease();
+        AtlModule()->Unlock();
+    }
+
+    ULONG AddRef() override { return this->InternalAddRef(); }
+    ULONG Release() override
+    {
+        const ULONG remaining = this->InternalRelease();
+        if (remaining == 0)
+        {
+            delete this;
+        }
+        return remaining;
+    }
+    HRESULT QueryInterface(REFIID riid, void** object) override { return Base::ComMap::Query(this, riid, object); }
+
+    // Creates an object with a reference count of 0 (the caller takes the first reference); E_OUTOFMEMORY, or
+    // the failure of FinalConstruct, leaves *result null.
+    static HRESULT CreateInstance(CComObject<Base>** result)
+    {
+        if (result == nullptr)
+        {
+            return E_POINTER;
+        }
+        *result = nullptr;
+        auto* object = new (std::nothrow) CComObject<Base>();
+        if (object == nullptr)
+        {
+            return E_OUTOFMEMORY;
+        }
+        // Guard the object from its own releases during construction.
+        object->m_dwRef = 1;
+        const HRESULT hr = object->FinalConstruct();
+        object->m_dwRef = 0;
+        if (FAILED(hr))
+        {
+            delete object;
+            return hr;
+        }
+        *result = object;
+        return S_OK;
+    }
+};
+
+// The form of an object that does not keep its module loaded, such as a class factory.
+template <class Base> class CComObjectNoLock : public Base
+{
+public:
+    virtual ~CComObjectNoLock() = default;
+
+    ULONG AddRef() override { return this->InternalAddRef(); }
+    ULONG Release() override
+    {
+        const ULONG remaining = this->InternalRelease();
+        if (remaining == 0)
+        {
+            delete this;
+        }
+        return remaining;
+    }
+    HRESULT QueryInterface(REFIID riid, void** object) override { return Base::ComMap::Query(this, riid, object); }
+};

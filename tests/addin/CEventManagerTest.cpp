@@ -1,0 +1,350 @@
+#include "AddInFixture.h"
+
+#include <QSettings>
+#include <QString>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using MorvekPlatform::CSolidEdgeHost;
+using MorvekPlatform::HostCall;
+using namespace SolidEdgeFramework;
+
+constexpr char16_t kCategory[] = u"{BAD41B8D-18FF-42C9-9611-8A00E6921AE8}";
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// A connected add-in whose commands start the recording starter, with the exchange folder in the sandbox.
+class CEventManagerTest : public AddInFixture
+{
+protected:
+    void SetUp() override
+    {
+        AddInFixture::SetUp();
+        m_exchange = m_folder / "exchange";
+        m_records = m_folder / "records";
+        std::filesystem::create_directories(m_exchange);
+        std::filesystem::create_directories(m_records);
+        SetExchangePrefix(m_exchange.string() + "/");
+        setenv("MORVEK_STARTER_RECORD_DIR", m_records.c_str(), 1);
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvek"),
+                               QStringLiteral("Starter"));
+            settings.setValue(QStringLiteral("MorvekStarter"), QString::fromUtf8(MORVEK_RECORDING_STARTER));
+        }
+        m_host = ConnectedHost();
+        ASSERT_EQ(m_host->ConnectEnvironment(kCategory, VARIANT_FALSE), S_OK);
+        m_host->ClearCalls();
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        unsetenv("MORVEK_TEMP_DIR");
+        AddInFixture::TearDown();
+    }
+
+    void SetExchangePrefix(const std::string& prefix) { setenv("MORVEK_TEMP_DIR", prefix.c_str(), 1); }
+
+    std::size_t RecordCount() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_records))
+        {
+            count += entry.path().extension() == ".txt" ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The arguments of the starter runs so far, once count of them have recorded (each run in one entry).
+    std::vector<std::vector<std::string>> WaitForStarters(std::size_t count) const
+    {
+        for (int attempt = 0; attempt < 3000 && RecordCount() < count; ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<std::vector<std::string>> runs;
+        for (const auto& entry : std::filesystem::directory_iterator(m_records))
+        {
+            if (entry.path().extension() != ".txt")
+            {
+                continue;
+            }
+            std::istringstream lines(ReadFile(entry.path()));
+            std::vector<std::string> arguments;
+            for (std::string line; std::getline(lines, line);)
+            {
+                arguments.push_back(line);
+            }
+            runs.push_back(arguments);
+        }
+        return runs;
+    }
+
+    // Proves that nothing was started: a later command's starter is then the only one.
+    void ExpectNoStarterWasStarted()
+    {
+        ASSERT_EQ(m_host->RunCommand(3), S_OK);
+        EXPECT_EQ(WaitForStarters(1), (std::vector<std::vector<std::string>>{{"-pdfSettings"}}));
+    }
+
+    std::filesystem::path m_exchange;
+    std::filesystem::path m_records;
+    std::unique_ptr<CSolidEdgeHost> m_host;
+};
+
+struct CommandCase
+{
+    const char* name;
+    LONG index;
+    LONG document_type;
+    const char* copy; // file name of the saved copy, null when none is saved
+    bool camera_file;
+    std::vector<std::string> arguments; // "DOC" and "CAM" stand for the two paths
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CEventManagerCommandTest : public CEventManagerTest, public ::testing::WithParamInterface<CommandCase>
+{
+};
+
+TEST_P(CEventManagerCommandTest, SavesWhatTheCommandNeedsAndStartsTheStarterWithItsArguments)
+{
+    const CommandCase& command = GetParam();
+    const std::string prefix = m_exchange.string() + "/";
+    // Stale files of an earlier command are replaced, or removed when the command writes none.
+    for (const char* stale : {"tempMorvekFile.cam", "tempMorvekFile.par", "tempMorvekFile.asm", "tempMorvekFile.stp"})
+    {
+        std::ofstream(prefix + stale) << "stale";
+    }
+    m_host->SetDocumentType(command.document_type);
+    ASSERT_EQ(m_host->RunCommand(command.index), S_OK);
+
+    std::vector<std::string> expected = command.arguments;
+    for (std::string& argument : expected)
+    {
+        argument = argument == "DOC"   ? prefix + (command.copy == nullptr ? "" : command.copy)
+                   : argument == "CAM" ? prefix + "tempMorvekFile.cam"
+                                       : argument;
+    }
+    EXPECT_EQ(WaitForStarters(1), std::vector<std::vector<std::string>>{expected});
+    if (command.copy == nullptr)
+    {
+        EXPECT_TRUE(m_host->SavedCopies().empty());
+        EXPECT_TRUE(m_host->CallsOn("document").empty());
+        EXPECT_EQ(ReadFile(prefix + "tempMorvekFile.cam"), "stale") << "the camera file is left alone";
+        return;
+    }
+    EXPECT_EQ(m_host->SavedCopies(), std::vector<std::string>{prefix + command.copy});
+    EXPECT_NE(ReadFile(prefix + command.copy), "stale");
+    EXPECT_EQ(std::filesystem::exists(prefix + "tempMorvekFile.cam"), command.camera_file);
+    if (command.camera_file)
+    {
+        EXPECT_NE(ReadFile(prefix + "tempMorvekFile.cam"), "stale");
+        // The camera is read before the copy is saved.
+        const std::vector<HostCall>& calls = m_host->Calls();
+        const auto camera =
+            std::find_if(calls.begin(), calls.end(), [](const HostCall& call) { return call.object == "view"; });
+        const auto save =
+            std::find_if(calls.begin(), calls.end(),
+                         [](const HostCall& call)
+                         { return call.object == "document" && call.dispid == DISPID_Document_SaveCopyAs; });
+        EXPECT_LT(camera, save);
+    }
+}
+
+const CommandCase kCommandCases[] = {
+    {"Export", 0, 1, "tempMorvekFile.par", true, {"-extExport", "DOC", "CAM", "-app_name", "SolidEdge", "-wait"}},
+    {"ExportToIPad",
+     1,
+     3,
+     "tempMorvekFile.asm",
+     true,
+     {"-extExportiPad", "DOC", "CAM", "-app_name", "SolidEdge", "-wait"}},
+    {"ExportToPdf", 2, 4, "tempMorvekFile.par", true, {"-pdfExport", "DOC", "CAM", "-app_name", "SolidEdge", "-wait"}},
+    {"PdfSettings", 3, 1, nullptr, false, {"-pdfSettings"}},
+    {"Transfer", 4, 7, "tempMorvekFile.asm", true, {"-mini", "DOC", "CAM", "-app_name", "SolidEdge"}},
+    {"Render", 5, 9, "tempMorvekFile.par", true, {"-render", "DOC", "CAM", "-app_name", "SolidEdge", "-wait"}},
+    {"TessellatePart", 6, 8, "tempMorvekFile.stp", false, {"-mini", "DOC", "CAM", "-app_name", "SolidEdge"}},
+    {"TessellateAssembly", 6, 10, "tempMorvekFile.stp", false, {"-mini", "DOC", "CAM", "-app_name", "SolidEdge"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CEventManagerCommandTest, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CEventManagerTest, ExchangeFolderIsTheVariableAsItIs)
+{
+    const std::string folder = m_folder.string();
+    std::filesystem::create_directories(m_folder / "x");
+    std::filesystem::create_directories(m_folder / "J\xc3\xbcrgen \xe6\x9d\xb1\xe4\xba\xac");
+    ASSERT_EQ(chdir(m_folder.c_str()), 0) << "a bare name lands in the current folder";
+    const std::pair<std::string, std::string> cases[] = {
+        {folder + "/x/", folder + "/x/tempMorvekFile.par"},
+        {folder + "\\x", folder + "/xtempMorvekFile.par"},
+        {"", "tempMorvekFile.par"},
+        {folder + "/J\xc3\xbcrgen \xe6\x9d\xb1\xe4\xba\xac/",
+         folder + "/J\xc3\xbcrgen \xe6\x9d\xb1\xe4\xba\xac/tempMorvekFile.par"},
+    };
+    std::size_t runs = 0;
+    for (const auto& [prefix, copy] : cases)
+    {
+        SetExchangePrefix(prefix);
+        ASSERT_EQ(m_host->RunCommand(0), S_OK) << prefix;
+        EXPECT_EQ(m_host->SavedCopies().back(), copy);
+        bool found = false;
+        for (const std::vector<std::string>& run : WaitForStarters(++runs))
+        {
+            found = found || (run.size() == 6 && run[1] == copy);
+        }
+        EXPECT_TRUE(found) << "the starter is given " << copy;
+    }
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(CEventManagerTest, IndexesOutsideTheCommandsDoNothing)
+{
+    EXPECT_EQ(m_host->RunCommand(7), S_OK);
+    EXPECT_EQ(m_host->RunCommand(-1), S_OK);
+    EXPECT_TRUE(m_host->Calls().empty());
+    ExpectNoStarterWasStarted();
+}
+
+TEST_F(CEventManagerTest, DocumentWithoutCopyFormatOnlyLosesItsCameraFile)
+{
+    const std::string camera = (m_exchange / "tempMorvekFile.cam").string();
+    std::ofstream(camera) << "stale";
+    m_host->SetDocumentType(2);
+    EXPECT_EQ(m_host->RunCommand(0), E_INVALIDARG);
+    EXPECT_FALSE(std::filesystem::exists(camera));
+    EXPECT_TRUE(m_host->SavedCopies().empty());
+    ExpectNoStarterWasStarted();
+}
+
+const char kCameraHead[] = "\xEF\xBB\xBF#number of cameras\r\n1\r\n#number of view\r\n0 \r\n";
+
+TEST_F(CEventManagerTest, PerspectiveCameraFile)
+{
+    MorvekPlatform::HostCamera camera; // eye (0, 0, 10), up (0, 1, 0), a view angle of pi/4
+    m_host->SetCamera(camera);
+    ASSERT_EQ(m_host->RunCommand(0), S_OK);
+    EXPECT_EQ(ReadFile(m_exchange / "tempMorvekFile.cam"),
+              std::string(kCameraHead) +
+                  "#active view index\r\n1\r\n\r\n#\r\n#camera definition\r\n#camera type\r\n4\r\n#camera source\r\n"
+                  "camera\r\n#camera name\r\nCamera1\r\n#aspect ratio\r\n1.33333\r\n#field of view\r\n45\r\n"
+                  "#Position\r\n0\r\n0\r\n10\r\n#target look at\r\n0\r\n0\r\n0\r\n#up vectort\r\n0\r\n1\r\n0\r\n"
+                  "#Parallel\r\nFalse\r\n\r\n");
+}
+
+TEST_F(CEventManagerTest, ParallelCameraFile)
+{
+    MorvekPlatform::HostCamera camera;
+    camera.eye[0] = 1.5;
+    camera.eye[1] = -2.25;
+    camera.eye[2] = 1234567;
+    camera.target[0] = 0.000012345;
+    camera.perspective = VARIANT_FALSE;
+    camera.scale_or_angle = 3;
+    m_host->SetCamera(camera);
+    m_host->SetViewSize(800, 0);
+    ASSERT_EQ(m_host->RunCommand(4), S_OK);
+    EXPECT_EQ(ReadFile(m_exchange / "tempMorvekFile.cam"),
+              std::string(kCameraHead) +
+                  "#active view index\r\n1\r\n\r\n#\r\n#camera definition\r\n#camera type\r\n4\r\n#camera source\r\n"
+                  "camera\r\n#camera name\r\nCamera1\r\n#aspect ratio\r\n1\r\n#field of view\r\n30\r\n"
+                  "#Position\r\n1.5\r\n-2.25\r\n1.23457e+06\r\n#target look at\r\n1.2345e-05\r\n0\r\n0\r\n"
+                  "#up vectort\r\n0\r\n1\r\n0\r\n#Parallel\r\nTrue\r\n#Viewer width\r\n266.667\r\n\r\n");
+}
+
+TEST_F(CEventManagerTest, CameraNotDeliveredLeavesTheHeadOnlyAndTheCommandGoesOn)
+{
+    MorvekPlatform::HostCamera camera;
+    camera.answer = S_FALSE;
+    m_host->SetCamera(camera);
+    ASSERT_EQ(m_host->RunCommand(5), S_OK);
+    EXPECT_EQ(ReadFile(m_exchange / "tempMorvekFile.cam"), kCameraHead);
+    EXPECT_EQ(m_host->SavedCopies().size(), 1u);
+    EXPECT_EQ(WaitForStarters(1).size(), 1u);
+}
+
+TEST_F(CEventManagerTest, UnwritableExchangeFolderLeavesNoCameraFile)
+{
+    SetExchangePrefix((m_folder / "missing").string() + "/");
+    EXPECT_EQ(m_host->RunCommand(0), E_FAIL) << "the host refuses to save the copy";
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "missing" / "tempMorvekFile.cam"));
+    ExpectNoStarterWasStarted();
+}
+
+// One host call of a command failing (or answering a null object).
+struct CommandFaultCase
+{
+    const char* name;
+    const char* object;
+    const char* kind;
+    DISPID dispid;
+    int occurrence;
+    HRESULT fault; // S_OK: the call answers a null object
+    HRESULT expected;
+};
+
+void PrintTo(const CommandFaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CEventManagerFaultTest : public CEventManagerTest, public ::testing::WithParamInterface<CommandFaultCase>
+{
+};
+
+TEST_P(CEventManagerFaultTest, EndsTheCommandWithTheHostErrorAndStartsNothing)
+{
+    const CommandFaultCase& fault = GetParam();
+    if (fault.fault == S_OK)
+    {
+        m_host->AnswerNull(fault.object, fault.kind, fault.dispid, fault.occurrence);
+    }
+    else
+    {
+        m_host->FailCall(fault.object, fault.kind, fault.dispid, fault.fault, fault.occurrence);
+    }
+    EXPECT_EQ(m_host->RunCommand(0), fault.expected);
+    const HostCall& last = m_host->Calls().back();
+    EXPECT_EQ(last.object, fault.object) << "nothing follows the failed call";
+    EXPECT_EQ(last.dispid, fault.dispid);
+    ExpectNoStarterWasStarted();
+}
+
+const CommandFaultCase kCommandFaultCases[] = {
+    {"ActiveDocumentFails", "application", "get", DISPID_Application_ActiveDocument, 0, E_FAIL, E_FAIL},
+    {"NoActiveDocument", "application", "get", DISPID_Application_ActiveDocument, 0, S_OK, E_POINTER},
+    {"DocumentQueryFindsNoInterface", "document", "query", 0, 0, E_NOINTERFACE, E_POINTER},
+    {"DocumentQueryFails", "document", "query", 0, 0, E_ACCESSDENIED, E_ACCESSDENIED},
+    {"DocumentTypeFails", "document", "get", DISPID_Document_Type, 0, E_UNEXPECTED, E_UNEXPECTED},
+    {"ActiveWindowFails", "application", "get", DISPID_Application_ActiveWindow, 0, E_FAIL, E_FAIL},
+    {"NoActiveWindow", "application", "get", DISPID_Application_ActiveWindow, 0, S_OK, E_POINTER},
+    {"WindowQueryFindsNoInterface", "window", "query", 0, 0, E_NOINTERFACE, E_POINTER},
+    {"ViewFails", "window", "get", DISPID_Window_View, 0, E_ABORT, E_ABORT},
+    {"NoView", "window", "get", DISPID_Window_View, 0, S_OK, E_POINTER},
+    {"CameraFails", "view", "call", DISPID_View_GetCamera, 0, E_FAIL, E_FAIL},
+    {"SizeObjectFails", "view", "get", DISPID_View_SizeObject, 0, E_FAIL, E_FAIL},
+    {"NoSizeObjectForHeight", "view", "get", DISPID_View_SizeObject, 1, S_OK, E_POINTER},
+    {"WidthFails", "viewsize", "get", DISPID_ViewSize_Width, 0, E_FAIL, E_FAIL},
+    {"HeightFails", "viewsize", "get", DISPID_ViewSize_Height, 0, E_INVALIDARG, E_INVALIDARG},
+    {"SaveRefused", "document", "call", DISPID_Document_SaveCopyAs, 0, E_ACCESSDENIED, E_ACCESSDENIED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, CEventManagerFaultTest, ::testing::ValuesIn(kCommandFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace

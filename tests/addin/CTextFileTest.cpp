@@ -1,0 +1,79 @@
+#include "addin/CTextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class CTextFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "CTextFileTest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        m_file = m_folder + "/f.txt";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string m_folder;
+    std::string m_file;
+};
+
+TEST_F(CTextFileTest, TextModeWritesUtf8WithBomAndCrLf)
+{
+    {
+        CTextFile file;
+        ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite));
+        file.Write("a\n").Write(7u).Write("\n").Write(0.1).Write(" ").Write(1e-7).Write(" ").Write(123456789.0);
+    } // the destructor writes what the stream holds
+    EXPECT_EQ(ReadFile(m_file), "\xEF\xBB\xBF"
+                                "a\r\n7\r\n0.1 1e-07 1.23457e+08");
+}
+
+TEST_F(CTextFileTest, RawModeWritesLatin1WithoutBomAndKeepsLineFeeds)
+{
+    CTextFile file;
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kRaw));
+    file.Write("a\nb");
+    file.Close();
+    EXPECT_EQ(ReadFile(m_file), "a\nb");
+}
+
+TEST_F(CTextFileTest, AppendsAndTruncatesAndReopens)
+{
+    CTextFile file;
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kRaw));
+    file.Write("one");
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kRaw | CTextFile::kAppend));
+    file.Write("two");
+    file.Close();
+    EXPECT_EQ(ReadFile(m_file), "onetwo") << "opening again closes the first file with its text";
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kRaw | CTextFile::kTruncate));
+    file.Write("3");
+    file.Close();
+    EXPECT_EQ(ReadFile(m_file), "3");
+}
+
+TEST_F(CTextFileTest, UnopenableFileTakesWritesToNowhere)
+{
+    CTextFile file;
+    EXPECT_FALSE(file.Open(QString::fromStdString(m_folder + "/missing/f.txt"), CTextFile::kWrite));
+    file.Write("lost").Write(1u).Write(2.5);
+    file.Close();
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/missing"));
+}
+} // namespace

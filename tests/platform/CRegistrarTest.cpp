@@ -1,0 +1,182 @@
+#include "platform/CRegistrar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+using MorvekPlatform::CRegistrar;
+using MorvekPlatform::CRegistry;
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+CRegistry::Value Text(std::string text)
+{
+    return CRegistry::Value{CRegistry::Value::Type::String, std::move(text), 0};
+}
+
+CRegistry::Value Number(DWORD number)
+{
+    return CRegistry::Value{CRegistry::Value::Type::Dword, std::string(), number};
+}
+
+class CRegistrarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "CRegistrarTest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        m_file = (m_folder / "classes.reg").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::unique_ptr<CRegistry> Load() const
+    {
+        auto registry = std::make_unique<CRegistry>();
+        EXPECT_TRUE(registry->Load(m_file));
+        return registry;
+    }
+    // Puts keys in place that the script must leave alone or must replace.
+    void Prepare() const
+    {
+        CRegistry registry;
+        registry.CreateKey("Shared\\Foreign");
+        registry.CreateKey("Shared\\Forced\\Stale");
+        registry.CreateKey("Plain\\Kept\\Foreign");
+        ASSERT_TRUE(registry.Save(m_file));
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_file;
+};
+
+// Every construct of the language once: NoRemove, ForceRemove, default and named values of both kinds, quoted
+// names, a doubled quote, hexadecimal numbers, a replacement and "%%".
+constexpr char kScript[] = R"(
+HKCR
+{
+    Plain = s 'Plain ''quoted'' text'
+    {
+        Child = s '%MODULE%'
+        Kept
+    }
+    NoRemove Shared
+    {
+        ForceRemove Forced = s '100%%'
+        {
+            val Number = d 0x10
+            val 'Named text' = s 'x'
+            'Sub Key' = d '7'
+        }
+    }
+}
+HKEY_CLASSES_ROOT
+{
+    Second
+}
+)";
+
+TEST_F(CRegistrarTest, RegistersAndUnregistersEveryConstruct)
+{
+    Prepare();
+    ASSERT_EQ(CRegistrar::Run(kScript, true, {{"MODULE", "/lib/a b.so"}}, m_file), S_OK);
+    {
+        const std::unique_ptr<CRegistry> loaded = Load();
+        const CRegistry& registry = *loaded;
+        ASSERT_NE(registry.GetValue("Plain", ""), nullptr);
+        EXPECT_EQ(*registry.GetValue("Plain", ""), Text("Plain 'quoted' text"));
+        EXPECT_EQ(*registry.GetValue("plain\\CHILD", ""), Text("/lib/a b.so"));
+        EXPECT_EQ(*registry.GetValue("Shared\\Forced", ""), Text("100%"));
+        EXPECT_EQ(*registry.GetValue("Shared\\Forced", "Number"), Number(16));
+        EXPECT_EQ(*registry.GetValue("Shared\\Forced", "Named text"), Text("x"));
+        EXPECT_EQ(*registry.GetValue("Shared\\Forced\\Sub Key", ""), Number(7));
+        EXPECT_FALSE(registry.KeyExists("Shared\\Forced\\Stale")) << "ForceRemove deletes the subtree first";
+        EXPECT_TRUE(registry.KeyExists("Shared\\Foreign"));
+        EXPECT_TRUE(registry.KeyExists("Second"));
+    }
+    const std::string registered = ReadFile(m_file);
+    ASSERT_EQ(CRegistrar::Run(kScript, true, {{"MODULE", "/lib/a b.so"}}, m_file), S_OK);
+    EXPECT_EQ(ReadFile(m_file), registered) << "registering again changes nothing";
+
+    ASSERT_EQ(CRegistrar::Run(kScript, false, {{"MODULE", "/lib/a b.so"}}, m_file), S_OK);
+    const std::unique_ptr<CRegistry> loaded = Load();
+    const CRegistry& registry = *loaded;
+    EXPECT_FALSE(registry.KeyExists("Plain\\Child"));
+    EXPECT_TRUE(registry.KeyExists("Plain\\Kept\\Foreign")) << "a key with foreign subkeys stays";
+    EXPECT_TRUE(registry.KeyExists("Shared\\Foreign")) << "NoRemove keeps the key and what it holds";
+    EXPECT_FALSE(registry.KeyExists("Shared\\Forced"));
+    EXPECT_FALSE(registry.KeyExists("Second"));
+}
+
+struct MalformedCase
+{
+    const char* name;
+    const char* script;
+};
+
+// Names the case in test listings.
+void PrintTo(const MalformedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CRegistrarMalformedTest : public CRegistrarTest, public ::testing::WithParamInterface<MalformedCase>
+{
+};
+
+TEST_P(CRegistrarMalformedTest, IsRefusedAndChangesNothing)
+{
+    Prepare();
+    const std::string before = ReadFile(m_file);
+    EXPECT_EQ(CRegistrar::Run(GetParam().script, true, {{"MODULE", "m"}}, m_file), DISP_E_EXCEPTION);
+    EXPECT_EQ(CRegistrar::Run(GetParam().script, false, {{"MODULE", "m"}}, m_file), DISP_E_EXCEPTION);
+    EXPECT_EQ(ReadFile(m_file), before);
+}
+
+const MalformedCase kMalformedCases[] = {
+    {"UnknownRoot", "HKLM { A }"},
+    {"MissingOpeningBrace", "HKCR A }"},
+    {"UnclosedBlock", "HKCR { A = s 'x' { B }"},
+    {"UnclosedQuote", "HKCR { A = s 'x }"},
+    {"UnknownValueKind", "HKCR { A = q 'x' }"},
+    {"UnquotedString", "HKCR { A = s x }"},
+    {"BadNumber", "HKCR { A = d 12z }"},
+    {"NegativeNumber", "HKCR { A = d -1 }"},
+    {"ValueOutsideKey", "HKCR { val A = s 'x' }"},
+    {"MissingValue", "HKCR { A = }"},
+    {"BackslashInName", "HKCR { 'A\\B' }"},
+    {"UnknownReplacement", "HKCR { A = s '%OTHER%' }"},
+    {"UnclosedReplacement", "HKCR { A = s '%MODULE' }"},
+    {"ValidKeysBeforeError", "HKCR { Good = s 'x' } HKCR { Bad = s }"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CRegistrarMalformedTest, ::testing::ValuesIn(kMalformedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CRegistrarTest, ReportsUnusableRegistryFilesAndChangesNothing)
+{
+    {
+        std::ofstream garbage(m_file);
+        garbage << "not a registry\n";
+    }
+    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, m_file), E_FAIL);
+    EXPECT_EQ(ReadFile(m_file), "not a registry\n");
+
+    // A file where the registry's folder should be makes the file unwritable.
+    const std::string blocked = (m_folder / "classes.reg" / "inner.reg").string();
+    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, blocked), E_ACCESSDENIED);
+}
+} // namespace
