@@ -64,8 +64,18 @@ public:
         {
             return E_FAIL;
         }
+        // The path is put between quotes in the script, so a quote in it is doubled.
+        std::string module_path;
+        for (const char* c = path; *c != 0; ++c)
+        {
+            module_path += *c;
+            if (*c == '\'')
+            {
+                module_path += '\'';
+            }
+        }
         return MorvekPlatform::CRegistrar::Run(std::string_view(text, SizeofResource(m_hInstance, resource)),
-                                               do_register != FALSE, {{"MODULE", path}});
+                                               do_register != FALSE, {{"MODULE", module_path}});
     }
 };
 
