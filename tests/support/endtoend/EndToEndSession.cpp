@@ -114,7 +114,7 @@ CommandRun EndToEndSession::press(LONG command_index)
         // that started it detached is not its parent.
         const qint64 scene_pid = run.record.value(QStringLiteral("pid")).toInteger();
         run.starter_waited = runningChildProcesses(starter).contains(parentProcess(scene_pid));
-        if (m_hold_milliseconds > 0)
+        if (run.starter_waited && m_hold_milliseconds > 0)
         {
             QTest::qWait(m_hold_milliseconds);
         }

@@ -37,16 +37,16 @@ public:
     // Makes the host's active document one of type document_type, shown in a view with camera.
     void openDocument(LONG document_type, const MorvekPlatform::HostCamera& camera);
     // Presses the button of command_index and follows the command until the scene application and the starter
-    // have ended (each wait bounded). The scene application is held while the run looks at the starter, and for
-    // holdMilliseconds more.
+    // have ended (each wait bounded). The scene application is held while the run looks at the starter and, when
+    // the starter waits for it, for the hold time more.
     CommandRun press(LONG command_index);
     // The host disconnects and releases the add-in, and goes.
     bool disconnectHost();
     // Unregisters the add-in (DllUnregisterServer).
     bool unregisterAddIn();
 
-    // Keeps each scene application running this long after its start, so that a person sees the starter's
-    // progress dialog.
+    // Keeps each scene application that a starter waits for running this long after its start, so that a person
+    // sees the starter's progress dialog.
     void setHoldMilliseconds(int hold_milliseconds) { m_hold_milliseconds = hold_milliseconds; }
 
     QString root() const { return m_sandbox.root(); }
