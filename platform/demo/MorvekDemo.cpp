@@ -18,7 +18,8 @@ namespace
 {
 using MorvekPlatform::HostCamera;
 
-// How long each scene application stays when there is a display, so that the starter's progress dialog is seen.
+// How long each scene application that a starter waits for stays when there is a display, so that the starter's
+// progress dialog is seen.
 constexpr int kHoldWithDisplayMilliseconds = 1500;
 // Longest field text on one line of the output.
 constexpr qsizetype kFieldWidth = 100;
@@ -104,16 +105,20 @@ QString caption(HMODULE module, LONG command_index)
     return all.section(QLatin1Char('\n'), 1, 1).trimmed();
 }
 
+// The name of the document copy that command has the host save.
+QString copyName(const Command& command, const SampleDocument& document)
+{
+    return command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp") : QString::fromLatin1(document.copy_name);
+}
+
 QStringList expectedArguments(const Command& command, const QString& prefix, const SampleDocument& document)
 {
     if (command.copy == Copy::None)
     {
         return {QString::fromLatin1(command.option)};
     }
-    const QString copy_name =
-        command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp") : QString::fromLatin1(document.copy_name);
-    return {QString::fromLatin1(command.option), prefix + copy_name, prefix + QStringLiteral("tempMorvekFile.cam"),
-            QStringLiteral("-app_name"), QStringLiteral("SolidEdge")};
+    return {QString::fromLatin1(command.option), prefix + copyName(command, document),
+            prefix + QStringLiteral("tempMorvekFile.cam"), QStringLiteral("-app_name"), QStringLiteral("SolidEdge")};
 }
 
 // What went wrong on the road of one command; empty when nothing did.
@@ -147,9 +152,7 @@ QStringList problems(const CommandRun& run, const Command& command, const QStrin
     }
     if (command.copy != Copy::None)
     {
-        const QString copy_name =
-            command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp") : QString::fromLatin1(document.copy_name);
-        if (run.exchangeFileSize(copy_name) <= 0)
+        if (run.exchangeFileSize(copyName(command, document)) <= 0)
         {
             found << QStringLiteral("no document copy");
         }
@@ -228,7 +231,7 @@ enum class Arrival
 {
     AsItShould,
     WithFaults,
-    // A scene application did not start or a program did not end: the next command would wait in vain too.
+    // A scene application did not start or a program did not end.
     Broken,
 };
 
@@ -258,7 +261,9 @@ Arrival runDocument(EndToEndSession& session, const SampleDocument& document)
             printField("camera", cameraText(run), QStringLiteral(", "));
         }
         ok &= found.isEmpty();
-        if (!run.started || !run.ended)
+        // A refused command starts nothing; a start that never came or a program that never ended would make
+        // every later command wait in vain too.
+        if (SUCCEEDED(run.answer) && (!run.started || !run.ended))
         {
             std::printf("\n  The road is broken; the remaining commands are left out.\n");
             return Arrival::Broken;
