@@ -62,24 +62,21 @@ constexpr Command kCommands[] = {
     {6, "-mini", Copy::Step, false},
 };
 
+// clang-format off
+// The lines the camera file begins with, for every view.
 const QStringList kCameraHead = {
-    "#number of cameras",
-    "1",
-    "#number of view",
-    "0 ",
-    "#active view index",
-    "1",
+    "#number of cameras", "1",
+    "#number of view", "0 ",
+    "#active view index", "1",
     "",
     "#",
     "#camera definition",
-    "#camera type",
-    "4",
-    "#camera source",
-    "camera",
-    "#camera name",
-    "Camera1",
+    "#camera type", "4",
+    "#camera source", "camera",
+    "#camera name", "Camera1",
     "#aspect ratio",
 };
+// clang-format on
 
 // A document of the host in its view, and what the scene application reads of that view's camera.
 struct Road
@@ -97,23 +94,32 @@ void PrintTo(const Road& road, std::ostream* out)
     *out << road.name;
 }
 
-const HostCamera kPerspective = {{120.5, -80.25, 60}, {10, 20, 30},         {0, 0, 1},
-                                 VARIANT_TRUE,        std::numbers::pi / 4, S_OK};
-const QStringList kPerspectiveTail = {"1.33333", "#field of view",
-                                      "45",      "#Position",
-                                      "120.5",   "-80.25",
-                                      "60",      "#target look at",
-                                      "10",      "20",
-                                      "30",      "#up vectort",
-                                      "0",       "0",
-                                      "1",       "#Parallel",
-                                      "False",   ""};
+// clang-format off
+const HostCamera kPerspective = {{120.5, -80.25, 60}, {10, 20, 30}, {0, 0, 1}, VARIANT_TRUE, std::numbers::pi / 4, S_OK};
+// The view is 800 x 600; the view angle pi / 4 is a field of view of 45 degrees.
+const QStringList kPerspectiveTail = {
+    "1.33333",
+    "#field of view", "45",
+    "#Position", "120.5", "-80.25", "60",
+    "#target look at", "10", "20", "30",
+    "#up vectort", "0", "0", "1",
+    "#Parallel", "False",
+    "",
+};
+const HostCamera kParallel = {{1234567, 2500, -3}, {0, 0, 0.5}, {0, 1, 0}, VARIANT_FALSE, 0.25, S_OK};
 // A parallel view writes the fixed field of view 30 and the viewer width 800 / 0.25; a large coordinate shows the
 // default number form.
-const HostCamera kParallel = {{1234567, 2500, -3}, {0, 0, 0.5}, {0, 1, 0}, VARIANT_FALSE, 0.25, S_OK};
 const QStringList kParallelTail = {
-    "1.33333", "#field of view", "30", "#Position", "1.23457e+06", "2500",      "-3",   "#target look at", "0",    "0",
-    "0.5",     "#up vectort",    "0",  "1",         "0",           "#Parallel", "True", "#Viewer width",   "3200", ""};
+    "1.33333",
+    "#field of view", "30",
+    "#Position", "1.23457e+06", "2500", "-3",
+    "#target look at", "0", "0", "0.5",
+    "#up vectort", "0", "1", "0",
+    "#Parallel", "True",
+    "#Viewer width", "3200",
+    "",
+};
+// clang-format on
 
 const Road kRoads[] = {
     {"Part", 1, "tempMorvekFile.par", "exchange/", kPerspective, kPerspectiveTail},
