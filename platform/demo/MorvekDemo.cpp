@@ -1,124 +1,346 @@
-// Registers the add-in, lets the stand-in host find, load and connect it through that registration, enters an
-// environment and shows the buttons the add-in added and every call the host received. Everything happens in a
-// sandbox folder (registry file, settings folder, exchange folder) that is removed at the end; nothing of the
-// user's is touched. Exits with 0 when every step worked.
+// The main job: in a sandbox of its own (registry file, settings folder, exchange folder; nothing of the user's is
+// touched), registers the add-in, lets the stand-in host load it through that registration, points the settings
+// at the built starter and a stand-in scene application installed as "Morvek Stager", opens a sample part and a
+// sample assembly, presses all seven buttons and shows for each command what reached the scene application. Exits
+// with 0 when every step worked.
+#include "EndToEndSession.h"
 #include "platform/Resources.h"
 #include "platform/TextConversion.h"
-#include "platform/host/CSolidEdgeHost.h"
+
+#include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <numbers>
 #include <string>
 
 namespace
 {
-using MorvekPlatform::CSolidEdgeHost;
+using MorvekPlatform::HostCamera;
 
-bool Check(bool ok, const char* what)
+// How long each scene application that a starter waits for stays when there is a display, so that the starter's
+// progress dialog is seen.
+constexpr int kHoldWithDisplayMilliseconds = 1500;
+// Longest field text on one line of the output.
+constexpr qsizetype kFieldWidth = 100;
+
+enum class Copy
 {
-    std::printf("%-58s %s\n", what, ok ? "ok" : "FAILED");
-    return ok;
+    None,
+    Native,
+    Step,
+};
+
+struct Command
+{
+    LONG index;
+    const char* option;
+    Copy copy;
+    bool starter_waits;
+};
+
+// What each button hands to the starter.
+constexpr Command kCommands[] = {
+    {0, "-extExport", Copy::Native, true}, {1, "-extExportiPad", Copy::Native, true},
+    {2, "-pdfExport", Copy::Native, true}, {3, "-pdfSettings", Copy::None, false},
+    {4, "-mini", Copy::Native, false},     {5, "-render", Copy::Native, true},
+    {6, "-mini", Copy::Step, false},
+};
+
+struct SampleDocument
+{
+    const char* title;
+    LONG type;
+    const char* copy_name;
+    HostCamera camera;
+};
+
+const SampleDocument kSamples[] = {
+    {"Sample part (document type 1, perspective view)",
+     1,
+     "tempMorvekFile.par",
+     {{120.5, -80.25, 60}, {10, 20, 30}, {0, 0, 1}, VARIANT_TRUE, std::numbers::pi / 4, S_OK}},
+    {"Sample assembly (document type 3, parallel view)",
+     3,
+     "tempMorvekFile.asm",
+     {{400, -300, 250}, {0, 0, 50}, {0, 0, 1}, VARIANT_FALSE, 0.5, S_OK}},
+};
+
+std::string text(const QString& value)
+{
+    return value.toStdString();
 }
 
-std::string HResultText(HRESULT hr)
+void printStep(const char* what, bool ok)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(hr));
-    return text;
+    std::printf("  %-66s %s\n", what, ok ? "ok" : "FAILED");
 }
 
-// The caption of a command: the second of the texts of its string.
-std::string Caption(HMODULE module, UINT id)
+// Prints a labelled field, its parts joined by separator and wrapped below the first part.
+void printField(const char* name, const QStringList& parts, const QString& separator)
 {
-    LPCOLESTR text = nullptr;
-    const int length = LoadString(module, id, reinterpret_cast<LPOLESTR>(&text), 0);
-    const std::string all =
-        MorvekPlatform::ToUtf8(std::u16string_view(text == nullptr ? u"" : text, static_cast<std::size_t>(length)));
-    const std::size_t first = all.find('\n');
-    const std::size_t second = first == std::string::npos ? first : all.find('\n', first + 1);
-    return first == std::string::npos ? all : all.substr(first + 1, second - first - 1);
-}
-
-int Run(const std::filesystem::path& sandbox)
-{
-    const std::string registry_file = (sandbox / "HKEY_CLASSES_ROOT.reg").string();
-    setenv("MORVEK_REGISTRY_FILE", registry_file.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (sandbox / "config").c_str(), 1);
-    setenv("MORVEK_TEMP_DIR", (sandbox.string() + "/").c_str(), 1);
-
-    std::printf("Sandbox: %s\n\n", sandbox.c_str());
-    const HMODULE module = LoadLibrary(MORVEK_PLUGIN_LIBRARY);
-    if (!Check(module != nullptr, "load the add-in library"))
+    QString line;
+    QStringList lines;
+    for (const QString& part : parts)
     {
-        return 1;
+        if (!line.isEmpty() && line.size() + separator.size() + part.size() > kFieldWidth)
+        {
+            lines << line + separator.trimmed();
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : separator) + part;
     }
-    const auto register_server = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer"));
-    const auto unregister_server = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllUnregisterServer"));
-    if (!Check(register_server != nullptr && unregister_server != nullptr, "find the registration entry points") ||
-        !Check(SUCCEEDED(register_server()), "register the add-in (DllRegisterServer)"))
-    {
-        return 1;
-    }
+    lines << line;
+    std::printf("      %-13s %s\n", name, text(lines.join(QStringLiteral("\n                    "))).c_str());
+}
 
+// The caption of a command's button: the second of the texts of its string.
+QString caption(HMODULE module, LONG command_index)
+{
+    LPCOLESTR stored = nullptr;
+    const int length =
+        LoadString(module, static_cast<UINT>(201 + command_index), reinterpret_cast<LPOLESTR>(&stored), 0);
+    const QString all = QString::fromStdString(MorvekPlatform::ToUtf8(
+        std::u16string_view(stored == nullptr ? u"" : stored, static_cast<std::size_t>(length))));
+    return all.section(QLatin1Char('\n'), 1, 1).trimmed();
+}
+
+// The name of the document copy that command has the host save.
+QString copyName(const Command& command, const SampleDocument& document)
+{
+    return command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp") : QString::fromLatin1(document.copy_name);
+}
+
+QStringList expectedArguments(const Command& command, const QString& prefix, const SampleDocument& document)
+{
+    if (command.copy == Copy::None)
+    {
+        return {QString::fromLatin1(command.option)};
+    }
+    return {QString::fromLatin1(command.option), prefix + copyName(command, document),
+            prefix + QStringLiteral("tempMorvekFile.cam"), QStringLiteral("-app_name"), QStringLiteral("SolidEdge")};
+}
+
+// What went wrong on the road of one command; empty when nothing did.
+QStringList problems(const CommandRun& run, const Command& command, const QString& prefix,
+                     const SampleDocument& document)
+{
+    QStringList found;
+    if (run.answer != S_OK)
+    {
+        found << QStringLiteral("the add-in answered 0x%1")
+                     .arg(static_cast<quint32>(run.answer), 8, 16, QLatin1Char('0'));
+        return found;
+    }
+    if (!run.started)
+    {
+        found << QStringLiteral("the scene application did not start");
+        return found;
+    }
+    if (!run.ended)
+    {
+        found << QStringLiteral("the scene application or the starter did not end");
+    }
+    if (run.arguments() != expectedArguments(command, prefix, document))
+    {
+        found << QStringLiteral("unexpected arguments");
+    }
+    if (run.starter_waited != command.starter_waits)
+    {
+        found << (command.starter_waits ? QStringLiteral("the starter did not wait")
+                                        : QStringLiteral("the starter waited"));
+    }
+    if (command.copy != Copy::None)
+    {
+        if (run.exchangeFileSize(copyName(command, document)) <= 0)
+        {
+            found << QStringLiteral("no document copy");
+        }
+        if (run.cameraLines().isEmpty() == (command.copy == Copy::Native))
+        {
+            found << (command.copy == Copy::Native ? QStringLiteral("no camera") : QStringLiteral("a camera file"));
+        }
+    }
+    return found;
+}
+
+QString shown(QString path, const QString& prefix)
+{
+    if (path.startsWith(prefix))
+    {
+        path.replace(0, prefix.size(), QStringLiteral("<exchange>/"));
+    }
+    return path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+}
+
+QStringList argumentsText(const CommandRun& run, const QString& prefix)
+{
+    QStringList shown_arguments;
+    const QStringList arguments = run.arguments();
+    for (const QString& argument : arguments)
+    {
+        shown_arguments << shown(argument, prefix);
+    }
+    return shown_arguments;
+}
+
+QStringList exchangeText(const CommandRun& run)
+{
+    if (run.exchangeFolder().isEmpty())
+    {
+        return {QStringLiteral("nothing handed over")};
+    }
+    QStringList files;
+    const QStringList names = run.exchangeFiles();
+    for (const QString& name : names)
+    {
+        files << QStringLiteral("%1 (%2 bytes)").arg(name).arg(run.exchangeFileSize(name));
+    }
+    return files;
+}
+
+// The count values that follow label in the camera file's lines, joined by ", ".
+QString valuesAfter(const QStringList& lines, const QString& label, int count)
+{
+    const qsizetype at = lines.indexOf(label);
+    return at < 0 ? QStringLiteral("?") : lines.mid(at + 1, count).join(QStringLiteral(", "));
+}
+
+QStringList cameraText(const CommandRun& run)
+{
+    const QStringList lines = run.cameraLines();
+    if (lines.isEmpty())
+    {
+        return {QStringLiteral("none read")};
+    }
+    const QString where = QStringLiteral("eye (%1), target (%2), up (%3)")
+                              .arg(valuesAfter(lines, QStringLiteral("#Position"), 3),
+                                   valuesAfter(lines, QStringLiteral("#target look at"), 3),
+                                   valuesAfter(lines, QStringLiteral("#up vectort"), 3));
+    QString lens = QStringLiteral("field of view %1, aspect ratio %2, ")
+                       .arg(valuesAfter(lines, QStringLiteral("#field of view"), 1),
+                            valuesAfter(lines, QStringLiteral("#aspect ratio"), 1));
+    lens += valuesAfter(lines, QStringLiteral("#Parallel"), 1) == QLatin1String("True")
+                ? QStringLiteral("parallel, viewer width ") + valuesAfter(lines, QStringLiteral("#Viewer width"), 1)
+                : QStringLiteral("perspective");
+    const QStringList camera = {where, lens};
+    return camera;
+}
+
+enum class Arrival
+{
+    AsItShould,
+    WithFaults,
+    // A scene application did not start or a program did not end.
+    Broken,
+};
+
+// Presses every button on document; answers how the commands arrived.
+Arrival runDocument(EndToEndSession& session, const SampleDocument& document)
+{
+    std::printf("\n%s\n", document.title);
+    session.openDocument(document.type, document.camera);
+    const QString prefix = session.exchangePrefix();
     bool ok = true;
+    for (const Command& command : kCommands)
     {
-        CSolidEdgeHost host(registry_file);
-        ok &= Check(SUCCEEDED(host.LoadAddIns()) && host.AddInCount() == 1,
-                    "host finds, loads and connects the add-in by its registration");
-        const std::string category = MorvekPlatform::GuidText(SolidEdgeFramework::CATID_SEAllDocumentEnvironments);
-        ok &= Check(SUCCEEDED(host.ConnectEnvironment(MorvekPlatform::FromUtf8(category), VARIANT_TRUE)),
-                    "host enters an environment for the first time");
-
-        std::printf("\nButtons added:\n");
-        for (const MorvekPlatform::HostButton& button : host.Buttons())
+        const CommandRun run = session.press(command.index);
+        const QStringList found = problems(run, command, prefix, document);
+        const QString title =
+            QStringLiteral("[%1] %2").arg(command.index).arg(caption(session.addInModule(), command.index));
+        std::printf("\n  %-66s %s\n", text(title).c_str(),
+                    found.isEmpty() ? "ok" : ("FAILED: " + text(found.join(QStringLiteral("; ")))).c_str());
+        if (run.started)
         {
-            std::printf("  command %ld  bar '%s'  style %ld  %s\n", static_cast<long>(button.command_index),
-                        button.bar_name.c_str(), static_cast<long>(button.style),
-                        Caption(module, 201 + static_cast<UINT>(button.command_index)).c_str());
+            printField("arguments", argumentsText(run, prefix), QStringLiteral("  "));
+            printField("starter",
+                       {run.starter_waited ? QStringLiteral("waited for the scene application (\"-wait\" taken off)")
+                                           : QStringLiteral("started it and left")},
+                       QString());
+            printField("exchange", exchangeText(run), QStringLiteral(", "));
+            printField("camera", cameraText(run), QStringLiteral(", "));
         }
-        std::printf("\nCalls the host received:\n");
-        for (const MorvekPlatform::HostCall& call : host.Calls())
+        ok &= found.isEmpty();
+        // A refused command starts nothing; a start that never came or a program that never ended would make
+        // every later command wait in vain too.
+        if (SUCCEEDED(run.answer) && (!run.started || !run.ended))
         {
-            std::string arguments;
-            for (const std::string& argument : call.arguments)
-            {
-                arguments += (arguments.empty() ? "" : ", ") + argument;
-            }
-            for (char& c : arguments)
-            {
-                c = c == '\n' ? '|' : c;
-            }
-            std::printf("  %-12s %-8s %-10s %s\n", call.object.c_str(), call.kind.c_str(),
-                        HResultText(call.dispid).c_str(), arguments.c_str());
+            std::printf("\n  The road is broken; the remaining commands are left out.\n");
+            return Arrival::Broken;
         }
-        std::printf("\n");
-        std::size_t bar_buttons = 0;
-        for (const MorvekPlatform::HostButton& button : host.Buttons())
-        {
-            bar_buttons += button.bar_name == "Morvek" && button.style == 5 ? 1 : 0;
-        }
-        ok &= Check(bar_buttons == 7, "seven buttons on the command bar \"Morvek\"");
-        ok &= Check(SUCCEEDED(host.DisconnectAddIns()), "host disconnects the add-in");
-        ok &= Check(host.ReleaseAddIns() == S_OK, "add-in released, library can be unloaded (DllCanUnloadNow)");
     }
-    ok &= Check(SUCCEEDED(unregister_server()), "unregister the add-in (DllUnregisterServer)");
-    return ok ? 0 : 1;
+    return ok ? Arrival::AsItShould : Arrival::WithFaults;
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int run(EndToEndSession& session)
+{
+    const bool on_screen = hasDisplay() && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen");
+    if (on_screen)
+    {
+        session.setHoldMilliseconds(kHoldWithDisplayMilliseconds);
+    }
+    const QString root = session.root();
+    std::printf("Morvek demo: the seven commands, from the stand-in Solid Edge host to the scene application\n\n");
+    std::printf("  sandbox            %s (removed at the end)\n", text(root).c_str());
+    std::printf("  starter            %s\n", text(session.starterProgram()).c_str());
+    std::printf("  scene application  %s, \"Version\" 2.5 (a stand-in that records what it receives)\n",
+                text(QString(session.sceneApplication()).replace(root, QStringLiteral("<sandbox>"))).c_str());
+    std::printf("  exchange folder    %s, shown as <exchange>/\n",
+                text(QString(session.exchangePrefix()).replace(root, QStringLiteral("<sandbox>"))).c_str());
+    const std::string platform = on_screen ? std::string("yes: the starter shows its progress dialog")
+                                           : "none: the starter runs on Qt's \"" +
+                                                 qEnvironmentVariable("QT_QPA_PLATFORM").toStdString() + "\" platform";
+    std::printf("  display            %s\n\n", platform.c_str());
+
+    bool ok = session.prepared();
+    printStep("sandbox: settings, scene application, exchange folder", ok);
+    ok = ok && session.registerAddIn();
+    printStep("register the add-in (DllRegisterServer)", ok);
+    ok = ok && session.connectHost();
+    printStep("the host finds, loads and connects the add-in by its registration", ok);
+    ok = ok && session.enterEnvironment() && session.commandBarButtonCount() == 7;
+    printStep("the host enters an environment: 7 buttons on the bar \"Morvek\"", ok);
+    if (!ok)
+    {
+        return 1;
+    }
+    for (const SampleDocument& document : kSamples)
+    {
+        const Arrival arrival = runDocument(session, document);
+        ok &= arrival == Arrival::AsItShould;
+        if (arrival == Arrival::Broken)
+        {
+            break;
+        }
+    }
+    std::printf("\n");
+    const bool disconnected = session.disconnectHost();
+    printStep("the host disconnects and releases the add-in", disconnected);
+    const bool unregistered = session.unregisterAddIn();
+    printStep("unregister the add-in (DllUnregisterServer)", unregistered);
+    return ok && disconnected && unregistered ? 0 : 1;
 }
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "MorvekDemo.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+    // The starter and the scene application are started from here and inherit the platform choice.
+    if (!hasDisplay() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     {
-        std::fprintf(stderr, "MorvekDemo: cannot create a sandbox folder\n");
-        return 1;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const std::filesystem::path sandbox(pattern);
-    const int result = Run(sandbox);
-    std::error_code error;
-    std::filesystem::remove_all(sandbox, error);
-    std::printf("\n%s\n", result == 0 ? "Demo finished." : "Demo FAILED.");
+    const QCoreApplication application(argc, argv);
+    int result = 1;
+    {
+        EndToEndSession session;
+        result = run(session);
+    }
+    std::printf("\n%s\n", result == 0 ? "Demo finished: every command reached the scene application as it should."
+                                      : "Demo FAILED.");
     return result;
 }

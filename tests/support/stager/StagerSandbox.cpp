@@ -9,12 +9,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 constexpr int kGuardMilliseconds = 30000;
-constexpr const char* kEnvironmentNames[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "MORVEK_STANDIN_RECORD",
-                                             "MORVEK_STANDIN_GATE"};
 
 QString recordPath(const QString& root)
 {
@@ -29,17 +28,14 @@ QString gatePath(const QString& root)
 
 StagerSandbox::StagerSandbox()
 {
-    for (const char* name : kEnvironmentNames)
-    {
-        m_saved_environment.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-    }
     const QString system_folder = root() + QStringLiteral("/system");
     // This process reads its settings through the paths; the processes it starts through the environment.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system_folder);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder()));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system_folder));
-    qputenv("MORVEK_STANDIN_RECORD", QFile::encodeName(recordPath(root())));
+    setEnvironment("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder()));
+    setEnvironment("XDG_CONFIG_DIRS", QFile::encodeName(system_folder));
+    setEnvironment("MORVEK_STANDIN_RECORD", QFile::encodeName(recordPath(root())));
+    saveEnvironment("MORVEK_STANDIN_GATE");
     qunsetenv("MORVEK_STANDIN_GATE");
 }
 
@@ -94,6 +90,23 @@ void StagerSandbox::removeSetting(const QString& application, const QString& key
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvek"), application);
     settings.remove(key);
     settings.sync();
+}
+
+void StagerSandbox::setEnvironment(const char* name, const QByteArray& value)
+{
+    saveEnvironment(name);
+    qputenv(name, value);
+}
+
+void StagerSandbox::saveEnvironment(const char* name)
+{
+    const bool saved =
+        std::any_of(m_saved_environment.cbegin(), m_saved_environment.cend(),
+                    [&](const SavedVariable& variable) { return std::strcmp(variable.name, name) == 0; });
+    if (!saved)
+    {
+        m_saved_environment.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    }
 }
 
 void StagerSandbox::closeGate()

@@ -35,6 +35,9 @@ public:
     QString install(const QString& application, const QVariant& version, ProgramFile program = ProgramFile::StandIn);
     void setSetting(const QString& application, const QString& key, const QVariant& value);
     void removeSetting(const QString& application, const QString& key);
+    // Sets an environment variable for this process and the processes it starts; the destructor restores it. The
+    // name must outlive the sandbox (a literal).
+    void setEnvironment(const char* name, const QByteArray& value);
 
     // Makes every stand-in started from now on wait, before it ends, until openGate.
     void closeGate();
@@ -56,6 +59,9 @@ private:
         bool was_set;
         QByteArray value;
     };
+
+    // Remembers the variable's value for the destructor, once.
+    void saveEnvironment(const char* name);
 
     QTemporaryDir m_root;
     QList<SavedVariable> m_saved_environment;

@@ -1,0 +1,233 @@
+// The road of every command: the stand-in host presses the add-in's button, the add-in saves the copy and the
+// camera into the exchange folder and starts the built starter, which finds the stand-in scene application through
+// its settings and hands it the command line.
+#include "EndToEndSession.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <numbers>
+#include <ostream>
+
+// Readable failures: texts as texts.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+using MorvekPlatform::HostCamera;
+
+// The application object of the whole test program, whose events the waits run; torn down after the last test.
+class ApplicationEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { m_application = std::make_unique<QCoreApplication>(m_argc, m_argv.data()); }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[20] = "MorvekEndToEndTests";
+    std::array<char*, 2> m_argv = {m_name, nullptr};
+    std::unique_ptr<QCoreApplication> m_application;
+};
+
+[[maybe_unused]] testing::Environment* const kApplicationEnvironment =
+    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+enum class Copy
+{
+    None,   // nothing saved, nothing but the option handed on
+    Native, // the document's own format and a camera file
+    Step,   // a STEP copy and no camera file
+};
+
+struct Command
+{
+    LONG index;
+    const char* option;
+    Copy copy;
+    bool starter_waits;
+};
+
+// The command table. The scene application never sees "-wait": the starter takes it and waits.
+constexpr Command kCommands[] = {
+    {0, "-extExport", Copy::Native, true}, {1, "-extExportiPad", Copy::Native, true},
+    {2, "-pdfExport", Copy::Native, true}, {3, "-pdfSettings", Copy::None, false},
+    {4, "-mini", Copy::Native, false},     {5, "-render", Copy::Native, true},
+    {6, "-mini", Copy::Step, false},
+};
+
+// clang-format off
+// The lines the camera file begins with, for every view.
+const QStringList kCameraHead = {
+    "#number of cameras", "1",
+    "#number of view", "0 ",
+    "#active view index", "1",
+    "",
+    "#",
+    "#camera definition",
+    "#camera type", "4",
+    "#camera source", "camera",
+    "#camera name", "Camera1",
+    "#aspect ratio",
+};
+// clang-format on
+
+// A document of the host in its view, and what the scene application reads of that view's camera.
+struct Road
+{
+    const char* name;
+    LONG document_type;
+    const char* copy_name;
+    const char* exchange_folder; // below the sandbox, UTF-8
+    HostCamera camera;
+    QStringList camera_tail; // the camera file after kCameraHead
+};
+
+void PrintTo(const Road& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+// clang-format off
+const HostCamera kPerspective = {{120.5, -80.25, 60}, {10, 20, 30}, {0, 0, 1}, VARIANT_TRUE, std::numbers::pi / 4, S_OK};
+// The view is 800 x 600; the view angle pi / 4 is a field of view of 45 degrees.
+const QStringList kPerspectiveTail = {
+    "1.33333",
+    "#field of view", "45",
+    "#Position", "120.5", "-80.25", "60",
+    "#target look at", "10", "20", "30",
+    "#up vectort", "0", "0", "1",
+    "#Parallel", "False",
+    "",
+};
+const HostCamera kParallel = {{1234567, 2500, -3}, {0, 0, 0.5}, {0, 1, 0}, VARIANT_FALSE, 0.25, S_OK};
+// A parallel view writes the fixed field of view 30 and the viewer width 800 / 0.25; a large coordinate shows the
+// default number form.
+const QStringList kParallelTail = {
+    "1.33333",
+    "#field of view", "30",
+    "#Position", "1.23457e+06", "2500", "-3",
+    "#target look at", "0", "0", "0.5",
+    "#up vectort", "0", "1", "0",
+    "#Parallel", "True",
+    "#Viewer width", "3200",
+    "",
+};
+// clang-format on
+
+const Road kRoads[] = {
+    {"Part", 1, "tempMorvekFile.par", "exchange/", kPerspective, kPerspectiveTail},
+    {"Assembly", 3, "tempMorvekFile.asm", "exchange/", kParallel, kParallelTail},
+    // Characters outside Latin-1 in the exchange folder reach the scene application unchanged.
+    {"PartInFolderOutsideLatin1", 1, "tempMorvekFile.par", "J\u00fcrgen/\u6771\u4eac/", kPerspective, kPerspectiveTail},
+};
+
+QStringList expectedArguments(const Command& command, const QString& prefix, const QString& copy_name)
+{
+    if (command.copy == Copy::None)
+    {
+        return {QString::fromLatin1(command.option)};
+    }
+    const QString document = prefix + (command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp") : copy_name);
+    return {QString::fromLatin1(command.option), document, prefix + QStringLiteral("tempMorvekFile.cam"),
+            QStringLiteral("-app_name"), QStringLiteral("SolidEdge")};
+}
+
+// The commands run in table order in one exchange folder, so the STEP command finds the native copy of the
+// command before it, whose camera file it has removed. Sorted by name.
+QStringList expectedExchangeFiles(const Command& command, const QString& copy_name)
+{
+    QStringList names;
+    if (command.copy != Copy::None)
+    {
+        names << copy_name
+              << (command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp")
+                                             : QStringLiteral("tempMorvekFile.cam"));
+    }
+    names.sort();
+    return names;
+}
+
+class EndToEnd : public testing::Test
+{
+protected:
+    // Registers the add-in, lets the host load and connect it and enters an environment.
+    static void connect(EndToEndSession& session)
+    {
+        ASSERT_TRUE(session.prepared());
+        ASSERT_TRUE(session.registerAddIn());
+        ASSERT_TRUE(session.connectHost());
+        ASSERT_TRUE(session.enterEnvironment());
+        ASSERT_EQ(session.commandBarButtonCount(), 7);
+    }
+
+    static void expectFinished(const CommandRun& run)
+    {
+        EXPECT_EQ(run.answer, S_OK);
+        EXPECT_TRUE(run.started) << "the scene application did not start";
+        EXPECT_TRUE(run.ended) << "the scene application or the starter did not end";
+    }
+};
+
+class EndToEndRoad : public EndToEnd, public testing::WithParamInterface<Road>
+{
+};
+
+TEST_P(EndToEndRoad, AllSevenCommandsReachTheSceneApplication)
+{
+    const Road& road = GetParam();
+    EndToEndSession session(QString::fromUtf8(road.exchange_folder));
+    ASSERT_NO_FATAL_FAILURE(connect(session));
+    session.openDocument(road.document_type, road.camera);
+    const QString prefix = session.exchangePrefix();
+    const QString copy_name = QString::fromLatin1(road.copy_name);
+    ASSERT_TRUE(prefix.endsWith(QString::fromUtf8(road.exchange_folder)));
+
+    for (const Command& command : kCommands)
+    {
+        SCOPED_TRACE(command.index);
+        const CommandRun run = session.press(command.index);
+        expectFinished(run);
+        EXPECT_EQ(run.arguments(), expectedArguments(command, prefix, copy_name));
+        EXPECT_EQ(run.starter_waited, command.starter_waits);
+        EXPECT_EQ(run.exchangeFiles(), expectedExchangeFiles(command, copy_name));
+        if (command.copy == Copy::None)
+        {
+            EXPECT_TRUE(run.exchangeFolder().isEmpty());
+            EXPECT_TRUE(run.cameraLines().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(run.exchangeFolder() + QLatin1Char('/'), prefix);
+        const QString document = command.copy == Copy::Step ? QStringLiteral("tempMorvekFile.stp") : copy_name;
+        EXPECT_GT(run.exchangeFileSize(document), 0);
+        EXPECT_EQ(run.cameraLines(), command.copy == Copy::Native ? kCameraHead + road.camera_tail : QStringList());
+    }
+    EXPECT_TRUE(session.disconnectHost());
+    EXPECT_TRUE(session.unregisterAddIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EndToEndRoad, testing::ValuesIn(kRoads),
+                         [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// Without an active document only the settings command, which needs none, reaches the scene application.
+TEST_F(EndToEnd, WithoutDocumentOnlyThePdfSettingsStart)
+{
+    EndToEndSession session;
+    ASSERT_NO_FATAL_FAILURE(connect(session));
+    session.host()->SetActiveDocument(false);
+
+    EXPECT_EQ(session.press(0).answer, E_POINTER);
+    const CommandRun run = session.press(3);
+    expectFinished(run);
+    EXPECT_EQ(run.arguments(), QStringList{QStringLiteral("-pdfSettings")});
+    EXPECT_FALSE(run.starter_waited);
+    // Every starter has ended by now, so a start by the refused command would have been recorded.
+    EXPECT_EQ(session.sceneApplicationStarts(), 1);
+}
+} // namespace
