@@ -254,64 +254,28 @@ void* CMorvekDataMembersManager::StorageForChange(int index, int accepted_kinds)
 
 void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekString& value, int index)
 {
-    auto* storage = static_cast<CMorvekString*>(StorageForChange(index, DATA_MEMBER_STRING | DATA_MEMBER_FILENAME));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    if (storage != &value)
-    {
-        *storage = value;
-    }
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_STRING | DATA_MEMBER_FILENAME);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(double value, int index)
 {
-    auto* storage = static_cast<double*>(StorageForChange(index, DATA_MEMBER_DOUBLE | DATA_MEMBER_LENGTH));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_DOUBLE | DATA_MEMBER_LENGTH);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(bool value, int index)
 {
-    auto* storage = static_cast<bool*>(StorageForChange(index, DATA_MEMBER_BOOL));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_BOOL);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(int value, int index)
 {
-    auto* storage = static_cast<int*>(StorageForChange(index, DATA_MEMBER_UNSIGNED));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_UNSIGNED);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekDataMembersManager& value, int index)
 {
-    // A nested property's address is that of its CMorvekDataMembersManager part.
-    auto* storage = static_cast<CMorvekDataMembersManager*>(StorageForChange(index, DATA_MEMBER_DATA_MEMBERS));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    if (storage != &value)
-    {
-        *storage = value;
-    }
-    DataMemberUpdate(index);
+    // A nested property's address is that of its CMorvekDataMembersManager part, and only that part is assigned.
+    ChangeValue(value, index, DATA_MEMBER_DATA_MEMBERS);
 }
 
 void CMorvekDataMembersManager::ListChoices(std::vector<CMorvekString>& names) const
