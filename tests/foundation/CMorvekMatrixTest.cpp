@@ -209,6 +209,31 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(CMorvekMatrix, DecomposeDividesEachShearByItsScale)
+{
+    const struct
+    {
+        CMorvekMatrix matrix;
+        double shear[3];
+        double scale[3];
+    } cases[] = {
+        {CMorvekMatrix::CreateShearingXY(0.5), {0.5, 0, 0}, {std::sqrt(1.25), 1 / std::sqrt(1.25), 1}},
+        {CMorvekMatrix::CreateShearingXZ(0.5), {0, 0.5, 0}, {std::sqrt(1.25), 1, 1 / std::sqrt(1.25)}},
+        {CMorvekMatrix::CreateShearingYZ(0.5), {0, 0, 0.5}, {1, std::sqrt(1.25), 1 / std::sqrt(1.25)}},
+        // A mirror negates the three scales.
+        {CMorvekMatrix::CreateScalling(-2, 3, 4), {0, 0, 0}, {-2, -3, -4}},
+    };
+    for (const auto& c : cases)
+    {
+        CMorvek3DVertex scale, shear, rotation, translation;
+        double w = -1;
+        CMorvekMatrix matrix = c.matrix;
+        ASSERT_TRUE(matrix.DecomposeMatrix(&scale, &shear, &rotation, &translation, &w));
+        ExpectNear(shear, c.shear[0], c.shear[1], c.shear[2]);
+        ExpectNear(scale, c.scale[0], c.scale[1], c.scale[2]);
+    }
+}
+
 TEST(CMorvekMatrix, DecomposeFailsWithoutTouchingTheOutputs)
 {
     CMorvek3DVertex scale(9, 9, 9), shear, rotation, translation;
