@@ -3,6 +3,8 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 
+#include <utility>
+
 namespace Morvek
 {
 
@@ -38,8 +40,13 @@ CMorvekDataMembersManager& CMorvekDataMembersManager::operator=(const CMorvekDat
 {
     if (this != &other)
     {
-        PerformDestroy();
-        PerformCopy(other);
+        // other may belong to this object (its chooser value, or an object nested in that), so it is copied whole
+        // before this object's old parts are let go with the copy. Reference count and action-starter flag stay.
+        CMorvekDataMembersManager copy(other);
+        std::swap(m_chooserValue, copy.m_chooserValue);
+        std::swap(m_name, copy.m_name);
+        std::swap(m_choiceNames, copy.m_choiceNames);
+        std::swap(m_activeChoice, copy.m_activeChoice);
     }
     return *this;
 }
@@ -65,14 +72,6 @@ void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& oth
         }
         *m_name = *other.m_name;
     }
-}
-
-void CMorvekDataMembersManager::PerformDestroy()
-{
-    m_chooserValue.reset();
-    m_choiceNames.reset();
-    m_name.reset();
-    m_activeChoice = -1;
 }
 
 CMorvekDataMembersManager* CMorvekDataMembersManager::MakeCopy()

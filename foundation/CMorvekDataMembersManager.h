@@ -127,7 +127,6 @@ protected:
 
 private:
     void PerformCopy(const CMorvekDataMembersManager& other);
-    void PerformDestroy();
     const void* PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) const;
     void DataMemberUpdate(int index);
     // The storage of property index when its kind is among accepted_kinds (a mask of kinds); null otherwise.
