@@ -3,6 +3,8 @@
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"
 
+#include "VertexChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,12 +19,7 @@ using Testing::D;
 using Testing::FailingArchive;
 using Testing::TokenArchive;
 
-void ExpectNear(const CMorvek3DVertex& actual, double x, double y, double z, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.X(), x, tolerance);
-    EXPECT_NEAR(actual.Y(), y, tolerance);
-    EXPECT_NEAR(actual.Z(), z, tolerance);
-}
+using Testing::ExpectNear;
 
 void ExpectNearMatrix(const CMorvekMatrix& actual, const CMorvekMatrix& expected, double tolerance)
 {
