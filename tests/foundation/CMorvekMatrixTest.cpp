@@ -79,6 +79,8 @@ TEST(CMorvekMatrix, ShapeTests)
     EXPECT_FALSE(CMorvekMatrix::CreateRotaionAroundY(2).HasMirror());
     EXPECT_TRUE(CMorvekMatrix::CreateScalling(1, 1, 1.1).HasNonUniformScale());
     EXPECT_FALSE(CMorvekMatrix::CreateScalling(1, 1, 1.0004).HasNonUniformScale());
+    // Squared lengths 1, 1.0009 and 0.9991: y and z differ by 0.0018, but only x is compared with each.
+    EXPECT_FALSE(CMorvekMatrix::CreateScalling(1, std::sqrt(1.0009), std::sqrt(0.9991)).HasNonUniformScale());
 }
 
 TEST(CMorvekMatrix, ConventionsAndLoading)
