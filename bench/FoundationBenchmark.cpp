@@ -42,14 +42,15 @@ CMorvekArchiveBase* Opaque(CMorvekArchiveBase* archive)
 void BM_MatrixProduct(benchmark::State& state)
 {
     const CMorvekMatrix a = CMorvekMatrix::CreateRotaionAroundX(0.3) * CMorvekMatrix::CreateTranslation(1, 2, 3);
-    const CMorvekMatrix b = CMorvekMatrix::CreateRotaionAroundZ(0.7) * CMorvekMatrix::CreateScalling(2, 2, 2);
+    // A rigid motion: a scaling factor would overflow the product to inf and NaN within a thousand steps, and the
+    // loop would then time arithmetic on them.
+    const CMorvekMatrix b = CMorvekMatrix::CreateRotaionAroundZ(0.7) * CMorvekMatrix::CreateTranslation(0.5, 0, 0);
     for (auto _ : state)
     {
         CMorvekMatrix product = a;
         for (size_t i = 0; i < kVertexCount; ++i)
         {
             product *= b;
-            product.M(3, 3) = 1.0;
         }
         benchmark::DoNotOptimize(product.M(0, 0));
     }

@@ -92,13 +92,7 @@ bool CMorvekColor::ReadFromArchive(CMorvekArchiveBase* archive)
 
 void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekColor& value, int index)
 {
-    auto* storage = static_cast<CMorvekColor*>(StorageForChange(index, DATA_MEMBER_COLOR));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_COLOR);
 }
 
 } // namespace Morvek

@@ -3,6 +3,8 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 
+#include <utility>
+
 namespace Morvek
 {
 
@@ -38,8 +40,13 @@ CMorvekDataMembersManager& CMorvekDataMembersManager::operator=(const CMorvekDat
 {
     if (this != &other)
     {
-        PerformDestroy();
-        PerformCopy(other);
+        // other may belong to this object (its chooser value, or an object nested in that), so it is copied whole
+        // before this object's old parts are let go with the copy. Reference count and action-starter flag stay.
+        CMorvekDataMembersManager copy(other);
+        std::swap(m_chooserValue, copy.m_chooserValue);
+        std::swap(m_name, copy.m_name);
+        std::swap(m_choiceNames, copy.m_choiceNames);
+        std::swap(m_activeChoice, copy.m_activeChoice);
     }
     return *this;
 }
@@ -65,14 +72,6 @@ void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& oth
         }
         *m_name = *other.m_name;
     }
-}
-
-void CMorvekDataMembersManager::PerformDestroy()
-{
-    m_chooserValue.reset();
-    m_choiceNames.reset();
-    m_name.reset();
-    m_activeChoice = -1;
 }
 
 CMorvekDataMembersManager* CMorvekDataMembersManager::MakeCopy()
@@ -254,64 +253,28 @@ void* CMorvekDataMembersManager::StorageForChange(int index, int accepted_kinds)
 
 void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekString& value, int index)
 {
-    auto* storage = static_cast<CMorvekString*>(StorageForChange(index, DATA_MEMBER_STRING | DATA_MEMBER_FILENAME));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    if (storage != &value)
-    {
-        *storage = value;
-    }
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_STRING | DATA_MEMBER_FILENAME);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(double value, int index)
 {
-    auto* storage = static_cast<double*>(StorageForChange(index, DATA_MEMBER_DOUBLE | DATA_MEMBER_LENGTH));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_DOUBLE | DATA_MEMBER_LENGTH);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(bool value, int index)
 {
-    auto* storage = static_cast<bool*>(StorageForChange(index, DATA_MEMBER_BOOL));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_BOOL);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(int value, int index)
 {
-    auto* storage = static_cast<int*>(StorageForChange(index, DATA_MEMBER_UNSIGNED));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    *storage = value;
-    DataMemberUpdate(index);
+    ChangeValue(value, index, DATA_MEMBER_UNSIGNED);
 }
 
 void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekDataMembersManager& value, int index)
 {
-    // A nested property's address is that of its CMorvekDataMembersManager part.
-    auto* storage = static_cast<CMorvekDataMembersManager*>(StorageForChange(index, DATA_MEMBER_DATA_MEMBERS));
-    if (storage == nullptr)
-    {
-        return;
-    }
-    if (storage != &value)
-    {
-        *storage = value;
-    }
-    DataMemberUpdate(index);
+    // A nested property's address is that of its CMorvekDataMembersManager part, and only that part is assigned.
+    ChangeValue(value, index, DATA_MEMBER_DATA_MEMBERS);
 }
 
 void CMorvekDataMembersManager::ListChoices(std::vector<CMorvekString>& names) const

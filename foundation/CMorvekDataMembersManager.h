@@ -127,11 +127,26 @@ protected:
 
 private:
     void PerformCopy(const CMorvekDataMembersManager& other);
-    void PerformDestroy();
     const void* PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) const;
     void DataMemberUpdate(int index);
     // The storage of property index when its kind is among accepted_kinds (a mask of kinds); null otherwise.
     void* StorageForChange(int index, int accepted_kinds);
+    // What every DataMemberValueChanged overload does: assigns value to property index when its kind is among
+    // accepted_kinds (kinds whose storage is a T), then tells the object.
+    template <class T> void ChangeValue(const T& value, int index, int accepted_kinds)
+    {
+        auto* storage = static_cast<T*>(StorageForChange(index, accepted_kinds));
+        if (storage == nullptr)
+        {
+            return;
+        }
+        // The property given as its own new value is not assigned to itself.
+        if (storage != &value)
+        {
+            *storage = value;
+        }
+        DataMemberUpdate(index);
+    }
 
     mutable int32_t m_membersCount;
     std::unique_ptr<CMorvekDataMembersManager> m_chooserValue;

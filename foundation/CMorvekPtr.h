@@ -38,12 +38,12 @@ public:
 
     CMorvekPtr& operator=(CMorvekPtr&& other) noexcept
     {
-        if (this != &other)
-        {
-            Release();
-            m_object = other.m_object;
-            other.m_object = nullptr;
-        }
+        // The other holder is emptied before the old object is let go: it may belong to that object and die with
+        // it. Moving a holder into itself then releases nothing.
+        T* object = other.m_object;
+        other.m_object = nullptr;
+        Release();
+        m_object = object;
         return *this;
     }
 

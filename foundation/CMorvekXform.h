@@ -14,8 +14,6 @@ public:
     // The identity.
     CMorvekXform();
 
-    static CMorvekXform Identity() { return CMorvekXform(); }
-
     // True when every diagonal element lies within tolerance of 1 and every other element within tolerance of 0,
     // bounds included.
     bool IsIdentity(double tolerance) const;

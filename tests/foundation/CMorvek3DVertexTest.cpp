@@ -1,6 +1,8 @@
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekMatrix.h"
 
+#include "VertexChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +12,7 @@ namespace Morvek
 namespace
 {
 
-void ExpectNear(const CMorvek3DVertex& actual, double x, double y, double z, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.X(), x, tolerance);
-    EXPECT_NEAR(actual.Y(), y, tolerance);
-    EXPECT_NEAR(actual.Z(), z, tolerance);
-}
+using Testing::ExpectNear;
 
 struct NormalizeCase
 {

@@ -264,6 +264,20 @@ TEST(CMorvekDataMembersManager, ChooserRules)
     EXPECT_TRUE(plain.ActiveChoiceName().IsEmpty());
 }
 
+TEST(CMorvekDataMembersManager, AssigningItsOwnChooserValueCopiesItBeforeLettingItGo)
+{
+    // The value's properties part is what is assigned; the value itself dies with the target's old parts.
+    const int alive_before = ChoiceValue::s_alive;
+    ChooserObject object(true);
+    object.SetName(L"outer");
+    object.SetActiveChoice(1);
+    static_cast<CMorvekDataMembersManager&>(object) = *object.ActiveChoiceValue();
+    EXPECT_FALSE(object.IsDataMembersChooser());
+    EXPECT_EQ(object.ActiveChoice(), -1);
+    EXPECT_TRUE(object.Name() == L"error");
+    EXPECT_EQ(ChoiceValue::s_alive, alive_before);
+}
+
 struct VersionedRecordCase
 {
     const char* label;

@@ -3,6 +3,8 @@
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"
 
+#include "VertexChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,12 +19,7 @@ using Testing::D;
 using Testing::FailingArchive;
 using Testing::TokenArchive;
 
-void ExpectNear(const CMorvek3DVertex& actual, double x, double y, double z, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.X(), x, tolerance);
-    EXPECT_NEAR(actual.Y(), y, tolerance);
-    EXPECT_NEAR(actual.Z(), z, tolerance);
-}
+using Testing::ExpectNear;
 
 void ExpectNearMatrix(const CMorvekMatrix& actual, const CMorvekMatrix& expected, double tolerance)
 {
@@ -82,6 +79,8 @@ TEST(CMorvekMatrix, ShapeTests)
     EXPECT_FALSE(CMorvekMatrix::CreateRotaionAroundY(2).HasMirror());
     EXPECT_TRUE(CMorvekMatrix::CreateScalling(1, 1, 1.1).HasNonUniformScale());
     EXPECT_FALSE(CMorvekMatrix::CreateScalling(1, 1, 1.0004).HasNonUniformScale());
+    // Squared lengths 1, 1.0009 and 0.9991: y and z differ by 0.0018, but only x is compared with each.
+    EXPECT_FALSE(CMorvekMatrix::CreateScalling(1, std::sqrt(1.0009), std::sqrt(0.9991)).HasNonUniformScale());
 }
 
 TEST(CMorvekMatrix, ConventionsAndLoading)
@@ -208,6 +207,31 @@ INSTANTIATE_TEST_SUITE_P(
         {"QuarterTurnAboutY", CMorvekMatrix::CreateRotaionAroundY(M_PI / 2), {1, 1, 1}, {0, M_PI / 2, 0}, {0, 0, 0}, 0},
     }),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CMorvekMatrix, DecomposeDividesEachShearByItsScale)
+{
+    const struct
+    {
+        CMorvekMatrix matrix;
+        double shear[3];
+        double scale[3];
+    } cases[] = {
+        {CMorvekMatrix::CreateShearingXY(0.5), {0.5, 0, 0}, {std::sqrt(1.25), 1 / std::sqrt(1.25), 1}},
+        {CMorvekMatrix::CreateShearingXZ(0.5), {0, 0.5, 0}, {std::sqrt(1.25), 1, 1 / std::sqrt(1.25)}},
+        {CMorvekMatrix::CreateShearingYZ(0.5), {0, 0, 0.5}, {1, std::sqrt(1.25), 1 / std::sqrt(1.25)}},
+        // A mirror negates the three scales.
+        {CMorvekMatrix::CreateScalling(-2, 3, 4), {0, 0, 0}, {-2, -3, -4}},
+    };
+    for (const auto& c : cases)
+    {
+        CMorvek3DVertex scale, shear, rotation, translation;
+        double w = -1;
+        CMorvekMatrix matrix = c.matrix;
+        ASSERT_TRUE(matrix.DecomposeMatrix(&scale, &shear, &rotation, &translation, &w));
+        ExpectNear(shear, c.shear[0], c.shear[1], c.shear[2]);
+        ExpectNear(scale, c.scale[0], c.scale[1], c.scale[2]);
+    }
+}
 
 TEST(CMorvekMatrix, DecomposeFailsWithoutTouchingTheOutputs)
 {

@@ -66,8 +66,48 @@ TEST(CMorvekPtr, MoveTransfersTheHoldWithoutCounting)
     EXPECT_TRUE(a.IsNull()); // NOLINT(bugprone-use-after-move)
     a = std::move(b);
     EXPECT_EQ(a->ReferenceCount(), 1);
+    CMorvekPtr<Counted>& same = a;
+    a = std::move(same);
+    ASSERT_FALSE(a.IsNull());
+    EXPECT_EQ(a->ReferenceCount(), 1);
     a.Release();
     EXPECT_EQ(destroyed, 1);
+}
+
+// A node that holds its child: releasing the node releases the child's holder with it.
+class Node : public CMorvekObject
+{
+public:
+    explicit Node(int* destroyed) : m_destroyed(destroyed) {}
+    ~Node() override { ++*m_destroyed; }
+
+    CMorvekPtr<Node> child;
+
+private:
+    int* m_destroyed;
+};
+
+TEST(CMorvekPtr, TakingOverAHolderTheOldObjectOwnsKeepsItsObject)
+{
+    int destroyed = 0;
+    CMorvekPtr<Node> copied(new Node(&destroyed));
+    copied->child = new Node(&destroyed);
+    Node* copied_child = copied->child.Get();
+    copied = copied->child;
+    EXPECT_EQ(copied.Get(), copied_child);
+    EXPECT_EQ(copied->ReferenceCount(), 1);
+
+    // The other holder dies with the old object, so it must be emptied before the old object is let go.
+    CMorvekPtr<Node> moved(new Node(&destroyed));
+    moved->child = new Node(&destroyed);
+    Node* moved_child = moved->child.Get();
+    moved = std::move(moved->child);
+    EXPECT_EQ(moved.Get(), moved_child);
+    EXPECT_EQ(moved->ReferenceCount(), 1);
+    EXPECT_EQ(destroyed, 2);
+    copied.Release();
+    moved.Release();
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST(CMorvekReferenced, CopiesNeverCarryTheCount)
