@@ -40,6 +40,19 @@ TEST_F(CConnectTest, NullAddInObjectIsAPointerErrorAndSetsNoProperty)
     EXPECT_TRUE(host.CallsOn("addin").empty());
 }
 
+TEST_F(CConnectTest, RefusedApplicationSubscriptionStillSubscribesTheCommandSink)
+{
+    ASSERT_EQ(m_register(), S_OK);
+    CSolidEdgeHost host(m_registry_file);
+    host.FailCall("application", "advise", 0, CONNECT_E_CANNOTCONNECT);
+    ASSERT_EQ(host.LoadAddIns(), S_OK);
+    EXPECT_EQ(host.RunCommand(-1), S_OK) << "the command sink is subscribed";
+    EXPECT_TRUE(host.FireApplicationEvent(9, nullptr).empty());
+    host.ClearCalls();
+    EXPECT_EQ(host.DisconnectAddIns(), S_OK);
+    EXPECT_EQ(host.Calls(), (std::vector<HostCall>{{"addin", 0, "unadvise", {kAddInEvents, "1"}}}));
+}
+
 struct EnvironmentCase
 {
     const char* name;
@@ -184,16 +197,7 @@ TEST_P(CConnectFaultTest, ReturnsTheHostErrorAndAbandonsTheRemainingSteps)
     ASSERT_EQ(m_register(), S_OK);
     CSolidEdgeHost host(m_registry_file);
     const auto inject = [&]
-    {
-        if (fault.fault == S_OK)
-        {
-            host.AnswerNull(fault.object, fault.kind, fault.dispid, fault.occurrence);
-        }
-        else
-        {
-            host.FailCall(fault.object, fault.kind, fault.dispid, fault.fault, fault.occurrence);
-        }
-    };
+    { InjectFault(host, fault.object, fault.kind, fault.dispid, fault.occurrence, fault.fault); };
     HRESULT hr = S_OK;
     if (fault.in_environment)
     {
