@@ -311,14 +311,7 @@ class CEventManagerFaultTest : public CEventManagerTest, public ::testing::WithP
 TEST_P(CEventManagerFaultTest, EndsTheCommandWithTheHostErrorAndStartsNothing)
 {
     const CommandFaultCase& fault = GetParam();
-    if (fault.fault == S_OK)
-    {
-        m_host->AnswerNull(fault.object, fault.kind, fault.dispid, fault.occurrence);
-    }
-    else
-    {
-        m_host->FailCall(fault.object, fault.kind, fault.dispid, fault.fault, fault.occurrence);
-    }
+    InjectFault(*m_host, fault.object, fault.kind, fault.dispid, fault.occurrence, fault.fault);
     EXPECT_EQ(m_host->RunCommand(0), fault.expected);
     const HostCall& last = m_host->Calls().back();
     EXPECT_EQ(last.object, fault.object) << "nothing follows the failed call";
