@@ -53,6 +53,25 @@ TEST_F(CConnectTest, RefusedApplicationSubscriptionStillSubscribesTheCommandSink
     EXPECT_EQ(host.Calls(), (std::vector<HostCall>{{"addin", 0, "unadvise", {kAddInEvents, "1"}}}));
 }
 
+TEST_F(CConnectTest, ExhaustedMemoryForATextIsAnOutOfMemoryErrorBeforeAnyHostCall)
+{
+    ASSERT_EQ(m_register(), S_OK);
+    CSolidEdgeHost host(m_registry_file);
+    MorvekPlatform::SetBstrAllocationFailure(true);
+    const HRESULT connection = host.LoadAddIns();
+    MorvekPlatform::SetBstrAllocationFailure(false);
+    EXPECT_EQ(connection, E_OUTOFMEMORY);
+    EXPECT_TRUE(host.Calls().empty());
+
+    ASSERT_EQ(host.AddIn(0)->HandleConnection(host.Application(), 0, host.AddInObject(0)), S_OK);
+    host.ClearCalls();
+    MorvekPlatform::SetBstrAllocationFailure(true);
+    const HRESULT environment = host.ConnectEnvironment(kCategory, VARIANT_TRUE);
+    MorvekPlatform::SetBstrAllocationFailure(false);
+    EXPECT_EQ(environment, E_OUTOFMEMORY);
+    EXPECT_TRUE(host.Calls().empty());
+}
+
 struct EnvironmentCase
 {
     const char* name;

@@ -287,6 +287,16 @@ TEST_F(CEventManagerTest, UnwritableExchangeFolderLeavesNoCameraFile)
     ExpectNoStarterWasStarted();
 }
 
+TEST_F(CEventManagerTest, ExhaustedMemoryForTheCopysPathSavesNothingAndStartsNothing)
+{
+    MorvekPlatform::SetBstrAllocationFailure(true);
+    const HRESULT hr = m_host->RunCommand(0);
+    MorvekPlatform::SetBstrAllocationFailure(false);
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+    EXPECT_TRUE(m_host->SavedCopies().empty());
+    ExpectNoStarterWasStarted();
+}
+
 // One host call of a command failing (or answering a null object).
 struct CommandFaultCase
 {
