@@ -265,6 +265,24 @@ TEST_F(AddInModuleTest, VersionBlockNamesTheProduct)
 }
 
 // The library must not be loaded yet, so each case runs in a fresh process.
+TEST(AddInLibraryEntryDeathTest, LibraryLoadedByARelativePathKnowsItsFullPath)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::filesystem::path library(MORVEK_PLUGIN_LIBRARY);
+            std::filesystem::current_path(library.parent_path());
+            const HMODULE module = LoadLibrary(("./" + library.filename().string()).c_str());
+            char path[4096] = {};
+            const bool named = module != nullptr && GetModuleFileName(module, path, sizeof(path)) != 0;
+            // The registration names the library by this path wherever the host runs.
+            std::filesystem::current_path("/");
+            const bool full = named && std::filesystem::path(path).is_absolute();
+            _exit(full && std::filesystem::equivalent(path, library) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AddInLibraryEntryDeathTest, FailedModuleInitialisationRefusesTheLoad)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
