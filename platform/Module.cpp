@@ -93,6 +93,11 @@ HMODULE LoadLibrary(const char* path)
     }
     if (refused)
     {
+        {
+            // Another library may later be loaded under the same handle.
+            const std::lock_guard lock(g_mutex);
+            RefusedModules().erase(module);
+        }
         dlclose(handle);
         SetLastError(ERROR_DLL_INIT_FAILED);
         return nullptr;
