@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace
@@ -40,6 +41,11 @@ TEST(OleAutomationTest, SafeArraysOfTextsAndIntegersCopyTheirElements)
     ASSERT_EQ(SafeArrayPutElement(numbers, &index, &value), S_OK);
     index = 5;
     EXPECT_EQ(SafeArrayPutElement(numbers, &index, &value), DISP_E_BADINDEX);
+    SAFEARRAY* high = SafeArrayCreateVector(VT_I4, std::numeric_limits<LONG>::max(), 2);
+    ASSERT_NE(high, nullptr);
+    index = std::numeric_limits<LONG>::min();
+    EXPECT_EQ(SafeArrayPutElement(high, &index, &value), DISP_E_BADINDEX) << "no wrap-around into the array";
+    SafeArrayDestroy(high);
 
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(SafeArrayCopy(texts, &copy), S_OK);
