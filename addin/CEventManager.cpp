@@ -1,5 +1,6 @@
 #include "CEventManager.h"
 
+#include "AddInResources.h"
 #include "CTextFile.h"
 #include "ExchangeFolder.h"
 #include "HostErrors.h"
@@ -11,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <iterator>
 #include <numbers>
 
 using Morvek::CMorvekString;
@@ -34,7 +36,7 @@ constexpr Command kCommands[] = {
     {"-pdfSettings", false, false, false}, {"-mini", true, false, false},         {"-render", true, false, true},
     {"-mini", true, true, false},
 };
-constexpr LONG kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+static_assert(std::size(kCommands) == kCommandCount, "one entry for each command string");
 
 bool IsPartLike(LONG type)
 {
@@ -318,7 +320,7 @@ HRESULT CEventManager::XAddInEvents::HandleCommand(LONG command_index)
     return CatchHostErrors(
         [&]
         {
-            if (command_index < 0 || command_index >= kCommandCount)
+            if (command_index < 0 || command_index >= static_cast<LONG>(kCommandCount))
             {
                 return S_OK;
             }
