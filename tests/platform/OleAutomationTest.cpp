@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace
@@ -112,6 +114,15 @@ TEST(OleAutomationTest, GuidTextRoundTrip)
                                 u"{0BED8E2G-1B5B-471B-9DD6-D4BCB3E79014}"})
     {
         EXPECT_EQ(CLSIDFromString(bad, &read), E_INVALIDARG) << std::string(bad, bad + std::u16string_view(bad).size());
+    }
+    // Cut at every length, each in a block of its own size, so that a read past the terminator is seen.
+    const std::u16string_view whole = u"{0BED8E21-1B5B-471B-9DD6-D4BCB3E79014}";
+    for (std::size_t length = 0; length < whole.size(); ++length)
+    {
+        const auto cut = std::make_unique<OLECHAR[]>(length + 1);
+        std::copy_n(whole.data(), length, cut.get());
+        cut[length] = 0;
+        EXPECT_EQ(CLSIDFromString(cut.get(), &read), E_INVALIDARG) << length;
     }
 }
 
