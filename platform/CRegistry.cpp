@@ -57,6 +57,9 @@ std::vector<std::string_view> SplitPath(std::string_view path)
 }
 
 constexpr std::string_view kFileHeader = "MORVEK REGISTRY 1";
+// Keys nest at most this deep, as in the platform's registry; the tree is walked and freed recursively, so a file
+// must not be able to nest it without bound.
+constexpr std::size_t kMaxKeyDepth = 512;
 
 std::string Escape(std::string_view text)
 {
@@ -217,7 +220,7 @@ bool CRegistry::Load(const std::string& file_path)
     while (std::getline(in, line))
     {
         const std::vector<std::string_view> fields = SplitFields(line);
-        if (fields[0] == "K" && fields.size() >= 2)
+        if (fields[0] == "K" && fields.size() >= 2 && fields.size() - 1 <= kMaxKeyDepth)
         {
             current = m_root.get();
             for (std::size_t i = 1; i < fields.size(); ++i)
@@ -314,7 +317,7 @@ bool CRegistry::KeyExists(std::string_view path) const
 bool CRegistry::CreateKey(std::string_view path)
 {
     const std::vector<std::string_view> parts = SplitPath(path);
-    if (parts.empty())
+    if (parts.empty() || parts.size() > kMaxKeyDepth)
     {
         return false;
     }

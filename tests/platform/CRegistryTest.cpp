@@ -59,6 +59,35 @@ TEST_F(CRegistryTest, NamesIgnoreAsciiCaseAndKeepTheirFirstSpelling)
     EXPECT_FALSE(registry.SetValue("Missing", "", CRegistry::Value{}));
 }
 
+TEST_F(CRegistryTest, KeysNestAtMost512Deep)
+{
+    CRegistry registry;
+    std::string path = "k";
+    for (int depth = 2; depth <= 512; ++depth)
+    {
+        path += "\\k";
+    }
+    EXPECT_TRUE(registry.CreateKey(path));
+    EXPECT_FALSE(registry.CreateKey(path + "\\k"));
+    const std::string file = (m_folder / "deep.reg").string();
+    ASSERT_TRUE(registry.Save(file));
+    EXPECT_TRUE(registry.Load(file));
+    EXPECT_TRUE(registry.KeyExists(path));
+
+    // A file nesting far deeper is refused before the tree is built.
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "MORVEK REGISTRY 1\nK";
+        for (int depth = 0; depth < 1000000; ++depth)
+        {
+            out << "\tk";
+        }
+        out << "\n";
+    }
+    EXPECT_FALSE(registry.Load(file));
+    EXPECT_TRUE(registry.SubKeys("").empty());
+}
+
 TEST_F(CRegistryTest, MissingFileIsEmpty)
 {
     CRegistry registry;
