@@ -214,6 +214,26 @@ TEST_F(CEventManagerTest, ExchangeFolderIsTheVariableAsItIs)
     ASSERT_EQ(chdir("/"), 0);
 }
 
+TEST_F(CEventManagerTest, EndedStartersDoNotKeepTheirPipes)
+{
+    const auto open_file_count = []
+    {
+        const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+        return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+    };
+    ASSERT_EQ(m_host->RunCommand(3), S_OK);
+    ASSERT_EQ(WaitForStarters(1).size(), 1u);
+    const std::size_t before = open_file_count();
+    constexpr std::size_t kRuns = 20;
+    for (std::size_t run = 2; run <= kRuns + 1; ++run)
+    {
+        ASSERT_EQ(m_host->RunCommand(3), S_OK);
+        ASSERT_EQ(WaitForStarters(run).size(), run);
+    }
+    // Each starter holds a few pipes while its process object lives; only the last ones may not have ended yet.
+    EXPECT_LT(open_file_count(), before + kRuns);
+}
+
 TEST_F(CEventManagerTest, IndexesOutsideTheCommandsDoNothing)
 {
     EXPECT_EQ(m_host->RunCommand(7), S_OK);
