@@ -57,9 +57,6 @@ std::vector<std::string_view> SplitPath(std::string_view path)
 }
 
 constexpr std::string_view kFileHeader = "MORVEK REGISTRY 1";
-// Keys nest at most this deep, as in the platform's registry; the tree is walked and freed recursively, so a file
-// must not be able to nest it without bound.
-constexpr std::size_t kMaxKeyDepth = 512;
 
 std::string Escape(std::string_view text)
 {
