@@ -3,7 +3,6 @@
 #include "../ComError.h"
 #include "../OleAuto.h"
 #include "../Resources.h"
-#include "CAtlModule.h"
 
 #include <memory>
 #include <utility>
@@ -68,7 +67,6 @@ public:
         m_str = Allocated(SysAllocStringLen(text, static_cast<UINT>(length)), true);
         return true;
     }
-    bool LoadString(UINT id) { return LoadString(AtlModule()->GetResourceInstance(), id); }
 
     BSTR m_str = nullptr;
 
