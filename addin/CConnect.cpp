@@ -85,8 +85,17 @@ HRESULT CConnect::HandleEnvironmentConnection(BSTR environment_category, IDispat
                     for (LONG i = 0; i < static_cast<LONG>(kCommandCount); ++i)
                     {
                         LONG id = i;
-                        SafeArrayPutElement(text_array.m_array, &i, texts[static_cast<std::size_t>(i)].m_str);
-                        SafeArrayPutElement(id_array.m_array, &i, &id);
+                        // The text array holds copies of the texts, which memory may not suffice for.
+                        HRESULT hr =
+                            SafeArrayPutElement(text_array.m_array, &i, texts[static_cast<std::size_t>(i)].m_str);
+                        if (SUCCEEDED(hr))
+                        {
+                            hr = SafeArrayPutElement(id_array.m_array, &i, &id);
+                        }
+                        if (FAILED(hr))
+                        {
+                            ThrowComError(hr);
+                        }
                     }
                     Calls::SetCommandInfo(m_add_in, LowModuleBits(), environment_category, no_text, IDB_COMMAND_STRIP,
                                           IDB_COMMAND_STRIP_SMALL, IDB_COMMAND_STRIP, IDB_COMMAND_STRIP_SMALL,

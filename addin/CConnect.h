@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddInIds.h"
+#include "AddInResources.h"
 #include "CEventManager.h"
 #include "platform/atl/CAtlDllModuleT.h"
 #include "platform/atl/CComCoClass.h"
@@ -17,7 +18,7 @@ class CConnect : public CComObjectRootEx<CComSingleThreadModel>,
 {
 public:
     using ComMap = ComInterfaceList<SolidEdgeFramework::ISolidEdgeAddIn>;
-    DECLARE_REGISTRY_RESOURCEID(101)
+    DECLARE_REGISTRY_RESOURCEID(IDR_CONNECT_REGISTRY)
 
     // Creates the event manager, keeps the host's objects and gives the add-in object its flags and
     // description. S_OK, or the HRESULT of the host error that ended it.

@@ -1,5 +1,6 @@
 #include "CEventManager.h"
 
+#include "AddInResources.h"
 #include "CTextFile.h"
 #include "ExchangeFolder.h"
 #include "HostErrors.h"
@@ -11,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <iterator>
 #include <numbers>
 
 using Morvek::CMorvekString;
@@ -34,7 +36,7 @@ constexpr Command kCommands[] = {
     {"-pdfSettings", false, false, false}, {"-mini", true, false, false},         {"-render", true, false, true},
     {"-mini", true, true, false},
 };
-constexpr LONG kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+static_assert(std::size(kCommands) == kCommandCount, "one entry for each command string");
 
 bool IsPartLike(LONG type)
 {
@@ -83,11 +85,11 @@ CEventManager::CEventManager(IDispatch* application, IDispatch* add_in)
     QueryHostInterface(application, SolidEdgeFramework::IID_Application, m_application);
     m_add_in = add_in;
     g_live_manager = this;
-    m_application_events =
-        Subscribe<XApplicationEvents>(m_application, UuidOf<SolidEdgeFramework::ISEApplicationEvents>());
-    if (m_application_events != nullptr)
+    // The command sink depends on the application sink having been made, not on its subscription: an
+    // application that offers no events still gets the add-in's commands delivered.
+    if (Subscribe(m_application, UuidOf<SolidEdgeFramework::ISEApplicationEvents>(), m_application_events))
     {
-        m_add_in_events = Subscribe<XAddInEvents>(m_add_in, UuidOf<SolidEdgeFramework::ISEAddInEvents>());
+        Subscribe(m_add_in, UuidOf<SolidEdgeFramework::ISEAddInEvents>(), m_add_in_events);
     }
 }
 
@@ -117,21 +119,26 @@ CEventManager* CEventManager::Live()
     return g_live_manager;
 }
 
-// Creates a sink and subscribes it to source. The subscription holds the sink's only reference; the reference
-// taken here for the duration of the subscription frees the sink when the subscription fails, and the sink is
-// then forgotten (null is answered). Null also when the sink cannot be created.
-template <class Sink> Sink* CEventManager::Subscribe(IUnknown* source, REFIID events)
+// Creates a sink and subscribes it to source; subscribed is the sink, or null when the subscription failed. The
+// subscription holds the sink's only reference; the reference taken here for the duration of the subscription
+// frees the sink when the subscription fails. False when the sink cannot be created.
+template <class Sink> bool CEventManager::Subscribe(IUnknown* source, REFIID events, Sink*& subscribed)
 {
+    subscribed = nullptr;
     CComObject<Sink>* sink = nullptr;
     if (FAILED(CComObject<Sink>::CreateInstance(&sink)))
     {
-        return nullptr;
+        return false;
     }
     sink->m_owner = this;
     sink->AddRef();
     const HRESULT hr = AtlAdvise(source, static_cast<IUnknown*>(sink), events, &sink->m_cookie);
+    if (SUCCEEDED(hr))
+    {
+        subscribed = sink;
+    }
     sink->Release();
-    return SUCCEEDED(hr) ? sink : nullptr;
+    return true;
 }
 
 void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorvekString& camera_path, bool step)
@@ -313,7 +320,7 @@ HRESULT CEventManager::XAddInEvents::HandleCommand(LONG command_index)
     return CatchHostErrors(
         [&]
         {
-            if (command_index < 0 || command_index >= kCommandCount)
+            if (command_index < 0 || command_index >= static_cast<LONG>(kCommandCount))
             {
                 return S_OK;
             }

@@ -62,7 +62,7 @@ public:
     };
 
     // Subscribes both sinks. Raises a ComError when the application cannot be queried (other than for a missing
-    // interface); a failed subscription is not reported, that sink is then dropped.
+    // interface); a failed subscription is not reported, that sink is then dropped and the other one still made.
     CEventManager(IDispatch* application, IDispatch* add_in);
     // Unsubscribes both sinks, which ends them.
     ~CEventManager();
@@ -82,7 +82,7 @@ public:
     void WriteCameraFile(Morvek::CMorvekString path);
 
 private:
-    template <class Sink> Sink* Subscribe(IUnknown* source, REFIID events);
+    template <class Sink> bool Subscribe(IUnknown* source, REFIID events, Sink*& subscribed);
 
     CComPtr<IDispatch> m_application;
     CComPtr<IDispatch> m_add_in;

@@ -1,6 +1,7 @@
 // The library's entry and its four in-process server entry points.
 #include "AddInResources.h"
 #include "CAddInModule.h"
+#include "HostErrors.h"
 #include "foundation/MorvekExport.h"
 
 // Defined in this file, ahead of the library entry below, so that it is built before the entry first runs.
@@ -8,12 +9,13 @@ CAddInModule g_add_in_module;
 
 namespace
 {
-// Runs registration work under the system default locale, restoring the caller's locale on every path.
+// Runs registration work under the system default locale, restoring the caller's locale on every path; exhausted
+// memory is answered, never thrown through the entry point.
 template <class Work> HRESULT UnderSystemLocale(Work work)
 {
     const LCID saved = GetThreadLocale();
     SetThreadLocale(LOCALE_SYSTEM_DEFAULT);
-    const HRESULT hr = work();
+    const HRESULT hr = CatchHostErrors(work);
     SetThreadLocale(saved);
     return hr;
 }

@@ -17,6 +17,10 @@ std::vector<std::unique_ptr<QProcess>>& StartedProcesses()
 
 void LaunchStarter(const QStringList& arguments)
 {
+    // A host without the toolkit's event loop never tells a process object that its starter has ended: ask, and
+    // let the objects of ended starters go with their pipes. Starters still running are kept.
+    std::erase_if(StartedProcesses(), [](const std::unique_ptr<QProcess>& started)
+                  { return started->state() == QProcess::NotRunning || started->waitForFinished(0); });
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvek"),
                              QStringLiteral("Starter"));
     const QString program = settings.value(QStringLiteral("MorvekStarter")).toString();

@@ -1,10 +1,14 @@
 #include "OleAuto.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
+std::atomic<bool> g_fail_allocation{false};
+
 // The byte length sits in the four bytes before the first unit.
 constexpr std::size_t kPrefixSize = sizeof(std::uint32_t);
 
@@ -14,9 +18,19 @@ std::uint32_t* PrefixOf(BSTR text)
 }
 } // namespace
 
+void MorvekPlatform::SetBstrAllocationFailure(bool fail)
+{
+    g_fail_allocation = fail;
+}
+
 BSTR SysAllocStringLen(LPCOLESTR text, UINT count)
 {
     const std::size_t byte_count = static_cast<std::size_t>(count) * sizeof(OLECHAR);
+    // The byte length must fit its 32-bit prefix.
+    if (g_fail_allocation || byte_count > UINT32_MAX)
+    {
+        return nullptr;
+    }
     void* block = std::malloc(kPrefixSize + byte_count + sizeof(OLECHAR));
     if (block == nullptr)
     {

@@ -151,7 +151,7 @@ public:
             {
                 return false;
             }
-            if (!Expect("{") || !ParseBlock(keys, nullptr))
+            if (!Expect("{") || !ParseBlock(keys, nullptr, 1))
             {
                 return false;
             }
@@ -216,8 +216,9 @@ private:
         return false;
     }
 
-    // Reads keys (and, inside a key, values) up to the closing brace.
-    bool ParseBlock(std::vector<ScriptKey>& keys, ScriptKey* owner)
+    // Reads keys (and, inside a key, values) up to the closing brace; depth is that of the block's keys, which the
+    // registry limits.
+    bool ParseBlock(std::vector<ScriptKey>& keys, ScriptKey* owner, std::size_t depth)
     {
         while (!AtEnd())
         {
@@ -242,7 +243,7 @@ private:
                 continue;
             }
             ScriptKey key;
-            if (!ParseKey(key))
+            if (depth > CRegistry::kMaxKeyDepth || !ParseKey(key, depth))
             {
                 return false;
             }
@@ -251,7 +252,7 @@ private:
         return false;
     }
 
-    bool ParseKey(ScriptKey& key)
+    bool ParseKey(ScriptKey& key, std::size_t depth)
     {
         if (Expect("NoRemove"))
         {
@@ -279,7 +280,7 @@ private:
         }
         if (Expect("{"))
         {
-            return ParseBlock(key.children, &key);
+            return ParseBlock(key.children, &key, depth + 1);
         }
         return true;
     }

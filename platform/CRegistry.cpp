@@ -1,6 +1,7 @@
 #include "CRegistry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,14 @@ bool Unescape(std::string_view text, std::string& out)
     return true;
 }
 
+// Decimal digits only, within 32 bits: anything else is not a number this file could have been given.
+bool ParseDword(std::string_view text, DWORD& number)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
 std::vector<std::string_view> SplitFields(std::string_view line)
 {
     std::vector<std::string_view> fields;
@@ -208,12 +217,13 @@ bool CRegistry::Load(const std::string& file_path)
     while (std::getline(in, line))
     {
         const std::vector<std::string_view> fields = SplitFields(line);
-        if (fields[0] == "K" && fields.size() >= 2)
+        if (fields[0] == "K" && fields.size() >= 2 && fields.size() - 1 <= kMaxKeyDepth)
         {
             current = m_root.get();
             for (std::size_t i = 1; i < fields.size(); ++i)
             {
-                if (!Unescape(fields[i], name) || name.empty())
+                // A name with "\\" could never be reached through a path.
+                if (!Unescape(fields[i], name) || name.empty() || name.find('\\') != std::string::npos)
                 {
                     m_root = std::make_unique<Node>();
                     return false;
@@ -234,14 +244,15 @@ bool CRegistry::Load(const std::string& file_path)
             if (fields[0] == "S")
             {
                 value.text = text;
+                current->values[name] = value;
+                continue;
             }
-            else
+            value.type = Value::Type::Dword;
+            if (ParseDword(text, value.number))
             {
-                value.type = Value::Type::Dword;
-                value.number = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+                current->values[name] = value;
+                continue;
             }
-            current->values[name] = value;
-            continue;
         }
         m_root = std::make_unique<Node>();
         return false;
@@ -303,7 +314,7 @@ bool CRegistry::KeyExists(std::string_view path) const
 bool CRegistry::CreateKey(std::string_view path)
 {
     const std::vector<std::string_view> parts = SplitPath(path);
-    if (parts.empty())
+    if (parts.empty() || parts.size() > kMaxKeyDepth)
     {
         return false;
     }

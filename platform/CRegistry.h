@@ -30,6 +30,10 @@ public:
         friend bool operator==(const Value&, const Value&) = default;
     };
 
+    // Keys nest at most this deep, as in the platform's registry; the tree is walked and freed recursively, so a
+    // file must not be able to nest it without bound.
+    static constexpr std::size_t kMaxKeyDepth = 512;
+
     CRegistry();
     ~CRegistry();
     CRegistry(const CRegistry&) = delete;
@@ -41,14 +45,14 @@ public:
     static std::string DefaultFilePath();
 
     // Replaces the content with the file's; a missing file is an empty registry. False (content emptied) when the
-    // file cannot be read or is not a registry file.
+    // file cannot be read or is not a registry file (keys deeper than kMaxKeyDepth included).
     bool Load(const std::string& file_path);
     // Writes the content to the file (through a temporary file renamed over it), creating its folder; false
     // when that fails, the file then being unchanged.
     bool Save(const std::string& file_path) const;
 
     bool KeyExists(std::string_view path) const;
-    // Creates the key and the keys above it; false for an empty path.
+    // Creates the key and the keys above it; false for an empty path or one deeper than kMaxKeyDepth.
     bool CreateKey(std::string_view path);
     // Deletes the key with its whole subtree; false when there is no such key.
     bool DeleteTree(std::string_view path);

@@ -97,8 +97,9 @@ HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid)
             }
             continue;
         }
+        // The second digit is read only after the first, which may be the terminator of a short text.
         const int high = HexDigitValue(c);
-        const int low = HexDigitValue(text[position + 1]);
+        const int low = high < 0 ? -1 : HexDigitValue(text[position + 1]);
         if (high < 0 || low < 0)
         {
             return E_INVALIDARG;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <link.h>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -65,7 +67,19 @@ HMODULE LoadLibrary(const char* path)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // A path with a folder is made absolute, so that the module's file name (which the loader keeps as it was
+    // given) stays a full path that still names the library once the current folder has changed.
+    std::string file = path;
+    std::error_code error;
+    if (file.find('/') != std::string::npos)
+    {
+        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+        if (!error)
+        {
+            file = absolute.string();
+        }
+    }
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -79,6 +93,11 @@ HMODULE LoadLibrary(const char* path)
     }
     if (refused)
     {
+        {
+            // Another library may later be loaded under the same handle.
+            const std::lock_guard lock(g_mutex);
+            RefusedModules().erase(module);
+        }
         dlclose(handle);
         SetLastError(ERROR_DLL_INIT_FAILED);
         return nullptr;

@@ -104,6 +104,8 @@ namespace MorvekPlatform
 // Makes every later safe-array creation fail (answer null) until switched off again, to exercise the callers'
 // handling of exhausted memory.
 MORVEK_PLATFORM_EXPORT void SetSafeArrayCreationFailure(bool fail);
+// Likewise for every later BSTR allocation.
+MORVEK_PLATFORM_EXPORT void SetBstrAllocationFailure(bool fail);
 } // namespace MorvekPlatform
 
 inline constexpr WORD DISPATCH_METHOD = 1;

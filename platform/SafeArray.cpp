@@ -1,6 +1,7 @@
 #include "OleAuto.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -29,8 +30,9 @@ bool IsSupported(VARTYPE vt)
 // The element at indices[0], or null when the index is outside the bounds.
 void* ElementAt(SAFEARRAY* array, const LONG* indices)
 {
-    const LONG offset = indices[0] - array->rgsabound[0].lLbound;
-    if (offset < 0 || static_cast<ULONG>(offset) >= array->rgsabound[0].cElements)
+    // In 64 bits: an index far below the lower bound must not wrap around into the array.
+    const std::int64_t offset = std::int64_t{indices[0]} - array->rgsabound[0].lLbound;
+    if (offset < 0 || offset >= std::int64_t{array->rgsabound[0].cElements})
     {
         return nullptr;
     }

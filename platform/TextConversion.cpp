@@ -111,7 +111,10 @@ std::u16string FromUtf8(std::string_view text)
             valid = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
-        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+        // The shortest form only: a longer one (such as C0 AF for "/") would let text slip past checks made on
+        // the decoded form.
+        constexpr char32_t kSmallestOfLength[] = {0, 0x80, 0x800, 0x10000};
+        if (!valid || c < kSmallestOfLength[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
         {
             out += static_cast<char16_t>(kReplacement);
             ++i;

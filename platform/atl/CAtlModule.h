@@ -31,7 +31,6 @@ public:
 
     HINSTANCE GetResourceInstance() const noexcept { return m_hInstance; }
     void SetResourceInstance(HINSTANCE instance) noexcept { m_hInstance = instance; }
-    bool InitFailed() const noexcept { return m_bInitFailed; }
 
 protected:
     CComCriticalSection m_lock_section;

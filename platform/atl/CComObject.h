@@ -4,18 +4,12 @@
 
 #include <new>
 
-// The creatable form of an object class Base: it adds the reference counting and the interface query of IUnknown
-// and the destructor, and holds a lock on the module while it lives.
-template <class Base> class CComObject : public Base
+// The form of an object that does not keep its module loaded, such as a class factory: it adds the reference
+// counting and the interface query of IUnknown and the destructor.
+template <class Base> class CComObjectNoLock : public Base
 {
 public:
-    CComObject() { AtlModule()->Lock(); }
-    virtual ~CComObject()
-    {
-        this->m_dwRef = 1;
-        this->FinalRelease();
-        AtlModule()->Unlock();
-    }
+    virtual ~CComObjectNoLock() = default;
 
     ULONG AddRef() override { return this->InternalAddRef(); }
     ULONG Release() override
@@ -28,6 +22,19 @@ public:
         return remaining;
     }
     HRESULT QueryInterface(REFIID riid, void** object) override { return Base::ComMap::Query(this, riid, object); }
+};
+
+// The creatable form of an object class Base, which holds a lock on the module while it lives.
+template <class Base> class CComObject : public CComObjectNoLock<Base>
+{
+public:
+    CComObject() { AtlModule()->Lock(); }
+    ~CComObject() override
+    {
+        this->m_dwRef = 1;
+        this->FinalRelease();
+        AtlModule()->Unlock();
+    }
 
     // Creates an object with a reference count of 0 (the caller takes the first reference); E_OUTOFMEMORY, or
     // the failure of FinalConstruct, leaves *result null.
@@ -55,23 +62,4 @@ public:
         *result = object;
         return S_OK;
     }
-};
-
-// The form of an object that does not keep its module loaded, such as a class factory.
-template <class Base> class CComObjectNoLock : public Base
-{
-public:
-    virtual ~CComObjectNoLock() = default;
-
-    ULONG AddRef() override { return this->InternalAddRef(); }
-    ULONG Release() override
-    {
-        const ULONG remaining = this->InternalRelease();
-        if (remaining == 0)
-        {
-            delete this;
-        }
-        return remaining;
-    }
-    HRESULT QueryInterface(REFIID riid, void** object) override { return Base::ComMap::Query(this, riid, object); }
 };

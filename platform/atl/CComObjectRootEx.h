@@ -67,8 +67,6 @@ public:
 template <class ThreadModel> class CComObjectRootEx : public CComObjectRootBase
 {
 public:
-    using ThreadModelType = ThreadModel;
-
     ULONG InternalAddRef() { return ThreadModel::Increment(&m_dwRef); }
     ULONG InternalRelease() { return ThreadModel::Decrement(&m_dwRef); }
 };

@@ -63,15 +63,6 @@ public:
     }
     T* Detach() noexcept { return std::exchange(p, nullptr); }
 
-    template <class Q> HRESULT QueryInterface(Q** result) const
-    {
-        if (p == nullptr)
-        {
-            return E_POINTER;
-        }
-        return p->QueryInterface(UuidOf<Q>(), reinterpret_cast<void**>(result));
-    }
-
     T* p = nullptr;
 };
 

@@ -62,7 +62,6 @@ public:
     void FailCall(const std::string& object, const std::string& kind, DISPID dispid, HRESULT hr, int occurrence = 0);
     // Makes that call succeed with a null object as its answer.
     void AnswerNull(const std::string& object, const std::string& kind, DISPID dispid, int occurrence = 0);
-    void ClearFaults() { m_faults.clear(); }
 
     // ---- lifecycle of add-ins
     // Loads and connects every registered add-in: classes with "AutoConnect" 1 that implement the add-in

@@ -62,6 +62,21 @@ protected:
         return host;
     }
 
+    // Makes the occurrence-th call of kind with dispid on object fail with fault, or answer a null object when
+    // fault is S_OK.
+    static void InjectFault(MorvekPlatform::CSolidEdgeHost& host, const char* object, const char* kind, DISPID dispid,
+                            int occurrence, HRESULT fault)
+    {
+        if (fault == S_OK)
+        {
+            host.AnswerNull(object, kind, dispid, occurrence);
+        }
+        else
+        {
+            host.FailCall(object, kind, dispid, fault, occurrence);
+        }
+    }
+
     // The toolkit keeps the settings folder it found first for the whole process, so all tests of a process
     // share one settings folder; it is removed when the process ends.
     static const std::filesystem::path& ConfigFolder()

@@ -265,6 +265,54 @@ TEST_F(AddInModuleTest, VersionBlockNamesTheProduct)
 }
 
 // The library must not be loaded yet, so each case runs in a fresh process.
+TEST(AddInLibraryEntryDeathTest, LibraryLoadedByARelativePathKnowsItsFullPath)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::filesystem::path library(MORVEK_PLUGIN_LIBRARY);
+            std::filesystem::current_path(library.parent_path());
+            const HMODULE module = LoadLibrary(("./" + library.filename().string()).c_str());
+            char path[4096] = {};
+            const bool named = module != nullptr && GetModuleFileName(module, path, sizeof(path)) != 0;
+            // The registration names the library by this path wherever the host runs.
+            std::filesystem::current_path("/");
+            const bool full = named && std::filesystem::path(path).is_absolute();
+            _exit(full && std::filesystem::equivalent(path, library) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AddInLibraryEntryDeathTest, RegistersALibraryPathWithQuotesAndNonAsciiLetters)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The path stands between quotes in the registrar script: its own quotes must not end the text.
+            const std::filesystem::path folder =
+                std::filesystem::temp_directory_path() /
+                ("Morvek 'quoted' J\xc3\xbcrgen } = s 'x' " + std::to_string(getpid()));
+            std::filesystem::create_directories(folder);
+            const std::filesystem::path library = folder / "libMorvekPluginSolidEdge.so";
+            std::filesystem::copy_file(MORVEK_PLUGIN_LIBRARY, library);
+            const std::string registry_file = (folder / "classes.reg").string();
+            setenv("MORVEK_REGISTRY_FILE", registry_file.c_str(), 1);
+            const HMODULE module = LoadLibrary(library.c_str());
+            const auto register_server =
+                module == nullptr ? nullptr
+                                  : reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer"));
+            CRegistry registry;
+            const bool registered =
+                register_server != nullptr && register_server() == S_OK && registry.Load(registry_file);
+            const CRegistry::Value* server =
+                registry.GetValue("CLSID\\{A4EBBB11-6E51-453A-81E4-A87F6A44BF76}\\InprocServer32", "");
+            const bool named = registered && server != nullptr && server->text == library.string();
+            std::filesystem::remove_all(folder);
+            _exit(named ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AddInLibraryEntryDeathTest, FailedModuleInitialisationRefusesTheLoad)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

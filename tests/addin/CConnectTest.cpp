@@ -40,6 +40,38 @@ TEST_F(CConnectTest, NullAddInObjectIsAPointerErrorAndSetsNoProperty)
     EXPECT_TRUE(host.CallsOn("addin").empty());
 }
 
+TEST_F(CConnectTest, RefusedApplicationSubscriptionStillSubscribesTheCommandSink)
+{
+    ASSERT_EQ(m_register(), S_OK);
+    CSolidEdgeHost host(m_registry_file);
+    host.FailCall("application", "advise", 0, CONNECT_E_CANNOTCONNECT);
+    ASSERT_EQ(host.LoadAddIns(), S_OK);
+    EXPECT_EQ(host.RunCommand(-1), S_OK) << "the command sink is subscribed";
+    EXPECT_TRUE(host.FireApplicationEvent(9, nullptr).empty());
+    host.ClearCalls();
+    EXPECT_EQ(host.DisconnectAddIns(), S_OK);
+    EXPECT_EQ(host.Calls(), (std::vector<HostCall>{{"addin", 0, "unadvise", {kAddInEvents, "1"}}}));
+}
+
+TEST_F(CConnectTest, ExhaustedMemoryForATextIsAnOutOfMemoryErrorBeforeAnyHostCall)
+{
+    ASSERT_EQ(m_register(), S_OK);
+    CSolidEdgeHost host(m_registry_file);
+    MorvekPlatform::SetBstrAllocationFailure(true);
+    const HRESULT connection = host.LoadAddIns();
+    MorvekPlatform::SetBstrAllocationFailure(false);
+    EXPECT_EQ(connection, E_OUTOFMEMORY);
+    EXPECT_TRUE(host.Calls().empty());
+
+    ASSERT_EQ(host.AddIn(0)->HandleConnection(host.Application(), 0, host.AddInObject(0)), S_OK);
+    host.ClearCalls();
+    MorvekPlatform::SetBstrAllocationFailure(true);
+    const HRESULT environment = host.ConnectEnvironment(kCategory, VARIANT_TRUE);
+    MorvekPlatform::SetBstrAllocationFailure(false);
+    EXPECT_EQ(environment, E_OUTOFMEMORY);
+    EXPECT_TRUE(host.Calls().empty());
+}
+
 struct EnvironmentCase
 {
     const char* name;
@@ -184,16 +216,7 @@ TEST_P(CConnectFaultTest, ReturnsTheHostErrorAndAbandonsTheRemainingSteps)
     ASSERT_EQ(m_register(), S_OK);
     CSolidEdgeHost host(m_registry_file);
     const auto inject = [&]
-    {
-        if (fault.fault == S_OK)
-        {
-            host.AnswerNull(fault.object, fault.kind, fault.dispid, fault.occurrence);
-        }
-        else
-        {
-            host.FailCall(fault.object, fault.kind, fault.dispid, fault.fault, fault.occurrence);
-        }
-    };
+    { InjectFault(host, fault.object, fault.kind, fault.dispid, fault.occurrence, fault.fault); };
     HRESULT hr = S_OK;
     if (fault.in_environment)
     {

@@ -214,6 +214,26 @@ TEST_F(CEventManagerTest, ExchangeFolderIsTheVariableAsItIs)
     ASSERT_EQ(chdir("/"), 0);
 }
 
+TEST_F(CEventManagerTest, EndedStartersDoNotKeepTheirPipes)
+{
+    const auto open_file_count = []
+    {
+        const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+        return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+    };
+    ASSERT_EQ(m_host->RunCommand(3), S_OK);
+    ASSERT_EQ(WaitForStarters(1).size(), 1u);
+    const std::size_t before = open_file_count();
+    constexpr std::size_t kRuns = 20;
+    for (std::size_t run = 2; run <= kRuns + 1; ++run)
+    {
+        ASSERT_EQ(m_host->RunCommand(3), S_OK);
+        ASSERT_EQ(WaitForStarters(run).size(), run);
+    }
+    // Each starter holds a few pipes while its process object lives; only the last ones may not have ended yet.
+    EXPECT_LT(open_file_count(), before + kRuns);
+}
+
 TEST_F(CEventManagerTest, IndexesOutsideTheCommandsDoNothing)
 {
     EXPECT_EQ(m_host->RunCommand(7), S_OK);
@@ -287,6 +307,16 @@ TEST_F(CEventManagerTest, UnwritableExchangeFolderLeavesNoCameraFile)
     ExpectNoStarterWasStarted();
 }
 
+TEST_F(CEventManagerTest, ExhaustedMemoryForTheCopysPathSavesNothingAndStartsNothing)
+{
+    MorvekPlatform::SetBstrAllocationFailure(true);
+    const HRESULT hr = m_host->RunCommand(0);
+    MorvekPlatform::SetBstrAllocationFailure(false);
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+    EXPECT_TRUE(m_host->SavedCopies().empty());
+    ExpectNoStarterWasStarted();
+}
+
 // One host call of a command failing (or answering a null object).
 struct CommandFaultCase
 {
@@ -311,14 +341,7 @@ class CEventManagerFaultTest : public CEventManagerTest, public ::testing::WithP
 TEST_P(CEventManagerFaultTest, EndsTheCommandWithTheHostErrorAndStartsNothing)
 {
     const CommandFaultCase& fault = GetParam();
-    if (fault.fault == S_OK)
-    {
-        m_host->AnswerNull(fault.object, fault.kind, fault.dispid, fault.occurrence);
-    }
-    else
-    {
-        m_host->FailCall(fault.object, fault.kind, fault.dispid, fault.fault, fault.occurrence);
-    }
+    InjectFault(*m_host, fault.object, fault.kind, fault.dispid, fault.occurrence, fault.fault);
     EXPECT_EQ(m_host->RunCommand(0), fault.expected);
     const HostCall& last = m_host->Calls().back();
     EXPECT_EQ(last.object, fault.object) << "nothing follows the failed call";

@@ -166,6 +166,32 @@ const MalformedCase kMalformedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, CRegistrarMalformedTest, ::testing::ValuesIn(kMalformedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CRegistrarTest, ScriptNestingDeeperThanTheRegistryIsRefused)
+{
+    Prepare();
+    const std::string before = ReadFile(m_file);
+    const auto nested = [](std::size_t depth)
+    {
+        std::string opening = "HKCR {";
+        std::string closing = " }";
+        for (std::size_t i = 0; i < depth; ++i)
+        {
+            opening += " k {";
+            closing += " }";
+        }
+        return opening + closing;
+    };
+    EXPECT_EQ(CRegistrar::Run(nested(CRegistry::kMaxKeyDepth + 1), true, {}, m_file), DISP_E_EXCEPTION);
+    EXPECT_TRUE(ReadFile(m_file) == before) << "the registry is unchanged";
+    ASSERT_EQ(CRegistrar::Run(nested(CRegistry::kMaxKeyDepth), true, {}, m_file), S_OK);
+    std::string deepest = "k";
+    for (std::size_t i = 1; i < CRegistry::kMaxKeyDepth; ++i)
+    {
+        deepest += "\\k";
+    }
+    EXPECT_TRUE(Load()->KeyExists(deepest));
+}
+
 TEST_F(CRegistrarTest, ReportsUnusableRegistryFilesAndChangesNothing)
 {
     {

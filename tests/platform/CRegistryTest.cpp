@@ -59,19 +59,84 @@ TEST_F(CRegistryTest, NamesIgnoreAsciiCaseAndKeepTheirFirstSpelling)
     EXPECT_FALSE(registry.SetValue("Missing", "", CRegistry::Value{}));
 }
 
-TEST_F(CRegistryTest, MissingFileIsEmptyAndForeignFileIsRefused)
+TEST_F(CRegistryTest, KeysNestAtMost512Deep)
+{
+    CRegistry registry;
+    std::string path = "k";
+    for (int depth = 2; depth <= 512; ++depth)
+    {
+        path += "\\k";
+    }
+    EXPECT_TRUE(registry.CreateKey(path));
+    EXPECT_FALSE(registry.CreateKey(path + "\\k"));
+    const std::string file = (m_folder / "deep.reg").string();
+    ASSERT_TRUE(registry.Save(file));
+    EXPECT_TRUE(registry.Load(file));
+    EXPECT_TRUE(registry.KeyExists(path));
+
+    // A file nesting far deeper is refused before the tree is built.
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "MORVEK REGISTRY 1\nK";
+        for (int depth = 0; depth < 1000000; ++depth)
+        {
+            out << "\tk";
+        }
+        out << "\n";
+    }
+    EXPECT_FALSE(registry.Load(file));
+    EXPECT_TRUE(registry.SubKeys("").empty());
+}
+
+TEST_F(CRegistryTest, MissingFileIsEmpty)
 {
     CRegistry registry;
     EXPECT_TRUE(registry.Load((m_folder / "none.reg").string()));
     EXPECT_TRUE(registry.SubKeys("").empty());
-    const std::string foreign = (m_folder / "foreign.reg").string();
+}
+
+struct MalformedFileCase
+{
+    const char* name;
+    const char* lines; // after the header
+};
+
+void PrintTo(const MalformedFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CRegistryMalformedFileTest : public CRegistryTest, public ::testing::WithParamInterface<MalformedFileCase>
+{
+};
+
+TEST_P(CRegistryMalformedFileTest, IsRefusedAndLeavesTheRegistryEmpty)
+{
+    const std::string file = (m_folder / "foreign.reg").string();
     {
-        std::ofstream out(foreign);
-        out << "MORVEK REGISTRY 1\nX\tbroken\n";
+        std::ofstream out(file, std::ios::binary);
+        out << "MORVEK REGISTRY 1\nK\tGood\nS\t\tkept\n" << GetParam().lines;
     }
-    EXPECT_FALSE(registry.Load(foreign));
+    CRegistry registry;
+    registry.CreateKey("Before");
+    EXPECT_FALSE(registry.Load(file));
     EXPECT_TRUE(registry.SubKeys("").empty());
 }
+
+const MalformedFileCase kMalformedFiles[] = {
+    {"UnknownLine", "X\tbroken\n"},
+    {"BadEscape", "K\tGood\tba\\qd\n"},
+    {"KeyNameWithBackslash", "K\tGood\ta\\\\b\n"},
+    {"ValueWithoutData", "S\tname\n"},
+    {"DwordNotANumber", "D\tAutoConnect\tone\n"},
+    {"DwordWithTrailingText", "D\tAutoConnect\t1x\n"},
+    {"DwordNegative", "D\tAutoConnect\t-1\n"},
+    {"DwordBeyond32Bits", "D\tAutoConnect\t4294967296\n"},
+    {"DwordEmpty", "D\tAutoConnect\t\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CRegistryMalformedFileTest, ::testing::ValuesIn(kMalformedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CRegistryDefaultPathTest, FollowsTheSettingThenTheConfigurationFolder)
 {

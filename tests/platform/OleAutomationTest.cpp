@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <thread>
 
 namespace
@@ -40,6 +43,11 @@ TEST(OleAutomationTest, SafeArraysOfTextsAndIntegersCopyTheirElements)
     ASSERT_EQ(SafeArrayPutElement(numbers, &index, &value), S_OK);
     index = 5;
     EXPECT_EQ(SafeArrayPutElement(numbers, &index, &value), DISP_E_BADINDEX);
+    SAFEARRAY* high = SafeArrayCreateVector(VT_I4, std::numeric_limits<LONG>::max(), 2);
+    ASSERT_NE(high, nullptr);
+    index = std::numeric_limits<LONG>::min();
+    EXPECT_EQ(SafeArrayPutElement(high, &index, &value), DISP_E_BADINDEX) << "no wrap-around into the array";
+    SafeArrayDestroy(high);
 
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(SafeArrayCopy(texts, &copy), S_OK);
@@ -106,6 +114,15 @@ TEST(OleAutomationTest, GuidTextRoundTrip)
                                 u"{0BED8E2G-1B5B-471B-9DD6-D4BCB3E79014}"})
     {
         EXPECT_EQ(CLSIDFromString(bad, &read), E_INVALIDARG) << std::string(bad, bad + std::u16string_view(bad).size());
+    }
+    // Cut at every length, each in a block of its own size, so that a read past the terminator is seen.
+    const std::u16string_view whole = u"{0BED8E21-1B5B-471B-9DD6-D4BCB3E79014}";
+    for (std::size_t length = 0; length < whole.size(); ++length)
+    {
+        const auto cut = std::make_unique<OLECHAR[]>(length + 1);
+        std::copy_n(whole.data(), length, cut.get());
+        cut[length] = 0;
+        EXPECT_EQ(CLSIDFromString(cut.get(), &read), E_INVALIDARG) << length;
     }
 }
 
