@@ -7,6 +7,7 @@
 #include "geometry/MeshWeld.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Morvek::Mesh
 {
@@ -187,15 +188,18 @@ bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>&
 {
     ComputeFaceNormals();
     UnitizeFaceNormals();
-    copy_sources.resize(m_corners.size());
+    // Room for a copy at every corner, of which few are made: only the entries written touch their pages.
+    const std::size_t room = m_corners.size();
+    const auto sources = std::make_unique_for_overwrite<std::uint32_t[]>(room);
     std::size_t made = 0;
     const std::size_t vertex_count = m_vertices.size();
-    if (!Mesh::SplitVerticesByAngle(copy_sources, made, m_corners, m_face_offsets, m_face_normals, vertex_count, angle))
+    if (!Mesh::SplitVerticesByAngle(std::span<std::uint32_t>(sources.get(), room), made, m_corners, m_face_offsets,
+                                    m_face_normals, vertex_count, angle))
     {
         copy_sources.clear();
         return false;
     }
-    copy_sources.resize(made);
+    copy_sources.assign(sources.get(), sources.get() + made);
     const bool has_normals = HasVertexNormals();
     m_vertices.reserve(vertex_count + made);
     for (const std::uint32_t source : copy_sources)
