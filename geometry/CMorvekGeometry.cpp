@@ -10,6 +10,7 @@
 #include "geometry/CMorvekVerticiesTable.h"
 #include "geometry/MeshConnectivity.h"
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshNormals.h"
 #include "geometry/MorvekFloatConversion.h"
 #include "geometry/MorvekIDCollectionRecord.h"
 #include "geometry/PolygonMesh.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Morvek
 {
@@ -153,6 +155,36 @@ void CopyMeshVertexNormals(std::span<const Mesh::Float3> mesh_normals, const std
             normals.ModifyAt(t, CMorvek3DVertex(mesh_normals[m].x, mesh_normals[m].y, mesh_normals[m].z));
         }
     }
+}
+
+// The split mesh's vertex t is table vertex t, so its vertex normals are computed straight into the records of a
+// single-precision storage of as many entries, sparing a mesh-wide copy; the entries of vertices no corner names are
+// put back as they were. False, nothing done, for any other storage or a mesh without face normals.
+bool ComputeSplitNormalsIntoRecords(const Mesh::PolygonMesh& mesh, const std::vector<bool>& named,
+                                    CMorvekVerticiesNormalsTable& normals)
+{
+    CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
+    if (storage == nullptr || storage->Records().size() != mesh.VertexCount() || named.size() != mesh.VertexCount() ||
+        !mesh.HasFaceNormals())
+    {
+        return false;
+    }
+    const std::span<Mesh::Float3> records = storage->Records();
+    std::vector<std::pair<std::size_t, Mesh::Float3>> kept;
+    for (std::size_t t = 0; t < records.size(); ++t)
+    {
+        if (!named[t])
+        {
+            kept.emplace_back(t, records[t]);
+        }
+    }
+    Mesh::ComputeVertexNormals(records, mesh.FaceNormals(), records.size(), mesh.Corners(), mesh.FaceOffsets());
+    Mesh::UnitizeVectors(records);
+    for (const auto& [t, value] : kept)
+    {
+        records[t] = value;
+    }
+    return true;
 }
 
 // Gives the polygons the mesh's corners, face f standing for polygon f.
@@ -525,6 +557,10 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
         {
             return;
         }
+    }
+    if (split && ComputeSplitNormalsIntoRecords(mesh, named, *normals))
+    {
+        return;
     }
     mesh.ComputeVertexNormals();
     mesh.UnitizeVertexNormals();
