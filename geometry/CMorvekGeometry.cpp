@@ -546,6 +546,10 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
         CopyMeshCorners(mesh, *polygons);
         ExtendTextureCoordinatesOfUsers(vertex_count, copy_sources);
         named = NamedVertices(mesh.Corners(), normals->Size());
+        if (ComputeSplitNormalsIntoRecords(mesh, named, *normals))
+        {
+            return;
+        }
     }
     else
     {
@@ -557,10 +561,6 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
         {
             return;
         }
-    }
-    if (split && ComputeSplitNormalsIntoRecords(mesh, named, *normals))
-    {
-        return;
     }
     mesh.ComputeVertexNormals();
     mesh.UnitizeVertexNormals();
