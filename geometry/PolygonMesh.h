@@ -70,7 +70,7 @@ public:
     // welded as CombineIdenticalVertices(false) would weld them once appended, without holding unwelded copies:
     // when no two vertices share a key they are taken as they are. Every corner naming one of the positions is
     // renumbered. remap is replaced by the new index of each position (the identity when nothing merges). The
-    // arrays must not be the mesh's own. key_normals is empty or holds one entry per position; False (mesh and
+    // arrays must not be the mesh's own. key_normals is empty or holds one entry per position; false (mesh and
     // remap unchanged) when it holds another count or there are more than kMaxVertexCount positions.
     bool AssignWeldedVertices(std::span<const Float3> positions, std::span<const Float3> key_normals,
                               std::vector<std::uint32_t>& remap);
