@@ -10,6 +10,7 @@
 #include "geometry/CMorvekVerticiesTable.h"
 #include "geometry/MeshConnectivity.h"
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshNormals.h"
 #include "geometry/MorvekFloatConversion.h"
 #include "geometry/MorvekIDCollectionRecord.h"
 #include "geometry/PolygonMesh.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Morvek
 {
@@ -56,30 +58,28 @@ CMorvekBasicFloatVerticesTable* FloatStorageOf(const CMorvek3DVectorsTable& tabl
     return dynamic_cast<CMorvekBasicFloatVerticesTable*>(table.BasicTable());
 }
 
-// Appends every vector of the table through the append operation, straight from the records of a
-// single-precision storage.
-template <class Append> void ForEachVector(const CMorvek3DVectorsTable& table, Append append)
+// The vectors of the table as floats: the records of a single-precision storage themselves, else converted into
+// scratch. Valid until the table or the scratch changes.
+std::span<const Mesh::Float3> FloatVectorsOf(const CMorvek3DVectorsTable& table, std::vector<Mesh::Float3>& scratch)
 {
     if (const CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(table))
     {
-        for (const Mesh::Float3& record : storage->Records())
-        {
-            append(record);
-        }
-        return;
+        return storage->Records();
     }
-    // Each value is taken before the next At: single-precision storages share one scratch vertex.
     const std::uint64_t count = table.Size();
+    scratch.clear();
+    scratch.reserve(count);
+    // Each value is taken before the next At: single-precision storages share one scratch vertex.
     for (std::uint64_t i = 0; i < count; ++i)
     {
-        append(ToFloat3(*table.At(i)));
+        scratch.push_back(ToFloat3(*table.At(i)));
     }
+    return scratch;
 }
 
-// Copies the tables into the empty mesh, face f standing for polygon f with all its slots. False (the mesh
+// Appends a face for every polygon to the mesh, face f standing for polygon f with all its slots. False (the mesh
 // unusable) when the polygons are too many for the mesh to index.
-bool FillMesh(Mesh::PolygonMesh& mesh, const CMorvekVerticiesTable& vertices,
-              const CMorvekVerticiesNormalsTable& normals, const CMorvekPolygonsTable& polygons)
+bool AppendPolygonFaces(Mesh::PolygonMesh& mesh, const CMorvekPolygonsTable& polygons)
 {
     const std::uint32_t polygon_count = polygons.Size();
     std::size_t corner_count = 0;
@@ -87,9 +87,7 @@ bool FillMesh(Mesh::PolygonMesh& mesh, const CMorvekVerticiesTable& vertices,
     {
         corner_count += polygons.At(i)->Corners().size();
     }
-    mesh.Reserve(vertices.Size(), polygon_count, corner_count);
-    ForEachVector(vertices, [&](const Mesh::Float3& p) { mesh.AppendVertex(p); });
-    ForEachVector(normals, [&](const Mesh::Float3& n) { mesh.AppendVertexNormal(n); });
+    mesh.Reserve(0, polygon_count, corner_count);
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
         if (!mesh.AppendFace(polygons.At(i)->Corners()))
@@ -98,6 +96,20 @@ bool FillMesh(Mesh::PolygonMesh& mesh, const CMorvekVerticiesTable& vertices,
         }
     }
     return true;
+}
+
+// Which of the first vertex_count vertices the corners name.
+std::vector<bool> NamedVertices(std::span<const std::uint32_t> corners, std::size_t vertex_count)
+{
+    std::vector<bool> named(vertex_count, false);
+    for (const std::uint32_t corner : corners)
+    {
+        if (corner < vertex_count)
+        {
+            named[corner] = true;
+        }
+    }
+    return named;
 }
 
 // Makes the table hold exactly count entries, appending (0, 1, 0) or dropping from the end.
@@ -118,25 +130,19 @@ void ResizeNormalsTable(CMorvekVerticiesNormalsTable& normals, std::uint64_t cou
     }
 }
 
-// Writes the mesh's vertex normals back through the corners: the table vertex of table_corners[k] receives the
-// normal of the mesh vertex at mesh corner k, a later corner winning, in ascending table index. Table vertices no
-// corner names keep their entry; corners naming no vertex are skipped.
-void CopyMeshVertexNormals(const Mesh::PolygonMesh& mesh, std::span<const std::uint32_t> table_corners,
-                           CMorvekVerticiesNormalsTable& normals)
+// Writes the mesh's vertex normals back: every table vertex t that a corner names receives the normal of mesh
+// vertex remap[t] (of mesh vertex t when remap is empty). The others keep their entry. named holds one entry per
+// table vertex.
+void CopyMeshVertexNormals(std::span<const Mesh::Float3> mesh_normals, const std::vector<bool>& named,
+                           std::span<const std::uint32_t> remap, CMorvekVerticiesNormalsTable& normals)
 {
-    std::vector<std::uint32_t> mesh_vertex_of(normals.Size(), Mesh::kNoVertex);
-    if (!Mesh::MapTableVerticesToMesh(mesh_vertex_of, table_corners, mesh.Corners(), mesh.VertexCount()))
-    {
-        return;
-    }
-    const std::span<const Mesh::Float3> mesh_normals = mesh.VertexNormals();
     // Straight into the records of a single-precision storage: the same floats ModifyAt would store.
     CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
     const std::span<Mesh::Float3> records = storage != nullptr ? storage->Records() : std::span<Mesh::Float3>();
-    for (std::size_t t = 0; t < mesh_vertex_of.size(); ++t)
+    for (std::size_t t = 0; t < named.size(); ++t)
     {
-        const std::uint32_t m = mesh_vertex_of[t];
-        if (m == Mesh::kNoVertex || m >= mesh_normals.size())
+        const std::size_t m = remap.empty() ? t : remap[t];
+        if (!named[t] || m >= mesh_normals.size())
         {
             continue;
         }
@@ -149,6 +155,36 @@ void CopyMeshVertexNormals(const Mesh::PolygonMesh& mesh, std::span<const std::u
             normals.ModifyAt(t, CMorvek3DVertex(mesh_normals[m].x, mesh_normals[m].y, mesh_normals[m].z));
         }
     }
+}
+
+// The split mesh's vertex t is table vertex t, so its vertex normals are computed straight into the records of a
+// single-precision storage of as many entries, sparing a mesh-wide copy; the entries of vertices no corner names are
+// put back as they were. False, nothing done, for any other storage or a mesh without face normals.
+bool ComputeSplitNormalsIntoRecords(const Mesh::PolygonMesh& mesh, const std::vector<bool>& named,
+                                    CMorvekVerticiesNormalsTable& normals)
+{
+    CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
+    if (storage == nullptr || storage->Records().size() != mesh.VertexCount() || named.size() != mesh.VertexCount() ||
+        !mesh.HasFaceNormals())
+    {
+        return false;
+    }
+    const std::span<Mesh::Float3> records = storage->Records();
+    std::vector<std::pair<std::size_t, Mesh::Float3>> kept;
+    for (std::size_t t = 0; t < records.size(); ++t)
+    {
+        if (!named[t])
+        {
+            kept.emplace_back(t, records[t]);
+        }
+    }
+    Mesh::ComputeVertexNormals(records, mesh.FaceNormals(), records.size(), mesh.Corners(), mesh.FaceOffsets());
+    Mesh::UnitizeVectors(records);
+    for (const auto& [t, value] : kept)
+    {
+        records[t] = value;
+    }
+    return true;
 }
 
 // Gives the polygons the mesh's corners, face f standing for polygon f.
@@ -482,39 +518,53 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
     ResizeNormalsTable(*normals, vertex_count);
 
     Mesh::PolygonMesh mesh;
-    if (!FillMesh(mesh, *vertices, *normals, *polygons))
+    if (!AppendPolygonFaces(mesh, *polygons))
     {
         return;
     }
-    // The corners of the polygons as the mesh was filled, for the copy-back after the weld renumbers the mesh.
-    std::vector<std::uint32_t> table_corners;
+    std::vector<Mesh::Float3> position_scratch;
+    const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, position_scratch);
+    // Table vertex t is mesh vertex remap[t] after the weld, and stays mesh vertex t through the split.
+    std::vector<std::uint32_t> remap;
+    std::vector<bool> named;
     if (split)
     {
+        // The split rebuilds every vertex normal, so the table's do not enter the mesh.
+        mesh.AppendVertices(positions);
         std::vector<std::uint32_t> copy_sources;
         if (!mesh.SplitVerticesByAngle(angle, copy_sources))
         {
             return;
         }
-        const std::span<const Mesh::Float3> positions = mesh.Vertices();
+        const std::span<const Mesh::Float3> split_positions = mesh.Vertices();
         for (std::size_t k = 0; k < copy_sources.size(); ++k)
         {
-            const Mesh::Float3& position = positions[vertex_count + k];
+            const Mesh::Float3& position = split_positions[vertex_count + k];
             vertices->PushBack(position.x, position.y, position.z);
             normals->PushBack(0.0, 0.0, 0.0);
         }
         CopyMeshCorners(mesh, *polygons);
         ExtendTextureCoordinatesOfUsers(vertex_count, copy_sources);
-        table_corners.assign(mesh.Corners().begin(), mesh.Corners().end());
+        named = NamedVertices(mesh.Corners(), normals->Size());
+        if (ComputeSplitNormalsIntoRecords(mesh, named, *normals))
+        {
+            return;
+        }
     }
     else
     {
-        table_corners.assign(mesh.Corners().begin(), mesh.Corners().end());
-        // Faces are never removed or reordered, so face f still stands for polygon f after the weld.
-        mesh.CombineIdenticalVertices(false);
+        named = NamedVertices(mesh.Corners(), vertex_count);
+        // The table's normals enter only the weld's key; faces are never removed or reordered, so face f still
+        // stands for polygon f after the weld.
+        std::vector<Mesh::Float3> normal_scratch;
+        if (!mesh.AssignWeldedVertices(positions, FloatVectorsOf(*normals, normal_scratch), remap))
+        {
+            return;
+        }
     }
     mesh.ComputeVertexNormals();
     mesh.UnitizeVertexNormals();
-    CopyMeshVertexNormals(mesh, table_corners, *normals);
+    CopyMeshVertexNormals(mesh.VertexNormals(), named, remap, *normals);
 }
 
 void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count,
@@ -547,11 +597,24 @@ void CMorvekGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
         return;
     }
     Mesh::PolygonMesh mesh;
-    if (!FillMesh(mesh, *vertices, *normals, *polygons))
+    if (!AppendPolygonFaces(mesh, *polygons))
     {
         return;
     }
-    mesh.CombineIdenticalVertices(!use_normals);
+    std::vector<Mesh::Float3> position_scratch;
+    std::vector<Mesh::Float3> normal_scratch;
+    const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, position_scratch);
+    // Normals of another count than the vertices' never join the key.
+    std::span<const Mesh::Float3> key_normals;
+    if (use_normals && normals->Size() == positions.size())
+    {
+        key_normals = FloatVectorsOf(*normals, normal_scratch);
+    }
+    std::vector<std::uint32_t> remap;
+    if (!mesh.AssignWeldedVertices(positions, key_normals, remap))
+    {
+        return;
+    }
     std::vector<std::uint32_t> piece_of_face;
     std::size_t piece_count = 0;
     if (mesh.ComputeConnectedPieces(piece_of_face, piece_count))

@@ -7,6 +7,7 @@
 #include "geometry/MeshWeld.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Morvek::Mesh
 {
@@ -24,6 +25,11 @@ void PolygonMesh::Reserve(std::size_t vertex_count, std::size_t face_count, std:
 void PolygonMesh::AppendVertex(const Float3& position)
 {
     m_vertices.push_back(position);
+}
+
+void PolygonMesh::AppendVertices(std::span<const Float3> positions)
+{
+    m_vertices.insert(m_vertices.end(), positions.begin(), positions.end());
 }
 
 void PolygonMesh::AppendVertexNormal(const Float3& normal)
@@ -99,13 +105,40 @@ void PolygonMesh::UnitizeVertexNormals()
 
 bool PolygonMesh::CombineIdenticalVertices(bool ignore_normals)
 {
-    const std::size_t vertex_count = m_vertices.size();
-    const bool has_normals = HasVertexNormals();
-    const bool keyed_by_normals = has_normals && !ignore_normals;
-    std::vector<std::uint32_t> remap(vertex_count);
+    // Normals of another count than the vertices' take no part and stay as they are.
+    const std::span<const Float3> normals =
+        HasVertexNormals() ? std::span<const Float3>(m_vertex_normals) : std::span<const Float3>();
+    std::vector<std::uint32_t> remap;
+    return WeldVertices(m_vertices, normals, !ignore_normals, remap);
+}
+
+bool PolygonMesh::AssignWeldedVertices(std::span<const Float3> positions, std::span<const Float3> key_normals,
+                                       std::vector<std::uint32_t>& remap)
+{
+    if (positions.size() > kMaxVertexCount || (!key_normals.empty() && key_normals.size() != positions.size()))
+    {
+        return false;
+    }
+    if (WeldVertices(positions, key_normals, true, remap))
+    {
+        if (key_normals.empty())
+        {
+            m_vertex_normals.clear();
+        }
+        return true;
+    }
+    m_vertices.assign(positions.begin(), positions.end());
+    m_vertex_normals.assign(key_normals.begin(), key_normals.end());
+    return true;
+}
+
+bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<const Float3> normals, bool normals_in_key,
+                               std::vector<std::uint32_t>& remap)
+{
+    const std::size_t vertex_count = positions.size();
+    remap.resize(vertex_count);
     std::size_t unique_count = 0;
-    if (!GenerateWeldRemap(remap, unique_count, m_vertices,
-                           keyed_by_normals ? std::span<const Float3>(m_vertex_normals) : std::span<const Float3>()) ||
+    if (!GenerateWeldRemap(remap, unique_count, positions, normals_in_key ? normals : std::span<const Float3>()) ||
         unique_count == vertex_count)
     {
         return false;
@@ -113,17 +146,17 @@ bool PolygonMesh::CombineIdenticalVertices(bool ignore_normals)
     std::vector<Float3> vertices(unique_count);
     for (std::size_t v = 0; v < vertex_count; ++v)
     {
-        vertices[remap[v]] = m_vertices[v];
+        vertices[remap[v]] = positions[v];
     }
     m_vertices.swap(vertices);
-    if (has_normals)
+    if (!normals.empty())
     {
-        std::vector<Float3> normals(unique_count);
+        std::vector<Float3> welded_normals(unique_count);
         for (std::size_t v = 0; v < vertex_count; ++v)
         {
-            Float3& normal = normals[remap[v]];
-            const Float3& source = m_vertex_normals[v];
-            if (keyed_by_normals)
+            Float3& normal = welded_normals[remap[v]];
+            const Float3& source = normals[v];
+            if (normals_in_key)
             {
                 normal = source;
             }
@@ -134,11 +167,11 @@ bool PolygonMesh::CombineIdenticalVertices(bool ignore_normals)
                 normal.z += source.z;
             }
         }
-        if (!keyed_by_normals)
+        if (!normals_in_key)
         {
-            UnitizeVectors(normals);
+            UnitizeVectors(welded_normals);
         }
-        m_vertex_normals.swap(normals);
+        m_vertex_normals.swap(welded_normals);
     }
     // Corners naming no vertex stay as they are: they lay past the old count, so they lie past the new one too.
     for (std::uint32_t& corner : m_corners)
@@ -155,15 +188,18 @@ bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>&
 {
     ComputeFaceNormals();
     UnitizeFaceNormals();
-    copy_sources.resize(m_corners.size());
+    // Room for a copy at every corner, of which few are made: only the entries written touch their pages.
+    const std::size_t room = m_corners.size();
+    const auto sources = std::make_unique_for_overwrite<std::uint32_t[]>(room);
     std::size_t made = 0;
     const std::size_t vertex_count = m_vertices.size();
-    if (!Mesh::SplitVerticesByAngle(copy_sources, made, m_corners, m_face_offsets, m_face_normals, vertex_count, angle))
+    if (!Mesh::SplitVerticesByAngle(std::span<std::uint32_t>(sources.get(), room), made, m_corners, m_face_offsets,
+                                    m_face_normals, vertex_count, angle))
     {
         copy_sources.clear();
         return false;
     }
-    copy_sources.resize(made);
+    copy_sources.assign(sources.get(), sources.get() + made);
     const bool has_normals = HasVertexNormals();
     m_vertices.reserve(vertex_count + made);
     for (const std::uint32_t source : copy_sources)

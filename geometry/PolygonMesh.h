@@ -26,6 +26,7 @@ public:
     // Construction. Appending never invalidates normals already computed; callers fill the mesh before computing.
     void Reserve(std::size_t vertex_count, std::size_t face_count, std::size_t corner_count);
     void AppendVertex(const Float3& position);
+    void AppendVertices(std::span<const Float3> positions);
     void AppendVertexNormal(const Float3& normal);
     // Appends the face of a polygon with these corners, taken as they are (a polygon of fewer than three corners
     // gives a face that contributes nothing). False, and nothing appended, when the mesh would hold more than
@@ -65,6 +66,15 @@ public:
     // key (or the mesh has more than kMaxVertexCount vertices).
     bool CombineIdenticalVertices(bool ignore_normals);
 
+    // Replaces the vertices by these positions and the vertex normals by key_normals (empty: no vertex normals),
+    // welded as CombineIdenticalVertices(false) would weld them once appended, without holding unwelded copies:
+    // when no two vertices share a key they are taken as they are. Every corner naming one of the positions is
+    // renumbered. remap is replaced by the new index of each position (the identity when nothing merges). The
+    // arrays must not be the mesh's own. key_normals is empty or holds one entry per position; false (mesh and
+    // remap unchanged) when it holds another count or there are more than kMaxVertexCount positions.
+    bool AssignWeldedVertices(std::span<const Float3> positions, std::span<const Float3> key_normals,
+                              std::vector<std::uint32_t>& remap);
+
     // Computes and unitizes the face normals, then splits vertices by angle (see Morvek::Mesh::SplitVerticesByAngle):
     // corners are renumbered, each new vertex is appended with its source's position, and with a (0, 0, 0) normal
     // when the mesh has vertex normals. copy_sources is replaced by the source vertex of each new vertex in order,
@@ -77,6 +87,13 @@ public:
     bool ComputeConnectedPieces(std::vector<std::uint32_t>& piece_of_face, std::size_t& piece_count) const;
 
 private:
+    // Welds the vertices given by positions and normals (normals_in_key: the normals join the key, else they are
+    // summed per merged vertex and unitized) into the mesh's vertices and normals, the normals only when given, and
+    // renumbers the corners. remap receives the new index of each position. False (mesh unchanged) when nothing
+    // merges, remap then being the identity, or when the weld cannot index the positions.
+    bool WeldVertices(std::span<const Float3> positions, std::span<const Float3> normals, bool normals_in_key,
+                      std::vector<std::uint32_t>& remap);
+
     std::vector<Float3> m_vertices;
     std::vector<Float3> m_vertex_normals;
     std::vector<std::uint32_t> m_corners;

@@ -142,6 +142,15 @@ TEST_P(CMorvekGeometryNormalsSizes, SizeTheNormalsToTheVertices)
 INSTANTIATE_TEST_SUITE_P(CMorvekGeometry, CMorvekGeometryNormalsSizes, ::testing::ValuesIn(kSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CMorvekGeometryNormals, SplittingKeepsWhatUnusedVerticesHold)
+{
+    const std::vector<Point> normals{{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {8, 8, 8}};
+    CMorvekGeometry* geometry = BuildGeometry(m_document, kHinge, {{0, 1, 2}}, &normals);
+    geometry->GenerateNormals(true, true, kHalfTurn);
+    EXPECT_EQ(ValuesOf(geometry->VerticiesNormalsTable()),
+              (std::vector<Point>{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {8, 8, 8}}));
+}
+
 TEST_F(CMorvekGeometryNormals, WithoutPolygonsOnlyAnEmptyNormalsTableIsMade)
 {
     CMorvekDocument* other = CMorvekDocument::Create(true);

@@ -142,6 +142,63 @@ TEST_F(PolygonMeshCube, FreshNormalsWeldSeparateFacesWhileComputedOnesKeepThemAp
     ExpectFaceNormalsAtCorners(lit);
 }
 
+TEST_F(PolygonMeshCube, AssigningWeldedVerticesMatchesAppendingThenWelding)
+{
+    const PolygonMesh separate = SeparateFacesCube();
+    const std::vector<Float3> positions(separate.Vertices().begin(), separate.Vertices().end());
+    const std::vector<Float3> fresh_normals(positions.size(), Float3{0, 1, 0});
+    // Fresh normals let the faces weld; normals of their own face keep every vertex apart.
+    PolygonMesh lit_faces = SeparateFacesCube();
+    lit_faces.ComputeFaceNormals();
+    std::vector<Float3> face_normals;
+    for (std::size_t v = 0; v < positions.size(); ++v)
+    {
+        face_normals.push_back(lit_faces.FaceNormals()[v / 4]);
+    }
+    const std::vector<Float3>* const key_normal_cases[] = {&fresh_normals, &face_normals};
+    for (const std::vector<Float3>* normals : key_normal_cases)
+    {
+        PolygonMesh appended;
+        appended.AppendVertices(positions);
+        for (const Float3& normal : *normals)
+        {
+            appended.AppendVertexNormal(normal);
+        }
+        PolygonMesh assigned;
+        for (std::size_t f = 0; f < separate.FaceCount(); ++f)
+        {
+            appended.AppendFace(separate.FaceCorners(f));
+            assigned.AppendFace(separate.FaceCorners(f));
+        }
+        const bool merged = appended.CombineIdenticalVertices(false);
+        std::vector<std::uint32_t> remap{7};
+        ASSERT_TRUE(assigned.AssignWeldedVertices(positions, *normals, remap));
+        EXPECT_EQ(merged, normals == &fresh_normals);
+        const auto as_vector = [](auto span) { return std::vector(span.begin(), span.end()); };
+        EXPECT_EQ(as_vector(assigned.Vertices()), as_vector(appended.Vertices()));
+        EXPECT_EQ(as_vector(assigned.VertexNormals()), as_vector(appended.VertexNormals()));
+        EXPECT_EQ(as_vector(assigned.Corners()), as_vector(appended.Corners()));
+        // The remap takes every table corner to the welded one.
+        ASSERT_EQ(remap.size(), positions.size());
+        for (std::size_t k = 0; k < separate.Corners().size(); ++k)
+        {
+            EXPECT_EQ(remap[separate.Corners()[k]], assigned.Corners()[k]);
+        }
+    }
+
+    // Without key normals the weld goes by position and the mesh has no vertex normals; normals of another count
+    // are refused and change nothing.
+    PolygonMesh by_position = SeparateFacesCube();
+    std::vector<std::uint32_t> remap;
+    ASSERT_TRUE(by_position.AssignWeldedVertices(positions, {}, remap));
+    EXPECT_EQ(by_position.VertexCount(), 8u);
+    EXPECT_FALSE(by_position.HasVertexNormals());
+    const std::vector<Float3> short_normals(3, Float3{0, 1, 0});
+    EXPECT_FALSE(by_position.AssignWeldedVertices(positions, short_normals, remap));
+    EXPECT_EQ(by_position.VertexCount(), 8u);
+    EXPECT_EQ(remap.size(), positions.size());
+}
+
 TEST(PolygonMesh, WeldIgnoringNormalsSumsThemPerMergedVertex)
 {
     PolygonMesh mesh = MakeMesh({{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}, {{0, 2, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
