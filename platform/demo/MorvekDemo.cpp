@@ -3,6 +3,7 @@
 // at the built starter and a stand-in scene application installed as "Morvek Stager", opens a sample part and a
 // sample assembly, presses all seven buttons and shows for each command what reached the scene application. Exits
 // with 0 when every step worked.
+#include "CommandTable.h"
 #include "EndToEndSession.h"
 #include "platform/Resources.h"
 #include "platform/TextConversion.h"
@@ -23,29 +24,6 @@ using MorvekPlatform::HostCamera;
 constexpr int kHoldWithDisplayMilliseconds = 1500;
 // Longest field text on one line of the output.
 constexpr qsizetype kFieldWidth = 100;
-
-enum class Copy
-{
-    None,
-    Native,
-    Step,
-};
-
-struct Command
-{
-    LONG index;
-    const char* option;
-    Copy copy;
-    bool starter_waits;
-};
-
-// What each button hands to the starter.
-constexpr Command kCommands[] = {
-    {0, "-extExport", Copy::Native, true}, {1, "-extExportiPad", Copy::Native, true},
-    {2, "-pdfExport", Copy::Native, true}, {3, "-pdfSettings", Copy::None, false},
-    {4, "-mini", Copy::Native, false},     {5, "-render", Copy::Native, true},
-    {6, "-mini", Copy::Step, false},
-};
 
 struct SampleDocument
 {

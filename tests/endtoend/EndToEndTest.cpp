@@ -1,6 +1,7 @@
 // The road of every command: the stand-in host presses the add-in's button, the add-in saves the copy and the
 // camera into the exchange folder and starts the built starter, which finds the stand-in scene application through
 // its settings and hands it the command line.
+#include "CommandTable.h"
 #include "EndToEndSession.h"
 
 #include <QCoreApplication>
@@ -38,29 +39,6 @@ private:
 
 [[maybe_unused]] testing::Environment* const kApplicationEnvironment =
     testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-enum class Copy
-{
-    None,   // nothing saved, nothing but the option handed on
-    Native, // the document's own format and a camera file
-    Step,   // a STEP copy and no camera file
-};
-
-struct Command
-{
-    LONG index;
-    const char* option;
-    Copy copy;
-    bool starter_waits;
-};
-
-// The command table. The scene application never sees "-wait": the starter takes it and waits.
-constexpr Command kCommands[] = {
-    {0, "-extExport", Copy::Native, true}, {1, "-extExportiPad", Copy::Native, true},
-    {2, "-pdfExport", Copy::Native, true}, {3, "-pdfSettings", Copy::None, false},
-    {4, "-mini", Copy::Native, false},     {5, "-render", Copy::Native, true},
-    {6, "-mini", Copy::Step, false},
-};
 
 // clang-format off
 // The lines the camera file begins with, for every view.
