@@ -7,4 +7,4 @@ bash "$root/scripts/setup.sh"
 build_dir="$root/build"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" >/dev/null
-exec "$build_dir/platform/demo/MorvekDemo" "$@"
+exec "$build_dir/demo/MorvekDemo" "$@"

@@ -278,7 +278,8 @@ int run(EndToEndSession& session)
     bool ok = session.prepared();
     printStep("sandbox: settings, scene application, exchange folder", ok);
     ok = ok && session.registerAddIn();
-    printStep("register the add-in (DllRegisterServer)", ok);
+    printStep("register the add-in (MorvekRegisterServer)", ok);
+    printField("", {session.registrationMessage()}, QString());
     ok = ok && session.connectHost();
     printStep("the host finds, loads and connects the add-in by its registration", ok);
     ok = ok && session.enterEnvironment() && session.commandBarButtonCount() == 7;
@@ -300,7 +301,8 @@ int run(EndToEndSession& session)
     const bool disconnected = session.disconnectHost();
     printStep("the host disconnects and releases the add-in", disconnected);
     const bool unregistered = session.unregisterAddIn();
-    printStep("unregister the add-in (DllUnregisterServer)", unregistered);
+    printStep("unregister the add-in (MorvekRegisterServer -u)", unregistered);
+    printField("", {session.registrationMessage()}, QString());
     return ok && disconnected && unregistered ? 0 : 1;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 namespace
@@ -54,8 +55,7 @@ bool EndToEndSession::prepared() const
 
 bool EndToEndSession::registerAddIn()
 {
-    m_module = LoadLibrary(MORVEK_PLUGIN_LIBRARY);
-    return m_module != nullptr && callEntryPoint("DllRegisterServer");
+    return runRegistration({QStringLiteral(MORVEK_PLUGIN_LIBRARY)});
 }
 
 bool EndToEndSession::connectHost()
@@ -140,7 +140,12 @@ bool EndToEndSession::disconnectHost()
 
 bool EndToEndSession::unregisterAddIn()
 {
-    return m_module != nullptr && callEntryPoint("DllUnregisterServer");
+    return runRegistration({QStringLiteral("-u"), QStringLiteral(MORVEK_PLUGIN_LIBRARY)});
+}
+
+HMODULE EndToEndSession::addInModule() const
+{
+    return m_host != nullptr && m_host->AddInCount() > 0 ? m_host->AddInModule(0) : nullptr;
 }
 
 int EndToEndSession::sceneApplicationStarts() const
@@ -153,8 +158,13 @@ QString EndToEndSession::starterProgram() const
     return QStringLiteral(MORVEK_STARTER_PROGRAM);
 }
 
-bool EndToEndSession::callEntryPoint(const char* name)
+bool EndToEndSession::runRegistration(const QStringList& arguments)
 {
-    const auto entry_point = reinterpret_cast<HRESULT (*)()>(GetProcAddress(m_module, name));
-    return entry_point != nullptr && entry_point() == S_OK;
+    // The program finds the sandbox's registry file through the environment.
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(MORVEK_REGISTER_SERVER), arguments);
+    const bool finished = program.waitForFinished(kGuardMilliseconds);
+    m_registration_message = QString::fromLocal8Bit(program.readAll()).trimmed();
+    return finished && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }

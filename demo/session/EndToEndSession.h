@@ -26,7 +26,7 @@ public:
 
     // Whether the sandbox is in place: exchange folder, installed scene application, starter program.
     bool prepared() const;
-    // Loads the add-in library and registers it (DllRegisterServer).
+    // Registers the add-in library as an admin does, with the platform's registration program.
     bool registerAddIn();
     // Creates the host, which finds, loads and connects the one registered add-in.
     bool connectHost();
@@ -42,34 +42,38 @@ public:
     CommandRun press(LONG command_index);
     // The host disconnects and releases the add-in, and goes.
     bool disconnectHost();
-    // Unregisters the add-in (DllUnregisterServer).
+    // Unregisters the add-in with the platform's registration program.
     bool unregisterAddIn();
+    // What the registration program said the last time it ran.
+    QString registrationMessage() const { return m_registration_message; }
 
     // Keeps each scene application that a starter waits for running this long after its start, so that a person
     // sees the starter's progress dialog.
     void setHoldMilliseconds(int hold_milliseconds) { m_hold_milliseconds = hold_milliseconds; }
 
     QString root() const { return m_sandbox.root(); }
+    // The sandbox, for what a caller sets up or reads beyond the session's steps.
+    StagerSandbox& sandbox() { return m_sandbox; }
     // MORVEK_TEMP_DIR as the add-in reads it.
     QString exchangePrefix() const { return m_exchange_prefix; }
     QString starterProgram() const;
     QString sceneApplication() const { return m_scene_application; }
-    // The add-in library once registerAddIn has loaded it, else null.
-    HMODULE addInModule() const { return m_module; }
+    // The add-in library once the host has loaded it, else null.
+    HMODULE addInModule() const;
     // How often a scene application has started in this session.
     int sceneApplicationStarts() const;
     // The host from connectHost to disconnectHost, else null.
     MorvekPlatform::CSolidEdgeHost* host() const { return m_host.get(); }
 
 private:
-    // An entry point of the loaded add-in; false when it is missing or fails.
-    bool callEntryPoint(const char* name);
+    // Runs the registration program with arguments; false unless it ended with 0.
+    bool runRegistration(const QStringList& arguments);
 
     StagerSandbox m_sandbox;
     QString m_exchange_prefix;
     QString m_registry_file;
     QString m_scene_application;
-    HMODULE m_module = nullptr;
+    QString m_registration_message;
     std::unique_ptr<MorvekPlatform::CSolidEdgeHost> m_host;
     int m_hold_milliseconds = 0;
 };
