@@ -40,10 +40,10 @@ bool readStatus(const QString& pid, ProcessStatus& status)
 }
 } // namespace
 
-QList<qint64> runningChildProcesses(const QString& program)
+QList<qint64> runningChildProcesses(const QString& program, qint64 parent)
 {
     const QString wanted = QFileInfo(program).canonicalFilePath();
-    const qint64 self = QCoreApplication::applicationPid();
+    const qint64 wanted_parent = parent != 0 ? parent : QCoreApplication::applicationPid();
     QList<qint64> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)
@@ -51,7 +51,7 @@ QList<qint64> runningChildProcesses(const QString& program)
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
         ProcessStatus status;
-        if (!numeric || !readStatus(entry, status) || status.parent != self || status.state == 'Z')
+        if (!numeric || !readStatus(entry, status) || status.parent != wanted_parent || status.state == 'Z')
         {
             continue;
         }

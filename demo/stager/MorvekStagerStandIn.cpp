@@ -8,6 +8,9 @@
 //   MORVEK_STANDIN_GATE      file whose appearance the program waits for before it ends, so that a test decides
 //                            when it ends; it stops waiting after two minutes or when the gate's folder is gone.
 //   MORVEK_STANDIN_SLEEP_MS  milliseconds to sleep before ending, so that a person sees the starter wait.
+//   MORVEK_STANDIN_OUTPUT_BYTES  bytes of log lines written to standard output and to standard error before the
+//                            start is recorded and again before the end is, as a talkative program writes: a
+//                            channel that nobody reads stops it, and one whose reader has gone ends it.
 // Without MORVEK_STANDIN_RECORD the record is printed on standard output.
 
 #include <QCoreApplication>
@@ -120,6 +123,25 @@ void record(QJsonObject entry)
     file.write(line);
 }
 
+void writeOutput()
+{
+    bool ok = false;
+    const qint64 byte_count = qEnvironmentVariableIntValue("MORVEK_STANDIN_OUTPUT_BYTES", &ok);
+    if (!ok || byte_count <= 0)
+    {
+        return;
+    }
+    const QByteArray line = QByteArray("MorvekStagerStandIn: ").append(59, '.').append('\n');
+    for (std::FILE* channel : {stdout, stderr})
+    {
+        for (qint64 written = 0; written < byte_count; written += line.size())
+        {
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), channel);
+        }
+        std::fflush(channel);
+    }
+}
+
 void waitForGate()
 {
     const QString gate = qEnvironmentVariable("MORVEK_STANDIN_GATE");
@@ -143,6 +165,7 @@ int main(int argc, char* argv[])
     arguments.removeFirst();
 
     const QString folder = exchangeFolder(arguments);
+    writeOutput();
     record(QJsonObject{{QStringLiteral("event"), QStringLiteral("started")},
                        {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
                        {QStringLiteral("files"), existingFiles(arguments)},
@@ -158,6 +181,7 @@ int main(int argc, char* argv[])
         QThread::msleep(static_cast<unsigned long>(sleep_milliseconds));
     }
 
+    writeOutput();
     record(QJsonObject{{QStringLiteral("event"), QStringLiteral("ended")}});
     return 0;
 }
