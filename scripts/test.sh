@@ -6,7 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-jobs=$(nproc)
+# MORVEK_JOBS caps the parallel jobs on a shared machine.
+jobs=${MORVEK_JOBS:-$(nproc)}
 
 # Lists each source that clang-format would change, with the lines it would change; answers 1 when there is one.
 check_format() {
