@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <locale.h>
 #include <string_view>
@@ -115,15 +116,29 @@ std::string FileSystemPath(const std::wstring& path)
     return std::string(static_cast<const char*>(native));
 }
 
+enum class Probe
+{
+    kReadable,
+    kNotReadable,
+    // The native form reaches the system's path limit, terminator included: no such path can be opened.
+    kBeyondPathLimit
+};
+
 // A candidate counts when it is a regular file that can be read. stat() and access() never open it, so a FIFO
 // or device named like a texture cannot block the search.
-bool IsReadableFile(const std::wstring& path)
+Probe ProbeFile(const std::wstring& path)
 {
     const std::string native = FileSystemPath(path);
+    if (native.size() >= PATH_MAX)
+    {
+        return Probe::kBeyondPathLimit;
+    }
     struct stat status
     {
     };
-    return stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(native.c_str(), R_OK) == 0;
+    const bool readable =
+        stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(native.c_str(), R_OK) == 0;
+    return readable ? Probe::kReadable : Probe::kNotReadable;
 }
 
 } // namespace
@@ -580,7 +595,7 @@ CMorvekString CMorvekString::GetAnsiFileName() const
 
 CMorvekString CMorvekString::FilenameSearch(CMorvekString& directory) const
 {
-    if (IsReadableFile(m_text))
+    if (ProbeFile(m_text) == Probe::kReadable)
     {
         return *this;
     }
@@ -606,11 +621,17 @@ CMorvekString CMorvekString::FilenameSearch(CMorvekString& directory) const
         candidate += levels;
         candidate += kBackslash;
         candidate += name.m_text;
-        if (IsReadableFile(candidate))
+        const Probe probe = ProbeFile(candidate);
+        if (probe == Probe::kReadable)
         {
             CMorvekString found;
             found.m_text = std::move(candidate);
             return found;
+        }
+        // Every later candidate holds this one's levels and more, so none of them can be opened either.
+        if (probe == Probe::kBeyondPathLimit)
+        {
+            return CMorvekString();
         }
         const CMorvekString level = TruncateLastSubDirectory(tail);
         if (level.IsEmpty())

@@ -132,7 +132,8 @@ public:
     CMorvekString GetAnsiFileName() const;
     // Finds a file that may have moved: the path itself when it names a readable regular file, else the first
     // readable regular file among directory\\name, directory\<last folder>\name, directory\<last two
-    // folders>\name and so on, up through the folders of the path; empty when none is found. The probe never
+    // folders>\name and so on, up through the folders of the path; empty when none is found, and empty as soon as
+    // a candidate is longer than the system's path limit, since every later one is longer still. The probe never
     // opens a candidate, so a FIFO or device cannot block it. The caller's directory is changed: "/" becomes
     // "\" and one trailing "\" is dropped.
     CMorvekString FilenameSearch(CMorvekString& directory) const;

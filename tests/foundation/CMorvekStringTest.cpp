@@ -617,3 +617,16 @@ TEST_F(CMorvekStringFileTest, ShortNameIsThePathOfAnExistingFile)
 
 } // namespace
 
+// No path longer than the system's limit can be opened, and each candidate is longer than the one before, so the
+// search ends at the first candidate beyond the limit and finds nothing, long before its 999 candidates are tried.
+TEST_F(CMorvekStringFileTest, SearchEndsAtTheSystemsPathLimit)
+{
+    std::wstring path;
+    for (int i = 0; i < 1000; ++i)
+    {
+        path += L"level_" + std::to_wstring(1000 + i) + L"\\";
+    }
+    const CMorvekString deep((path + L"wood.jpg").c_str());
+    CMorvekString directory = Wide("copy");
+    EXPECT_EQ(deep.FilenameSearch(directory), CMorvekString());
+}
