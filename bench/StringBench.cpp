@@ -63,11 +63,16 @@ void BM_Narrow(benchmark::State& state)
 }
 BENCHMARK(BM_Narrow)->Arg(1000)->Arg(100000);
 
+std::string MakeNarrowText(std::size_t line_count)
+{
+    CMorvekString text = MakeText(line_count);
+    return std::string(static_cast<const char*>(text));
+}
+
 // Decoding the narrow text back, beside the toolkit's own UTF-8 decoder on the same bytes as the peer.
 void BM_FromNarrow(benchmark::State& state)
 {
-    CMorvekString text = MakeText(static_cast<std::size_t>(state.range(0)));
-    const std::string narrow(static_cast<const char*>(text));
+    const std::string narrow = MakeNarrowText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
     {
         const CMorvekString decoded(narrow.c_str());
@@ -79,8 +84,7 @@ BENCHMARK(BM_FromNarrow)->Arg(1000)->Arg(100000);
 
 void BM_FromNarrowQtPeer(benchmark::State& state)
 {
-    CMorvekString text = MakeText(static_cast<std::size_t>(state.range(0)));
-    const std::string narrow(static_cast<const char*>(text));
+    const std::string narrow = MakeNarrowText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
     {
         const QString decoded = QString::fromUtf8(narrow.data(), static_cast<qsizetype>(narrow.size()));
