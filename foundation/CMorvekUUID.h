@@ -2,6 +2,7 @@
 
 #include "foundation/MorvekExport.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ public:
 private:
     // Takes 16 bytes in network order.
     void SetBytes(const std::uint8_t* bytes);
+    // The 16 bytes in network order, the order of the text form.
+    std::array<std::uint8_t, 16> Bytes() const;
 
     std::uint32_t m_data1;
     std::uint16_t m_data2;

@@ -1,5 +1,7 @@
 #include "CRegistry.h"
 
+#include "codecs/AsciiCase.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,27 +18,13 @@ namespace MorvekPlatform
 {
 namespace
 {
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
+// Key and value names match whatever the case of their ASCII letters.
 struct CaseInsensitiveLess
 {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const
     {
-        const std::size_t count = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const char x = LowerAscii(a[i]);
-            const char y = LowerAscii(b[i]);
-            if (x != y)
-            {
-                return x < y;
-            }
-        }
-        return a.size() < b.size();
+        return MorvekCodecs::CompareIgnoringAsciiCase(a, b) < 0;
     }
 };
 

@@ -1,11 +1,25 @@
 #include "LaunchJob.h"
 
 #include "CMorvekProgressBar.h"
+#include "platform/codecs/AsciiCase.h"
 
 #include <QFutureWatcher>
 #include <QProcess>
+#include <QStringView>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+
+#include <string_view>
+
+namespace
+{
+// The option is one of the system's own names, which match whatever the case of their ASCII letters alone.
+bool IsWaitOption(QStringView argument)
+{
+    return MorvekCodecs::EqualsIgnoringAsciiCase(std::u16string_view(argument.utf16(), argument.size()),
+                                                 std::u16string_view(u"-wait"));
+}
+} // namespace
 
 void runWithProgress(QStringList arguments, QString program)
 {
@@ -26,8 +40,7 @@ void runWithProgress(QStringList arguments, QString program)
 
 void startCompanion(QStringList arguments, QString program, std::shared_ptr<std::latch> started)
 {
-    const bool wait =
-        !arguments.isEmpty() && arguments.constLast().compare(QLatin1String("-wait"), Qt::CaseInsensitive) == 0;
+    const bool wait = !arguments.isEmpty() && IsWaitOption(arguments.constLast());
     if (wait)
     {
         arguments.removeLast();
