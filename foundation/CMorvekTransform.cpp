@@ -5,6 +5,7 @@
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekBoundingBox.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace
 
 // Files from this version on carry the uniformization matrix.
 constexpr unsigned kVersionWithUniformization = 10009;
+
+const CMorvekEntityKinds::Registrar<CMorvekTransform, &CMorvekTransform::Create> kTransformKind(ENTITY_TRANSFORM,
+                                                                                                "CMorvekTransform");
 
 } // namespace
 

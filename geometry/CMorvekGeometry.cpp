@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "geometry/CMorvekBasicFloatVerticesTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
@@ -25,6 +26,9 @@ namespace Morvek
 
 namespace
 {
+
+const CMorvekEntityKinds::Registrar<CMorvekGeometry, &CMorvekGeometry::Create> kGeometryKind(ENTITY_GEOMETRY,
+                                                                                             "CMorvekGeometry");
 
 // The unit cube: four vertices per face, each with the face's normal.
 struct BoxFace

@@ -1,6 +1,7 @@
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 
 #include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/MorvekIDCollectionRecord.h"
 
@@ -8,6 +9,20 @@
 
 namespace Morvek
 {
+
+namespace
+{
+
+// New documents and readers take their texture-coordinates tables from the process-wide tables creator.
+CMorvekTextureCoordinatesTable* MakeTextureCoordinatesTable(CMorvekDocument* document)
+{
+    return CMorvekTablesCreator::Instance()->CreateFloatTextureCoordinatesTable(document);
+}
+
+const CMorvekEntityKinds::Registrar<CMorvekTextureCoordinatesTable, &MakeTextureCoordinatesTable>
+    kTextureCoordinatesTableKind(ENTITY_TEXTURE_COORDINATES_TABLE, "CMorvekTextureCoordinatesTable");
+
+} // namespace
 
 CMorvekTextureCoordinatesTable::CMorvekTextureCoordinatesTable() = default;
 
