@@ -1,7 +1,7 @@
 #include "foundation/CMorvekDataMembersManager.h"
 
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 
 #include <utility>
 
@@ -118,7 +118,7 @@ bool CMorvekDataMembersManager::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDataMembersManager::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const uint32_t version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    const uint32_t version = CMorvekDocumentsInterface::CurrentReadVersion();
     if (version >= kVersionWithName && m_name && !archive->ReadString(*m_name))
     {
         return false;

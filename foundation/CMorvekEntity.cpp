@@ -1,8 +1,7 @@
 #include "foundation/CMorvekEntity.h"
 
-#include "document/CMorvekDocument.h"
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekString.h"
 
 namespace Morvek
@@ -65,7 +64,7 @@ bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
     if (version >= kVersionWithPropertiesRecord && !CMorvekDataMembersManager::ReadFromArchive(archive))
     {
         return false;
@@ -198,16 +197,16 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
 
 void CMorvekEntity::Destroy(CMorvekEntity* entity)
 {
-    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     if (entity == nullptr)
     {
         return;
     }
     // The slot is nulled before the delete, so that a destructor resolving identifiers into the same table does
     // not find the entity half destroyed.
-    if (entity->IsInItsSlot())
+    if (CMorvekDocument* document = entity->DocumentHoldingIt())
     {
-        container->At(entity->m_id.m_documentUUID)->ClearSlot(entity->EntityType(), entity->m_id.m_index);
+        documents->ClearSlot(*document, entity->EntityType(), entity->m_id.m_index);
     }
     delete entity;
 }
@@ -239,12 +238,17 @@ bool CMorvekEntity::IsLibraryReadingMvkFile()
 
 bool CMorvekEntity::Store(CMorvekDocument* document)
 {
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    if (documents == nullptr)
+    {
+        return false;
+    }
     if (document == nullptr)
     {
-        document = CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
+        document = documents->ActiveDocument();
     }
     unsigned index = 0;
-    if (document == nullptr || !document->File(this, index))
+    if (document == nullptr || !documents->File(*document, this, index))
     {
         return false;
     }
@@ -289,8 +293,15 @@ bool CMorvekEntity::IsOwnID(const CMorvekID* id) const
 
 bool CMorvekEntity::IsInItsSlot() const
 {
-    const CMorvekDocument* document = CMorvekDocumentsContainer::DocumentsContainer()->At(m_id.m_documentUUID);
-    return document != nullptr && document->EntityAt(EntityType(), m_id.m_index) == this;
+    return DocumentHoldingIt() != nullptr;
+}
+
+CMorvekDocument* CMorvekEntity::DocumentHoldingIt() const
+{
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_id.m_documentUUID) : nullptr;
+    return document != nullptr && documents->EntityAt(*document, EntityType(), m_id.m_index) == this ? document
+                                                                                                     : nullptr;
 }
 
 std::vector<CMorvekID*> CMorvekEntity::ReferrersSnapshot() const

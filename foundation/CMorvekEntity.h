@@ -95,6 +95,8 @@ private:
     void ReferrerMarkChanged(const CMorvekID& id);
     bool IsOwnID(const CMorvekID* id) const;
     bool IsInItsSlot() const;
+    // The document whose table holds this very entity in the slot of its identifier; null when there is none.
+    CMorvekDocument* DocumentHoldingIt() const;
     // Snapshot of the referring set, for operations whose identifiers leave the set as they change.
     std::vector<CMorvekID*> ReferrersSnapshot() const;
 

@@ -1,8 +1,7 @@
 #include "foundation/CMorvekID.h"
 
-#include "document/CMorvekDocument.h"
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekString.h"
 
@@ -139,7 +138,8 @@ CMorvekEntity* CMorvekID::Entity() const
         return nullptr;
     }
     // The document is looked up before the cache is trusted, so that removing a document drops the caches.
-    CMorvekDocument* document = Document();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    const CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
     if (document == nullptr)
     {
         SetEntityPtr(nullptr);
@@ -149,7 +149,7 @@ CMorvekEntity* CMorvekID::Entity() const
     {
         return m_entity;
     }
-    CMorvekEntity* entity = document->EntityAt(m_entityType, m_index);
+    CMorvekEntity* entity = documents->EntityAt(*document, m_entityType, m_index);
     SetEntityPtr(entity);
     return entity;
 }
@@ -171,7 +171,8 @@ const CMorvekUUID& CMorvekID::DocumentUUID() const
 
 CMorvekDocument* CMorvekID::Document() const
 {
-    return CMorvekDocumentsContainer::DocumentsContainer()->At(m_documentUUID);
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    return documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
 }
 
 bool CMorvekID::IsMarkedAsDeleted() const
@@ -315,12 +316,12 @@ void CMorvekID::SetIndex(unsigned index)
 void CMorvekID::SetDocument(CMorvekDocument* document)
 {
     ValueChanging();
-    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
-    if (document == nullptr)
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    if (document == nullptr && documents != nullptr)
     {
-        document = container->ActiveDocument();
+        document = documents->ActiveDocument();
     }
-    m_documentUUID = document != nullptr ? document->UUID() : CMorvekUUID();
+    m_documentUUID = document != nullptr ? documents->UUIDOf(*document) : CMorvekUUID();
 }
 
 void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const

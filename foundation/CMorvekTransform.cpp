@@ -1,10 +1,9 @@
 #include "foundation/CMorvekTransform.h"
 
-#include "document/CMorvekDocument.h"
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekBoundingBox.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 
@@ -21,6 +20,13 @@ constexpr unsigned kVersionWithUniformization = 10009;
 
 const CMorvekEntityKinds::Registrar<CMorvekTransform, &CMorvekTransform::Create> kTransformKind(ENTITY_TRANSFORM,
                                                                                                 "CMorvekTransform");
+
+// Null without documents, so that nothing lands in the active document in its place.
+CMorvekDocument* ScratchDocument()
+{
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    return documents != nullptr ? documents->ScratchDocument() : nullptr;
+}
 
 } // namespace
 
@@ -61,7 +67,11 @@ CMorvekTransform* CMorvekTransform::CreateCopy(CMorvekDocument* document) const
 {
     if (document == nullptr)
     {
-        document = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
+        document = ScratchDocument();
+        if (document == nullptr)
+        {
+            return nullptr;
+        }
     }
     CMorvekTransform* copy = Create(document);
     if (copy != nullptr)
@@ -97,7 +107,7 @@ bool CMorvekTransform::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
     if (!CMorvekEntity::ReadFromArchive(archive) || !m_data.matrix.ReadFromArchive(archive))
     {
         return false;
@@ -263,7 +273,8 @@ void CMorvekTransform::DecrementReferenceCount()
 
 CMorvekTransform* CMorvekTransform::CreateInScratch(const CMorvekMatrix& matrix)
 {
-    CMorvekTransform* transform = Create(CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument());
+    CMorvekDocument* scratch = ScratchDocument();
+    CMorvekTransform* transform = scratch != nullptr ? Create(scratch) : nullptr;
     if (transform != nullptr)
     {
         transform->LoadMatrix(matrix);

@@ -1,7 +1,7 @@
 #include "foundation/CMorvekUUID.h"
 
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekString.h"
 
 #include <uuid/uuid.h>
@@ -190,9 +190,10 @@ bool CMorvekUUID::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     *this = CMorvekUUID(text);
-    if (IsValid())
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    if (IsValid() && documents != nullptr)
     {
-        *this = CMorvekDocumentsContainer::DocumentsContainer()->ReplacedUUID(*this);
+        *this = documents->RenewedUUID(*this);
     }
     return true;
 }
