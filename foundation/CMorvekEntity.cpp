@@ -17,30 +17,34 @@ constexpr unsigned kVersionWithPropertiesRecord = 10022;
 } // namespace
 
 CMorvekEntity::CMorvekEntity()
-    : CMorvekDataMembersManager(true), m_deleted(false), m_liveReferrerCount(0), m_deletedByIDTraversal(false)
+    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
+      m_liveReferrerCount(0)
 {
     // The own identifier counts as a live reference.
     m_id.m_deleted = false;
 }
 
 CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
-    : CMorvekDataMembersManager(other), m_deleted(false), m_liveReferrerCount(0), m_deletedByIDTraversal(false)
+    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
+      m_liveReferrerCount(0)
 {
     m_id.m_deleted = false;
 }
 
 CMorvekEntity::~CMorvekEntity()
 {
-    // The set is taken over whole, so that nulling each identifier costs no lookup in it.
-    std::set<CMorvekID*> referrers;
-    referrers.swap(m_referringIDs);
-    for (CMorvekID* id : referrers)
+    // The list is taken over whole and each identifier unlinked by hand before it is nulled, so that nulling
+    // touches nothing but the identifier.
+    CMorvekID* id = m_referrers;
+    m_referrers = nullptr;
+    while (id != nullptr)
     {
-        if (id->m_entity == this)
-        {
-            id->m_entity = nullptr;
-        }
+        CMorvekID* next = id->m_nextReferrer;
+        id->m_previousReferrer = nullptr;
+        id->m_nextReferrer = nullptr;
+        id->m_entity = nullptr;
         id->SetIndex(0);
+        id = next;
     }
     m_id.SetIndex(0);
 }
@@ -135,23 +139,20 @@ bool CMorvekEntity::IsDefault() const
 
 void CMorvekEntity::AddReference(CMorvekID& id)
 {
-    if (m_referringIDs.insert(&id).second && !IsOwnID(&id) && !id.m_deleted)
-    {
-        ++m_liveReferrerCount;
-    }
+    id.SetEntityPtr(this);
 }
 
 void CMorvekEntity::RemoveReference(CMorvekID& id)
 {
-    if (m_referringIDs.erase(&id) != 0 && !IsOwnID(&id) && !id.m_deleted)
+    if (id.m_entity == this)
     {
-        --m_liveReferrerCount;
+        id.SetEntityPtr(nullptr);
     }
 }
 
 void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own)
 {
-    for (CMorvekID* id : m_referringIDs)
+    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
     {
         if (!IsOwnID(id))
         {
@@ -166,9 +167,16 @@ void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, b
 
 void CMorvekEntity::ModifyID(unsigned index)
 {
-    for (CMorvekID* id : ReferrersSnapshot())
+    // The next member is taken first: an identifier may leave the list as it changes (at index 0, or as a
+    // collection element that became equal to another one).
+    for (CMorvekID* id = m_referrers; id != nullptr;)
     {
-        id->SetIndex(index);
+        CMorvekID* next = id->m_nextReferrer;
+        if (!IsOwnID(id))
+        {
+            id->SetIndex(index);
+        }
+        id = next;
     }
     m_id.SetIndex(index);
 }
@@ -184,12 +192,15 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
         return true;
     }
     const CMorvekID replacement = new_entity->ID();
-    for (CMorvekID* id : old_entity->ReferrersSnapshot())
+    // Each identifier leaves the old entity's list as it is assigned, so the next member is taken first.
+    for (CMorvekID* id = old_entity->m_referrers; id != nullptr;)
     {
+        CMorvekID* next = id->m_nextReferrer;
         if (!old_entity->IsOwnID(id))
         {
             *id = replacement;
         }
+        id = next;
     }
     Destroy(old_entity);
     return true;
@@ -268,9 +279,57 @@ void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
     SetName(other->Name());
 }
 
+void CMorvekEntity::Link(CMorvekID& id)
+{
+    if (m_referrers == nullptr)
+    {
+        m_referrers = &id;
+        id.m_previousReferrer = &id;
+    }
+    else
+    {
+        CMorvekID* last = m_referrers->m_previousReferrer;
+        last->m_nextReferrer = &id;
+        id.m_previousReferrer = last;
+        m_referrers->m_previousReferrer = &id;
+    }
+    id.m_nextReferrer = nullptr;
+    if (!IsOwnID(&id) && !id.m_deleted)
+    {
+        ++m_liveReferrerCount;
+    }
+}
+
+void CMorvekEntity::Unlink(CMorvekID& id)
+{
+    CMorvekID* previous = id.m_previousReferrer;
+    CMorvekID* next = id.m_nextReferrer;
+    if (&id == m_referrers)
+    {
+        m_referrers = next;
+        if (next != nullptr)
+        {
+            // The new first member takes the link to the last one.
+            next->m_previousReferrer = previous;
+        }
+    }
+    else
+    {
+        previous->m_nextReferrer = next;
+        // Without a next member the identifier was the last one, which the first member links to.
+        (next != nullptr ? next : m_referrers)->m_previousReferrer = previous;
+    }
+    id.m_previousReferrer = nullptr;
+    id.m_nextReferrer = nullptr;
+    if (!IsOwnID(&id) && !id.m_deleted)
+    {
+        --m_liveReferrerCount;
+    }
+}
+
 void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
 {
-    // The identifier caches this entity, so it is a member of the set: no lookup is needed, which keeps the
+    // The identifier caches this entity, so it is a member of the list: no lookup is needed, which keeps the
     // check of a deletion by traversal constant in time.
     if (IsOwnID(&id))
     {
@@ -302,11 +361,6 @@ CMorvekDocument* CMorvekEntity::DocumentHoldingIt() const
     CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_id.m_documentUUID) : nullptr;
     return document != nullptr && documents->EntityAt(*document, EntityType(), m_id.m_index) == this ? document
                                                                                                      : nullptr;
-}
-
-std::vector<CMorvekID*> CMorvekEntity::ReferrersSnapshot() const
-{
-    return std::vector<CMorvekID*>(m_referringIDs.begin(), m_referringIDs.end());
 }
 
 } // namespace Morvek

@@ -3,14 +3,16 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekString.h"
 
+#include <bit>
 #include <cwchar>
 #include <cwctype>
 #include <limits>
 #include <ostream>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace Morvek
 {
@@ -18,14 +20,31 @@ namespace Morvek
 namespace
 {
 
-// Identifiers to resolve when the file being read is complete. Ordered by address, never by value: every
-// identifier that names an entity is value-equal to the entity's own identifier. Deliberately never freed, so
-// that identifiers destroyed during static destruction still find it.
-std::set<CMorvekID*>& ReadingIDs()
+// Identifiers to resolve when the file being read is complete, by address: every identifier that names an
+// entity is value-equal to the entity's own identifier. Each one knows its position, so leaving costs no search.
+// Deliberately never freed, so that identifiers destroyed during static destruction still find it.
+std::vector<CMorvekID*>& ReadingIDs()
 {
-    static auto* ids = new std::set<CMorvekID*>;
+    static auto* ids = new std::vector<CMorvekID*>;
     return *ids;
 }
+
+// An entity whose marking a deletion by traversal has decided, waiting for the outermost marking to carry it out.
+struct PendingMarking
+{
+    CMorvekEntity* entity;
+    bool deleted;
+};
+
+// Work of the outermost CMorvekID::MarkAsDeleted, so that a chain of entities is marked one after the other rather
+// than one inside the other. Never freed, as the reading registry.
+std::vector<PendingMarking>& PendingMarkings()
+{
+    static auto* pending = new std::vector<PendingMarking>;
+    return *pending;
+}
+
+bool markingInProgress = false;
 
 void SkipWhiteSpace(std::wstring_view& text)
 {
@@ -64,18 +83,45 @@ bool ReadDecimal(std::wstring_view& text, bool allow_sign, long long lowest, lon
 
 } // namespace
 
+// Brackets an in-place change of an identifier's value. An element of a back-reference collection leaves its
+// collection's order before the change and is filed again under its new value after it, so that a collection
+// re-keys exactly the elements that changed.
+class CMorvekID::ValueChange
+{
+public:
+    explicit ValueChange(CMorvekID& id) : m_element(id.m_collected ? &id : nullptr)
+    {
+        if (m_element != nullptr)
+        {
+            CMorvekIDCollection::ElementChanging(*m_element);
+        }
+    }
+    ~ValueChange()
+    {
+        if (m_element != nullptr)
+        {
+            CMorvekIDCollection::ElementChanged(*m_element);
+        }
+    }
+    ValueChange(const ValueChange&) = delete;
+    ValueChange& operator=(const ValueChange&) = delete;
+
+private:
+    CMorvekID* m_element;
+};
+
 bool CMorvekID::readingMvkFile = false;
-std::uint64_t CMorvekID::collectedValueChanges = 0;
 
 CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_deleted(true), m_collected(false)
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_previousReferrer(nullptr),
+      m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(const CMorvekID& other)
     : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
-      m_deleted(true), m_collected(false)
+      m_previousReferrer(nullptr), m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
     SetEntityPtr(other.m_entity);
     JoinReadingIDsIfReading();
@@ -83,7 +129,8 @@ CMorvekID::CMorvekID(const CMorvekID& other)
 
 CMorvekID::CMorvekID(CMorvekID&& other) noexcept
     : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
-      m_deleted(other.m_deleted), m_collected(false)
+      m_previousReferrer(nullptr), m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(other.m_deleted),
+      m_collected(false)
 {
     CMorvekEntity* entity = other.m_entity;
     other.SetEntityPtr(nullptr);
@@ -103,10 +150,11 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     {
         return *this;
     }
-    if (readingMvkFile && ReadingIDs().contains(const_cast<CMorvekID*>(&other)))
+    if (other.m_readingSlot != 0)
     {
-        ReadingIDs().insert(this);
+        JoinReadingIDsIfReading();
     }
+    const ValueChange change(*this);
     CopyValue(other);
     SetEntityPtr(other.m_entity);
     return *this;
@@ -115,10 +163,7 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
 CMorvekID::~CMorvekID()
 {
     SetEntityPtr(nullptr);
-    if (readingMvkFile)
-    {
-        ReadingIDs().erase(this);
-    }
+    LeaveReadingIDs();
 }
 
 bool CMorvekID::IsDefault() const
@@ -221,8 +266,8 @@ bool CMorvekID::WriteIntoArchive(CMorvekArchiveBase* archive) const
 
 bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    const ValueChange change(*this);
     SetEntityPtr(nullptr);
-    ValueChanging();
     unsigned index = 0;
     if (!archive->ReadUnsigned(index))
     {
@@ -243,6 +288,20 @@ bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive)
     return true;
 }
 
+bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive, std::uint32_t kinds)
+{
+    if (!ReadFromArchive(archive))
+    {
+        return false;
+    }
+    const auto kind = static_cast<std::uint32_t>(m_entityType);
+    if (!std::has_single_bit(kind) || (kind & kinds) == 0)
+    {
+        setDefault();
+    }
+    return true;
+}
+
 void CMorvekID::MarkAsDeleted(bool deleted)
 {
     if (deleted == m_deleted)
@@ -250,24 +309,39 @@ void CMorvekID::MarkAsDeleted(bool deleted)
         return;
     }
     SetMark(deleted);
-    CMorvekEntity* entity = m_entity;
-    if (entity == nullptr)
+    if (m_entity == nullptr)
     {
         return;
     }
-    if (deleted)
+    std::vector<PendingMarking>& pending = PendingMarkings();
+    pending.push_back({m_entity, deleted});
+    if (markingInProgress)
     {
-        if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
+        return;
+    }
+    // The conditions are checked when an entity's turn comes, so the outcome is the one of marking each entity
+    // at once: an entity reached twice is marked once, one whose last live reference came back is left alone.
+    markingInProgress = true;
+    for (std::size_t k = 0; k < pending.size(); ++k)
+    {
+        const PendingMarking marking = pending[k];
+        CMorvekEntity* entity = marking.entity;
+        if (marking.deleted)
         {
-            entity->MarkAsDeleted(true);
-            entity->SetDeletedByIDTraversal(true);
+            if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
+            {
+                entity->MarkAsDeleted(true);
+                entity->SetDeletedByIDTraversal(true);
+            }
+        }
+        else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
+        {
+            entity->MarkAsDeleted(false);
+            entity->SetDeletedByIDTraversal(false);
         }
     }
-    else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
-    {
-        entity->MarkAsDeleted(false);
-        entity->SetDeletedByIDTraversal(false);
-    }
+    pending.clear();
+    markingInProgress = false;
 }
 
 void CMorvekID::SetReadingMvkFile(bool reading)
@@ -278,7 +352,11 @@ void CMorvekID::SetReadingMvkFile(bool reading)
     }
     // The flag changes before the sweep, so identifiers made while resolving do not join the registry.
     readingMvkFile = reading;
-    std::set<CMorvekID*>& ids = ReadingIDs();
+    std::vector<CMorvekID*>& ids = ReadingIDs();
+    for (CMorvekID* id : ids)
+    {
+        id->m_readingSlot = 0;
+    }
     if (!reading)
     {
         for (CMorvekID* id : ids)
@@ -296,26 +374,23 @@ bool CMorvekID::IsReadingMvkFile()
 
 void CMorvekID::SetEntityType(enumEntityType type)
 {
-    ValueChanging();
+    const ValueChange change(*this);
     m_entityType = type;
 }
 
 void CMorvekID::SetIndex(unsigned index)
 {
+    const ValueChange change(*this);
     if (index == 0)
     {
         SetEntityPtr(nullptr);
-    }
-    else
-    {
-        ValueChanging();
     }
     m_index = index;
 }
 
 void CMorvekID::SetDocument(CMorvekDocument* document)
 {
-    ValueChanging();
+    const ValueChange change(*this);
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     if (document == nullptr && documents != nullptr)
     {
@@ -333,12 +408,12 @@ void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
     auto* self = const_cast<CMorvekID*>(this);
     if (m_entity != nullptr)
     {
-        m_entity->RemoveReference(*self);
+        m_entity->Unlink(*self);
     }
     m_entity = entity;
     if (entity != nullptr)
     {
-        entity->AddReference(*self);
+        entity->Link(*self);
     }
 }
 
@@ -392,29 +467,34 @@ void CMorvekID::Parse(std::wstring_view text)
 
 void CMorvekID::CopyValue(const CMorvekID& other)
 {
-    if (Compare(other) != 0)
-    {
-        ValueChanging();
-    }
     m_index = other.m_index;
     m_entityType = other.m_entityType;
     m_documentUUID = other.m_documentUUID;
 }
 
-void CMorvekID::ValueChanging()
+void CMorvekID::JoinReadingIDsIfReading()
 {
-    if (m_collected)
+    if (readingMvkFile && m_readingSlot == 0)
     {
-        ++collectedValueChanges;
+        std::vector<CMorvekID*>& ids = ReadingIDs();
+        ids.push_back(this);
+        m_readingSlot = static_cast<std::uint32_t>(ids.size());
     }
 }
 
-void CMorvekID::JoinReadingIDsIfReading()
+void CMorvekID::LeaveReadingIDs()
 {
-    if (readingMvkFile)
+    if (m_readingSlot == 0)
     {
-        ReadingIDs().insert(this);
+        return;
     }
+    // The last one takes the place of the one leaving.
+    std::vector<CMorvekID*>& ids = ReadingIDs();
+    CMorvekID* last = ids.back();
+    ids[m_readingSlot - 1] = last;
+    last->m_readingSlot = m_readingSlot;
+    ids.pop_back();
+    m_readingSlot = 0;
 }
 
 } // namespace Morvek

@@ -8,6 +8,7 @@
 #include "foundation/CMorvekString.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Morvek
 {
@@ -90,19 +91,7 @@ bool CMorvekTransform::WriteIntoArchive(CMorvekArchiveBase* archive)
     {
         return false;
     }
-    const std::vector<const CMorvekID*> nodes = m_referencingNodes.Entries();
-    if (!archive->WriteUnsigned(static_cast<std::uint32_t>(nodes.size())))
-    {
-        return false;
-    }
-    for (const CMorvekID* node : nodes)
-    {
-        if (!node->WriteIntoArchive(archive))
-        {
-            return false;
-        }
-    }
-    return true;
+    return m_referencingNodes.WriteIntoArchive(archive);
 }
 
 bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
@@ -122,24 +111,8 @@ bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     m_referenceCount = static_cast<std::int32_t>(count);
-    std::uint32_t node_count = 0;
-    if (!archive->ReadUnsigned(node_count))
-    {
-        return false;
-    }
-    // The count comes from the file: nothing is sized by it, and the first failed read ends the loop. Null
-    // references are never kept (the collection drops them), whatever the file's version.
-    m_referencingNodes.Clear();
-    for (std::uint32_t k = 0; k < node_count; ++k)
-    {
-        CMorvekID node;
-        if (!node.ReadFromArchive(archive))
-        {
-            return false;
-        }
-        m_referencingNodes.Insert(node);
-    }
-    return true;
+    // Null references are never kept (the collection drops them), whatever the file's version.
+    return m_referencingNodes.ReadFromArchive(archive, kSceneNodeKinds);
 }
 
 enumEntityType CMorvekTransform::EntityType() const
@@ -261,14 +234,21 @@ int CMorvekTransform::ReferenceCount() const
     return m_referenceCount;
 }
 
+// The count comes from files as any 32-bit pattern, so it saturates rather than overflows.
 void CMorvekTransform::IncrementReferenceCount()
 {
-    ++m_referenceCount;
+    if (m_referenceCount < std::numeric_limits<int>::max())
+    {
+        ++m_referenceCount;
+    }
 }
 
 void CMorvekTransform::DecrementReferenceCount()
 {
-    --m_referenceCount;
+    if (m_referenceCount > std::numeric_limits<int>::min())
+    {
+        --m_referenceCount;
+    }
 }
 
 CMorvekTransform* CMorvekTransform::CreateInScratch(const CMorvekMatrix& matrix)

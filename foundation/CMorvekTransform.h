@@ -70,7 +70,8 @@ public:
     CMorvekTransformData TransformData() const;
     void SetTransformData(CMorvekTransformData data);
 
-    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0.
+    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0. The
+    // count saturates at the ends of its range (a file may hold any value).
     int ReferenceCount() const;
     void IncrementReferenceCount();
     void DecrementReferenceCount();

@@ -3,7 +3,6 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "geometry/CMorvekTablesCreator.h"
-#include "geometry/MorvekIDCollectionRecord.h"
 
 #include <cmath>
 
@@ -62,13 +61,13 @@ enumEntityType CMorvekTextureCoordinatesTable::EntityType() const
 bool CMorvekTextureCoordinatesTable::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::WriteIntoArchive(archive) && BasicTable()->WriteIntoArchive(archive) &&
-           WriteIDCollection(archive, m_users);
+           m_users.WriteIntoArchive(archive);
 }
 
 bool CMorvekTextureCoordinatesTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
-           ReadIDCollection(archive, m_users);
+           m_users.ReadFromArchive(archive, ENTITY_3D_OBJECT);
 }
 
 std::uint64_t CMorvekTextureCoordinatesTable::PushBack(double u, double v)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace Morvek
@@ -215,6 +216,31 @@ TEST_F(CMorvekTransformTest, ReadsItsRecordAndKeepsTheLiveNodeIdentifiers)
     { return CMorvekTransform::Create(m_document)->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
+}
+
+TEST_F(CMorvekTransformTest, UserCountsReadAtTheEndsOfTheirRangeSaturate)
+{
+    const CMorvekMatrix identity;
+    const Testing::ScopedLastReadVersion version(10068);
+    for (const uint32_t stored : {0x7fffffffu, 0x80000000u})
+    {
+        ArchiveTokens tokens = RecordHead(identity, &identity, stored);
+        tokens.push_back(U(0));
+        Testing::TokenArchive archive(tokens);
+        ASSERT_TRUE(m_transform->ReadFromArchive(&archive));
+        const int read = m_transform->ReferenceCount();
+        if (read > 0)
+        {
+            m_transform->IncrementReferenceCount();
+        }
+        else
+        {
+            m_transform->DecrementReferenceCount();
+        }
+        EXPECT_EQ(m_transform->ReferenceCount(), read);
+    }
+    m_transform->IncrementReferenceCount();
+    EXPECT_EQ(m_transform->ReferenceCount(), std::numeric_limits<int>::min() + 1);
 }
 
 TEST_F(CMorvekTransformTest, FilesBefore10009HaveNoUniformizationMatrix)
