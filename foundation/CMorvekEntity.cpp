@@ -106,7 +106,7 @@ const void* CMorvekEntity::DataMemberSearch(int index, enumDataMemberType& kind,
     {
         kind = DATA_MEMBER_STRING;
         name = L"Name";
-        return &Name();
+        return NameStorage();
     }
     return nullptr;
 }
@@ -267,9 +267,9 @@ bool CMorvekEntity::Store(CMorvekDocument* document)
     m_id.SetIndex(index);
     m_id.SetEntityType(EntityType());
     m_id.SetEntityPtr(index != 0 ? this : nullptr);
-    if (Name().IsEmpty())
+    if (HasEmptyName())
     {
-        SetName(EntityTypeName() + CMorvekString(L"~") + CMorvekString(static_cast<int>(index)));
+        SetNumberedName(EntityTypeName() + CMorvekString(L"~"), static_cast<int>(index));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -147,6 +148,21 @@ TEST_F(CMorvekTransformTest, ResetToIdentityResetsBothMatrices)
     m_transform->ResetToIdentity();
     EXPECT_TRUE(m_transform->IsIdentity());
     EXPECT_TRUE(m_transform->UniformizationMatrix().IsIdentity());
+}
+
+TEST_F(CMorvekTransformTest, UniformizationMatricesNearTheIdentityKeepEveryBit)
+{
+    // Within the identity test's tolerance, and equal to the identity but for the sign of a zero.
+    CMorvekMatrix near;
+    near.M(0, 3) = 1e-12;
+    CMorvekMatrix negative_zero;
+    negative_zero.M(1, 0) = -0.0;
+    m_transform->SetUniformizationMatrix(near);
+    EXPECT_EQ(m_transform->UniformizationMatrix().M(0, 3), 1e-12);
+    m_transform->SetTransformData({CMorvekMatrix(), negative_zero});
+    EXPECT_TRUE(std::signbit(m_transform->TransformData().uniformizationMatrix.M(1, 0)));
+    const CMorvekTransform copy(*m_transform);
+    EXPECT_TRUE(std::signbit(copy.UniformizationMatrix().M(1, 0)));
 }
 
 TEST_F(CMorvekTransformTest, MovesPointsAndBoxes)
