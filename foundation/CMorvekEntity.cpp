@@ -279,54 +279,6 @@ void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
     SetName(other->Name());
 }
 
-void CMorvekEntity::Link(CMorvekID& id)
-{
-    if (m_referrers == nullptr)
-    {
-        m_referrers = &id;
-        id.m_previousReferrer = &id;
-    }
-    else
-    {
-        CMorvekID* last = m_referrers->m_previousReferrer;
-        last->m_nextReferrer = &id;
-        id.m_previousReferrer = last;
-        m_referrers->m_previousReferrer = &id;
-    }
-    id.m_nextReferrer = nullptr;
-    if (!IsOwnID(&id) && !id.m_deleted)
-    {
-        ++m_liveReferrerCount;
-    }
-}
-
-void CMorvekEntity::Unlink(CMorvekID& id)
-{
-    CMorvekID* previous = id.m_previousReferrer;
-    CMorvekID* next = id.m_nextReferrer;
-    if (&id == m_referrers)
-    {
-        m_referrers = next;
-        if (next != nullptr)
-        {
-            // The new first member takes the link to the last one.
-            next->m_previousReferrer = previous;
-        }
-    }
-    else
-    {
-        previous->m_nextReferrer = next;
-        // Without a next member the identifier was the last one, which the first member links to.
-        (next != nullptr ? next : m_referrers)->m_previousReferrer = previous;
-    }
-    id.m_previousReferrer = nullptr;
-    id.m_nextReferrer = nullptr;
-    if (!IsOwnID(&id) && !id.m_deleted)
-    {
-        --m_liveReferrerCount;
-    }
-}
-
 void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
 {
     // The identifier caches this entity, so it is a member of the list: no lookup is needed, which keeps the
@@ -343,11 +295,6 @@ void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
     {
         ++m_liveReferrerCount;
     }
-}
-
-bool CMorvekEntity::IsOwnID(const CMorvekID* id) const
-{
-    return id == &m_id;
 }
 
 bool CMorvekEntity::IsInItsSlot() const

@@ -94,13 +94,9 @@ private:
     friend class CMorvekID;
     friend class CMorvekDocument;
 
-    // Appends the identifier at the end of the list, or takes it out; only an identifier changing its cache calls
-    // them.
-    void Link(CMorvekID& id);
-    void Unlink(CMorvekID& id);
     // Keeps the count of live referrers right when a member of the list changes its mark.
     void ReferrerMarkChanged(const CMorvekID& id);
-    bool IsOwnID(const CMorvekID* id) const;
+    bool IsOwnID(const CMorvekID* id) const { return id == &m_id; }
     bool IsInItsSlot() const;
     // The document whose table holds this very entity in the slot of its identifier; null when there is none.
     CMorvekDocument* DocumentHoldingIt() const;

@@ -112,6 +112,86 @@ private:
 
 bool CMorvekID::readingMvkFile = false;
 
+// The list operations come first, so that the constructors, the destructor and the assignment take them inline.
+inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
+{
+    // The mark moves along, so the entity's count of live references stays as it is.
+    CMorvekEntity& entity = *other.m_entity;
+    m_entity = &entity;
+    m_previousReferrer = other.m_previousReferrer;
+    m_nextReferrer = other.m_nextReferrer;
+    CMorvekID*& first = entity.m_referrers;
+    if (&other == first)
+    {
+        first = this;
+    }
+    else
+    {
+        m_previousReferrer->m_nextReferrer = this;
+    }
+    if (m_nextReferrer != nullptr)
+    {
+        m_nextReferrer->m_previousReferrer = this;
+    }
+    else
+    {
+        // The last member, which the first one links to (that may be this one itself).
+        first->m_previousReferrer = this;
+    }
+    other.m_entity = nullptr;
+    other.m_previousReferrer = nullptr;
+    other.m_nextReferrer = nullptr;
+}
+
+inline void CMorvekID::JoinReferrers(CMorvekEntity& entity)
+{
+    CMorvekID* first = entity.m_referrers;
+    if (first == nullptr)
+    {
+        entity.m_referrers = this;
+        m_previousReferrer = this;
+    }
+    else
+    {
+        CMorvekID* last = first->m_previousReferrer;
+        last->m_nextReferrer = this;
+        m_previousReferrer = last;
+        first->m_previousReferrer = this;
+    }
+    m_nextReferrer = nullptr;
+    if (!m_deleted && !entity.IsOwnID(this))
+    {
+        ++entity.m_liveReferrerCount;
+    }
+}
+
+inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
+{
+    CMorvekID* previous = m_previousReferrer;
+    CMorvekID* next = m_nextReferrer;
+    if (this == entity.m_referrers)
+    {
+        entity.m_referrers = next;
+        if (next != nullptr)
+        {
+            // The new first member takes the link to the last one.
+            next->m_previousReferrer = previous;
+        }
+    }
+    else
+    {
+        previous->m_nextReferrer = next;
+        // Without a next member this was the last one, which the first member links to.
+        (next != nullptr ? next : entity.m_referrers)->m_previousReferrer = previous;
+    }
+    m_previousReferrer = nullptr;
+    m_nextReferrer = nullptr;
+    if (!m_deleted && !entity.IsOwnID(this))
+    {
+        --entity.m_liveReferrerCount;
+    }
+}
+
 CMorvekID::CMorvekID()
     : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_previousReferrer(nullptr),
       m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
@@ -123,7 +203,11 @@ CMorvekID::CMorvekID(const CMorvekID& other)
     : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
       m_previousReferrer(nullptr), m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
-    SetEntityPtr(other.m_entity);
+    if (other.m_entity != nullptr)
+    {
+        JoinReferrers(*other.m_entity);
+        m_entity = other.m_entity;
+    }
     JoinReadingIDsIfReading();
 }
 
@@ -132,9 +216,10 @@ CMorvekID::CMorvekID(CMorvekID&& other) noexcept
       m_previousReferrer(nullptr), m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(other.m_deleted),
       m_collected(false)
 {
-    CMorvekEntity* entity = other.m_entity;
-    other.SetEntityPtr(nullptr);
-    SetEntityPtr(entity);
+    if (other.m_entity != nullptr)
+    {
+        TakePlaceInReferrers(other);
+    }
     JoinReadingIDsIfReading();
 }
 
@@ -162,7 +247,10 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
 
 CMorvekID::~CMorvekID()
 {
-    SetEntityPtr(nullptr);
+    if (m_entity != nullptr)
+    {
+        LeaveReferrers(*m_entity);
+    }
     LeaveReadingIDs();
 }
 
@@ -408,12 +496,12 @@ void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
     auto* self = const_cast<CMorvekID*>(this);
     if (m_entity != nullptr)
     {
-        m_entity->Unlink(*self);
+        self->LeaveReferrers(*m_entity);
     }
     m_entity = entity;
     if (entity != nullptr)
     {
-        entity->Link(*self);
+        self->JoinReferrers(*entity);
     }
 }
 

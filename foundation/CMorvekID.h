@@ -32,7 +32,8 @@ class MORVEK_EXPORT CMorvekID
 public:
     CMorvekID();
     CMorvekID(const CMorvekID& other);
-    // Takes over the source's value, mark and registration; the source keeps its value without a cache.
+    // Takes over the source's value, mark and registration (its place among the entity's referring identifiers);
+    // the source keeps its value without a cache.
     CMorvekID(CMorvekID&& other) noexcept;
     // Parses the text form: an unsigned index, one separator character, a signed type, one separator character,
     // then the UUID text up to the next white space (white space before each item is skipped). A missing, nil or
@@ -112,6 +113,11 @@ private:
     void SetDocument(CMorvekDocument* document);
     // Leaves the old cached entity's list and joins the new one's.
     void SetEntityPtr(CMorvekEntity* entity) const;
+    // Appends this identifier at the end of the entity's list of referring identifiers, or takes it out.
+    void JoinReferrers(CMorvekEntity& entity);
+    void LeaveReferrers(CMorvekEntity& entity);
+    // Takes the other identifier's place in its entity's list, and its cache; the other one is left without.
+    void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
     void Parse(std::wstring_view text);

@@ -7,6 +7,7 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 namespace Morvek
@@ -53,10 +54,6 @@ CMorvekUUID::CMorvekUUID(const CMorvekString& text) : CMorvekUUID()
     *this = FromText(std::wstring_view(chars, std::wcslen(chars)));
 }
 
-CMorvekUUID::CMorvekUUID(const CMorvekUUID& other) = default;
-
-CMorvekUUID& CMorvekUUID::operator=(const CMorvekUUID& other) = default;
-
 bool CMorvekUUID::IsValid() const
 {
     return m_data1 != 0 || m_data2 != 0 || m_data3 != 0 ||
@@ -94,6 +91,11 @@ bool CMorvekUUID::Generate()
 
 int CMorvekUUID::Compare(const CMorvekUUID& other) const
 {
+    // Equal UUIDs, the common case among the identifiers of one document, are told apart in one go.
+    if (std::memcmp(this, &other, sizeof(CMorvekUUID)) == 0)
+    {
+        return 0;
+    }
     if (m_data1 != other.m_data1)
     {
         return m_data1 < other.m_data1 ? -1 : 1;

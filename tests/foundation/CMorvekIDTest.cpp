@@ -350,14 +350,26 @@ TEST_F(CMorvekIDTest, ReferrersAreListedInTheOrderTheyJoined)
     }
     ids[4].setDefault();
     EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&ids[3], &ids[0], &ids[1], &ids[2]}));
-    // Moving an identifier puts the new one last; the moved-from one keeps its value without a cache.
-    CMorvekID moved(std::move(ids[0]));
-    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&ids[3], &ids[1], &ids[2], &moved}));
-    EXPECT_EQ(ids[0].Index(), moved.Index());
+    // A moved identifier takes the place of its source, first, inner or last; the source keeps its value
+    // without a cache.
+    CMorvekID moved_first(std::move(ids[3]));
+    CMorvekID moved_inner(std::move(ids[0]));
+    CMorvekID moved_last(std::move(ids[2]));
+    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&moved_first, &moved_inner, &ids[1], &moved_last}));
+    EXPECT_EQ(ids[0].Index(), moved_inner.Index());
+    EXPECT_EQ(ids[0].Entity(), m_transform); // resolving again joins at the end
+    EXPECT_EQ(Referrers(m_transform),
+              (std::vector<CMorvekID*>{&moved_first, &moved_inner, &ids[1], &moved_last, &ids[0]}));
     m_transform->RemoveReference(ids[1]);
-    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&ids[3], &ids[2], &moved}));
-    EXPECT_EQ(ids[1].Entity(), m_transform); // resolving again joins at the end
-    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&ids[3], &ids[2], &moved, &ids[1]}));
+    m_transform->RemoveReference(moved_first);
+    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&moved_inner, &moved_last, &ids[0]}));
+    // The one member of a list.
+    CMorvekTransform* lone = CMorvekTransform::Create(m_document);
+    CMorvekID single = lone->ID();
+    CMorvekID only(std::move(single));
+    EXPECT_EQ(Referrers(lone), std::vector<CMorvekID*>{&only});
+    CMorvekID another = lone->ID();
+    EXPECT_EQ(Referrers(lone), (std::vector<CMorvekID*>{&only, &another}));
 }
 
 struct TextCase
