@@ -26,7 +26,8 @@ class MORVEK_EXPORT CMorvekEntity : public CMorvekDataMembersManager
 public:
     // Every identifier that refers to the entity, its own included, becomes a null reference.
     ~CMorvekEntity() override;
-    // Takes the properties and both deleted flags; the own identifier and the referring set stay this entity's.
+    // Takes the properties and both deleted flags; the own identifier and the referring identifiers stay this
+    // entity's.
     CMorvekEntity& operator=(const CMorvekEntity& other);
 
     // The record: the properties record, the own identifier's record, the deleted flag. Files before 10022 carry
