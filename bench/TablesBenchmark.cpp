@@ -13,7 +13,6 @@
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
-#include "support/CMorvekDocumentsContainerTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +78,8 @@ const Tables& SoupGeometry()
         made.geometry->SetVerticiesNormalsTable(made.normals);
         made.geometry->SetPolygonsTable(made.polygons);
         // Reading expects the record layout of the current version.
-        CMorvekDocumentsContainerTestAccess::SetLastReadVersion(CMorvekDocumentsContainer::kCurrentVersion);
+        CMorvekDocumentsContainer::DocumentsContainer()->SetVersionOfRecordsRead(
+            CMorvekDocumentsContainer::kCurrentVersion);
         return made;
     }();
     return tables;

@@ -107,8 +107,6 @@ protected:
     void Destroy();
 
 private:
-    friend class CMorvekEntity;
-
     using Table = std::vector<CMorvekEntity*>;
 
     // The table of a single-bit kind among the known ones; null otherwise.

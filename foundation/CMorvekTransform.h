@@ -6,6 +6,8 @@
 #include "foundation/CMorvekTransformData.h"
 #include "foundation/MorvekExport.h"
 
+#include <memory>
+
 namespace Morvek
 {
 
@@ -70,7 +72,8 @@ public:
     CMorvekTransformData TransformData() const;
     void SetTransformData(CMorvekTransformData data);
 
-    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0.
+    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0. The
+    // count saturates at the ends of its range (a file may hold any value).
     int ReferenceCount() const;
     void IncrementReferenceCount();
     void DecrementReferenceCount();
@@ -79,8 +82,11 @@ private:
     CMorvekTransform();
     // A new transform of the matrix in the scratch document.
     static CMorvekTransform* CreateInScratch(const CMorvekMatrix& matrix);
+    void StoreUniformizationMatrix(const CMorvekMatrix& matrix);
 
-    CMorvekTransformData m_data;
+    CMorvekMatrix m_matrix;
+    // Null while the uniformization matrix is exactly the identity, as it is for nearly every transform.
+    std::unique_ptr<CMorvekMatrix> m_uniformizationMatrix;
     int m_referenceCount;
     // The scene nodes that use the transform.
     CMorvekIDCollection m_referencingNodes;

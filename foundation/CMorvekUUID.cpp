@@ -1,13 +1,14 @@
 #include "foundation/CMorvekUUID.h"
 
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekString.h"
 #include "platform/codecs/GuidTextCodec.h"
 
 #include <uuid/uuid.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 namespace Morvek
@@ -28,10 +29,6 @@ CMorvekUUID::CMorvekUUID(const CMorvekString& text) : CMorvekUUID()
     const wchar_t* chars = text;
     *this = FromText(std::wstring_view(chars, std::wcslen(chars)));
 }
-
-CMorvekUUID::CMorvekUUID(const CMorvekUUID& other) = default;
-
-CMorvekUUID& CMorvekUUID::operator=(const CMorvekUUID& other) = default;
 
 bool CMorvekUUID::IsValid() const
 {
@@ -70,6 +67,11 @@ bool CMorvekUUID::Generate()
 
 int CMorvekUUID::Compare(const CMorvekUUID& other) const
 {
+    // Equal UUIDs, the common case among the identifiers of one document, are told apart in one go.
+    if (std::memcmp(this, &other, sizeof(CMorvekUUID)) == 0)
+    {
+        return 0;
+    }
     if (m_data1 != other.m_data1)
     {
         return m_data1 < other.m_data1 ? -1 : 1;
@@ -140,9 +142,10 @@ bool CMorvekUUID::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     *this = CMorvekUUID(text);
-    if (IsValid())
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    if (IsValid() && documents != nullptr)
     {
-        *this = CMorvekDocumentsContainer::DocumentsContainer()->ReplacedUUID(*this);
+        *this = documents->RenewedUUID(*this);
     }
     return true;
 }

@@ -21,8 +21,8 @@ public:
     CMorvekUUID();
     // An empty text gives nil, and so does any text that is not a UUID.
     explicit CMorvekUUID(const CMorvekString& text);
-    CMorvekUUID(const CMorvekUUID& other);
-    CMorvekUUID& operator=(const CMorvekUUID& other);
+    CMorvekUUID(const CMorvekUUID& other) = default;
+    CMorvekUUID& operator=(const CMorvekUUID& other) = default;
 
     // True when not nil.
     bool IsValid() const;

@@ -36,4 +36,9 @@ enum enumEntityType : std::int32_t
 // Number of entity kinds, and so of tables in a document.
 inline constexpr int kEntityKindCount = 22;
 
+// The kinds whose entities are scene nodes.
+inline constexpr std::uint32_t kSceneNodeKinds =
+    ENTITY_3D_OBJECT | ENTITY_CAMERA | ENTITY_TRANSFORM_NODE | ENTITY_DOCUMENT_INSTANCE | ENTITY_BSPLINE |
+    ENTITY_LIGHT_SOURCE | ENTITY_CHAR_3D | ENTITY_STRING_3D | ENTITY_SECTION_PLANE | ENTITY_DECAL_OBJECT;
+
 } // namespace Morvek

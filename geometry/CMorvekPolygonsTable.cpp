@@ -1,11 +1,20 @@
 #include "geometry/CMorvekPolygonsTable.h"
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 
 #include <algorithm>
 
 namespace Morvek
 {
+
+namespace
+{
+
+const CMorvekEntityKinds::Registrar<CMorvekPolygonsTable, &CMorvekPolygonsTable::Create>
+    kPolygonsTableKind(ENTITY_POLYGONS_TABLE, "CMorvekPolygonsTable");
+
+} // namespace
 
 CMorvekPolygonsTable::CMorvekPolygonsTable() : m_triangulated(false) {}
 

@@ -1,6 +1,6 @@
 #include "CRegistrar.h"
 
-#include "codecs/AsciiCase.h"
+#include "platform/codecs/AsciiCase.h"
 
 #include <algorithm>
 #include <cstdlib>

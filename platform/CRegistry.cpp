@@ -1,6 +1,6 @@
 #include "CRegistry.h"
 
-#include "codecs/AsciiCase.h"
+#include "platform/codecs/AsciiCase.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorvekPlatformExport.h"
-#include "codecs/GuidTextCodec.h"
+#include "platform/codecs/GuidTextCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ComTypes.h"
 
-#include "codecs/GuidTextCodec.h"
+#include "platform/codecs/GuidTextCodec.h"
 
 #include <string_view>
 

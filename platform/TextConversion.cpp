@@ -1,6 +1,6 @@
 #include "TextConversion.h"
 
-#include "codecs/UnicodeCodec.h"
+#include "platform/codecs/UnicodeCodec.h"
 
 namespace MorvekPlatform
 {
