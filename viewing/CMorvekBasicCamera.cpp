@@ -29,13 +29,6 @@ double Radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
-CMorvek3DVertex Transformed(const CMorvek3DVertex& point, const CMorvekMatrix& matrix)
-{
-    CMorvek3DVertex result = point;
-    result.ModifyByTransform(matrix);
-    return result;
-}
-
 } // namespace
 
 CMorvekBasicCamera::CMorvekBasicCamera()
@@ -220,10 +213,9 @@ void CMorvekBasicCamera::ModifyByTransform(const CMorvekMatrix& matrix)
     }
     const CMorvek3DVertex old_direction = m_view.Direction();
     const CMorvek3DVertex old_eye = m_view.Position();
-    const CMorvek3DVertex eye = Transformed(old_eye, matrix);
+    const CMorvek3DVertex eye = old_eye * matrix;
     // A length along the old direction, measured again after the move.
-    const auto carried = [&](double length)
-    { return Transformed(old_eye + old_direction * length, matrix).Distance(eye); };
+    const auto carried = [&](double length) { return ((old_eye + old_direction * length) * matrix).Distance(eye); };
 
     CMorvek3DVertex direction = old_direction;
     direction.ModifyByTransformAsVector(matrix);
@@ -234,12 +226,12 @@ void CMorvekBasicCamera::ModifyByTransform(const CMorvekMatrix& matrix)
     m_view.SetUp(up);
     m_distance = carried(m_distance);
     m_dofDistance = carried(m_dofDistance);
-    // The f-stop is carried like a length, as renderers reading these files expect.
+    // The f-stop is kept in step with the lengths: a uniform scale by k multiplies it by k.
     m_dofFStop = carried(m_dofFStop);
     if (m_projection.CameraType() == CameraParallel)
     {
         const double diagonal = 1.0 / std::sqrt(3.0);
-        const double scale = Transformed(old_eye + CMorvek3DVertex(diagonal, diagonal, diagonal), matrix).Distance(eye);
+        const double scale = ((old_eye + CMorvek3DVertex(diagonal, diagonal, diagonal)) * matrix).Distance(eye);
         const CMorvekRect window = m_projection.ParallelCameraWindow();
         m_projection.SetParallelCameraWindow(
             CMorvekRect(window.Top() * scale, window.Left() * scale, window.Bottom() * scale, window.Right() * scale));

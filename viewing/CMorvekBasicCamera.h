@@ -126,12 +126,13 @@ public:
     void ConvertParallelToPerspective(double fov);
 
     // Moves the eye along the viewing direction, and sets the window of a parallel camera, so that the box,
-    // transformed by matrix, fills the view; direction and up vector stay. Nothing when the box's minimum is not
-    // lexicographically below its maximum (an empty or one-point box; the valid flag is not consulted) or when the
-    // camera type is neither perspective nor parallel. A perspective camera whose projection matrix is valid fits
-    // exactly by projecting the box through that matrix, keeping the matrix valid; otherwise the fit is
-    // approximate and marks the matrix stale.
-    void ZoomToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
+    // transformed by matrix, fills the view; direction and up vector stay. A perspective camera whose projection
+    // matrix is valid fits exactly by projecting the box through that matrix, keeping the matrix valid (where the
+    // matrix measures no extent, the eye goes where the approximate fit puts it); otherwise the fit is approximate
+    // and marks the matrix stale. False, with nothing changed, when the box's minimum is not lexicographically
+    // below its maximum (an empty or one-point box; the valid flag is not consulted) or when the camera type is
+    // neither perspective nor parallel.
+    bool ZoomToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
     // A perspective camera looking along +Y at the box's centre from 4 times its largest extent away, with up
     // (0, 0, 1), field of view 45 and aspect ratio 4/3. A box that is not valid, or whose maximum lies
     // lexicographically below its minimum, is replaced by the unit box.

@@ -50,17 +50,17 @@ bool IsFinite(const CMorvek3DVertex& point)
 
 } // namespace
 
-void CMorvekBasicCamera::ZoomToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix)
+bool CMorvekBasicCamera::ZoomToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix)
 {
     if (!(box.Min() < box.Max()))
     {
-        return;
+        return false;
     }
     switch (m_projection.CameraType())
     {
     case CameraParallel:
         ZoomParallelCameraToFit(box, matrix);
-        break;
+        return true;
     case CameraPerspective:
         if (m_projection.IsMatrixValid())
         {
@@ -70,10 +70,10 @@ void CMorvekBasicCamera::ZoomToFit(const CMorvekBoundingBox& box, const CMorvekM
         {
             ZoomToApproximatlyFit(box, matrix);
         }
-        break;
+        return true;
     default:
         // A camera type from a file that neither projection knows.
-        break;
+        return false;
     }
 }
 

@@ -64,7 +64,7 @@ ScreenHull ProjectThrough(const CMorvekBasicCamera& camera, const CMorvekMatrix&
 TEST(CMorvekBasicCameraFitting, PerspectiveApproximateFit)
 {
     CMorvekBasicCamera camera;
-    camera.ZoomToFit(Box({-1, -1, -1}, {1, 1, 1}), CMorvekMatrix());
+    EXPECT_TRUE(camera.ZoomToFit(Box({-1, -1, -1}, {1, 1, 1}), CMorvekMatrix()));
     EXPECT_NEAR(camera.DistanceFromTarget(), 4.1815405503520555, 1e-12);
     ExpectNear(camera.Position(), 0, 0, 4.1815405503520555);
     ExpectNear(camera.LookAt(), 0, 0, 0);
@@ -124,7 +124,7 @@ class CMorvekBasicCameraEmptyBox : public ::testing::TestWithParam<EmptyCase>
 TEST_P(CMorvekBasicCameraEmptyBox, FitsOnlyWhenTheMinimumIsLexicographicallyBelowTheMaximum)
 {
     CMorvekBasicCamera camera;
-    camera.ZoomToFit(GetParam().box, CMorvekMatrix());
+    EXPECT_EQ(camera.ZoomToFit(GetParam().box, CMorvekMatrix()), GetParam().fits);
     EXPECT_EQ(camera.DistanceFromTarget() != 1, GetParam().fits);
 }
 
@@ -143,7 +143,7 @@ TEST(CMorvekBasicCameraFitting, AnUnknownCameraTypeIsLeftAlone)
     record.type = 7;
     CMorvekBasicCamera camera;
     camera.SetProjectionMatrix(Testing::ReadProjection(record));
-    camera.ZoomToFit(Box({-1, -1, -1}, {1, 1, 1}), CMorvekMatrix());
+    EXPECT_FALSE(camera.ZoomToFit(Box({-1, -1, -1}, {1, 1, 1}), CMorvekMatrix()));
     EXPECT_EQ(camera.DistanceFromTarget(), 1);
     EXPECT_EQ(static_cast<uint32_t>(camera.CameraType()), 7u);
 }
