@@ -1,5 +1,6 @@
 #include "document/CMorvekDocument.h"
 
+#include "document/CMorvekDocumentInstance.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekTransform.h"
@@ -9,6 +10,8 @@
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
+#include "scenegraph/CMorvekSectionPlane.h"
+#include "scenegraph/CMorvekTransformNode.h"
 
 #include <bit>
 #include <cstdint>
@@ -54,6 +57,21 @@ void MakeDefaultTextureCoordinatesTable(CMorvekDocument* document)
     CMorvekTextureCoordinatesTable::Create(document, true);
 }
 
+void MakeDefaultTransformNode(CMorvekDocument* document)
+{
+    CMorvekTransformNode::Create(document);
+}
+
+void MakeDefaultDocumentInstance(CMorvekDocument* document)
+{
+    CMorvekDocumentInstance::Create(document);
+}
+
+void MakeDefaultSectionPlane(CMorvekDocument* document)
+{
+    CMorvekSectionPlane::Create(document);
+}
+
 // What the document knows of each kind: the test a filed entity must pass (its class) and how the default at
 // index 0 is made. A kind whose class is not part of the library yet has neither: nothing is filed under it.
 // Listed in the order the defaults are created.
@@ -66,7 +84,7 @@ struct KindDescriptor
 
 constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
     {ENTITY_TRANSFORM, &IsOf<CMorvekTransform>, &MakeDefaultTransform},
-    {ENTITY_TRANSFORM_NODE, nullptr, nullptr},
+    {ENTITY_TRANSFORM_NODE, &IsOf<CMorvekTransformNode>, &MakeDefaultTransformNode},
     {ENTITY_3D_OBJECT, nullptr, nullptr},
     {ENTITY_GEOMETRY, &IsOf<CMorvekGeometry>, &MakeDefaultGeometry},
     {ENTITY_MATERIAL, nullptr, nullptr},
@@ -76,7 +94,7 @@ constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
     {ENTITY_TEXTURE_COORDINATES_TABLE, &IsOf<CMorvekTextureCoordinatesTable>, &MakeDefaultTextureCoordinatesTable},
     {ENTITY_CAMERA, nullptr, nullptr},
     {ENTITY_IMAGE, nullptr, nullptr},
-    {ENTITY_DOCUMENT_INSTANCE, nullptr, nullptr},
+    {ENTITY_DOCUMENT_INSTANCE, &IsOf<CMorvekDocumentInstance>, &MakeDefaultDocumentInstance},
     {ENTITY_DECAL, nullptr, nullptr},
     {ENTITY_LIGHT_SOURCE, nullptr, nullptr},
     {ENTITY_LIGHT, nullptr, nullptr},
@@ -85,7 +103,7 @@ constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
     {ENTITY_STRING_3D, nullptr, nullptr},
     {ENTITY_STRING_3D_INFO, nullptr, nullptr},
     {ENTITY_MATERIAL_GROUP, nullptr, nullptr},
-    {ENTITY_SECTION_PLANE, nullptr, nullptr},
+    {ENTITY_SECTION_PLANE, &IsOf<CMorvekSectionPlane>, &MakeDefaultSectionPlane},
     {ENTITY_DECAL_OBJECT, nullptr, nullptr},
 };
 
@@ -327,6 +345,11 @@ enumLengthUnit CMorvekDocument::LengthUnit() const
 void CMorvekDocument::SetLengthUnit(enumLengthUnit unit)
 {
     m_lengthUnit.SetLengthUnit(unit);
+}
+
+const CMorvekIDCollection& CMorvekDocument::InstancesReferencingThisDocument() const
+{
+    return m_referencingInstances;
 }
 
 void CMorvekDocument::SetUUID(const CMorvekUUID& uuid)
