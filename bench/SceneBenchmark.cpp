@@ -304,7 +304,7 @@ void BM_LocalToWorldOfEveryLeaf(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.nodes.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.leaves.size()));
     SetLabel(state);
 }
 
@@ -312,7 +312,9 @@ void BM_BoundingBoxListing(benchmark::State& state)
 {
     const auto shape = static_cast<Shape>(state.range(0));
     Scene scene(shape, state.range(1));
+    // The caller's vector keeps its room from one listing to the next.
     std::vector<CMorvekBoundingBox> boxes;
+    scene.root->ListBoundingBoxes(boxes, 0);
     for (auto _ : state)
     {
         boxes.clear();
@@ -326,17 +328,20 @@ void BM_BoundingBoxListing(benchmark::State& state)
 void BM_TreeCopyIntoANewDocument(benchmark::State& state)
 {
     const auto shape = static_cast<Shape>(state.range(0));
+    std::int64_t copied = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(shape, state.range(1));
+        copied += static_cast<std::int64_t>(scene->nodes.size());
         state.ResumeTiming();
         benchmark::DoNotOptimize(scene->document->CreateTreeCopy(true));
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(1));
+    // Every node is copied once: an instanced definition once per pass.
+    state.SetItemsProcessed(copied);
     SetLabel(state);
 }
 

@@ -2,7 +2,6 @@
 
 #include "document/CMorvekDocument.h"
 #include "scenegraph/CMorvekSceneNode.h"
-#include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
 
 #include <utility>
@@ -59,9 +58,7 @@ void CMorvekNodeVisitor::Traverse(CMorvekDocument* document, CMorvekMatrix& accu
 void CMorvekNodeVisitor::TraverseRoots(CMorvekDocument* document, const CMorvekMatrix& accumulated,
                                        CMorvekSceneNode* parent)
 {
-    std::vector<CMorvekSceneNode*> roots;
-    DocumentScene::ListRoots(document, roots);
-    for (CMorvekSceneNode* root : roots)
+    for (CMorvekSceneNode* root : m_walk->RootsOf(document))
     {
         Traverse(root, accumulated, parent);
     }

@@ -316,7 +316,7 @@ private:
                                     const CMorvekMatrix& world, Nearest& best, SceneWalk& walk);
     static void AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count);
     // The parent chain, nearest first, each node once.
-    std::vector<const CMorvekSceneNode*> ParentChain() const;
+    std::vector<CMorvekSceneNode*> ParentChain() const;
 
     CMorvekID m_parentID;
     CMorvekID m_localTransformID;

@@ -181,9 +181,7 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
     {
         return;
     }
-    std::vector<CMorvekSceneNode*> roots;
-    DocumentScene::ListRoots(definition, roots);
-    for (CMorvekSceneNode* root : roots)
+    for (CMorvekSceneNode* root : walk.RootsOf(definition))
     {
         const Nearest found = root->ComputeDistanceInWalk(planePoint, planeNormal, world, walk);
         if (found.distance != kNothingFound)

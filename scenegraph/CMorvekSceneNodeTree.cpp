@@ -7,6 +7,7 @@
 #include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Morvek
 {
@@ -19,6 +20,53 @@ const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
     static const CMorvekMatrix kIdentity;
     const CMorvekTransform* transform = node != nullptr ? node->LocalTransform() : nullptr;
     return transform != nullptr ? transform->Matrix() : kIdentity;
+}
+
+// The chain from first (null for none) on through step, each node once: a chain that loops ends where it meets
+// itself. The loop is found without bookkeeping (Brent's method), so that long chains cost two steps per node.
+template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneNode* first, Step step)
+{
+    std::vector<CMorvekSceneNode*> chain;
+    if (first == nullptr)
+    {
+        return chain;
+    }
+    std::size_t power = 1;
+    std::size_t cycle = 1;
+    CMorvekSceneNode* tortoise = first;
+    CMorvekSceneNode* hare = step(first);
+    while (hare != nullptr && hare != tortoise)
+    {
+        if (power == cycle)
+        {
+            tortoise = hare;
+            power *= 2;
+            cycle = 0;
+        }
+        hare = step(hare);
+        ++cycle;
+    }
+    std::size_t length = std::numeric_limits<std::size_t>::max();
+    if (hare != nullptr)
+    {
+        // The loop is cycle nodes long; it starts where a walker cycle nodes ahead meets one from the start.
+        CMorvekSceneNode* ahead = first;
+        for (std::size_t k = 0; k < cycle; ++k)
+        {
+            ahead = step(ahead);
+        }
+        std::size_t before_loop = 0;
+        for (CMorvekSceneNode* behind = first; behind != ahead; behind = step(behind), ahead = step(ahead))
+        {
+            ++before_loop;
+        }
+        length = before_loop + cycle;
+    }
+    for (CMorvekSceneNode* node = first; node != nullptr && chain.size() < length; node = step(node))
+    {
+        chain.push_back(node);
+    }
+    return chain;
 }
 
 } // namespace
@@ -150,14 +198,8 @@ bool CMorvekSceneNode::IsChildOf(const CMorvekSceneNode* node, bool includeSelf)
 
 CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool includeSelf) const
 {
-    CMorvekNodePath path;
-    SceneWalk walk(nullptr);
-    CMorvekSceneNode* node = includeSelf ? const_cast<CMorvekSceneNode*>(this) : Parent(true);
-    // A chain that loops ends where it meets itself.
-    for (; walk.Visit(node); node = node->Parent(true))
-    {
-        path.nodes.push_back(node);
-    }
+    CMorvekNodePath path(DistinctChain(includeSelf ? const_cast<CMorvekSceneNode*>(this) : Parent(true),
+                                       [](const CMorvekSceneNode* node) { return node->Parent(true); }));
     std::reverse(path.nodes.begin(), path.nodes.end());
     return path;
 }
@@ -234,21 +276,16 @@ void CMorvekSceneNode::CopySharedBaseFrom(const CMorvekSceneNode* other)
     }
 }
 
-std::vector<const CMorvekSceneNode*> CMorvekSceneNode::ParentChain() const
+std::vector<CMorvekSceneNode*> CMorvekSceneNode::ParentChain() const
 {
-    std::vector<const CMorvekSceneNode*> chain;
-    SceneWalk walk(nullptr);
-    for (const CMorvekSceneNode* node = this; walk.Visit(node); node = node->Parent(false))
-    {
-        chain.push_back(node);
-    }
-    return chain;
+    return DistinctChain(const_cast<CMorvekSceneNode*>(this),
+                         [](const CMorvekSceneNode* node) { return node->Parent(false); });
 }
 
 CMorvekTransform* CMorvekSceneNode::CalculateTransform() const
 {
     // Computed over matrices from the root down, so that only the answer is stored in the scratch document.
-    const std::vector<const CMorvekSceneNode*> chain = ParentChain();
+    const std::vector<CMorvekSceneNode*> chain = ParentChain();
     CMorvekMatrix world = LocalMatrixOf(chain.back());
     for (auto node = chain.rbegin() + 1; node != chain.rend(); ++node)
     {
@@ -265,7 +302,7 @@ CMorvekTransform* CMorvekSceneNode::CalculateTransform() const
 
 CMorvekMatrix CMorvekSceneNode::CalculateTransformIncluding(const CMorvekMatrix& m) const
 {
-    const std::vector<const CMorvekSceneNode*> chain = ParentChain();
+    const std::vector<CMorvekSceneNode*> chain = ParentChain();
     CMorvekMatrix world = LocalMatrixOf(chain.front());
     for (auto node = chain.begin() + 1; node != chain.end(); ++node)
     {

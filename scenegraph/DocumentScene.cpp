@@ -81,9 +81,7 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
                                       int excludeKinds, SceneWalk& walk)
 {
-    std::vector<CMorvekSceneNode*> roots;
-    ListRoots(document, roots);
-    for (CMorvekSceneNode* root : roots)
+    for (CMorvekSceneNode* root : walk.RootsOf(document))
     {
         if (root->IsDeleted() || root->IsHidden())
         {
@@ -97,8 +95,7 @@ void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vect
 
 bool DocumentScene::HasVisibleVerticies(const CMorvekDocument* document, SceneWalk& walk)
 {
-    std::vector<CMorvekSceneNode*> roots;
-    ListRoots(document, roots);
+    const std::vector<CMorvekSceneNode*>& roots = walk.RootsOf(document);
     return std::any_of(roots.begin(), roots.end(),
                        [&](const CMorvekSceneNode* root)
                        { return !root->IsDeleted() && !root->IsHidden() && root->HasVisibleVerticiesInWalk(walk); });

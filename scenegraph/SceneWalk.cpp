@@ -1,5 +1,7 @@
 #include "scenegraph/SceneWalk.h"
 
+#include "scenegraph/DocumentScene.h"
+
 namespace Morvek
 {
 
@@ -140,6 +142,16 @@ void SceneWalk::Leave()
     {
         --m_depth;
     }
+}
+
+const std::vector<CMorvekSceneNode*>& SceneWalk::RootsOf(const CMorvekDocument* document)
+{
+    auto [listed, added] = m_roots.try_emplace(document);
+    if (added)
+    {
+        DocumentScene::ListRoots(document, listed->second);
+    }
+    return listed->second;
 }
 
 SceneWalk::Placement& SceneWalk::Current()

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     bool Enter(const CMorvekDocument* document);
     // Back to the placement Enter left; nothing when none was entered.
     void Leave();
+    // The document's roots (DocumentScene::ListRoots), listed once per walk however often the document is
+    // placed: a walk does not change which nodes are roots. The reference stays valid for the walk's life.
+    const std::vector<CMorvekSceneNode*>& RootsOf(const CMorvekDocument* document);
 
 private:
     // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
@@ -84,6 +88,7 @@ private:
     Placement& Current();
 
     Placement m_start;
+    std::map<const CMorvekDocument*, std::vector<CMorvekSceneNode*>> m_roots;
     // Placements entered, reused from one instance to the next; the first m_depth of them are on the path.
     std::vector<Placement> m_entered;
     std::size_t m_depth;
@@ -142,8 +147,9 @@ inline CMorvekSceneNode* AsSceneNode(CMorvekEntity* entity)
 // matrix := matrix * the node's local matrix, unless the node has no transform or its matrix is the identity.
 inline void ApplyLocalTransform(CMorvekMatrix& matrix, const CMorvekSceneNode* node)
 {
+    // The product skips an identity factor itself.
     const CMorvekTransform* transform = node != nullptr ? node->LocalTransform() : nullptr;
-    if (transform != nullptr && !transform->IsIdentity())
+    if (transform != nullptr)
     {
         matrix *= transform->Matrix();
     }

@@ -166,6 +166,24 @@ TEST_F(HostileScenesTest, LoopsAndForeignNodesEndEveryWalk)
     here->MarkAsDeleted(false);
 }
 
+TEST_F(HostileScenesTest, AParentChainLoopingAfterATailListsEachNodeOnce)
+{
+    CMorvekTransformNode* a = Node();
+    CMorvekTransformNode* b = Node();
+    CMorvekTransformNode* c = Node();
+    CMorvekTransformNode* d = Node();
+    Link(a, b, {});
+    Link(b, c, {});
+    Link(c, d, {});
+    Link(d, b, {});
+    Place(c, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    EXPECT_EQ(a->NodePathToRoot(true).nodes, Nodes({d, c, b, a}));
+    EXPECT_EQ(a->NodePathToRoot(false).nodes, Nodes({d, c, b}));
+    EXPECT_TRUE(a->IsChildOf(d, false));
+    ExpectNear(a->CalculateTransform()->Matrix(), CMorvekMatrix::CreateTranslation(1, 0, 0));
+    ExpectNear(a->LocalToWorldMatrix(true), CMorvekMatrix::CreateTranslation(1, 0, 0));
+}
+
 TEST_F(HostileScenesTest, ADocumentPlacingItselfEndsEveryWalk)
 {
     CMorvekTransformNode* root = Node();
