@@ -7,7 +7,6 @@
 #include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Morvek
 {
@@ -23,7 +22,7 @@ const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
 }
 
 // The chain from first (null for none) on through step, each node once: a chain that loops ends where it meets
-// itself. The loop is found without bookkeeping (Brent's method), so that long chains cost two steps per node.
+// itself. The loop is found without bookkeeping (Brent's method) while the chain is collected, one step per node.
 template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneNode* first, Step step)
 {
     std::vector<CMorvekSceneNode*> chain;
@@ -34,9 +33,11 @@ template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneN
     std::size_t power = 1;
     std::size_t cycle = 1;
     CMorvekSceneNode* tortoise = first;
+    chain.push_back(first);
     CMorvekSceneNode* hare = step(first);
     while (hare != nullptr && hare != tortoise)
     {
+        chain.push_back(hare);
         if (power == cycle)
         {
             tortoise = hare;
@@ -46,25 +47,17 @@ template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneN
         hare = step(hare);
         ++cycle;
     }
-    std::size_t length = std::numeric_limits<std::size_t>::max();
     if (hare != nullptr)
     {
-        // The loop is cycle nodes long; it starts where a walker cycle nodes ahead meets one from the start.
-        CMorvekSceneNode* ahead = first;
-        for (std::size_t k = 0; k < cycle; ++k)
+        // The hare met the tortoise cycle nodes behind it: the loop is cycle nodes long, and it starts at the
+        // first node that comes again cycle nodes later.
+        const std::size_t met = chain.size() - cycle;
+        std::size_t loop_start = 0;
+        while (loop_start < met && chain[loop_start] != chain[loop_start + cycle])
         {
-            ahead = step(ahead);
+            ++loop_start;
         }
-        std::size_t before_loop = 0;
-        for (CMorvekSceneNode* behind = first; behind != ahead; behind = step(behind), ahead = step(ahead))
-        {
-            ++before_loop;
-        }
-        length = before_loop + cycle;
-    }
-    for (CMorvekSceneNode* node = first; node != nullptr && chain.size() < length; node = step(node))
-    {
-        chain.push_back(node);
+        chain.resize(loop_start + cycle);
     }
     return chain;
 }
