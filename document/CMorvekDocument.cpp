@@ -250,6 +250,11 @@ void CMorvekDocument::SetLengthUnit(enumLengthUnit unit)
     m_lengthUnit.SetLengthUnit(unit);
 }
 
+const CMorvekIDCollection& CMorvekDocument::InstancesReferencingThisDocument() const
+{
+    return m_referencingInstances;
+}
+
 void CMorvekDocument::SetUUID(const CMorvekUUID& uuid)
 {
     m_uuid = uuid;

@@ -34,7 +34,7 @@ struct TableCase
 };
 
 constexpr TableCase kTables[] = {
-    {ENTITY_TRANSFORM_NODE, &CMorvekDocument::TransformNodes, false},
+    {ENTITY_TRANSFORM_NODE, &CMorvekDocument::TransformNodes, true},
     {ENTITY_3D_OBJECT, &CMorvekDocument::Objects, false},
     {ENTITY_GEOMETRY, &CMorvekDocument::Geometries, true},
     {ENTITY_MATERIAL, &CMorvekDocument::Materials, false},
@@ -45,7 +45,7 @@ constexpr TableCase kTables[] = {
     {ENTITY_TEXTURE_COORDINATES_TABLE, &CMorvekDocument::TextureCoordinatesTables, true},
     {ENTITY_CAMERA, &CMorvekDocument::Cams, false},
     {ENTITY_IMAGE, &CMorvekDocument::Images, false},
-    {ENTITY_DOCUMENT_INSTANCE, &CMorvekDocument::DocumentsInstances, false},
+    {ENTITY_DOCUMENT_INSTANCE, &CMorvekDocument::DocumentsInstances, true},
     {ENTITY_DECAL, &CMorvekDocument::Decals, false},
     {ENTITY_LIGHT_SOURCE, &CMorvekDocument::LightSources, false},
     {ENTITY_LIGHT, &CMorvekDocument::Lights, false},
@@ -54,7 +54,7 @@ constexpr TableCase kTables[] = {
     {ENTITY_STRING_3D, &CMorvekDocument::String3D, false},
     {ENTITY_STRING_3D_INFO, &CMorvekDocument::String3DInfo, false},
     {ENTITY_MATERIAL_GROUP, &CMorvekDocument::MaterialGroup, false},
-    {ENTITY_SECTION_PLANE, &CMorvekDocument::SectionPlane, false},
+    {ENTITY_SECTION_PLANE, &CMorvekDocument::SectionPlane, true},
     {ENTITY_DECAL_OBJECT, &CMorvekDocument::DecalObject, false},
 };
 
