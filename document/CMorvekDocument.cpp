@@ -1,5 +1,9 @@
 #include "document/CMorvekDocument.h"
 
+#include "appearance/CMorvekDecal.h"
+#include "appearance/CMorvekImage.h"
+#include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekMaterialGroup.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekTransform.h"
@@ -54,6 +58,27 @@ void MakeDefaultTextureCoordinatesTable(CMorvekDocument* document)
     CMorvekTextureCoordinatesTable::Create(document, true);
 }
 
+void MakeDefaultMaterial(CMorvekDocument* document)
+{
+    CMorvekMaterial::Create(document);
+}
+
+// The default image becomes the document's active image.
+void MakeDefaultImage(CMorvekDocument* document)
+{
+    CMorvekImage::Create(document);
+}
+
+void MakeDefaultDecal(CMorvekDocument* document)
+{
+    CMorvekDecal::Create(document);
+}
+
+void MakeDefaultMaterialGroup(CMorvekDocument* document)
+{
+    CMorvekMaterialGroup::Create(document);
+}
+
 // What the document knows of each kind: the test a filed entity must pass (its class) and how the default at
 // index 0 is made. A kind whose class is not part of the library yet has neither: nothing is filed under it.
 // Listed in the order the defaults are created.
@@ -69,22 +94,22 @@ constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
     {ENTITY_TRANSFORM_NODE, nullptr, nullptr},
     {ENTITY_3D_OBJECT, nullptr, nullptr},
     {ENTITY_GEOMETRY, &IsOf<CMorvekGeometry>, &MakeDefaultGeometry},
-    {ENTITY_MATERIAL, nullptr, nullptr},
+    {ENTITY_MATERIAL, &IsOf<CMorvekMaterial>, &MakeDefaultMaterial},
     {ENTITY_VERTICES_TABLE, &IsOf<CMorvekVerticiesTable>, &MakeDefaultVerticiesTable},
     {ENTITY_VERTICES_NORMALS_TABLE, &IsOf<CMorvekVerticiesNormalsTable>, &MakeDefaultVerticiesNormalsTable},
     {ENTITY_POLYGONS_TABLE, &IsOf<CMorvekPolygonsTable>, &MakeDefaultPolygonsTable},
     {ENTITY_TEXTURE_COORDINATES_TABLE, &IsOf<CMorvekTextureCoordinatesTable>, &MakeDefaultTextureCoordinatesTable},
     {ENTITY_CAMERA, nullptr, nullptr},
-    {ENTITY_IMAGE, nullptr, nullptr},
+    {ENTITY_IMAGE, &IsOf<CMorvekImage>, &MakeDefaultImage},
     {ENTITY_DOCUMENT_INSTANCE, nullptr, nullptr},
-    {ENTITY_DECAL, nullptr, nullptr},
+    {ENTITY_DECAL, &IsOf<CMorvekDecal>, &MakeDefaultDecal},
     {ENTITY_LIGHT_SOURCE, nullptr, nullptr},
     {ENTITY_LIGHT, nullptr, nullptr},
     {ENTITY_BSPLINE, nullptr, nullptr},
     {ENTITY_CHAR_3D, nullptr, nullptr},
     {ENTITY_STRING_3D, nullptr, nullptr},
     {ENTITY_STRING_3D_INFO, nullptr, nullptr},
-    {ENTITY_MATERIAL_GROUP, nullptr, nullptr},
+    {ENTITY_MATERIAL_GROUP, &IsOf<CMorvekMaterialGroup>, &MakeDefaultMaterialGroup},
     {ENTITY_SECTION_PLANE, nullptr, nullptr},
     {ENTITY_DECAL_OBJECT, nullptr, nullptr},
 };

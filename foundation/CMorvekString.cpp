@@ -219,6 +219,11 @@ bool IsReadableFile(const std::wstring& path)
 
 } // namespace
 
+bool IsReadableFile(const CMorvekString& path)
+{
+    return IsReadableFile(std::wstring(static_cast<const wchar_t*>(path)));
+}
+
 CMorvekString::CMorvekString() = default;
 
 CMorvekString::CMorvekString(const wchar_t* text)
