@@ -92,6 +92,8 @@ bool CMorvekMaterial::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     const std::uint32_t version =
         CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    // Where the material is stored, which the identifier read names as well in any file that hangs together.
+    const CMorvekID slot = ID();
     if (!CMorvekEntity::ReadFromArchive(archive))
     {
         return false;
@@ -104,7 +106,7 @@ bool CMorvekMaterial::ReadFromArchive(CMorvekArchiveBase* archive)
             return false;
         }
         // The document's group table is read after its materials, afresh: the group is made once it is in.
-        CMorvekMaterialGroup::RecordGroupNameRead(*this, group_name);
+        CMorvekMaterialGroup::RecordGroupNameRead(slot, group_name);
     }
     else
     {

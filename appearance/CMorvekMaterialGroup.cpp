@@ -201,10 +201,9 @@ void CMorvekMaterialGroup::ForgetGroupNamesRead()
     GroupNamesRead().clear();
 }
 
-void CMorvekMaterialGroup::RecordGroupNameRead(const CMorvekMaterial& material, const CMorvekString& group_name)
+void CMorvekMaterialGroup::RecordGroupNameRead(const CMorvekID& material, const CMorvekString& group_name)
 {
-    const CMorvekID id = material.ID();
-    GroupNamesRead().emplace(id.DocumentUUID(), GroupNameRead{id.Index(), group_name});
+    GroupNamesRead().emplace(material.DocumentUUID(), GroupNameRead{material.Index(), group_name});
 }
 
 } // namespace Morvek

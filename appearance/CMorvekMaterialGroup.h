@@ -68,8 +68,8 @@ private:
     friend class CMorvekMaterial;
 
     CMorvekMaterialGroup();
-    // Notes that the material, just read, names the group.
-    static void RecordGroupNameRead(const CMorvekMaterial& material, const CMorvekString& group_name);
+    // Notes that the material stored under that identifier names the group.
+    static void RecordGroupNameRead(const CMorvekID& material, const CMorvekString& group_name);
 
     CMorvekIDCollection m_members;
 };

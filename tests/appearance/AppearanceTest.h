@@ -42,10 +42,40 @@ inline ArchiveTokens GeneralRecordAt(uint32_t version, double grey)
     return tokens;
 }
 
+// The structure description of a record: an unnamed properties record, the count, the kind of every token.
+inline ArchiveTokens DescriptionRecord(const ArchiveTokens& record)
+{
+    ArchiveTokens tokens = {B(false), U(static_cast<uint32_t>(record.size()))};
+    for (const ArchiveToken& token : record)
+    {
+        switch (token.kind)
+        {
+        case TokenKind::Unsigned:
+            tokens.push_back(U(CMorvekDataMembersManager::DATA_MEMBER_UNSIGNED));
+            break;
+        case TokenKind::Bool:
+            tokens.push_back(U(CMorvekDataMembersManager::DATA_MEMBER_BOOL));
+            break;
+        case TokenKind::Double:
+            tokens.push_back(U(CMorvekDataMembersManager::DATA_MEMBER_DOUBLE));
+            break;
+        case TokenKind::String:
+            tokens.push_back(U(CMorvekDataMembersManager::DATA_MEMBER_STRING));
+            break;
+        }
+    }
+    return tokens;
+}
+
+inline void Append(ArchiveTokens& tokens, const ArchiveTokens& more)
+{
+    tokens.insert(tokens.end(), more.begin(), more.end());
+}
+
 } // namespace Testing
 
-// A fresh container with one document, files read as of the current version, and the tests' own material kinds
-// registered.
+// A fresh container with one document, files read as of the current version naming that document, and the
+// tests' own material kinds registered.
 class AppearanceTest : public GeometryDocumentTest
 {
 protected:
@@ -53,6 +83,8 @@ protected:
     {
         GeometryDocumentTest::SetUp();
         Testing::RegisterFakeKinds();
+        // Records read name the test document, as a file read names the documents it makes.
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(m_document->UUID(), m_document->UUID());
     }
 
     // The tokens the object writes.

@@ -16,6 +16,7 @@ namespace Morvek
 namespace
 {
 
+using Testing::Append;
 using Testing::ArchiveTokens;
 using Testing::D;
 using Testing::S;
@@ -39,11 +40,6 @@ void ExpectColor(const CMorvekColor& color, double r, double g, double b, double
     EXPECT_DOUBLE_EQ(color.G(), g);
     EXPECT_DOUBLE_EQ(color.B(), b);
     EXPECT_DOUBLE_EQ(color.A(), a);
-}
-
-void Append(ArchiveTokens& tokens, const ArchiveTokens& more)
-{
-    tokens.insert(tokens.end(), more.begin(), more.end());
 }
 
 ArchiveTokens ColorRecord(double r, double g, double b, double a)

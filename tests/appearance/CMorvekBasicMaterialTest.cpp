@@ -20,6 +20,7 @@ namespace Morvek
 namespace
 {
 
+using Testing::Append;
 using Testing::ArchiveTokens;
 using Testing::B;
 using Testing::D;
@@ -28,11 +29,6 @@ using Testing::S;
 using Testing::U;
 
 using Material = std::unique_ptr<CMorvekBasicMaterial>;
-
-void Append(ArchiveTokens& tokens, const ArchiveTokens& more)
-{
-    tokens.insert(tokens.end(), more.begin(), more.end());
-}
 
 Material General(double diffuse)
 {
@@ -193,7 +189,9 @@ ArchiveTokens FakeHolderRecord(const wchar_t* kind, double value, uint32_t versi
 {
     ArchiveTokens tokens = {B(true), S(kind)};
     Append(tokens, Testing::GeneralRecordAt(version, value));
-    Append(tokens, {B(false), U(2), U(16), U(1), D(value), S(L"fake")});
+    const ArchiveTokens own = {D(value), S(L"fake")};
+    Append(tokens, Testing::DescriptionRecord(own));
+    Append(tokens, own);
     return tokens;
 }
 

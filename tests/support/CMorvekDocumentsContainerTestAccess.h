@@ -6,6 +6,7 @@ namespace Morvek
 {
 
 class CMorvekDocumentsContainer;
+class CMorvekUUID;
 
 // The tests' way into the documents container: a bare container (no documents at all, so a reader test does not
 // build the scratch document) and a chosen version of the last file read, as if such a file had been read.
@@ -18,6 +19,9 @@ public:
     // Makes a UUID that names no filed document the active one, as reading a file whose active document was not
     // written leaves it.
     static void SetActiveUUIDOfNoDocument();
+    // Makes reading renew the UUID read into the replacement given, as if the file being read had named that
+    // document; until the next file read.
+    static void SetReplacedUUID(const CMorvekUUID& read, const CMorvekUUID& replacement);
     // A container made as the library makes one, without any document; owned by the caller.
     static CMorvekDocumentsContainer* MakeBareContainer();
 };
