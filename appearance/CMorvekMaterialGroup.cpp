@@ -150,7 +150,9 @@ void CMorvekMaterialGroup::RemoveMaterialFromGroup(const CMorvekMaterial* materi
 void CMorvekMaterialGroup::ListMaterialsWithinThisGroup(std::vector<CMorvekMaterial*>& materials,
                                                         bool include_deleted) const
 {
-    for (const CMorvekID* id : m_members.Entries())
+    const std::vector<const CMorvekID*> members = m_members.Entries();
+    materials.reserve(materials.size() + members.size());
+    for (const CMorvekID* id : members)
     {
         auto* material = dynamic_cast<CMorvekMaterial*>(id->Entity());
         if (material != nullptr && (include_deleted || !material->IsDeleted()))
