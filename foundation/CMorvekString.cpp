@@ -143,6 +143,11 @@ Probe ProbeFile(const std::wstring& path)
 
 } // namespace
 
+bool IsReadableFile(const CMorvekString& path)
+{
+    return ProbeFile(std::wstring(static_cast<const wchar_t*>(path))) == Probe::kReadable;
+}
+
 CMorvekString::CMorvekString() = default;
 
 CMorvekString::CMorvekString(const wchar_t* text)

@@ -362,7 +362,7 @@ bool CMorvekGeometry::ReadFromArchive(CMorvekArchiveBase* archive)
         }
         reference->MarkAsDeleted(false);
     }
-    return m_objects.ReadFromArchive(archive, ENTITY_3D_OBJECT) && m_box.ReadFromArchive(archive);
+    return m_objects.ReadFromArchive(archive, k3DObjectKinds) && m_box.ReadFromArchive(archive);
 }
 
 void CMorvekGeometry::SetVerticiesTable(const CMorvekVerticiesTable* table)

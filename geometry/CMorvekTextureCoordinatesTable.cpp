@@ -67,7 +67,7 @@ bool CMorvekTextureCoordinatesTable::WriteIntoArchive(CMorvekArchiveBase* archiv
 bool CMorvekTextureCoordinatesTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
-           m_users.ReadFromArchive(archive, ENTITY_3D_OBJECT);
+           m_users.ReadFromArchive(archive, k3DObjectKinds);
 }
 
 std::uint64_t CMorvekTextureCoordinatesTable::PushBack(double u, double v)
