@@ -1,12 +1,13 @@
 #include "foundation/CMorvekString.h"
 
+#include "foundation/MorvekFileSystem.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstring>
 #include <locale.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <wchar.h>
 #include <wctype.h>
@@ -196,25 +197,6 @@ Occurrences ScanOccurrences(const std::wstring& text, const std::wstring& sub)
 int IndexOrNone(std::size_t at)
 {
     return at == std::wstring::npos ? -1 : static_cast<int>(at);
-}
-
-// Turns "\" into "/" and encodes the path for the file system.
-std::string FileSystemPath(const std::wstring& path)
-{
-    CMorvekString native(path.c_str());
-    native.ReplaceCh(kBackslash, kSlash);
-    return std::string(static_cast<const char*>(native));
-}
-
-// A candidate counts when it is a regular file that can be read. stat() and access() never open it, so a FIFO
-// or device named like a texture cannot block the search.
-bool IsReadableFile(const std::wstring& path)
-{
-    const std::string native = FileSystemPath(path);
-    struct stat status
-    {
-    };
-    return stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(native.c_str(), R_OK) == 0;
 }
 
 } // namespace
