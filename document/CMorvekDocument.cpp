@@ -1,5 +1,6 @@
 #include "document/CMorvekDocument.h"
 
+#include "appearance/CMorvekLight.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekTransform.h"
@@ -54,6 +55,11 @@ void MakeDefaultTextureCoordinatesTable(CMorvekDocument* document)
     CMorvekTextureCoordinatesTable::Create(document, true);
 }
 
+void MakeDefaultLight(CMorvekDocument* document)
+{
+    CMorvekLight::Create(document, CMorvekString(L"CMorvekBasicPointLight"));
+}
+
 // What the document knows of each kind: the test a filed entity must pass (its class) and how the default at
 // index 0 is made. A kind whose class is not part of the library yet has neither: nothing is filed under it.
 // Listed in the order the defaults are created.
@@ -79,7 +85,7 @@ constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
     {ENTITY_DOCUMENT_INSTANCE, nullptr, nullptr},
     {ENTITY_DECAL, nullptr, nullptr},
     {ENTITY_LIGHT_SOURCE, nullptr, nullptr},
-    {ENTITY_LIGHT, nullptr, nullptr},
+    {ENTITY_LIGHT, &IsOf<CMorvekLight>, &MakeDefaultLight},
     {ENTITY_BSPLINE, nullptr, nullptr},
     {ENTITY_CHAR_3D, nullptr, nullptr},
     {ENTITY_STRING_3D, nullptr, nullptr},
