@@ -99,7 +99,9 @@ bool IESPhotometryScanner::Finish(IESPhotometry& record)
            static_cast<double>(m_numberCount) >= needed;
 }
 
-void IESPhotometryScanner::LineCharacter(char c)
+// The steps taken per character are inline: the class is exported, and an exported function of the library is
+// called through its procedure linkage table and never inlined otherwise, which made the scan cost twice as much.
+inline void IESPhotometryScanner::LineCharacter(char c)
 {
     switch (m_line)
     {
@@ -142,7 +144,7 @@ void IESPhotometryScanner::LineCharacter(char c)
     }
 }
 
-void IESPhotometryScanner::EndLine()
+inline void IESPhotometryScanner::EndLine()
 {
     if (m_line == LineState::Numbers && m_phase != TokenPhase::None)
     {
@@ -157,7 +159,7 @@ void IESPhotometryScanner::EndLine()
     m_phase = TokenPhase::None;
 }
 
-void IESPhotometryScanner::NumbersCharacter(char c)
+inline void IESPhotometryScanner::NumbersCharacter(char c)
 {
     if (m_phase == TokenPhase::None)
     {
@@ -185,7 +187,7 @@ void IESPhotometryScanner::NumbersCharacter(char c)
     }
 }
 
-bool IESPhotometryScanner::TokenCharacter(char c)
+inline bool IESPhotometryScanner::TokenCharacter(char c)
 {
     // The phases follow the stream conversion's own scan: an optional sign, leading zeros kept as one, then
     // digits with at most one point before the exponent and an exponent mark only after a digit, whose sign is
@@ -246,7 +248,7 @@ bool IESPhotometryScanner::TokenCharacter(char c)
     return false;
 }
 
-void IESPhotometryScanner::Append(char c)
+inline void IESPhotometryScanner::Append(char c)
 {
     // One place is kept for the terminator the out-of-range conversion needs.
     if (m_tokenLength + 1 < kTokenCapacity)
@@ -259,7 +261,7 @@ void IESPhotometryScanner::Append(char c)
     }
 }
 
-void IESPhotometryScanner::EndToken()
+inline void IESPhotometryScanner::EndToken()
 {
     m_phase = TokenPhase::None;
     double value = 0.0;
@@ -271,7 +273,7 @@ void IESPhotometryScanner::EndToken()
     Count(value);
 }
 
-bool IESPhotometryScanner::ConvertToken(double& value)
+inline bool IESPhotometryScanner::ConvertToken(double& value)
 {
     if (m_tokenTooLong)
     {
@@ -303,7 +305,7 @@ bool IESPhotometryScanner::ConvertToken(double& value)
     return std::isfinite(value);
 }
 
-void IESPhotometryScanner::TiltCharacter(char c)
+inline void IESPhotometryScanner::TiltCharacter(char c)
 {
     const bool blank = IsBlank(c);
     switch (m_tiltPhase)
@@ -351,7 +353,7 @@ void IESPhotometryScanner::TiltCharacter(char c)
     }
 }
 
-void IESPhotometryScanner::StartCounting(bool include_tilt_block)
+inline void IESPhotometryScanner::StartCounting(bool include_tilt_block)
 {
     // Only the first TILT line counts: the data follow it, and a later one is no header line.
     if (m_tiltSeen)
@@ -366,7 +368,7 @@ void IESPhotometryScanner::StartCounting(bool include_tilt_block)
     m_tiltBlock = include_tilt_block ? TiltBlock::Geometry : TiltBlock::None;
 }
 
-void IESPhotometryScanner::Count(double value)
+inline void IESPhotometryScanner::Count(double value)
 {
     if (PassTiltBlock(value))
     {
@@ -415,7 +417,7 @@ void IESPhotometryScanner::Count(double value)
     }
 }
 
-bool IESPhotometryScanner::PassTiltBlock(double value)
+inline bool IESPhotometryScanner::PassTiltBlock(double value)
 {
     switch (m_tiltBlock)
     {
