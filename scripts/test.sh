@@ -19,3 +19,5 @@ run_build "$root/build"
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_build "$root/build-sanitize" -DMORVEK_SANITIZE=ON -DMORVEK_BUILD_BENCHMARKS=OFF
+echo "== Fuzz the readers of outside data briefly (clang's libFuzzer, ASan and UBSan)"
+bash "$root/scripts/fuzz.sh"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/IESPhotometry.h"
+#include "support/IESStreamOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ inline std::string CanonicalIESFile(const std::string& lumens = "1000")
 
 inline ::testing::AssertionResult SameRecord(const IESPhotometry& actual, const IESPhotometry& expected)
 {
-    if (actual.firstVerticalAngle == expected.firstVerticalAngle &&
-        actual.lastVerticalAngle == expected.lastVerticalAngle &&
-        actual.firstHorizontalAngle == expected.firstHorizontalAngle &&
-        actual.lastHorizontalAngle == expected.lastHorizontalAngle && actual.lumens == expected.lumens &&
-        actual.multiplier == expected.multiplier)
+    if (SameFields(actual, expected))
     {
         return ::testing::AssertionSuccess();
     }

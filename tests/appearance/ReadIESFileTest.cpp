@@ -4,11 +4,11 @@
 #include "appearance/IESPhotometry.h"
 #include "appearance/IESPhotometryScanner.h"
 #include "foundation/CMorvekString.h"
+#include "support/IESStreamOracle.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -170,29 +170,6 @@ TEST_P(ReadIESFileCaseTest, GivesTheSameResultForTheBytesInAnyPieces)
     }
 }
 
-// Numbers 14 to 17 of a file with V = 2 and H = 2 are the four angles, so they show the first four numbers of
-// the line that follows the header.
-const std::string kFourAnglesHeader = "TILT=NONE\n1 1000 1 2 2 1 2 0 0 0\n1 1 100\n";
-
-// What the standard stream conversion in the C locale reads from the line, as the four angles.
-IESPhotometry StreamReading(const std::string& line, bool& four_numbers)
-{
-    std::istringstream stream(line);
-    stream.imbue(std::locale::classic());
-    IESPhotometry record;
-    record.lumens = 1000;
-    double* const angles[] = {&record.firstVerticalAngle, &record.lastVerticalAngle, &record.firstHorizontalAngle,
-                              &record.lastHorizontalAngle};
-    int count = 0;
-    double value = 0;
-    while (count < 4 && stream >> value)
-    {
-        *angles[count++] = value;
-    }
-    four_numbers = count == 4;
-    return record;
-}
-
 TEST(IESPhotometryScannerTest, ReadsNumbersAsTheStreamConversionDoes)
 {
     const std::string kLines[] = {
@@ -232,12 +209,10 @@ TEST(IESPhotometryScannerTest, ReadsNumbersAsTheStreamConversionDoes)
     for (const std::string& line : kLines)
     {
         bool four_numbers = false;
-        const IESPhotometry expected = StreamReading(line, four_numbers);
-        const std::string bytes = kFourAnglesHeader + line + "\n";
-        IESPhotometryScanner scanner(IESPhotometry{});
-        scanner.Scan(bytes.data(), bytes.size());
-        IESPhotometry record;
-        EXPECT_EQ(scanner.Finish(record), four_numbers) << line;
+        const IESPhotometry expected = Testing::StreamReadingOfLine(line, four_numbers);
+        bool complete = false;
+        const IESPhotometry record = Testing::ScanOfLine(line, complete);
+        EXPECT_EQ(complete, four_numbers) << line;
         EXPECT_TRUE(SameRecord(record, expected)) << line;
     }
 }
