@@ -237,6 +237,19 @@ TEST_F(CMorvekLightTest, ReadsItsRecordIntoAPointLightAsDocumentsMakeThem)
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
 }
 
+TEST_F(CMorvekLightTest, AHugeSourceCountSizesNothing)
+{
+    const Testing::ScopedLastReadVersion version(10068);
+    ArchiveTokens tokens = EntityRecord(L"Light~1");
+    tokens.insert(tokens.end(), {S(L""), U(0xffffffffu), U(3), S(m_document->UUID().ToText()), U(ENTITY_LIGHT_SOURCE)});
+    CMorvekLight* light = CMorvekLight::Create(m_document, kPoint);
+    Testing::TokenArchive archive(tokens);
+    EXPECT_FALSE(light->ReadFromArchive(&archive));
+    EXPECT_TRUE(archive.AllRead()) << "the identifiers are read one by one until the record ends";
+    EXPECT_EQ(light->NumberOfLightSourcesReferencingThisLight(), 1u);
+    EXPECT_EQ(light->LightType(), kPoint);
+}
+
 TEST_F(CMorvekLightTest, AFailedDescriptionKeepsTheOneHeld)
 {
     const Testing::ScopedLastReadVersion version(10068);
