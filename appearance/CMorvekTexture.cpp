@@ -1,6 +1,7 @@
 #include "appearance/CMorvekTexture.h"
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/MorvekFileSystem.h"
 
 #include <utility>
 
@@ -108,7 +109,7 @@ CMorvekString CMorvekTexture::FullFilename(bool prefer_run_time) const
     {
         return m_runTimeFilename;
     }
-    if (m_filename.IsEmpty() || IsReadableFile(m_filename))
+    if (m_filename.IsEmpty() || IsReadableFile(std::wstring(static_cast<const wchar_t*>(m_filename))))
     {
         return m_filename;
     }

@@ -1,5 +1,6 @@
 #include "foundation/CMorvekString.h"
 
+#include "foundation/MorvekFileSystem.h"
 #include "platform/codecs/UnicodeCodec.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <locale.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <wchar.h>
 #include <wctype.h>
@@ -108,14 +108,6 @@ int IndexOrNone(std::size_t at)
     return at == std::wstring::npos ? -1 : static_cast<int>(at);
 }
 
-// Turns "\" into "/" and encodes the path for the file system.
-std::string FileSystemPath(const std::wstring& path)
-{
-    CMorvekString native(path.c_str());
-    native.ReplaceCh(kBackslash, kSlash);
-    return std::string(static_cast<const char*>(native));
-}
-
 enum class Probe
 {
     kReadable,
@@ -133,20 +125,10 @@ Probe ProbeFile(const std::wstring& path)
     {
         return Probe::kBeyondPathLimit;
     }
-    struct stat status
-    {
-    };
-    const bool readable =
-        stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(native.c_str(), R_OK) == 0;
-    return readable ? Probe::kReadable : Probe::kNotReadable;
+    return IsReadableFileSystemPath(native) ? Probe::kReadable : Probe::kNotReadable;
 }
 
 } // namespace
-
-bool IsReadableFile(const CMorvekString& path)
-{
-    return ProbeFile(std::wstring(static_cast<const wchar_t*>(path))) == Probe::kReadable;
-}
 
 CMorvekString::CMorvekString() = default;
 

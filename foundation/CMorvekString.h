@@ -149,9 +149,4 @@ private:
     std::string m_narrow;
 };
 
-// True when the path names a regular file that can be read. Every probe of a stored name goes through here, where
-// it becomes a name of the file system: "\" is taken as "/" and the name is encoded as UTF-8. The file is never
-// opened, so a FIFO or a device cannot block the probe.
-MORVEK_EXPORT bool IsReadableFile(const CMorvekString& path);
-
 } // namespace Morvek

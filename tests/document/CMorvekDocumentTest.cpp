@@ -48,7 +48,7 @@ constexpr TableCase kTables[] = {
     {ENTITY_DOCUMENT_INSTANCE, &CMorvekDocument::DocumentsInstances, true},
     {ENTITY_DECAL, &CMorvekDocument::Decals, true},
     {ENTITY_LIGHT_SOURCE, &CMorvekDocument::LightSources, false},
-    {ENTITY_LIGHT, &CMorvekDocument::Lights, false},
+    {ENTITY_LIGHT, &CMorvekDocument::Lights, true},
     {ENTITY_BSPLINE, &CMorvekDocument::BSplines, false},
     {ENTITY_CHAR_3D, &CMorvekDocument::Chars3D, false},
     {ENTITY_STRING_3D, &CMorvekDocument::String3D, false},
