@@ -1,8 +1,8 @@
 #include "appearance/CMorvekDecal.h"
 
-#include "foundation/CMorvekEntityKinds.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 
 #include <memory>
 

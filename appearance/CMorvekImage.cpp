@@ -1,8 +1,8 @@
 #include "appearance/CMorvekImage.h"
 
-#include "foundation/CMorvekEntityKinds.h"
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 
 #include <memory>
 

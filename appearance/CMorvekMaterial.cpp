@@ -1,12 +1,12 @@
 #include "appearance/CMorvekMaterial.h"
 
-#include "foundation/CMorvekEntityKinds.h"
 #include "appearance/CMorvekBasicGeneralMaterial.h"
 #include "appearance/CMorvekMaterialGroup.h"
 #include "appearance/MorvekAppearanceRecord.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 
 #include <utility>
 
@@ -16,7 +16,8 @@ namespace Morvek
 namespace
 {
 
-const CMorvekEntityKinds::Registrar<CMorvekMaterial, &CMorvekMaterial::Create> kMaterialKind(ENTITY_MATERIAL, "CMorvekMaterial");
+const CMorvekEntityKinds::Registrar<CMorvekMaterial, &CMorvekMaterial::Create> kMaterialKind(ENTITY_MATERIAL,
+                                                                                             "CMorvekMaterial");
 
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "appearance/CMorvekMaterialGroup.h"
 
-#include "foundation/CMorvekEntityKinds.h"
 #include "appearance/CMorvekMaterial.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekUUID.h"
 
@@ -17,7 +17,8 @@ namespace Morvek
 namespace
 {
 
-const CMorvekEntityKinds::Registrar<CMorvekMaterialGroup, &CMorvekMaterialGroup::Create> kMaterialGroupKind(ENTITY_MATERIAL_GROUP, "CMorvekMaterialGroup");
+const CMorvekEntityKinds::Registrar<CMorvekMaterialGroup, &CMorvekMaterialGroup::Create>
+    kMaterialGroupKind(ENTITY_MATERIAL_GROUP, "CMorvekMaterialGroup");
 
 } // namespace
 

@@ -1,10 +1,10 @@
 // Scene walks on scenes of 10,000 and 100,000 nodes in four shapes, beside the floor: the same shape as plain
 // structs (children in a vector, one 4x4 product per node). Every operation must be linear in the nodes.
 #include "document/CMorvekDocument.h"
-#include "scenegraph/CMorvekDocumentInstance.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"
 #include "foundation/CMorvekUUID.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/CMorvekTransformNode.h"

@@ -1,9 +1,9 @@
 #include "scenegraph/CMorvekDocumentInstance.h"
 
-#include "foundation/CMorvekEntityKinds.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -15,7 +15,8 @@ namespace Morvek
 namespace
 {
 
-const CMorvekEntityKinds::Registrar<CMorvekDocumentInstance, &CMorvekDocumentInstance::Create> kDocumentInstanceKind(ENTITY_DOCUMENT_INSTANCE, "CMorvekDocumentInstance");
+const CMorvekEntityKinds::Registrar<CMorvekDocumentInstance, &CMorvekDocumentInstance::Create>
+    kDocumentInstanceKind(ENTITY_DOCUMENT_INSTANCE, "CMorvekDocumentInstance");
 
 } // namespace
 

@@ -9,7 +9,8 @@ namespace Morvek
 namespace
 {
 
-const CMorvekEntityKinds::Registrar<CMorvekSectionPlane, &CMorvekSectionPlane::Create> kSectionPlaneKind(ENTITY_SECTION_PLANE, "CMorvekSectionPlane");
+const CMorvekEntityKinds::Registrar<CMorvekSectionPlane, &CMorvekSectionPlane::Create>
+    kSectionPlaneKind(ENTITY_SECTION_PLANE, "CMorvekSectionPlane");
 
 } // namespace
 

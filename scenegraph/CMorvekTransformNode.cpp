@@ -8,7 +8,8 @@ namespace Morvek
 namespace
 {
 
-const CMorvekEntityKinds::Registrar<CMorvekTransformNode, &CMorvekTransformNode::Create> kTransformNodeKind(ENTITY_TRANSFORM_NODE, "CMorvekTransformNode");
+const CMorvekEntityKinds::Registrar<CMorvekTransformNode, &CMorvekTransformNode::Create>
+    kTransformNodeKind(ENTITY_TRANSFORM_NODE, "CMorvekTransformNode");
 
 } // namespace
 

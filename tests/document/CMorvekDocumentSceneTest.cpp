@@ -1,7 +1,7 @@
 #include "document/CMorvekDocument.h"
 
-#include "scenegraph/CMorvekDocumentInstance.h"
 #include "foundation/CMorvekUnit.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/SceneGraphTest.h"
 #include "support/TokenArchive.h"

@@ -1,8 +1,8 @@
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include "SceneGraphTest.h"
-#include "scenegraph/CMorvekDocumentInstance.h"
 #include "foundation/CMorvekString.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 
 #include <gtest/gtest.h>
