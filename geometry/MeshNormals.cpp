@@ -39,6 +39,21 @@ Float3 NewellNormal(std::span<const Float3> vertices, std::span<const std::uint3
     return {float(x), float(y), float(z)};
 }
 
+// UnitizeVector, inlined into the passes over every face and vertex.
+inline Float3 Unitized(const Float3& vector)
+{
+    const double x = vector.x;
+    const double y = vector.y;
+    const double z = vector.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0) || !std::isfinite(length))
+    {
+        return vector;
+    }
+    const double scale = 1.0 / length;
+    return {float(x * scale), float(y * scale), float(z * scale)};
+}
+
 Float3 FaceNormal(std::span<const Float3> vertices, std::span<const std::uint32_t> face_corners)
 {
     const std::size_t corner_count = face_corners.size();
@@ -55,37 +70,28 @@ Float3 FaceNormal(std::span<const Float3> vertices, std::span<const std::uint32_
     }
     if (corner_count > 4)
     {
-        return UnitizeVector(NewellNormal(vertices, face_corners));
+        return Unitized(NewellNormal(vertices, face_corners));
     }
     // A triangle is read as the quad (a, b, c, c), which makes one formula serve both.
     const Float3& p0 = vertices[face_corners[0]];
     const Float3& p1 = vertices[face_corners[1]];
     const Float3& p2 = vertices[face_corners[2]];
     const Float3& p3 = vertices[face_corners[corner_count == 4 ? 3 : 2]];
-    return UnitizeVector(Cross(Difference(p2, p0), Difference(p3, p1)));
+    return Unitized(Cross(Difference(p2, p0), Difference(p3, p1)));
 }
 
 } // namespace
 
 Float3 UnitizeVector(const Float3& vector)
 {
-    const double x = vector.x;
-    const double y = vector.y;
-    const double z = vector.z;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    if (!(length > 0.0) || !std::isfinite(length))
-    {
-        return vector;
-    }
-    const double scale = 1.0 / length;
-    return {float(x * scale), float(y * scale), float(z * scale)};
+    return Unitized(vector);
 }
 
 void UnitizeVectors(std::span<Float3> vectors)
 {
     for (Float3& vector : vectors)
     {
-        vector = UnitizeVector(vector);
+        vector = Unitized(vector);
     }
 }
 
@@ -136,7 +142,7 @@ bool ComputeVertexNormals(std::span<Float3> vertex_normals, std::span<const Floa
     }
     for (Float3& sum : sums)
     {
-        const Float3 unit = UnitizeVector(sum);
+        const Float3 unit = Unitized(sum);
         sum = unit == Float3{} ? Float3{0.0f, 0.0f, 1.0f} : unit;
     }
     return true;

@@ -10,6 +10,8 @@
 namespace Morvek::Mesh
 {
 
+class MeshWorkspace;
+
 // Finds the vertices that share a key and numbers the distinct keys, for welding identical vertices.
 //
 // The key is the position, followed by the normal when normals is not empty. Keys compare exactly, component by
@@ -21,9 +23,23 @@ namespace Morvek::Mesh
 //
 // remap needs room for one entry per position; normals is empty or holds one entry per position. On success
 // unique_count is the number of distinct keys. Fails (false, nothing written) when the room or the normals count is
-// wrong or there are more than kMaxVertexCount positions. O(n) expected: a hash pass, then a radix sort of the
-// distinct keys only when something merges.
+// wrong or there are more than kMaxVertexCount positions. O(n) whatever the keys: a hash pass whose probes are
+// bounded in all, so that keys crafted to crowd the table make it give way to a radix sort of the keys, and then a
+// radix sort of the distinct keys only when something merges.
 MORVEK_EXPORT bool GenerateWeldRemap(std::span<std::uint32_t> remap, std::size_t& unique_count,
-                                     std::span<const Float3> positions, std::span<const Float3> normals);
+                                     std::span<const Float3> positions, std::span<const Float3> normals,
+                                     MeshWorkspace& workspace);
+
+// Groups the vertices that corners name by the key GenerateWeldRemap uses, for welding straight from a mesh's
+// corners: class_of_vertex[v] becomes the class of vertex v, classes numbered from 0 in ascending order of their
+// smallest vertex, or kNoVertex when no corner names v (a corner not below the position count names none). Vertices
+// no corner names are not looked at.
+//
+// class_of_vertex needs room for one entry per position; normals is empty or holds one entry per position. On success
+// class_count is the number of classes. Fails (false, nothing written) as GenerateWeldRemap does. O(n) whatever the
+// keys, as GenerateWeldRemap.
+MORVEK_EXPORT bool GenerateCornerWeldClasses(std::span<std::uint32_t> class_of_vertex, std::size_t& class_count,
+                                             std::span<const std::uint32_t> corners, std::span<const Float3> positions,
+                                             std::span<const Float3> normals, MeshWorkspace& workspace);
 
 } // namespace Morvek::Mesh

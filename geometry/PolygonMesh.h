@@ -3,6 +3,7 @@
 #include "foundation/MorvekExport.h"
 #include "geometry/Float3.h"
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshWorkspace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,17 @@ namespace Morvek::Mesh
 // The mesh "has vertex normals" when there is one per vertex and at least one vertex, and "has face normals" when
 // there is one per face and at least one face. Corners may name no vertex: such a face is invalid, gets a zero
 // normal and contributes nothing, and no operation reads or writes through such a corner.
+//
+// The mesh keeps its arrays and its scratch memory from use to use: a mesh cleared and filled again, call after
+// call, works in memory it has touched before. A copy takes the mesh, not the scratch.
 class MORVEK_EXPORT PolygonMesh
 {
 public:
     PolygonMesh();
 
     // Construction. Appending never invalidates normals already computed; callers fill the mesh before computing.
+    // Clear empties the mesh and keeps the room it had.
+    void Clear();
     void Reserve(std::size_t vertex_count, std::size_t face_count, std::size_t corner_count);
     void AppendVertex(const Float3& position);
     void AppendVertices(std::span<const Float3> positions);
@@ -75,12 +81,23 @@ public:
     bool AssignWeldedVertices(std::span<const Float3> positions, std::span<const Float3> key_normals,
                               std::vector<std::uint32_t>& remap);
 
+    // The vertex normals that welding these positions as AssignWeldedVertices(positions, key_normals) does, then
+    // ComputeVertexNormals and UnitizeVertexNormals, would give them, without holding welded copies: each vertex a
+    // corner names receives its welded vertex's normal in vertex_normals, and the others keep their entry. The
+    // corners name the positions; the mesh itself is not changed. vertex_normals holds one entry per position and
+    // may be key_normals. False, nothing written, for other counts or more than kMaxVertexCount positions.
+    bool ComputeWeldedVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> positions,
+                                    std::span<const Float3> key_normals);
+
     // Computes and unitizes the face normals, then splits vertices by angle (see Morvek::Mesh::SplitVerticesByAngle):
     // corners are renumbered, each new vertex is appended with its source's position, and with a (0, 0, 0) normal
     // when the mesh has vertex normals. copy_sources is replaced by the source vertex of each new vertex in order,
     // so new vertex VertexCount-before + k copies copy_sources[k]. Quads and larger faces keep all their corners.
     // False (mesh unchanged, copy_sources empty) only when the mesh is too large to index.
     bool SplitVerticesByAngle(double angle, std::vector<std::uint32_t>& copy_sources);
+    // The same split of the corners over positions held outside the mesh, which the corners name: the face normals
+    // are computed from them and kept, and the mesh's own vertices and vertex normals are left as they are.
+    bool SplitCornersByAngle(std::span<const Float3> positions, double angle, std::vector<std::uint32_t>& copy_sources);
 
     // See Morvek::Mesh::ComputeConnectedPieces; piece_of_face is replaced by one entry per face. False (outputs
     // empty and 0) only when the mesh is too large to index.
@@ -101,6 +118,8 @@ private:
     // that was moved from, which holds no faces until the next AppendFace puts it back.
     std::vector<std::uint32_t> m_face_offsets;
     std::vector<Float3> m_face_normals;
+    // Scratch, not state: const operations use it too.
+    mutable MeshWorkspace m_workspace;
 };
 
 } // namespace Morvek::Mesh

@@ -2,7 +2,7 @@
 
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTextureCoordinate.h"
-#include "geometry/CMorvekBasicFloatTextureCoordinatesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/GeometryDocumentTest.h"
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"
@@ -132,9 +132,8 @@ TEST_F(CMorvekTextureCoordinatesTableTest, RecordRoundTripsAndAppends)
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); }));
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        [&](CMorvekArchiveBase* a) {
-            return CMorvekTextureCoordinatesTable::Create(m_document, true)->ReadFromArchive(a);
-        },
+        [&](CMorvekArchiveBase* a)
+        { return CMorvekTextureCoordinatesTable::Create(m_document, true)->ReadFromArchive(a); },
         written));
 
     CMorvekTextureCoordinatesTable* target = CMorvekTextureCoordinatesTable::Create(m_document, false);

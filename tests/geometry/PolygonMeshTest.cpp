@@ -199,6 +199,39 @@ TEST_F(PolygonMeshCube, AssigningWeldedVerticesMatchesAppendingThenWelding)
     EXPECT_EQ(remap.size(), positions.size());
 }
 
+TEST_F(PolygonMeshCube, WeldedVertexNormalsMatchWeldingThenComputing)
+{
+    const PolygonMesh separate = SeparateFacesCube();
+    std::vector<Float3> positions(separate.Vertices().begin(), separate.Vertices().end());
+    // A vertex no face names, and one kept apart from the others at its position by its key normal.
+    positions.push_back({9, 9, 9});
+    std::vector<Float3> keys(positions.size(), Float3{0, 1, 0});
+    keys[5] = {1, 0, 0};
+    PolygonMesh welded;
+    PolygonMesh faces_only;
+    for (std::size_t f = 0; f < separate.FaceCount(); ++f)
+    {
+        welded.AppendFace(separate.FaceCorners(f));
+        faces_only.AppendFace(separate.FaceCorners(f));
+    }
+    std::vector<std::uint32_t> remap;
+    ASSERT_TRUE(welded.AssignWeldedVertices(positions, keys, remap));
+    ASSERT_EQ(welded.VertexCount(), 10u);
+    welded.ComputeVertexNormals();
+    welded.UnitizeVertexNormals();
+
+    std::vector<Float3> normals = keys;
+    ASSERT_TRUE(faces_only.ComputeWeldedVertexNormals(normals, positions, normals));
+    for (std::size_t v = 0; v + 1 < positions.size(); ++v)
+    {
+        EXPECT_EQ(normals[v], welded.VertexNormals()[remap[v]]) << "vertex " << v;
+    }
+    EXPECT_EQ(normals.back(), keys.back());
+    EXPECT_EQ(faces_only.VertexCount(), 0u);
+    std::vector<Float3> short_normals(3);
+    EXPECT_FALSE(faces_only.ComputeWeldedVertexNormals(short_normals, positions, keys));
+}
+
 TEST(PolygonMesh, WeldIgnoringNormalsSumsThemPerMergedVertex)
 {
     PolygonMesh mesh = MakeMesh({{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}, {{0, 2, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
