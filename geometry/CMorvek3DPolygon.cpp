@@ -26,14 +26,6 @@ bool FitsInline(std::int32_t material_slot)
 
 } // namespace
 
-struct CMorvek3DPolygon::Spill
-{
-    std::vector<std::uint32_t> corners;
-    std::uint32_t count = 0;
-    std::int32_t front = 0;
-    std::int32_t back = 0;
-};
-
 // A triangle soup of a million faces is 24 MB of polygons: every byte here is a megabyte there.
 static_assert(sizeof(CMorvek3DPolygon) <= 24);
 
@@ -182,42 +174,9 @@ unsigned* CMorvek3DPolygon::At(unsigned i)
     return i < slots.size() ? &slots[i] : nullptr;
 }
 
-std::span<const std::uint32_t> CMorvek3DPolygon::Corners() const
-{
-    if (IsSpilled())
-    {
-        return m_spill->corners;
-    }
-    return {m_inline, m_slotCount};
-}
-
-std::span<std::uint32_t> CMorvek3DPolygon::Corners()
-{
-    if (IsSpilled())
-    {
-        return m_spill->corners;
-    }
-    return {m_inline, m_slotCount};
-}
-
-unsigned CMorvek3DPolygon::CornerCount() const
-{
-    return IsSpilled() ? m_spill->count : m_count;
-}
-
-int CMorvek3DPolygon::FrontMaterialSlot() const
-{
-    return IsSpilled() ? m_spill->front : m_frontSlot;
-}
-
 void CMorvek3DPolygon::SetFrontMaterialSlot(int slot)
 {
     SetMaterialSlots(slot, BackMaterialSlot());
-}
-
-int CMorvek3DPolygon::BackMaterialSlot() const
-{
-    return IsSpilled() ? m_spill->back : m_backSlot;
 }
 
 void CMorvek3DPolygon::SetBackMaterialSlot(int slot)
@@ -273,17 +232,20 @@ bool CMorvek3DPolygon::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     m_doubleFace = double_face;
-    SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
     if (count > kLargestReadableCount)
     {
+        SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
         return false;
     }
     // The count comes from the file: the slots grow with the corners actually delivered, and a short read keeps
-    // the count of those. Up to four corners go straight into the inline slots.
+    // the count of those. A polygon that fits inline, the common one, takes its fields straight.
     std::uint32_t read = 0;
     bool complete = true;
-    if (!IsSpilled() && count <= kInlineSlotCapacity)
+    if (!IsSpilled() && count <= kInlineSlotCapacity && FitsInline(static_cast<std::int32_t>(front)) &&
+        FitsInline(static_cast<std::int32_t>(back)))
     {
+        m_frontSlot = static_cast<std::int16_t>(static_cast<std::int32_t>(front));
+        m_backSlot = static_cast<std::int16_t>(static_cast<std::int32_t>(back));
         std::uint32_t corners[kInlineSlotCapacity] = {};
         for (; read < count; ++read)
         {
@@ -298,6 +260,7 @@ bool CMorvek3DPolygon::ReadFromArchive(CMorvekArchiveBase* archive)
         m_count = static_cast<std::uint8_t>(read);
         return complete;
     }
+    SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
     ResizeSlots(0);
     for (; read < count; ++read)
     {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace Morvek
 {
@@ -47,16 +48,22 @@ public:
     // The address of slot i, so the caller can change the corner; null past the slots.
     unsigned* At(unsigned i);
     // All slots; the writable form lets a whole-table pass renumber corners in place.
-    std::span<const std::uint32_t> Corners() const;
-    std::span<std::uint32_t> Corners();
+    std::span<const std::uint32_t> Corners() const
+    {
+        return IsSpilled() ? std::span<const std::uint32_t>(m_spill->corners) : std::span(m_inline, m_slotCount);
+    }
+    std::span<std::uint32_t> Corners()
+    {
+        return IsSpilled() ? std::span<std::uint32_t>(m_spill->corners) : std::span(m_inline, m_slotCount);
+    }
     // The corner count, as archived.
-    unsigned CornerCount() const;
+    unsigned CornerCount() const { return IsSpilled() ? m_spill->count : m_count; }
 
     bool IsDoubleFace() const { return m_doubleFace; }
     void SetDoubleFace(bool double_face) { m_doubleFace = double_face; }
-    int FrontMaterialSlot() const;
+    int FrontMaterialSlot() const { return IsSpilled() ? m_spill->front : m_frontSlot; }
     void SetFrontMaterialSlot(int slot);
-    int BackMaterialSlot() const;
+    int BackMaterialSlot() const { return IsSpilled() ? m_spill->back : m_backSlot; }
     void SetBackMaterialSlot(int slot);
 
     // True unless the first three corners wind against the normal stored at the first corner: false only when
@@ -71,7 +78,13 @@ public:
 
 private:
     // Slots, count and material slots of a polygon that does not fit inline.
-    struct Spill;
+    struct Spill
+    {
+        std::vector<std::uint32_t> corners;
+        std::uint32_t count = 0;
+        std::int32_t front = 0;
+        std::int32_t back = 0;
+    };
 
     static constexpr std::uint8_t kInlineSlotCapacity = 4;
     static constexpr std::uint8_t kSpilled = 0xff;

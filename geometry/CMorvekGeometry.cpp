@@ -9,6 +9,7 @@
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "geometry/MeshConnectivity.h"
+#include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
 #include "geometry/MorvekFloatConversion.h"
@@ -56,8 +57,27 @@ Mesh::Float3 ToFloat3(const CMorvek3DVertex& vertex)
 // What normal generation and connected faces work in, kept from call to call: a geometry of a million triangles
 // takes tens of megabytes of scratch, and fresh memory costs more to touch than the work done in it. The library
 // runs on one thread at a time.
+
+// The polygons as the mesh passes take faces, face f standing for polygon f with all its slots.
+class PolygonFaces
+{
+public:
+    explicit PolygonFaces(const CMorvekPolygonsTable& polygons) : m_polygons(polygons), m_count(polygons.Size()) {}
+
+    std::size_t Count() const { return m_count; }
+    std::span<std::uint32_t> Corners(std::size_t f) const
+    {
+        return m_polygons.PolygonAt(static_cast<std::uint32_t>(f)).Corners();
+    }
+
+private:
+    const CMorvekPolygonsTable& m_polygons;
+    std::size_t m_count;
+};
+
 struct WorkingSet
 {
+    Mesh::MeshWorkspace workspace;
     Mesh::PolygonMesh mesh;
     std::vector<std::uint32_t> remap;
     std::vector<std::uint32_t> copy_sources;
@@ -156,9 +176,11 @@ void CopyVectors(const CMorvek3DVectorsTable& source, CMorvek3DVectorsTable& tar
 }
 
 // Appends the split's vertex copies: new vertex k takes the single-precision position of vertex copy_sources[k].
-// positions are the vertices as floats (the records themselves, which grow here, for a single-precision storage).
-void AppendVertexCopies(CMorvekVerticiesTable& vertices, std::span<const Mesh::Float3> positions,
-                        std::span<const std::uint32_t> copy_sources)
+// Answers the vertices as floats, copies included: the records of a single-precision storage, else the scratch
+// positions, which are the vertices as floats and grow with them.
+std::span<const Mesh::Float3> AppendVertexCopies(CMorvekVerticiesTable& vertices,
+                                                 std::span<const std::uint32_t> copy_sources,
+                                                 std::vector<Mesh::Float3>& positions)
 {
     if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(vertices))
     {
@@ -169,12 +191,15 @@ void AppendVertexCopies(CMorvekVerticiesTable& vertices, std::span<const Mesh::F
         {
             records[start + k] = records[copy_sources[k]];
         }
-        return;
+        return records;
     }
     for (const std::uint32_t source : copy_sources)
     {
-        vertices.PushBack(positions[source].x, positions[source].y, positions[source].z);
+        const Mesh::Float3 position = positions[source];
+        positions.push_back(position);
+        vertices.PushBack(position.x, position.y, position.z);
     }
+    return positions;
 }
 
 // Undoes a creation that could not be completed: the geometry (null allowed) leaves its tables' sets and goes, and
@@ -209,30 +234,39 @@ void WriteUsedNormals(std::span<const Mesh::Float3> computed, const CMorvekPolyg
 void ComputeSmoothNormals(std::span<const Mesh::Float3> positions, const CMorvekPolygonsTable& polygons,
                           CMorvekVerticiesNormalsTable& normals, WorkingSet& working)
 {
+    const PolygonFaces faces(polygons);
     if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals))
     {
         const std::span<Mesh::Float3> records = storage->Records();
-        working.mesh.ComputeWeldedVertexNormals(records, positions, records);
+        Mesh::ComputeWeldedVertexNormals(records, positions, records, faces, working.workspace);
         return;
     }
     const std::span<const Mesh::Float3> key_normals = FloatVectorsOf(normals, working.normals);
     std::vector<Mesh::Float3> computed(key_normals.begin(), key_normals.end());
-    if (working.mesh.ComputeWeldedVertexNormals(computed, positions, key_normals))
+    if (Mesh::ComputeWeldedVertexNormals(computed, positions, key_normals, faces, working.workspace))
     {
         WriteUsedNormals(computed, polygons, normals);
     }
 }
 
-// The split mesh's vertex t is table vertex t, so its vertex normals are computed over the table's entries: straight
-// into the records of a single-precision storage (the entries of vertices no polygon names put back as they were),
-// or through scratch for any other storage.
-void ComputeSplitNormals(const Mesh::PolygonMesh& mesh, const CMorvekPolygonsTable& polygons,
+// A face's unit normal over the positions as the split takes it: computed, then unitized again.
+auto SplitFaceNormals(std::span<const Mesh::Float3> positions, const PolygonFaces& faces)
+{
+    return [positions, &faces](std::size_t f)
+    { return Mesh::UnitizeVector(Mesh::FaceNormal(positions, faces.Corners(f))); };
+}
+
+// After the split, vertex t of the table is the split's vertex t, copies included, so the vertex normals are computed
+// over the table's entries: straight into the records of a single-precision storage (the entries of vertices no
+// polygon names put back as they were), or through scratch for any other storage.
+void ComputeSplitNormals(std::span<const Mesh::Float3> positions, const CMorvekPolygonsTable& polygons,
                          CMorvekVerticiesNormalsTable& normals)
 {
     const std::uint64_t count = normals.Size();
+    const PolygonFaces faces(polygons);
     const auto compute = [&](std::span<Mesh::Float3> target)
     {
-        Mesh::ComputeVertexNormals(target, mesh.FaceNormals(), target.size(), mesh.Corners(), mesh.FaceOffsets());
+        Mesh::SumVertexNormals(target, faces, SplitFaceNormals(positions, faces));
         Mesh::UnitizeVectors(target);
     };
     CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
@@ -258,17 +292,6 @@ void ComputeSplitNormals(const Mesh::PolygonMesh& mesh, const CMorvekPolygonsTab
     for (const auto& [t, value] : kept)
     {
         records[t] = value;
-    }
-}
-
-// Gives the polygons the mesh's corners, face f standing for polygon f.
-void CopyMeshCorners(const Mesh::PolygonMesh& mesh, const CMorvekPolygonsTable& polygons)
-{
-    const std::uint32_t polygon_count = polygons.Size();
-    for (std::uint32_t i = 0; i < polygon_count; ++i)
-    {
-        const std::span<const std::uint32_t> corners = mesh.FaceCorners(i);
-        std::copy(corners.begin(), corners.end(), polygons.PolygonAt(i).Corners().begin());
     }
 }
 
@@ -575,29 +598,32 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
     }
     ResizeVectorsTable(*normals, vertex_count, {0.0f, 1.0f, 0.0f});
     WorkingSet& working = Working();
-    if (!AssignPolygonFaces(working.mesh, *polygons))
-    {
-        return;
-    }
     const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, working.positions);
     if (!split)
     {
-        // The table's normals enter only the weld's key; faces are never removed or reordered, so face f still
-        // stands for polygon f.
+        // The table's normals enter only the weld's key, straight from the polygons' corners.
         ComputeSmoothNormals(positions, *polygons, *normals, working);
         return;
     }
-    // The split rebuilds every vertex normal, so the table's do not enter the mesh. Table vertex t stays mesh
-    // vertex t, and the copies are appended in order behind the vertices.
-    if (!working.mesh.SplitCornersByAngle(positions, angle, working.copy_sources))
+    // The split rebuilds every vertex normal, so the table's do not take part. It renumbers the polygons' corners
+    // in place; table vertex t stays vertex t, and the copies are appended in order behind the vertices.
+    const PolygonFaces faces(*polygons);
+    std::size_t corner_count = 0;
+    for (std::size_t f = 0; f < faces.Count(); ++f)
+    {
+        corner_count += faces.Corners(f).size();
+    }
+    if (vertex_count > Mesh::kMaxVertexCount || corner_count > Mesh::kMaxVertexCount - vertex_count)
     {
         return;
     }
-    AppendVertexCopies(*vertices, positions, working.copy_sources);
+    Mesh::SplitCorners(working.copy_sources, faces, vertex_count, angle, SplitFaceNormals(positions, faces),
+                       working.workspace);
+    const std::span<const Mesh::Float3> split_positions =
+        AppendVertexCopies(*vertices, working.copy_sources, working.positions);
     ResizeVectorsTable(*normals, vertex_count + working.copy_sources.size(), {});
-    CopyMeshCorners(working.mesh, *polygons);
     ExtendTextureCoordinatesOfUsers(vertex_count, working.copy_sources);
-    ComputeSplitNormals(working.mesh, *polygons, *normals);
+    ComputeSplitNormals(split_positions, *polygons, *normals);
 }
 
 void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count,

@@ -117,16 +117,6 @@ int CMorvekPolygonsTable::AddCreatedPolygon(CMorvek3DPolygon&& polygon)
     return static_cast<int>(m_size - 1);
 }
 
-CMorvek3DPolygon& CMorvekPolygonsTable::AppendEmptyPolygon()
-{
-    if ((m_size >> kBlockShift) == m_blocks.size())
-    {
-        // A new block holds empty polygons, and slots past the size are never used before they are appended.
-        m_blocks.push_back(std::make_unique<CMorvek3DPolygon[]>(std::size_t{1} << kBlockShift));
-    }
-    return PolygonAt(m_size++);
-}
-
 CMorvek3DPolygon* CMorvekPolygonsTable::At(unsigned i) const
 {
     return i < m_size ? &PolygonAt(i) : nullptr;

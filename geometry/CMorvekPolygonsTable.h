@@ -75,8 +75,16 @@ private:
 
     // Appends the polygon and returns its index.
     int AddCreatedPolygon(CMorvek3DPolygon&& polygon);
-    // Appends an empty polygon (three zero slots, count 0) and returns it.
-    CMorvek3DPolygon& AppendEmptyPolygon();
+    // Appends an empty polygon (three zero slots, count 0) and returns it. A new block holds empty polygons, and
+    // slots past the size are never used before they are appended.
+    CMorvek3DPolygon& AppendEmptyPolygon()
+    {
+        if ((m_size >> kBlockShift) == m_blocks.size())
+        {
+            m_blocks.push_back(std::make_unique<CMorvek3DPolygon[]>(std::size_t{1} << kBlockShift));
+        }
+        return PolygonAt(m_size++);
+    }
     void CopyPolygonsFrom(const CMorvekPolygonsTable& other);
 
     std::vector<std::unique_ptr<CMorvek3DPolygon[]>> m_blocks;

@@ -20,8 +20,8 @@ class VertexSets
 {
 public:
     VertexSets(std::size_t vertex_count, MeshWorkspace& workspace)
-        : m_parent(MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::PieceParents), vertex_count)),
-          m_size(MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::PieceSizes), vertex_count))
+        : m_parent(workspace.Indices(MeshWorkspace::IndexRole::PieceParents, vertex_count)),
+          m_size(workspace.Indices(MeshWorkspace::IndexRole::PieceSizes, vertex_count))
     {
         std::iota(m_parent.begin(), m_parent.end(), 0u);
         std::fill(m_size.begin(), m_size.end(), 0u);
@@ -119,7 +119,7 @@ bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face, std::size_t&
     }
     // Numbering roots while walking vertices upwards puts pieces in order of their smallest vertex.
     const std::span<std::uint32_t> piece_of_root =
-        MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::PieceOfRoot), vertex_count);
+        workspace.Indices(MeshWorkspace::IndexRole::PieceOfRoot, vertex_count);
     std::fill(piece_of_root.begin(), piece_of_root.end(), kNoPiece);
     std::uint32_t count = 0;
     for (std::uint32_t v = 0; v < vertex_count; ++v)

@@ -63,26 +63,4 @@ std::size_t ContributingCornerCount(std::span<const std::uint32_t> face_corners)
     return face_corners.size();
 }
 
-bool MapTableVerticesToMesh(std::span<std::uint32_t> mesh_vertex_of_table_vertex,
-                            std::span<const std::uint32_t> table_corners, std::span<const std::uint32_t> mesh_corners,
-                            std::size_t mesh_vertex_count)
-{
-    if (table_corners.size() != mesh_corners.size())
-    {
-        return false;
-    }
-    std::fill(mesh_vertex_of_table_vertex.begin(), mesh_vertex_of_table_vertex.end(), kNoVertex);
-    const std::size_t table_vertex_count = mesh_vertex_of_table_vertex.size();
-    for (std::size_t k = 0; k < table_corners.size(); ++k)
-    {
-        const std::uint32_t table_vertex = table_corners[k];
-        const std::uint32_t mesh_vertex = mesh_corners[k];
-        if (table_vertex < table_vertex_count && mesh_vertex < mesh_vertex_count)
-        {
-            mesh_vertex_of_table_vertex[table_vertex] = mesh_vertex;
-        }
-    }
-    return true;
-}
-
 } // namespace Morvek::Mesh

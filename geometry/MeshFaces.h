@@ -37,14 +37,4 @@ MORVEK_EXPORT bool IsValidFace(std::span<const std::uint32_t> face_corners, std:
 // form (its fourth corner repeats the third), otherwise every corner.
 MORVEK_EXPORT std::size_t ContributingCornerCount(std::span<const std::uint32_t> face_corners);
 
-// Maps each table vertex to the mesh vertex that the corners give it, for writing mesh results back through
-// polygons whose corners parallel the mesh's: for every k, the entry of table_corners[k] becomes mesh_corners[k]; a
-// later corner overwrites an earlier one. Entries no corner sets become kNoVertex; corners naming no table vertex
-// (not below the map's size) or no mesh vertex (not below mesh_vertex_count) are skipped.
-// mesh_vertex_of_table_vertex has one entry per table vertex. Fails (false, nothing written) when the corner
-// arrays differ in length.
-MORVEK_EXPORT bool MapTableVerticesToMesh(std::span<std::uint32_t> mesh_vertex_of_table_vertex,
-                                          std::span<const std::uint32_t> table_corners,
-                                          std::span<const std::uint32_t> mesh_corners, std::size_t mesh_vertex_count);
-
 } // namespace Morvek::Mesh

@@ -3,6 +3,7 @@
 #include "foundation/MorvekExport.h"
 #include "geometry/Float3.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,16 +14,30 @@ namespace Morvek::Mesh
 
 // The vector scaled to unit length: the length is taken in double, each component multiplied by its inverse and
 // rounded to float. A zero vector stays zero; a vector with a NaN or infinite component comes back as it was.
-MORVEK_EXPORT Float3 UnitizeVector(const Float3& vector);
+inline Float3 UnitizeVector(const Float3& vector)
+{
+    const double x = vector.x;
+    const double y = vector.y;
+    const double z = vector.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0) || !std::isfinite(length))
+    {
+        return vector;
+    }
+    const double scale = 1.0 / length;
+    return {float(x * scale), float(y * scale), float(z * scale)};
+}
 
 // Unitizes every vector in place (see UnitizeVector).
 MORVEK_EXPORT void UnitizeVectors(std::span<Float3> vectors);
 
-// Writes the unit normal of every face into face_normals, which needs room for one entry per face. A triangle
-// (a, b, c) gives (Pc - Pa) x (Pc - Pb) and a quad (a, b, c, d) gives (Pc - Pa) x (Pd - Pb), both in float; a face
-// of more than four corners gives its Newell normal. A face with fewer than three corners or with a corner naming
-// no vertex gets (0, 0, 0), as does a degenerate one. Fails (false, nothing written) when the offsets are invalid or
-// face_normals is too short.
+// The unit normal of a face with these corners. A triangle (a, b, c) gives (Pc - Pa) x (Pc - Pb) and a quad
+// (a, b, c, d) gives (Pc - Pa) x (Pd - Pb), both in float; a face of more than four corners gives its Newell normal.
+// A face with fewer than three corners or with a corner naming no vertex gets (0, 0, 0), as does a degenerate one.
+MORVEK_EXPORT Float3 FaceNormal(std::span<const Float3> vertices, std::span<const std::uint32_t> face_corners);
+
+// Writes the unit normal of every face (FaceNormal) into face_normals, which needs room for one entry per face.
+// Fails (false, nothing written) when the offsets are invalid or face_normals is too short.
 MORVEK_EXPORT bool ComputeFaceNormals(std::span<Float3> face_normals, std::span<const Float3> vertices,
                                       std::span<const std::uint32_t> corners,
                                       std::span<const std::uint32_t> face_offsets);

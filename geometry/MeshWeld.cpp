@@ -136,25 +136,50 @@ private:
 };
 
 // Gives every vertex the class of the first vertex with its key, classes numbered in order of first occurrence, and
-// records each class's representative (its first vertex). A key with NaN starts a class of its own. False, with the
-// outputs half written, when the probes run over their budget.
+// records each class's representative (its first vertex). A key with NaN starts a class of its own. The table starts
+// small and doubles while the classes fill three quarters of it, so that its size follows the distinct keys, not the
+// vertices. False, with the outputs half written, when the probes run over their budget.
 template <bool kWithNormals>
 bool HashClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives, std::uint32_t& class_count,
-                 std::span<std::uint32_t> table, const VertexKeys<kWithNormals>& keys, const WeldedVertices& vertices)
+                 std::span<std::uint32_t> room, const VertexKeys<kWithNormals>& keys, const WeldedVertices& vertices)
 {
-    std::fill(table.begin(), table.end(), kNoVertex);
-    const std::size_t mask = table.size() - 1;
     const std::size_t count = vertices.Count();
     std::size_t budget = kProbeBudgetPerVertex * count + kProbeBudgetMinimum;
-    // The table is far larger than the caches and its lookups are independent, so buckets are hashed and fetched
-    // kLookAhead vertices early; the ring holds the buckets of the vertices in between.
+    std::size_t mask = std::min<std::size_t>(room.size(), 1024) - 1;
+    std::span<std::uint32_t> table = room.first(mask + 1);
+    // Puts v in its bucket or finds the vertex of its key there: the occupant, or kNoVertex when v went in. The
+    // table is never full, and triangular probing visits every bucket of a power-of-two table.
+    const auto place = [&](std::uint32_t v, std::size_t bucket, std::uint32_t& occupant)
+    {
+        for (std::size_t probe = 1;; ++probe)
+        {
+            occupant = table[bucket];
+            if (occupant == kNoVertex)
+            {
+                table[bucket] = v;
+                return true;
+            }
+            if (keys.Equal(occupant, v))
+            {
+                return true;
+            }
+            if (--budget == 0)
+            {
+                return false;
+            }
+            bucket = (bucket + probe) & mask;
+        }
+    };
+    std::fill(table.begin(), table.end(), kNoVertex);
+    // A large table's lookups miss the caches and are independent, so keys are hashed and their buckets fetched
+    // kLookAhead vertices early; the ring holds the hashes of the vertices in between.
     constexpr std::size_t kLookAhead = 16;
-    std::size_t ahead[kLookAhead] = {};
+    std::uint32_t ahead[kLookAhead] = {};
     const auto fetch = [&](std::size_t i)
     {
-        const std::size_t bucket = keys.Hash(vertices[i]) & mask;
-        ahead[i % kLookAhead] = bucket;
-        __builtin_prefetch(table.data() + bucket);
+        const std::uint32_t hash = keys.Hash(vertices[i]);
+        ahead[i % kLookAhead] = hash;
+        __builtin_prefetch(table.data() + (hash & mask));
     };
     for (std::size_t i = 0; i < std::min(kLookAhead, count); ++i)
     {
@@ -164,7 +189,7 @@ bool HashClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives,
     for (std::size_t i = 0; i < count; ++i)
     {
         const std::uint32_t v = vertices[i];
-        std::size_t bucket = ahead[i % kLookAhead];
+        const std::uint32_t hash = ahead[i % kLookAhead];
         if (i + kLookAhead < count)
         {
             fetch(i + kLookAhead);
@@ -175,27 +200,34 @@ bool HashClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives,
             class_of_vertex[v] = class_count++;
             continue;
         }
-        // Triangular probing visits every bucket of a power-of-two table, and the table is never full.
-        for (std::size_t probe = 1;; ++probe)
+        if (4 * std::size_t(class_count) >= 3 * table.size() && table.size() < room.size())
         {
-            const std::uint32_t occupant = table[bucket];
-            if (occupant == kNoVertex)
+            table = room.first(table.size() * 2);
+            mask = table.size() - 1;
+            std::fill(table.begin(), table.end(), kNoVertex);
+            std::uint32_t occupant = kNoVertex;
+            for (std::uint32_t c = 0; c < class_count; ++c)
             {
-                table[bucket] = v;
-                representatives[class_count] = v;
-                class_of_vertex[v] = class_count++;
-                break;
+                const std::uint32_t representative = representatives[c];
+                if (!keys.HasNaN(representative) && !place(representative, keys.Hash(representative) & mask, occupant))
+                {
+                    return false;
+                }
             }
-            if (keys.Equal(occupant, v))
-            {
-                class_of_vertex[v] = class_of_vertex[occupant];
-                break;
-            }
-            if (--budget == 0)
-            {
-                return false;
-            }
-            bucket = (bucket + probe) & mask;
+        }
+        std::uint32_t occupant = kNoVertex;
+        if (!place(v, hash & mask, occupant))
+        {
+            return false;
+        }
+        if (occupant == kNoVertex)
+        {
+            representatives[class_count] = v;
+            class_of_vertex[v] = class_count++;
+        }
+        else
+        {
+            class_of_vertex[v] = class_of_vertex[occupant];
         }
     }
     return true;
@@ -214,8 +246,8 @@ SortedItems SortByDescendingKey(const VertexKeys<kWithNormals>& keys, VertexOfIt
                                 std::uint32_t item_count, MeshWorkspace& workspace)
 {
     constexpr std::size_t kWordCount = VertexKeys<kWithNormals>::kWordCount;
-    const std::span<std::uint32_t> scratch = MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::SortWords),
-                                                                 (kWordCount + 2) * std::size_t(item_count));
+    const std::span<std::uint32_t> scratch =
+        workspace.Indices(MeshWorkspace::IndexRole::SortWords, (kWordCount + 2) * std::size_t(item_count));
     std::uint32_t* words = scratch.data();
     std::uint32_t* order = words + kWordCount * item_count;
     std::uint32_t* sorted = order + item_count;
@@ -235,7 +267,7 @@ SortedItems SortByDescendingKey(const VertexKeys<kWithNormals>& keys, VertexOfIt
     const std::uint32_t digit_mask = (1u << digit_bits) - 1;
     const std::size_t bucket_count = std::size_t{1} << digit_bits;
     const std::span<std::uint32_t> buckets =
-        MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::SortBuckets), digit_count * bucket_count);
+        workspace.Indices(MeshWorkspace::IndexRole::SortBuckets, digit_count * bucket_count);
     for (std::size_t w = kWordCount; w-- > 0;)
     {
         const std::uint32_t* word = words + w * item_count;
@@ -306,18 +338,22 @@ std::uint32_t SortClasses(std::uint32_t* class_of_vertex, std::uint32_t* represe
     return class_count;
 }
 
+// The representatives of up to count classes, in the workspace.
+std::uint32_t* Representatives(MeshWorkspace& workspace, std::size_t count)
+{
+    return workspace.Indices(MeshWorkspace::IndexRole::WeldRepresentatives, count).data();
+}
+
 // The classes of the vertices (see HashClasses), with their representatives left in the workspace.
 template <bool kWithNormals>
 std::uint32_t Classify(std::uint32_t* class_of_vertex, const VertexKeys<kWithNormals>& keys,
                        const WeldedVertices& vertices, MeshWorkspace& workspace)
 {
     const std::size_t count = vertices.Count();
-    const std::span<std::uint32_t> table =
-        MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::WeldTable), HashTableSize(count));
-    std::uint32_t* representatives =
-        MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::WeldRepresentatives), count).data();
+    const std::span<std::uint32_t> room = workspace.Indices(MeshWorkspace::IndexRole::WeldTable, HashTableSize(count));
+    std::uint32_t* representatives = Representatives(workspace, count);
     std::uint32_t class_count = 0;
-    if (HashClasses(class_of_vertex, representatives, class_count, table, keys, vertices))
+    if (HashClasses(class_of_vertex, representatives, class_count, room, keys, vertices))
     {
         return class_count;
     }
@@ -337,7 +373,7 @@ void Weld(std::span<std::uint32_t> remap, std::size_t& unique_count, std::span<c
     {
         return;
     }
-    const std::uint32_t* representatives = workspace.Indices(MeshWorkspace::IndexRole::WeldRepresentatives).data();
+    const std::uint32_t* representatives = Representatives(workspace, vertex_count);
     const SortedItems sorted = SortByDescendingKey(
         keys, [representatives](std::uint32_t c) { return representatives[c]; }, class_count, workspace);
     const std::span<std::uint32_t> rank_of_class = sorted.spare;
@@ -352,34 +388,31 @@ void Weld(std::span<std::uint32_t> remap, std::size_t& unique_count, std::span<c
 }
 
 template <bool kWithNormals>
-std::size_t ClassifyNamed(std::span<std::uint32_t> class_of_vertex, std::span<const std::uint32_t> corners,
-                          std::span<const Float3> positions, std::span<const Float3> normals, MeshWorkspace& workspace)
+std::size_t ClassifyNamed(std::span<std::uint32_t> class_of_vertex, std::span<const Float3> positions,
+                          std::span<const Float3> normals, MeshWorkspace& workspace)
 {
     const std::size_t vertex_count = positions.size();
-    const std::span<std::uint32_t> named = class_of_vertex.first(vertex_count);
-    std::fill(named.begin(), named.end(), kNoVertex);
-    for (const std::uint32_t corner : corners)
-    {
-        if (corner < vertex_count)
-        {
-            named[corner] = 0;
-        }
-    }
-    const std::span<std::uint32_t> listed =
-        MeshWorkspace::Room(workspace.Indices(MeshWorkspace::IndexRole::WeldVertices), vertex_count);
     std::size_t named_count = 0;
-    for (std::uint32_t v = 0; v < vertex_count; ++v)
+    for (std::size_t v = 0; v < vertex_count; ++v)
     {
-        if (named[v] != kNoVertex)
-        {
-            listed[named_count++] = v;
-        }
+        named_count += class_of_vertex[v] != kNoVertex ? 1 : 0;
     }
     const VertexKeys<kWithNormals> keys(positions.data(), normals.data());
     // Every vertex named, as in most meshes: the list is the vertices in order.
-    const WeldedVertices vertices =
-        named_count == vertex_count ? WeldedVertices(vertex_count) : WeldedVertices(listed.first(named_count));
-    return Classify(named.data(), keys, vertices, workspace);
+    if (named_count == vertex_count)
+    {
+        return Classify(class_of_vertex.data(), keys, WeldedVertices(vertex_count), workspace);
+    }
+    const std::span<std::uint32_t> listed = workspace.Indices(MeshWorkspace::IndexRole::WeldVertices, named_count);
+    std::size_t k = 0;
+    for (std::uint32_t v = 0; v < vertex_count; ++v)
+    {
+        if (class_of_vertex[v] != kNoVertex)
+        {
+            listed[k++] = v;
+        }
+    }
+    return Classify(class_of_vertex.data(), keys, WeldedVertices(listed), workspace);
 }
 
 // Normals that are all one value (no NaN) tell no two keys apart, as those of a fresh normals table: the weld then
@@ -426,17 +459,16 @@ bool GenerateWeldRemap(std::span<std::uint32_t> remap, std::size_t& unique_count
     return true;
 }
 
-bool GenerateCornerWeldClasses(std::span<std::uint32_t> class_of_vertex, std::size_t& class_count,
-                               std::span<const std::uint32_t> corners, std::span<const Float3> positions,
-                               std::span<const Float3> normals, MeshWorkspace& workspace)
+bool GenerateNamedWeldClasses(std::span<std::uint32_t> class_of_vertex, std::size_t& class_count,
+                              std::span<const Float3> positions, std::span<const Float3> normals,
+                              MeshWorkspace& workspace)
 {
     if (!HasValidWeldInput(class_of_vertex.size(), positions, normals))
     {
         return false;
     }
-    class_count = KeyNormalsMatter(normals)
-                      ? ClassifyNamed<true>(class_of_vertex, corners, positions, normals, workspace)
-                      : ClassifyNamed<false>(class_of_vertex, corners, positions, normals, workspace);
+    class_count = KeyNormalsMatter(normals) ? ClassifyNamed<true>(class_of_vertex, positions, normals, workspace)
+                                            : ClassifyNamed<false>(class_of_vertex, positions, normals, workspace);
     return true;
 }
 

@@ -30,16 +30,16 @@ MORVEK_EXPORT bool GenerateWeldRemap(std::span<std::uint32_t> remap, std::size_t
                                      std::span<const Float3> positions, std::span<const Float3> normals,
                                      MeshWorkspace& workspace);
 
-// Groups the vertices that corners name by the key GenerateWeldRemap uses, for welding straight from a mesh's
-// corners: class_of_vertex[v] becomes the class of vertex v, classes numbered from 0 in ascending order of their
-// smallest vertex, or kNoVertex when no corner names v (a corner not below the position count names none). Vertices
-// no corner names are not looked at.
+// Groups vertices by the key GenerateWeldRemap uses, for welding only the vertices that a mesh's corners name:
+// class_of_vertex holds one entry per position, kNoVertex for a vertex to leave out and any other value for a vertex
+// to weld, and the latter become the class of the vertex, classes numbered from 0 in ascending order of their
+// smallest vertex. Vertices left out are not looked at; the hash table grows with the classes found.
 //
-// class_of_vertex needs room for one entry per position; normals is empty or holds one entry per position. On success
-// class_count is the number of classes. Fails (false, nothing written) as GenerateWeldRemap does. O(n) whatever the
-// keys, as GenerateWeldRemap.
-MORVEK_EXPORT bool GenerateCornerWeldClasses(std::span<std::uint32_t> class_of_vertex, std::size_t& class_count,
-                                             std::span<const std::uint32_t> corners, std::span<const Float3> positions,
-                                             std::span<const Float3> normals, MeshWorkspace& workspace);
+// normals is empty or holds one entry per position. On success class_count is the number of classes. Fails (false,
+// nothing written) when class_of_vertex is shorter than the positions, the normals count is wrong or there are more
+// than kMaxVertexCount positions. O(n) whatever the keys, as GenerateWeldRemap.
+MORVEK_EXPORT bool GenerateNamedWeldClasses(std::span<std::uint32_t> class_of_vertex, std::size_t& class_count,
+                                            std::span<const Float3> positions, std::span<const Float3> normals,
+                                            MeshWorkspace& workspace);
 
 } // namespace Morvek::Mesh

@@ -1,6 +1,7 @@
 #include "geometry/PolygonMesh.h"
 
 #include "geometry/MeshConnectivity.h"
+#include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
 #include "geometry/MeshSplit.h"
@@ -116,7 +117,7 @@ bool PolygonMesh::CombineIdenticalVertices(bool ignore_normals)
     // Normals of another count than the vertices' take no part and stay as they are.
     const std::span<const Float3> normals =
         HasVertexNormals() ? std::span<const Float3>(m_vertex_normals) : std::span<const Float3>();
-    std::vector<std::uint32_t>& remap = m_workspace.Indices(MeshWorkspace::IndexRole::VertexClasses);
+    std::vector<std::uint32_t>& remap = m_workspace.IndexList(MeshWorkspace::IndexListRole::Remap);
     return WeldVertices(m_vertices, normals, !ignore_normals, remap);
 }
 
@@ -143,42 +144,8 @@ bool PolygonMesh::AssignWeldedVertices(std::span<const Float3> positions, std::s
 bool PolygonMesh::ComputeWeldedVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> positions,
                                              std::span<const Float3> key_normals)
 {
-    const std::size_t vertex_count = positions.size();
-    if (vertex_normals.size() != vertex_count)
-    {
-        return false;
-    }
-    const std::span<std::uint32_t> class_of_vertex =
-        MeshWorkspace::Room(m_workspace.Indices(MeshWorkspace::IndexRole::VertexClasses), vertex_count);
-    std::size_t class_count = 0;
-    if (!GenerateCornerWeldClasses(class_of_vertex, class_count, m_corners, positions, key_normals, m_workspace))
-    {
-        return false;
-    }
-    // Welded vertices of one class share their position, so the faces' normals come from the positions as they
-    // are; only the normals' sums and the faces' validity follow the classes.
-    const std::span<std::uint32_t> welded_corners =
-        MeshWorkspace::Room(m_workspace.Indices(MeshWorkspace::IndexRole::WeldedCorners), m_corners.size());
-    for (std::size_t k = 0; k < m_corners.size(); ++k)
-    {
-        const std::uint32_t corner = m_corners[k];
-        welded_corners[k] = corner < vertex_count ? class_of_vertex[corner] : kNoVertex;
-    }
-    const std::span<Float3> face_normals =
-        MeshWorkspace::Room(m_workspace.Vectors(MeshWorkspace::VectorRole::FaceNormals), FaceCount());
-    Mesh::ComputeFaceNormals(face_normals, positions, m_corners, m_face_offsets);
-    const std::span<Float3> sums =
-        MeshWorkspace::Room(m_workspace.Vectors(MeshWorkspace::VectorRole::NormalSums), class_count);
-    Mesh::ComputeVertexNormals(sums, face_normals, class_count, welded_corners, m_face_offsets);
-    UnitizeVectors(sums);
-    for (std::size_t v = 0; v < vertex_count; ++v)
-    {
-        if (class_of_vertex[v] != kNoVertex)
-        {
-            vertex_normals[v] = sums[class_of_vertex[v]];
-        }
-    }
-    return true;
+    return Mesh::ComputeWeldedVertexNormals(vertex_normals, positions, key_normals,
+                                            FlatFaces<const std::uint32_t>(m_corners, m_face_offsets), m_workspace);
 }
 
 bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<const Float3> normals, bool normals_in_key,
@@ -194,8 +161,7 @@ bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<cons
         return false;
     }
     // The welded arrays are built in scratch: the positions and normals may be the mesh's own.
-    const std::span<Float3> vertices =
-        MeshWorkspace::Room(m_workspace.Vectors(MeshWorkspace::VectorRole::WeldedPositions), unique_count);
+    const std::span<Float3> vertices = m_workspace.Vectors(MeshWorkspace::VectorRole::WeldedPositions, unique_count);
     for (std::size_t v = 0; v < vertex_count; ++v)
     {
         vertices[remap[v]] = positions[v];
@@ -203,7 +169,7 @@ bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<cons
     if (!normals.empty())
     {
         const std::span<Float3> welded_normals =
-            MeshWorkspace::Room(m_workspace.Vectors(MeshWorkspace::VectorRole::WeldedNormals), unique_count);
+            m_workspace.Vectors(MeshWorkspace::VectorRole::WeldedNormals, unique_count);
         std::fill(welded_normals.begin(), welded_normals.end(), Float3{});
         for (std::size_t v = 0; v < vertex_count; ++v)
         {
@@ -240,9 +206,13 @@ bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<cons
 
 bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>& copy_sources)
 {
+    ComputeFaceNormals();
+    UnitizeFaceNormals();
     const std::size_t vertex_count = m_vertices.size();
-    if (!SplitCornersByAngle(m_vertices, angle, copy_sources))
+    if (!Mesh::SplitVerticesByAngle(copy_sources, m_corners, m_face_offsets, m_face_normals, vertex_count, angle,
+                                    m_workspace))
     {
+        copy_sources.clear();
         return false;
     }
     const std::size_t made = copy_sources.size();
@@ -255,21 +225,6 @@ bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>&
     if (has_normals)
     {
         m_vertex_normals.resize(vertex_count + made, Float3{});
-    }
-    return true;
-}
-
-bool PolygonMesh::SplitCornersByAngle(std::span<const Float3> positions, double angle,
-                                      std::vector<std::uint32_t>& copy_sources)
-{
-    m_face_normals.resize(FaceCount());
-    Mesh::ComputeFaceNormals(m_face_normals, positions, m_corners, m_face_offsets);
-    UnitizeFaceNormals();
-    if (!Mesh::SplitVerticesByAngle(copy_sources, m_corners, m_face_offsets, m_face_normals, positions.size(), angle,
-                                    m_workspace))
-    {
-        copy_sources.clear();
-        return false;
     }
     return true;
 }

@@ -82,10 +82,11 @@ public:
                               std::vector<std::uint32_t>& remap);
 
     // The vertex normals that welding these positions as AssignWeldedVertices(positions, key_normals) does, then
-    // ComputeVertexNormals and UnitizeVertexNormals, would give them, without holding welded copies: each vertex a
-    // corner names receives its welded vertex's normal in vertex_normals, and the others keep their entry. The
-    // corners name the positions; the mesh itself is not changed. vertex_normals holds one entry per position and
-    // may be key_normals. False, nothing written, for other counts or more than kMaxVertexCount positions.
+    // ComputeVertexNormals and UnitizeVertexNormals, would give them, without holding welded copies (see
+    // Morvek::Mesh::ComputeWeldedVertexNormals): each vertex a corner names receives its welded vertex's normal in
+    // vertex_normals, and the others keep their entry. The corners name the positions; the mesh itself is not
+    // changed. vertex_normals holds one entry per position and may be key_normals. False, nothing written, for
+    // other counts or more than kMaxVertexCount positions.
     bool ComputeWeldedVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> positions,
                                     std::span<const Float3> key_normals);
 
@@ -95,9 +96,6 @@ public:
     // so new vertex VertexCount-before + k copies copy_sources[k]. Quads and larger faces keep all their corners.
     // False (mesh unchanged, copy_sources empty) only when the mesh is too large to index.
     bool SplitVerticesByAngle(double angle, std::vector<std::uint32_t>& copy_sources);
-    // The same split of the corners over positions held outside the mesh, which the corners name: the face normals
-    // are computed from them and kept, and the mesh's own vertices and vertex normals are left as they are.
-    bool SplitCornersByAngle(std::span<const Float3> positions, double angle, std::vector<std::uint32_t>& copy_sources);
 
     // See Morvek::Mesh::ComputeConnectedPieces; piece_of_face is replaced by one entry per face. False (outputs
     // empty and 0) only when the mesh is too large to index.

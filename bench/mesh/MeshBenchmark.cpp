@@ -6,11 +6,13 @@
 
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekVerticiesTable.h"
+#include "geometry/MeshFaces.h"
 #include "geometry/MeshWeld.h"
 #include "geometry/MeshWorkspace.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
@@ -53,7 +55,12 @@ void BM_Morvek_CornerWeld(benchmark::State& state)
     std::size_t class_count = 0;
     for (auto _ : state)
     {
-        Morvek::Mesh::GenerateCornerWeldClasses(classes, class_count, soup.corners, soup.positions, {}, workspace);
+        std::fill(classes.begin(), classes.end(), Morvek::Mesh::kNoVertex);
+        for (const std::uint32_t corner : soup.corners)
+        {
+            classes[corner] = 0;
+        }
+        Morvek::Mesh::GenerateNamedWeldClasses(classes, class_count, soup.positions, {}, workspace);
         benchmark::DoNotOptimize(classes.data());
     }
     state.counters["unique"] = double(class_count);

@@ -94,25 +94,4 @@ const TriangleSoup& WeldedSoup(std::int64_t triangle_count)
     return CachedSoup(triangle_count, true);
 }
 
-Morvek::Mesh::PolygonMesh MakePolygonMesh(const TriangleSoup& soup, bool with_normals)
-{
-    Morvek::Mesh::PolygonMesh mesh;
-    const std::size_t face_count = soup.face_offsets.size() - 1;
-    mesh.Reserve(soup.positions.size(), face_count, soup.corners.size());
-    for (const Morvek::Mesh::Float3& position : soup.positions)
-    {
-        mesh.AppendVertex(position);
-        if (with_normals)
-        {
-            mesh.AppendVertexNormal({0.0f, 1.0f, 0.0f});
-        }
-    }
-    const std::span<const std::uint32_t> corners(soup.corners);
-    for (std::size_t f = 0; f < face_count; ++f)
-    {
-        mesh.AppendFace(corners.subspan(soup.face_offsets[f], soup.face_offsets[f + 1] - soup.face_offsets[f]));
-    }
-    return mesh;
-}
-
 } // namespace MorvekBench

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "geometry/Float3.h"
-#include "geometry/PolygonMesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +36,5 @@ inline void AtEverySize(benchmark::internal::Benchmark* benchmark)
 const TriangleSoup& Soup(std::int64_t triangle_count);
 // The same triangles over shared grid points.
 const TriangleSoup& WeldedSoup(std::int64_t triangle_count);
-
-// The soup as a working mesh; with_normals gives every vertex the (0, 1, 0) that a fresh normals table holds.
-Morvek::Mesh::PolygonMesh MakePolygonMesh(const TriangleSoup& soup, bool with_normals);
 
 } // namespace MorvekBench

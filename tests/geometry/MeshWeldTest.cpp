@@ -10,7 +10,6 @@
 #include <bit>
 #include <limits>
 #include <map>
-#include <numeric>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -207,11 +206,9 @@ TEST(MeshWeld, KeysCraftedToCollideWeldLikeAnyOthers)
         }
     }
     Morvek::Mesh::MeshWorkspace workspace;
-    std::vector<std::uint32_t> corners(positions.size());
-    std::iota(corners.begin(), corners.end(), 0u);
-    std::vector<std::uint32_t> classes(positions.size());
+    std::vector<std::uint32_t> classes(positions.size(), 0);
     std::size_t class_count = 0;
-    ASSERT_TRUE(Morvek::Mesh::GenerateCornerWeldClasses(classes, class_count, corners, positions, normals, workspace));
+    ASSERT_TRUE(Morvek::Mesh::GenerateNamedWeldClasses(classes, class_count, positions, normals, workspace));
     EXPECT_EQ(class_count, key_count);
     for (std::size_t v = 0; v < key_count; ++v)
     {
@@ -220,20 +217,19 @@ TEST(MeshWeld, KeysCraftedToCollideWeldLikeAnyOthers)
     }
 }
 
-TEST(MeshWeld, CornerClassesCoverOnlyNamedVerticesInOrderOfTheirSmallestVertex)
+TEST(MeshWeld, NamedClassesCoverOnlyTheNamedVerticesInOrderOfTheirSmallestVertex)
 {
     const std::vector<Float3> positions{{5, 0, 0}, {1, 0, 0}, {5, 0, 0}, {1, 0, 0}, {7, 0, 0}, {1, 0, 0}};
-    // Vertex 1 is never named, 9 names no vertex.
-    const std::vector<std::uint32_t> corners{3, 2, 9, 0, 5, 4};
-    Morvek::Mesh::MeshWorkspace workspace;
-    std::vector<std::uint32_t> classes(positions.size(), 777);
-    std::size_t class_count = 0;
-    ASSERT_TRUE(Morvek::Mesh::GenerateCornerWeldClasses(classes, class_count, corners, positions, {}, workspace));
-    EXPECT_EQ(class_count, 3u);
     const std::uint32_t none = Morvek::Mesh::kNoVertex;
+    // Vertex 1 is left out, though its position is that of vertices 3 and 5.
+    std::vector<std::uint32_t> classes{0, none, 9, 9, 9, 9};
+    Morvek::Mesh::MeshWorkspace workspace;
+    std::size_t class_count = 0;
+    ASSERT_TRUE(Morvek::Mesh::GenerateNamedWeldClasses(classes, class_count, positions, {}, workspace));
+    EXPECT_EQ(class_count, 3u);
     EXPECT_EQ(classes, (std::vector<std::uint32_t>{0, none, 0, 1, 2, 1}));
     std::vector<std::uint32_t> short_room(positions.size() - 1, 777);
-    EXPECT_FALSE(Morvek::Mesh::GenerateCornerWeldClasses(short_room, class_count, corners, positions, {}, workspace));
+    EXPECT_FALSE(Morvek::Mesh::GenerateNamedWeldClasses(short_room, class_count, positions, {}, workspace));
     EXPECT_EQ(short_room[0], 777u);
 }
 
