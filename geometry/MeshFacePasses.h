@@ -165,11 +165,11 @@ void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, 
     }
 }
 
-// The smooth normals of PolygonMesh::ComputeWeldedVertexNormals over a face source: the vertices its corners name
-// are welded by key (position, and key normal when key_normals is not empty), and each receives in vertex_normals
-// the normal its welded vertex gets from ComputeVertexNormals then UnitizeVectors; the others keep their entry.
-// vertex_normals holds one entry per position and may be key_normals. False, nothing written, for other counts or
-// more than kMaxVertexCount positions.
+// Smooth vertex normals welded straight from a face source's corners, without welded copies of the vertices: the
+// vertices the corners name are welded by key (position, and key normal when key_normals is not empty, as
+// PolygonMesh::AssignWeldedVertices welds), and each receives in vertex_normals the normal its welded vertex gets
+// from ComputeVertexNormals then UnitizeVectors; the others keep their entry. vertex_normals holds one entry per
+// position and may be key_normals. False, nothing written, for other counts or more than kMaxVertexCount positions.
 template <class Faces>
 bool ComputeWeldedVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> positions,
                                 std::span<const Float3> key_normals, const Faces& faces, MeshWorkspace& workspace)

@@ -137,15 +137,16 @@ private:
 
 // Gives every vertex the class of the first vertex with its key, classes numbered in order of first occurrence, and
 // records each class's representative (its first vertex). A key with NaN starts a class of its own. The table starts
-// small and doubles while the classes fill three quarters of it, so that its size follows the distinct keys, not the
-// vertices. False, with the outputs half written, when the probes run over their budget.
+// at half the size the vertices could need and doubles when the classes fill three quarters of it: meshes whose
+// corners share their vertices fill it, soups of a vertex per corner use a sixth of it. False, with the outputs half
+// written, when the probes run over their budget.
 template <bool kWithNormals>
 bool HashClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives, std::uint32_t& class_count,
                  std::span<std::uint32_t> room, const VertexKeys<kWithNormals>& keys, const WeldedVertices& vertices)
 {
     const std::size_t count = vertices.Count();
     std::size_t budget = kProbeBudgetPerVertex * count + kProbeBudgetMinimum;
-    std::size_t mask = std::min<std::size_t>(room.size(), 1024) - 1;
+    std::size_t mask = std::min(room.size(), HashTableSize(count / 2)) - 1;
     std::span<std::uint32_t> table = room.first(mask + 1);
     // Puts v in its bucket or finds the vertex of its key there: the occupant, or kNoVertex when v went in. The
     // table is never full, and triangular probing visits every bucket of a power-of-two table.

@@ -1,7 +1,6 @@
 #include "geometry/PolygonMesh.h"
 
 #include "geometry/MeshConnectivity.h"
-#include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
 #include "geometry/MeshSplit.h"
@@ -139,13 +138,6 @@ bool PolygonMesh::AssignWeldedVertices(std::span<const Float3> positions, std::s
     m_vertices.assign(positions.begin(), positions.end());
     m_vertex_normals.assign(key_normals.begin(), key_normals.end());
     return true;
-}
-
-bool PolygonMesh::ComputeWeldedVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> positions,
-                                             std::span<const Float3> key_normals)
-{
-    return Mesh::ComputeWeldedVertexNormals(vertex_normals, positions, key_normals,
-                                            FlatFaces<const std::uint32_t>(m_corners, m_face_offsets), m_workspace);
 }
 
 bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<const Float3> normals, bool normals_in_key,

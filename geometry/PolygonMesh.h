@@ -81,15 +81,6 @@ public:
     bool AssignWeldedVertices(std::span<const Float3> positions, std::span<const Float3> key_normals,
                               std::vector<std::uint32_t>& remap);
 
-    // The vertex normals that welding these positions as AssignWeldedVertices(positions, key_normals) does, then
-    // ComputeVertexNormals and UnitizeVertexNormals, would give them, without holding welded copies (see
-    // Morvek::Mesh::ComputeWeldedVertexNormals): each vertex a corner names receives its welded vertex's normal in
-    // vertex_normals, and the others keep their entry. The corners name the positions; the mesh itself is not
-    // changed. vertex_normals holds one entry per position and may be key_normals. False, nothing written, for
-    // other counts or more than kMaxVertexCount positions.
-    bool ComputeWeldedVertexNormals(std::span<Float3> vertex_normals, std::span<const Float3> positions,
-                                    std::span<const Float3> key_normals);
-
     // Computes and unitizes the face normals, then splits vertices by angle (see Morvek::Mesh::SplitVerticesByAngle):
     // corners are renumbered, each new vertex is appended with its source's position, and with a (0, 0, 0) normal
     // when the mesh has vertex normals. copy_sources is replaced by the source vertex of each new vertex in order,
