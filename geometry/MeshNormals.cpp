@@ -9,20 +9,6 @@
 namespace Morvek::Mesh
 {
 
-namespace
-{
-
-Float3 Difference(const Float3& a, const Float3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Float3 Cross(const Float3& a, const Float3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// Newell's method, summed in double so that long thin polygons keep their orientation.
 Float3 NewellNormal(std::span<const Float3> vertices, std::span<const std::uint32_t> face_corners)
 {
     double x = 0.0;
@@ -40,40 +26,12 @@ Float3 NewellNormal(std::span<const Float3> vertices, std::span<const std::uint3
     return {float(x), float(y), float(z)};
 }
 
-} // namespace
-
 void UnitizeVectors(std::span<Float3> vectors)
 {
     for (Float3& vector : vectors)
     {
         vector = UnitizeVector(vector);
     }
-}
-
-Float3 FaceNormal(std::span<const Float3> vertices, std::span<const std::uint32_t> face_corners)
-{
-    const std::size_t corner_count = face_corners.size();
-    if (corner_count < 3)
-    {
-        return {};
-    }
-    for (const std::uint32_t corner : face_corners)
-    {
-        if (corner >= vertices.size())
-        {
-            return {};
-        }
-    }
-    if (corner_count > 4)
-    {
-        return UnitizeVector(NewellNormal(vertices, face_corners));
-    }
-    // A triangle is read as the quad (a, b, c, c), which makes one formula serve both.
-    const Float3& p0 = vertices[face_corners[0]];
-    const Float3& p1 = vertices[face_corners[1]];
-    const Float3& p2 = vertices[face_corners[2]];
-    const Float3& p3 = vertices[face_corners[corner_count == 4 ? 3 : 2]];
-    return UnitizeVector(Cross(Difference(p2, p0), Difference(p3, p1)));
 }
 
 bool ComputeFaceNormals(std::span<Float3> face_normals, std::span<const Float3> vertices,
