@@ -19,8 +19,8 @@ class CMorvekVerticiesTable;
 // AddCorner fills those slots first.
 //
 // A polygon of up to four slots whose material slots fit 16 bits holds everything in its own 24 bytes; any other
-// keeps its slots and material slots in one heap block of its own. Addresses of slots (At, Corners) stay valid
-// until the slots or material slots change.
+// keeps its count and material slots in a heap record of its own, with its slots in a vector there. Addresses of
+// slots (At, Corners) stay valid until the slots or material slots change.
 class MORVEK_EXPORT CMorvek3DPolygon
 {
 public:
@@ -96,7 +96,7 @@ private:
     void ResizeSlots(std::size_t count);
     void SetCornerCount(std::uint32_t count);
     void SetMaterialSlots(std::int32_t front, std::int32_t back);
-    // Moves everything into a heap block, or back inline once it fits again.
+    // Moves everything into the heap record, or back inline once it fits again.
     void SpillOut();
     void TakeInlineWhenItFits();
     void Clear();
@@ -108,7 +108,7 @@ private:
     };
     std::int16_t m_frontSlot;
     std::int16_t m_backSlot;
-    // The inline slots and corner count; kSpilled when both live in the heap block.
+    // The inline slots and corner count; kSpilled when both live in the heap record.
     std::uint8_t m_slotCount;
     std::uint8_t m_count;
     bool m_doubleFace;
