@@ -10,10 +10,12 @@
 #include "platform/atl/CComBSTR.h"
 #include "platform/atl/CComObject.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <iterator>
 #include <numbers>
+#include <optional>
 
 using Morvek::CMorvekString;
 using namespace SolidEdgeFramework;
@@ -78,6 +80,37 @@ CComBSTR ToBstr(const CMorvekString& text)
     const QString converted = Morvek::ToQString(text);
     return CComBSTR(static_cast<int>(converted.size()), reinterpret_cast<LPCOLESTR>(converted.utf16()));
 }
+
+// The camera file is written under a fresh name beside its path and renamed into place on every way out, a host
+// error included, with what was written: the scene application never reads a file half written, and nothing
+// planted at the path, a link included, is written through.
+class CCameraFileCommit
+{
+public:
+    CCameraFileCommit(CTextFile& file, const QString& path)
+        : m_file(file), m_path(path), m_written(FreshNameBeside(path))
+    {
+        m_opened = m_file.Open(m_written, CTextFile::kWrite | CTextFile::kNew);
+    }
+    ~CCameraFileCommit()
+    {
+        m_file.Close();
+        if (m_opened && !ReplaceFile(m_written, m_path))
+        {
+            QFile::remove(m_written);
+        }
+    }
+    CCameraFileCommit(const CCameraFileCommit&) = delete;
+    CCameraFileCommit& operator=(const CCameraFileCommit&) = delete;
+
+    bool Opened() const { return m_opened; }
+
+private:
+    CTextFile& m_file;
+    QString m_path;
+    QString m_written;
+    bool m_opened = false;
+};
 } // namespace
 
 CEventManager::CEventManager(IDispatch* application, IDispatch* add_in)
@@ -146,12 +179,18 @@ void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorv
     const CComPtr<IDispatch> document =
         RequireInterface(Calls::GetActiveDocument(m_application), IID_SolidEdgeDocument);
     const LONG type = Calls::GetDocumentType(document);
-    CMorvekString prefix = GetTempFolder();
+    const std::optional<CMorvekString> folder = GetTempFolder();
+    if (!folder)
+    {
+        ThrowComError(E_FAIL);
+    }
+    CMorvekString prefix = *folder;
     prefix.ReplaceCh(L'\\', L'/');
     camera_path = prefix + L"tempMorvekFile.cam";
-    if (FileExists(camera_path))
+    // A stale camera file left in place would hand the scene application another view, or another user's.
+    if (FileExists(camera_path) && !RemoveFile(camera_path))
     {
-        RemoveFile(camera_path);
+        ThrowComError(E_FAIL);
     }
     document_path = prefix;
     if (!IsPartLike(type) && !IsAssemblyLike(type))
@@ -179,7 +218,8 @@ void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorv
 void CEventManager::WriteCameraFile(CMorvekString path)
 {
     CTextFile file;
-    if (file.Open(path, CTextFile::kWrite))
+    const CCameraFileCommit commit(file, Morvek::ToQString(path));
+    if (commit.Opened())
     {
         file.Write("#number of cameras\n").Write(1u).Write("\n#number of view\n0 \n");
     }

@@ -75,10 +75,12 @@ public:
     // Has the host save a copy of the active document into the exchange folder (a STEP copy with step, else a
     // native one, preceded by the camera file) and sets the paths of the copy and of the camera file. Raises a
     // ComError on a host error (E_POINTER without an active document, E_INVALIDARG for a document of a type
-    // that has no copy format, after the stale camera file was removed).
+    // that has no copy format, after the stale camera file was removed), and E_FAIL when the user's own exchange
+    // folder cannot be used or a stale camera file cannot be removed.
     void SaveActiveDocumentToTemp(Morvek::CMorvekString& document_path, Morvek::CMorvekString& camera_path, bool step);
-    // Writes the camera of the active view to path. A file that cannot be opened is not reported; raises a
-    // ComError on a host error, the file keeping what was written.
+    // Writes the camera of the active view to path: under a fresh name beside it, renamed into place when done,
+    // so that whatever is at path (a link included) is replaced, never written through. A file that cannot be
+    // made is not reported; raises a ComError on a host error, the file keeping what was written.
     void WriteCameraFile(Morvek::CMorvekString path);
 
 private:

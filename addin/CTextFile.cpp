@@ -35,6 +35,10 @@ bool CTextFile::Open(const QString& path, unsigned int flags)
     {
         mode |= QIODevice::Truncate;
     }
+    if ((flags & kNew) != 0)
+    {
+        mode |= QIODevice::NewOnly;
+    }
     m_text_mode = (flags & kRaw) == 0;
     if (m_text_mode)
     {

@@ -22,6 +22,8 @@ public:
     static constexpr unsigned int kRead = 8;
     static constexpr unsigned int kWrite = 16;
     static constexpr unsigned int kTruncate = 32;
+    // Creates the file, failing when anything is at the path, a link included (which is not followed).
+    static constexpr unsigned int kNew = 64;
 
     CTextFile();
     // Closes the file; text still held by the stream is written into it first.

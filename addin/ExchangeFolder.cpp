@@ -4,22 +4,60 @@
 
 #include <QDir>
 #include <QFile>
-#include <QString>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Morvek::CMorvekString;
 
-CMorvekString GetTempFolder()
+namespace
+{
+// The user's own exchange folder, made for the user alone. The temporary folder is shared by every user, so a
+// name there may already be taken: by a link, a file, or a folder of someone else's, none of which is used.
+std::optional<QString> PrivateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const uid_t user = geteuid();
+    const QString folder = QDir::isAbsolutePath(runtime)
+                               ? runtime + QStringLiteral("/Morvek")
+                               : QDir::tempPath() + QStringLiteral("/Morvek-") + QString::number(user);
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) == 0)
+    {
+        // Exactly 0700, whatever the process's mask of permissions.
+        ::chmod(native.constData(), 0700);
+    }
+    else if (errno != EEXIST)
+    {
+        return std::nullopt;
+    }
+    struct stat status = {};
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user)
+    {
+        return std::nullopt;
+    }
+    return folder;
+}
+} // namespace
+
+std::optional<CMorvekString> GetTempFolder()
 {
     if (qEnvironmentVariableIsSet("MORVEK_TEMP_DIR"))
     {
         // Decoded as the process's locale encodes file names (UTF-8).
         return Morvek::ToMorvekString(qEnvironmentVariable("MORVEK_TEMP_DIR"));
     }
-    QString folder = QDir::tempPath();
-    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    folder += QLatin1Char('\\');
-    return Morvek::ToMorvekString(folder);
+    std::optional<QString> folder = PrivateFolder();
+    if (!folder)
+    {
+        return std::nullopt;
+    }
+    folder->replace(QLatin1Char('/'), QLatin1Char('\\'));
+    *folder += QLatin1Char('\\');
+    return Morvek::ToMorvekString(*folder);
 }
 
 bool FileExists(CMorvekString path)
@@ -33,6 +71,17 @@ bool RemoveFile(CMorvekString path)
     QString native = Morvek::ToQString(NormalizeSeparators(path));
     native.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QFile::remove(native);
+}
+
+QString FreshNameBeside(const QString& path)
+{
+    return path + QStringLiteral(".new-") + QString::number(QRandomGenerator::system()->generate64());
+}
+
+bool ReplaceFile(const QString& from, const QString& path)
+{
+    // The toolkit's rename refuses to replace an existing file; the system's replaces it in one step.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 CMorvekString NormalizeSeparators(CMorvekString path)

@@ -25,6 +25,11 @@ void LaunchStarter(const QStringList& arguments)
                              QStringLiteral("Starter"));
     const QString program = settings.value(QStringLiteral("MorvekStarter")).toString();
     auto process = std::make_unique<QProcess>();
-    process->start(program, arguments, QIODevice::ReadWrite);
+    // Nothing here reads or writes the starter's channels: a pipe would fill once the starter (or a scene
+    // application that inherits it) has written about 64 KiB, and end its writer when the process object goes.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments);
     StartedProcesses().push_back(std::move(process));
 }

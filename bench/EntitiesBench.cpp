@@ -2,10 +2,14 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
+#include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <vector>
 
 namespace Morvek
@@ -84,33 +88,140 @@ void BM_DestroyTransformWithReferrers(benchmark::State& state)
 }
 BENCHMARK(BM_DestroyTransformWithReferrers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Files the identifiers of many users into one back-reference collection and removes them again, with the
-// users' own identifiers changing in between as a write preparation renumbers them: every insert checks for an
-// equal element, every removal must find its element.
-void BM_BackReferencesOfManyUsers(benchmark::State& state)
+// Renumbers the users of one entity one by one, as a write preparation does, looking each one up in the entity's
+// back-references after its change. Each renumbering re-keys one element, so the whole is linear in the users.
+void BM_RenumberUsersOfOneEntity(benchmark::State& state)
 {
     SharedTransform shared(0);
+    const auto user_count = static_cast<unsigned>(state.range(0));
     std::vector<CMorvekTransform*> users;
-    for (int64_t k = 0; k < state.range(0); ++k)
+    CMorvekIDCollection back_references;
+    for (unsigned k = 0; k < user_count; ++k)
     {
         users.push_back(CMorvekTransform::Create(shared.document));
+        back_references.Insert(users.back()->ID());
     }
-    CMorvekIDCollection collection;
+    bool found = true;
     for (auto _ : state)
     {
-        for (CMorvekTransform* user : users)
+        // Away from the slots and back again, so that every iteration renumbers every user.
+        for (const unsigned offset : {user_count + 1, 0u})
         {
-            collection.Insert(user->ID());
-        }
-        users.front()->ModifyID(users.front()->ID().Index());
-        for (CMorvekTransform* user : users)
-        {
-            collection.Remove(user->ID());
+            for (unsigned k = 0; k < user_count; ++k)
+            {
+                users[k]->ModifyID(offset + k + 1);
+                found = back_references.Contains(users[k]->ID()) && found;
+            }
         }
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (!found)
+    {
+        state.SkipWithError("a renumbered user was not found");
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
 }
-BENCHMARK(BM_BackReferencesOfManyUsers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenumberUsersOfOneEntity)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Renumbers an entity that many identifiers name: one pass over its referrers.
+void BM_ModifyIDOfEntityWithUsers(benchmark::State& state)
+{
+    SharedTransform shared(static_cast<std::size_t>(state.range(0)));
+    const unsigned index = shared.transform->ID().Index();
+    for (auto _ : state)
+    {
+        shared.transform->ModifyID(index + 1);
+        shared.transform->ModifyID(index);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+}
+BENCHMARK(BM_ModifyIDOfEntityWithUsers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor of the identifier benchmarks below: a plain structure of an identifier's size, copied into a vector
+// and cleared as they are.
+struct PlainReference
+{
+    unsigned char bytes[sizeof(CMorvekID)];
+};
+
+constexpr std::size_t kCopiesPerIteration = 1000;
+
+// Copies the source into a vector and clears it again, as a container of references does.
+template <class Reference> void CopyAndClear(benchmark::State& state, const Reference& source)
+{
+    std::vector<Reference> copies;
+    copies.reserve(kCopiesPerIteration);
+    for (auto _ : state)
+    {
+        for (std::size_t k = 0; k < kCopiesPerIteration; ++k)
+        {
+            benchmark::DoNotOptimize(&source);
+            copies.push_back(source);
+        }
+        benchmark::DoNotOptimize(copies.data());
+        copies.clear();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations() * kCopiesPerIteration));
+}
+
+void BM_CopyPlainStructs(benchmark::State& state)
+{
+    PlainReference source{};
+    source.bytes[0] = 1;
+    CopyAndClear(state, source);
+}
+BENCHMARK(BM_CopyPlainStructs);
+
+// Copies an identifier that resolves to an entity 100,000 other identifiers name, then destroys the copies:
+// each copy joins the entity's referrers and leaves them again.
+void BM_CopyAndDestroyIdentifiers(benchmark::State& state)
+{
+    SharedTransform shared(100000);
+    CopyAndClear(state, shared.referrers.front());
+}
+BENCHMARK(BM_CopyAndDestroyIdentifiers);
+
+// Moves such identifiers into another vector and destroys the moved-from ones: each registration passes to the
+// new identifier.
+void BM_MoveAndDestroyIdentifiers(benchmark::State& state)
+{
+    SharedTransform shared(100000);
+    std::vector<CMorvekID> from(kCopiesPerIteration, shared.referrers.front());
+    std::vector<CMorvekID> to;
+    to.reserve(kCopiesPerIteration);
+    for (auto _ : state)
+    {
+        for (CMorvekID& id : from)
+        {
+            to.push_back(std::move(id));
+        }
+        benchmark::DoNotOptimize(to.data());
+        from.clear();
+        std::swap(from, to);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations() * kCopiesPerIteration));
+}
+BENCHMARK(BM_MoveAndDestroyIdentifiers);
+
+// The bytes a document holds per transform, from the allocator's own count, beside the 128 bytes of the matrix
+// that is all a transform must hold.
+void BM_BytesPerTransform(benchmark::State& state)
+{
+    constexpr int kTransformCount = 100000;
+    double bytes_per_transform = 0;
+    for (auto _ : state)
+    {
+        SharedTransform shared(0);
+        const std::size_t before = mallinfo2().uordblks;
+        for (int k = 0; k < kTransformCount; ++k)
+        {
+            benchmark::DoNotOptimize(CMorvekTransform::Create(shared.document));
+        }
+        bytes_per_transform = double(mallinfo2().uordblks - before) / kTransformCount;
+    }
+    state.counters["bytes_per_transform"] = bytes_per_transform;
+    state.counters["bytes_per_matrix"] = double(sizeof(CMorvekMatrix));
+}
+BENCHMARK(BM_BytesPerTransform)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Morvek

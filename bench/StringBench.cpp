@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,37 @@ void BM_Narrow(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.Length()));
 }
 BENCHMARK(BM_Narrow)->Arg(1000)->Arg(100000);
+
+std::string MakeNarrowText(std::size_t line_count)
+{
+    CMorvekString text = MakeText(line_count);
+    return std::string(static_cast<const char*>(text));
+}
+
+// Decoding the narrow text back, beside the toolkit's own UTF-8 decoder on the same bytes as the peer.
+void BM_FromNarrow(benchmark::State& state)
+{
+    const std::string narrow = MakeNarrowText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        const CMorvekString decoded(narrow.c_str());
+        benchmark::DoNotOptimize(decoded.Length());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(narrow.size()));
+}
+BENCHMARK(BM_FromNarrow)->Arg(1000)->Arg(100000);
+
+void BM_FromNarrowQtPeer(benchmark::State& state)
+{
+    const std::string narrow = MakeNarrowText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        const QString decoded = QString::fromUtf8(narrow.data(), static_cast<qsizetype>(narrow.size()));
+        benchmark::DoNotOptimize(decoded.size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(narrow.size()));
+}
+BENCHMARK(BM_FromNarrowQtPeer)->Arg(1000)->Arg(100000);
 
 void BM_ParseValues(benchmark::State& state)
 {

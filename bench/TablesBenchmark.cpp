@@ -14,7 +14,6 @@
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
-#include "support/CMorvekDocumentsContainerTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +42,8 @@ std::size_t ArchiveSize(const TriangleSoup& soup)
 // The soup's geometry; reading expects the record layout of the current version.
 const GeometryTables& SoupTables(const TriangleSoup& soup)
 {
-    CMorvekDocumentsContainerTestAccess::SetLastReadVersion(CMorvekDocumentsContainer::kCurrentVersion);
+    CMorvekDocumentsContainer::DocumentsContainer()->SetVersionOfRecordsRead(
+        CMorvekDocumentsContainer::kCurrentVersion);
     return MorvekBench::GeometryOf(soup);
 }
 

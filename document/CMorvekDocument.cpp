@@ -2,16 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
-#include "foundation/CMorvekTransform.h"
-#include "geometry/CMorvekGeometry.h"
-#include "geometry/CMorvekPolygonsTable.h"
-#include "geometry/CMorvekTablesCreator.h"
-#include "geometry/CMorvekTextureCoordinatesTable.h"
-#include "geometry/CMorvekVerticiesNormalsTable.h"
-#include "geometry/CMorvekVerticiesTable.h"
-
-#include <bit>
-#include <cstdint>
+#include "foundation/CMorvekEntityKinds.h"
 
 namespace Morvek
 {
@@ -19,74 +10,30 @@ namespace Morvek
 namespace
 {
 
-template <class T> bool IsOf(const CMorvekEntity* entity)
-{
-    return dynamic_cast<const T*>(entity) != nullptr;
-}
-
-void MakeDefaultTransform(CMorvekDocument* document)
-{
-    CMorvekTransform::Create(document);
-}
-
-void MakeDefaultGeometry(CMorvekDocument* document)
-{
-    CMorvekGeometry::Create(document);
-}
-
-void MakeDefaultVerticiesTable(CMorvekDocument* document)
-{
-    CMorvekTablesCreator::Instance()->CreateFloatVerticiesTable(document);
-}
-
-void MakeDefaultVerticiesNormalsTable(CMorvekDocument* document)
-{
-    CMorvekTablesCreator::Instance()->CreateFloatVerticiesNormalsTable(document);
-}
-
-void MakeDefaultPolygonsTable(CMorvekDocument* document)
-{
-    CMorvekPolygonsTable::Create(document);
-}
-
-void MakeDefaultTextureCoordinatesTable(CMorvekDocument* document)
-{
-    CMorvekTextureCoordinatesTable::Create(document, true);
-}
-
-// What the document knows of each kind: the test a filed entity must pass (its class) and how the default at
-// index 0 is made. A kind whose class is not part of the library yet has neither: nothing is filed under it.
-// Listed in the order the defaults are created.
-struct KindDescriptor
-{
-    enumEntityType kind;
-    bool (*belongs)(const CMorvekEntity* entity);
-    void (*makeDefault)(CMorvekDocument* document);
-};
-
-constexpr KindDescriptor kKindsInCreationOrder[kEntityKindCount] = {
-    {ENTITY_TRANSFORM, &IsOf<CMorvekTransform>, &MakeDefaultTransform},
-    {ENTITY_TRANSFORM_NODE, nullptr, nullptr},
-    {ENTITY_3D_OBJECT, nullptr, nullptr},
-    {ENTITY_GEOMETRY, &IsOf<CMorvekGeometry>, &MakeDefaultGeometry},
-    {ENTITY_MATERIAL, nullptr, nullptr},
-    {ENTITY_VERTICES_TABLE, &IsOf<CMorvekVerticiesTable>, &MakeDefaultVerticiesTable},
-    {ENTITY_VERTICES_NORMALS_TABLE, &IsOf<CMorvekVerticiesNormalsTable>, &MakeDefaultVerticiesNormalsTable},
-    {ENTITY_POLYGONS_TABLE, &IsOf<CMorvekPolygonsTable>, &MakeDefaultPolygonsTable},
-    {ENTITY_TEXTURE_COORDINATES_TABLE, &IsOf<CMorvekTextureCoordinatesTable>, &MakeDefaultTextureCoordinatesTable},
-    {ENTITY_CAMERA, nullptr, nullptr},
-    {ENTITY_IMAGE, nullptr, nullptr},
-    {ENTITY_DOCUMENT_INSTANCE, nullptr, nullptr},
-    {ENTITY_DECAL, nullptr, nullptr},
-    {ENTITY_LIGHT_SOURCE, nullptr, nullptr},
-    {ENTITY_LIGHT, nullptr, nullptr},
-    {ENTITY_BSPLINE, nullptr, nullptr},
-    {ENTITY_CHAR_3D, nullptr, nullptr},
-    {ENTITY_STRING_3D, nullptr, nullptr},
-    {ENTITY_STRING_3D_INFO, nullptr, nullptr},
-    {ENTITY_MATERIAL_GROUP, nullptr, nullptr},
-    {ENTITY_SECTION_PLANE, nullptr, nullptr},
-    {ENTITY_DECAL_OBJECT, nullptr, nullptr},
+// A new document receives the default of every registered kind in this order.
+constexpr enumEntityType kKindsInCreationOrder[kEntityKindCount] = {
+    ENTITY_TRANSFORM,
+    ENTITY_TRANSFORM_NODE,
+    ENTITY_3D_OBJECT,
+    ENTITY_GEOMETRY,
+    ENTITY_MATERIAL,
+    ENTITY_VERTICES_TABLE,
+    ENTITY_VERTICES_NORMALS_TABLE,
+    ENTITY_POLYGONS_TABLE,
+    ENTITY_TEXTURE_COORDINATES_TABLE,
+    ENTITY_CAMERA,
+    ENTITY_IMAGE,
+    ENTITY_DOCUMENT_INSTANCE,
+    ENTITY_DECAL,
+    ENTITY_LIGHT_SOURCE,
+    ENTITY_LIGHT,
+    ENTITY_BSPLINE,
+    ENTITY_CHAR_3D,
+    ENTITY_STRING_3D,
+    ENTITY_STRING_3D_INFO,
+    ENTITY_MATERIAL_GROUP,
+    ENTITY_SECTION_PLANE,
+    ENTITY_DECAL_OBJECT,
 };
 
 // Entities are deleted table by table in this order.
@@ -114,32 +61,6 @@ constexpr enumEntityType kKindsInDestroyOrder[kEntityKindCount] = {
     ENTITY_SECTION_PLANE,
     ENTITY_DECAL_OBJECT,
 };
-
-// The table position of a kind (its bit position), or -1 for anything but one of the known single bits.
-int TablePosition(enumEntityType kind)
-{
-    const auto bits = static_cast<std::uint32_t>(kind);
-    if (!std::has_single_bit(bits) || bits >= (std::uint32_t{1} << kEntityKindCount))
-    {
-        return -1;
-    }
-    return std::countr_zero(bits);
-}
-
-// The descriptor of each kind, by table position.
-const KindDescriptor& DescriptorOf(int position)
-{
-    static const auto descriptors = []
-    {
-        std::array<const KindDescriptor*, kEntityKindCount> by_position{};
-        for (const KindDescriptor& descriptor : kKindsInCreationOrder)
-        {
-            by_position[TablePosition(descriptor.kind)] = &descriptor;
-        }
-        return by_position;
-    }();
-    return *descriptors[position];
-}
 
 } // namespace
 
@@ -329,6 +250,11 @@ void CMorvekDocument::SetLengthUnit(enumLengthUnit unit)
     m_lengthUnit.SetLengthUnit(unit);
 }
 
+const CMorvekIDCollection& CMorvekDocument::InstancesReferencingThisDocument() const
+{
+    return m_referencingInstances;
+}
+
 void CMorvekDocument::SetUUID(const CMorvekUUID& uuid)
 {
     m_uuid = uuid;
@@ -336,11 +262,11 @@ void CMorvekDocument::SetUUID(const CMorvekUUID& uuid)
 
 void CMorvekDocument::Initialize()
 {
-    for (const KindDescriptor& descriptor : kKindsInCreationOrder)
+    for (const enumEntityType kind : kKindsInCreationOrder)
     {
-        if (descriptor.makeDefault != nullptr)
+        if (const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind))
         {
-            descriptor.makeDefault(this);
+            descriptor->makeDefault(this);
         }
     }
     const CMorvekEntity* camera = Cams(0);
@@ -373,13 +299,13 @@ void CMorvekDocument::Destroy()
 
 CMorvekDocument::Table* CMorvekDocument::TableOf(enumEntityType kind)
 {
-    const int position = TablePosition(kind);
+    const int position = CMorvekEntityKinds::Position(kind);
     return position < 0 ? nullptr : &m_tables[position];
 }
 
 const CMorvekDocument::Table* CMorvekDocument::TableOf(enumEntityType kind) const
 {
-    const int position = TablePosition(kind);
+    const int position = CMorvekEntityKinds::Position(kind);
     return position < 0 ? nullptr : &m_tables[position];
 }
 
@@ -391,19 +317,14 @@ bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
         return false;
     }
     const enumEntityType kind = entity->EntityType();
-    const int position = TablePosition(kind);
-    if (position < 0)
-    {
-        return false;
-    }
-    const KindDescriptor& descriptor = DescriptorOf(position);
+    const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind);
     // An entity already in its slot, in this document or another one, has an owner: filing it again would have
     // it deleted twice.
-    if (descriptor.belongs == nullptr || !descriptor.belongs(entity) || entity->IsInItsSlot())
+    if (descriptor == nullptr || !descriptor->isOfKind(entity) || entity->IsInItsSlot())
     {
         return false;
     }
-    Table& table = m_tables[position];
+    Table& table = m_tables[CMorvekEntityKinds::Position(kind)];
     table.push_back(entity);
     index = static_cast<unsigned>(table.size() - 1);
     return true;

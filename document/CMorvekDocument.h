@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/CMorvekBoundingBox.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekUUID.h"
@@ -8,15 +9,19 @@
 #include "foundation/enumEntityType.h"
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace Morvek
 {
 
 class CMorvekCamera;
+class CMorvekDocumentInstance;
 class CMorvekDocumentsContainer;
 class CMorvekEntity;
 class CMorvekImage;
+class CMorvekMaterial;
+class CMorvekSceneNode;
 
 // The store of one scene: a table of entities per entity kind. An entity's index is its position in the table
 // of its kind; tables only grow, so an index never changes while its entity lives, and a destroyed entity leaves
@@ -95,6 +100,66 @@ public:
     enumLengthUnit LengthUnit() const;
     void SetLengthUnit(enumLengthUnit unit);
 
+    // ---- The scene: listings that rescan the tables on every call and append to what the caller passes.
+
+    // Every slot from index 1 of the node tables (cameras, transform nodes, 3D objects, light sources, B-splines,
+    // 3D characters, 3D strings, section planes, decal objects, document instances), empty slots as null and
+    // deleted nodes included. With throughInstances each document instance is followed by the nodes of its
+    // definition document listed the same way, unless that document is already being listed.
+    void ListAllSceneNodes(std::vector<CMorvekSceneNode*>& nodes, bool throughInstances) const;
+    // The roots in ListAllSceneNodes order: the nodes whose parent reference names no scene node (a parent only
+    // marked deleted still counts), deleted roots included.
+    void ListRootSceneNodes(std::vector<CMorvekSceneNode*>& roots) const;
+    int getNumRootSceneNodes() const;
+    // Writes the roots into out, which must hold getNumRootSceneNodes() of them; the overload writes at most
+    // capacity and answers the number written, which is safe when the document may change between the count and
+    // the fill.
+    void getRootSceneNodes(CMorvekSceneNode** const out) const;
+    int getRootSceneNodes(CMorvekSceneNode** out, int capacity) const;
+    // The cameras and the materials the scene reaches; defined with the camera and the material classes.
+    void ListAllReferencedCams(std::vector<CMorvekCamera*>& cams, bool excludeDeleted);
+    void ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool excludeDeleted,
+                                    bool onlyUsedByObjects);
+    // For each root: the root when its kind shares a bit with kinds, then what its subtree refers to
+    // (CMorvekSceneNode::ListAllReferencedEntities); deleted entities included. The vector form appends in
+    // address order.
+    void ListAllReferencedEntities(std::set<CMorvekEntity*>& found, unsigned int kinds) const;
+    void ListAllReferencedEntities(std::vector<CMorvekEntity*>& found, unsigned int kinds) const;
+    // Whether a root that is neither deleted nor hidden has visible vertices.
+    bool HasVisibleVerticies() const;
+    // The boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.
+    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
+    // The union of ListBoundingBoxes(flags), valid exactly when at least one valid box was listed; otherwise
+    // the empty box.
+    CMorvekBoundingBox BoundingBox(int flags);
+    // Deletes the whole scene (every live root, flagged as deleted by traversal), or restores what such a call
+    // deleted: roots deleted otherwise stay deleted.
+    void MarkAsDeleted(bool deleted);
+    // Marks deleted every material that no 3D object neither deleted nor hidden uses; defined with materials.
+    void DeleteUnsedMaterials();
+
+    // The document instances that place this document, in identifier order, deleted ones included. The vector
+    // is emptied first.
+    void ListInstancesReferencingThisDocument(std::vector<CMorvekDocumentInstance*>& instances) const;
+    // Null does nothing; an instance is listed once.
+    void AddDocumentInstanceToInstancesReferencingThisDocument(CMorvekDocumentInstance* instance);
+    void RemoveDocumentInstanceFromInstancesReferencingThisDocument(CMorvekDocumentInstance* instance);
+    // The identifiers of those instances, as kept.
+    const CMorvekIDCollection& InstancesReferencingThisDocument() const;
+
+    // A new document (filed, active, initialised) holding tree copies of the live roots in their order; newPass
+    // starts a new copy pass with the first one. The active document is the last one made afterwards: copies of
+    // instanced definitions are made the same way.
+    CMorvekDocument* CreateTreeCopy(bool newPass);
+    // The resources copy of every root, deleted ones included, into target; answers the first root's answer
+    // (true without roots).
+    bool CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool newPass);
+    // Bakes the length unit into the scene once, so that it is in metres afterwards: the scale goes last into the
+    // transform of the single transform-node root, or of a new assembly node above all roots. A transform the
+    // carrier shares with other nodes is first replaced by a copy of its own, so that they are not scaled. Metres
+    // only set the flag; a document without roots keeps it clear.
+    void ApplyUnitToDocument();
+
 protected:
     friend class CMorvekDocumentsContainer;
 
@@ -107,7 +172,7 @@ protected:
     void Destroy();
 
 private:
-    friend class CMorvekEntity;
+    friend class CMorvekDocumentInstance;
 
     using Table = std::vector<CMorvekEntity*>;
 
@@ -118,6 +183,8 @@ private:
     bool File(CMorvekEntity* entity, unsigned& index);
     // Empties the slot without deleting what it holds.
     void ClearSlot(enumEntityType kind, unsigned index);
+    // Copies the live roots into the document, the first with newPass.
+    void CopyLiveRootsInto(CMorvekDocument* copy, bool newPass);
 
     // Indexed by the bit position of the kind.
     std::array<Table, kEntityKindCount> m_tables;

@@ -5,6 +5,19 @@
 namespace Morvek
 {
 
+namespace
+{
+
+CMorvekDocumentsInterface* CurrentContainer()
+{
+    return CMorvekDocumentsContainer::DocumentsContainer();
+}
+
+// The foundation reaches the documents through the container from the moment the library is loaded.
+[[maybe_unused]] const bool kInstalled = (CMorvekDocumentsInterface::Install(&CurrentContainer), true);
+
+} // namespace
+
 CMorvekDocumentsContainer* CMorvekDocumentsContainer::pDocumentsContainer = nullptr;
 
 CMorvekDocumentsContainer::CMorvekDocumentsContainer() : m_version(kCurrentVersion), m_lastReadVersion(0) {}
@@ -119,6 +132,56 @@ CMorvekUUID CMorvekDocumentsContainer::ReplacedUUID(CMorvekUUID uuid)
         position->second.Generate();
     }
     return position->second;
+}
+
+bool CMorvekDocumentsContainer::SetVersionOfRecordsRead(uint32_t version)
+{
+    if (version > kCurrentVersion)
+    {
+        return false;
+    }
+    m_lastReadVersion = version;
+    return true;
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::DocumentOf(const CMorvekUUID& uuid)
+{
+    return At(uuid);
+}
+
+const CMorvekUUID& CMorvekDocumentsContainer::UUIDOf(const CMorvekDocument& document)
+{
+    return document.UUID();
+}
+
+CMorvekEntity* CMorvekDocumentsContainer::EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index)
+{
+    return document.EntityAt(kind, index);
+}
+
+bool CMorvekDocumentsContainer::File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index)
+{
+    return document.File(entity, index);
+}
+
+void CMorvekDocumentsContainer::ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index)
+{
+    document.ClearSlot(kind, index);
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::ScratchDocument()
+{
+    return TheTempDocument();
+}
+
+std::uint32_t CMorvekDocumentsContainer::VersionOfFileBeingRead()
+{
+    return m_lastReadVersion;
+}
+
+CMorvekUUID CMorvekDocumentsContainer::RenewedUUID(const CMorvekUUID& uuid)
+{
+    return ReplacedUUID(uuid);
 }
 
 CMorvekDocument* CMorvekDocumentsContainer::MakeDocument(bool initialize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekUUID.h"
 #include "foundation/MorvekExport.h"
 
@@ -12,14 +13,16 @@ namespace Morvek
 
 class CMorvekChar3D;
 class CMorvekDocument;
+class CMorvekEntity;
 class CMorvekString3D;
 
 // The one process-wide set of documents, filed by UUID and created on first use together with its scratch
 // document. It knows the active document (where entities go when no document is named), the scratch document
 // for temporary entities, two sample documents made on demand, the library's file version and the version of
 // the last scene file read, on which every reader of the library branches, and the table that renews UUIDs while
-// a file is read. The container files the documents; Reset deletes them.
-class MORVEK_EXPORT CMorvekDocumentsContainer
+// a file is read. The container files the documents; Reset deletes them. It is what the foundation knows as its
+// documents.
+class MORVEK_EXPORT CMorvekDocumentsContainer final : public CMorvekDocumentsInterface
 {
 public:
     // The library's file version: what every writer writes.
@@ -41,7 +44,7 @@ public:
 
     // The active document; while there is none (nil active UUID) a new, initialised document is made and made
     // active. Null when the active UUID names no filed document.
-    CMorvekDocument* ActiveDocument();
+    CMorvekDocument* ActiveDocument() override;
     // Files the document under its UUID when that UUID is not filed yet and makes it active; null makes the
     // scratch document's UUID the active one.
     void SetActiveDocument(CMorvekDocument* document);
@@ -68,6 +71,10 @@ public:
     uint32_t Version() const { return m_version; }
     // The version of the last scene file read; 0 before any read.
     uint32_t VersionOfLastMvkFileReadFromArchive() const { return m_lastReadVersion; }
+    // Records read outside a scene file, from an archive the caller keeps, are read as a scene file of that
+    // version holds them: every reader branches on this version as on the one a file begins with. False, with
+    // nothing changed, for a version newer than the library's.
+    bool SetVersionOfRecordsRead(uint32_t version);
 
     static CMorvekDocumentsContainer* pDocumentsContainer;
 
@@ -77,6 +84,15 @@ private:
     friend class CMorvekDocumentsContainerTestAccess;
 
     CMorvekDocumentsContainer();
+
+    CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) override;
+    const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override;
+    CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) override;
+    bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) override;
+    void ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index) override;
+    CMorvekDocument* ScratchDocument() override;
+    std::uint32_t VersionOfFileBeingRead() override;
+    CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
 
     // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.
     CMorvekDocument* MakeDocument(bool initialize);

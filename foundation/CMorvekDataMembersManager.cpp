@@ -1,8 +1,9 @@
 #include "foundation/CMorvekDataMembersManager.h"
 
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 
+#include <set>
 #include <utility>
 
 namespace Morvek
@@ -22,16 +23,31 @@ const CMorvekString& UnnamedText()
     return text;
 }
 
+const CMorvekString& EmptyName()
+{
+    static const CMorvekString text;
+    return text;
+}
+
+// The one copy of each prefix of numbered names; there are about as many as there are kinds of entities. Never
+// freed, so that objects destroyed during static destruction still find theirs.
+const CMorvekString* SharedPrefix(const CMorvekString& prefix)
+{
+    static auto* prefixes = new std::set<CMorvekString>;
+    return &*prefixes->insert(prefix).first;
+}
+
 } // namespace
 
 CMorvekDataMembersManager::CMorvekDataMembersManager(bool withName)
-    : m_membersCount(0), m_name(withName ? std::make_unique<CMorvekString>() : nullptr), m_activeChoice(-1),
-      m_actionStarter(false)
+    : m_membersCount(0), m_nameNumber(0), m_namePrefix(nullptr), m_activeChoice(-1), m_actionStarter(false),
+      m_named(withName)
 {
 }
 
 CMorvekDataMembersManager::CMorvekDataMembersManager(const CMorvekDataMembersManager& other)
-    : CMorvekObject(other), m_membersCount(0), m_activeChoice(-1), m_actionStarter(other.m_actionStarter)
+    : CMorvekObject(other), m_membersCount(0), m_nameNumber(0), m_namePrefix(nullptr), m_activeChoice(-1),
+      m_actionStarter(other.m_actionStarter), m_named(false)
 {
     PerformCopy(other);
 }
@@ -45,6 +61,9 @@ CMorvekDataMembersManager& CMorvekDataMembersManager::operator=(const CMorvekDat
         CMorvekDataMembersManager copy(other);
         std::swap(m_chooserValue, copy.m_chooserValue);
         std::swap(m_name, copy.m_name);
+        std::swap(m_namePrefix, copy.m_namePrefix);
+        std::swap(m_nameNumber, copy.m_nameNumber);
+        std::swap(m_named, copy.m_named);
         std::swap(m_choiceNames, copy.m_choiceNames);
         std::swap(m_activeChoice, copy.m_activeChoice);
     }
@@ -64,14 +83,47 @@ void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& oth
     {
         m_chooserValue.reset(other.CreateChoiceValue(true));
     }
-    if (other.m_name)
+    if (other.m_named)
     {
-        if (!m_name)
-        {
-            m_name = std::make_unique<CMorvekString>();
-        }
-        *m_name = *other.m_name;
+        // A numbered name not spelt out yet stays so in the copy.
+        m_named = true;
+        m_namePrefix = other.m_namePrefix;
+        m_nameNumber = other.m_nameNumber;
+        m_name = other.m_name ? std::make_unique<CMorvekString>(*other.m_name) : nullptr;
     }
+}
+
+void CMorvekDataMembersManager::SetNumberedName(const CMorvekString& prefix, int number)
+{
+    if (m_named)
+    {
+        m_name.reset();
+        m_namePrefix = SharedPrefix(prefix);
+        m_nameNumber = number;
+    }
+}
+
+bool CMorvekDataMembersManager::HasEmptyName() const
+{
+    return m_named && m_namePrefix == nullptr && (!m_name || m_name->IsEmpty());
+}
+
+CMorvekString* CMorvekDataMembersManager::NameStorage() const
+{
+    if (!m_named)
+    {
+        return nullptr;
+    }
+    if (m_namePrefix != nullptr)
+    {
+        m_name = std::make_unique<CMorvekString>(*m_namePrefix + CMorvekString(m_nameNumber));
+        m_namePrefix = nullptr;
+    }
+    else if (!m_name)
+    {
+        m_name = std::make_unique<CMorvekString>();
+    }
+    return m_name.get();
 }
 
 CMorvekDataMembersManager* CMorvekDataMembersManager::MakeCopy()
@@ -83,22 +135,44 @@ void CMorvekDataMembersManager::RestoreFromCopy(CMorvekDataMembersManager* /*cop
 
 const CMorvekString& CMorvekDataMembersManager::Name() const
 {
-    return m_name ? *m_name : UnnamedText();
+    if (!m_named)
+    {
+        return UnnamedText();
+    }
+    if (m_namePrefix != nullptr)
+    {
+        return *NameStorage();
+    }
+    return m_name ? *m_name : EmptyName();
 }
 
 void CMorvekDataMembersManager::SetName(CMorvekString name)
 {
+    if (!m_named)
+    {
+        return;
+    }
+    m_namePrefix = nullptr;
     if (m_name)
     {
         *m_name = std::move(name);
+    }
+    else
+    {
+        m_name = std::make_unique<CMorvekString>(std::move(name));
     }
 }
 
 bool CMorvekDataMembersManager::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
-    if (m_name && !archive->WriteString(*m_name))
+    if (m_named)
     {
-        return false;
+        const bool written = m_namePrefix != nullptr ? archive->WriteString(*m_namePrefix + CMorvekString(m_nameNumber))
+                                                     : archive->WriteString(Name());
+        if (!written)
+        {
+            return false;
+        }
     }
     const bool has_chooser = m_chooserValue != nullptr;
     if (!archive->WriteBool(has_chooser))
@@ -118,8 +192,8 @@ bool CMorvekDataMembersManager::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDataMembersManager::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const uint32_t version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
-    if (version >= kVersionWithName && m_name && !archive->ReadString(*m_name))
+    const uint32_t version = CMorvekDocumentsInterface::CurrentReadVersion();
+    if (version >= kVersionWithName && m_named && !archive->ReadString(*NameStorage()))
     {
         return false;
     }

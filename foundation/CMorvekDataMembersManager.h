@@ -115,6 +115,16 @@ public:
     void MarkAsActionStarter(bool actionStarter) { m_actionStarter = actionStarter; }
 
 protected:
+    // Names a named object prefix followed by the number in signed decimal. The text is spelt out only when it is
+    // first asked for (Name, NameStorage, a change of the name), so that the many objects that keep such a name
+    // untouched hold no string for it; writing spells it out without keeping it. Nothing for an unnamed object.
+    void SetNumberedName(const CMorvekString& prefix, int number);
+    // True for a named object whose name is empty.
+    bool HasEmptyName() const;
+    // The name's own storage, spelt out and made when needed, for a property that names it; null for an unnamed
+    // object.
+    CMorvekString* NameStorage() const;
+
     // Appends a choice; the first one creates the list and becomes active (without a value being made).
     void AddChoice(CMorvekString name);
     // Deletes the chooser value.
@@ -149,11 +159,17 @@ private:
     }
 
     mutable int32_t m_membersCount;
+    // The number of a numbered name not spelt out yet (see SetNumberedName).
+    int32_t m_nameNumber;
     std::unique_ptr<CMorvekDataMembersManager> m_chooserValue;
-    std::unique_ptr<CMorvekString> m_name;
+    // The name's text once spelt out or set; null for an empty name not asked for and for an unnamed object.
+    mutable std::unique_ptr<CMorvekString> m_name;
+    // The prefix of a numbered name not spelt out yet, one shared copy per prefix; null otherwise.
+    mutable const CMorvekString* m_namePrefix;
     std::unique_ptr<std::vector<CMorvekString>> m_choiceNames;
     int32_t m_activeChoice;
     bool m_actionStarter;
+    bool m_named;
 };
 
 } // namespace Morvek

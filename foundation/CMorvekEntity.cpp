@@ -1,8 +1,7 @@
 #include "foundation/CMorvekEntity.h"
 
-#include "document/CMorvekDocument.h"
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekString.h"
 
 namespace Morvek
@@ -18,30 +17,34 @@ constexpr unsigned kVersionWithPropertiesRecord = 10022;
 } // namespace
 
 CMorvekEntity::CMorvekEntity()
-    : CMorvekDataMembersManager(true), m_deleted(false), m_liveReferrerCount(0), m_deletedByIDTraversal(false)
+    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
+      m_liveReferrerCount(0)
 {
     // The own identifier counts as a live reference.
     m_id.m_deleted = false;
 }
 
 CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
-    : CMorvekDataMembersManager(other), m_deleted(false), m_liveReferrerCount(0), m_deletedByIDTraversal(false)
+    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
+      m_liveReferrerCount(0)
 {
     m_id.m_deleted = false;
 }
 
 CMorvekEntity::~CMorvekEntity()
 {
-    // The set is taken over whole, so that nulling each identifier costs no lookup in it.
-    std::set<CMorvekID*> referrers;
-    referrers.swap(m_referringIDs);
-    for (CMorvekID* id : referrers)
+    // The list is taken over whole and each identifier unlinked by hand before it is nulled, so that nulling
+    // touches nothing but the identifier.
+    CMorvekID* id = m_referrers;
+    m_referrers = nullptr;
+    while (id != nullptr)
     {
-        if (id->m_entity == this)
-        {
-            id->m_entity = nullptr;
-        }
+        CMorvekID* next = id->m_nextReferrer;
+        id->m_previousReferrer = nullptr;
+        id->m_nextReferrer = nullptr;
+        id->m_entity = nullptr;
         id->SetIndex(0);
+        id = next;
     }
     m_id.SetIndex(0);
 }
@@ -65,7 +68,7 @@ bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
     if (version >= kVersionWithPropertiesRecord && !CMorvekDataMembersManager::ReadFromArchive(archive))
     {
         return false;
@@ -103,7 +106,7 @@ const void* CMorvekEntity::DataMemberSearch(int index, enumDataMemberType& kind,
     {
         kind = DATA_MEMBER_STRING;
         name = L"Name";
-        return &Name();
+        return NameStorage();
     }
     return nullptr;
 }
@@ -136,23 +139,20 @@ bool CMorvekEntity::IsDefault() const
 
 void CMorvekEntity::AddReference(CMorvekID& id)
 {
-    if (m_referringIDs.insert(&id).second && !IsOwnID(&id) && !id.m_deleted)
-    {
-        ++m_liveReferrerCount;
-    }
+    id.SetEntityPtr(this);
 }
 
 void CMorvekEntity::RemoveReference(CMorvekID& id)
 {
-    if (m_referringIDs.erase(&id) != 0 && !IsOwnID(&id) && !id.m_deleted)
+    if (id.m_entity == this)
     {
-        --m_liveReferrerCount;
+        id.SetEntityPtr(nullptr);
     }
 }
 
 void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own)
 {
-    for (CMorvekID* id : m_referringIDs)
+    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
     {
         if (!IsOwnID(id))
         {
@@ -167,9 +167,16 @@ void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, b
 
 void CMorvekEntity::ModifyID(unsigned index)
 {
-    for (CMorvekID* id : ReferrersSnapshot())
+    // The next member is taken first: an identifier may leave the list as it changes (at index 0, or as a
+    // collection element that became equal to another one).
+    for (CMorvekID* id = m_referrers; id != nullptr;)
     {
-        id->SetIndex(index);
+        CMorvekID* next = id->m_nextReferrer;
+        if (!IsOwnID(id))
+        {
+            id->SetIndex(index);
+        }
+        id = next;
     }
     m_id.SetIndex(index);
 }
@@ -185,12 +192,15 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
         return true;
     }
     const CMorvekID replacement = new_entity->ID();
-    for (CMorvekID* id : old_entity->ReferrersSnapshot())
+    // Each identifier leaves the old entity's list as it is assigned, so the next member is taken first.
+    for (CMorvekID* id = old_entity->m_referrers; id != nullptr;)
     {
+        CMorvekID* next = id->m_nextReferrer;
         if (!old_entity->IsOwnID(id))
         {
             *id = replacement;
         }
+        id = next;
     }
     Destroy(old_entity);
     return true;
@@ -198,16 +208,16 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
 
 void CMorvekEntity::Destroy(CMorvekEntity* entity)
 {
-    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     if (entity == nullptr)
     {
         return;
     }
     // The slot is nulled before the delete, so that a destructor resolving identifiers into the same table does
     // not find the entity half destroyed.
-    if (entity->IsInItsSlot())
+    if (CMorvekDocument* document = entity->DocumentHoldingIt())
     {
-        container->At(entity->m_id.m_documentUUID)->ClearSlot(entity->EntityType(), entity->m_id.m_index);
+        documents->ClearSlot(*document, entity->EntityType(), entity->m_id.m_index);
     }
     delete entity;
 }
@@ -239,12 +249,17 @@ bool CMorvekEntity::IsLibraryReadingMvkFile()
 
 bool CMorvekEntity::Store(CMorvekDocument* document)
 {
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    if (documents == nullptr)
+    {
+        return false;
+    }
     if (document == nullptr)
     {
-        document = CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
+        document = documents->ActiveDocument();
     }
     unsigned index = 0;
-    if (document == nullptr || !document->File(this, index))
+    if (document == nullptr || !documents->File(*document, this, index))
     {
         return false;
     }
@@ -252,9 +267,9 @@ bool CMorvekEntity::Store(CMorvekDocument* document)
     m_id.SetIndex(index);
     m_id.SetEntityType(EntityType());
     m_id.SetEntityPtr(index != 0 ? this : nullptr);
-    if (Name().IsEmpty())
+    if (HasEmptyName())
     {
-        SetName(EntityTypeName() + CMorvekString(L"~") + CMorvekString(static_cast<int>(index)));
+        SetNumberedName(EntityTypeName() + CMorvekString(L"~"), static_cast<int>(index));
     }
     return true;
 }
@@ -266,7 +281,7 @@ void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
 
 void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
 {
-    // The identifier caches this entity, so it is a member of the set: no lookup is needed, which keeps the
+    // The identifier caches this entity, so it is a member of the list: no lookup is needed, which keeps the
     // check of a deletion by traversal constant in time.
     if (IsOwnID(&id))
     {
@@ -282,20 +297,17 @@ void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
     }
 }
 
-bool CMorvekEntity::IsOwnID(const CMorvekID* id) const
-{
-    return id == &m_id;
-}
-
 bool CMorvekEntity::IsInItsSlot() const
 {
-    const CMorvekDocument* document = CMorvekDocumentsContainer::DocumentsContainer()->At(m_id.m_documentUUID);
-    return document != nullptr && document->EntityAt(EntityType(), m_id.m_index) == this;
+    return DocumentHoldingIt() != nullptr;
 }
 
-std::vector<CMorvekID*> CMorvekEntity::ReferrersSnapshot() const
+CMorvekDocument* CMorvekEntity::DocumentHoldingIt() const
 {
-    return std::vector<CMorvekID*>(m_referringIDs.begin(), m_referringIDs.end());
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_id.m_documentUUID) : nullptr;
+    return document != nullptr && documents->EntityAt(*document, EntityType(), m_id.m_index) == this ? document
+                                                                                                     : nullptr;
 }
 
 } // namespace Morvek

@@ -6,7 +6,6 @@
 #include "foundation/enumEntityType.h"
 
 #include <cstddef>
-#include <set>
 #include <vector>
 
 namespace Morvek
@@ -17,14 +16,18 @@ class CMorvekDocument;
 class CMorvekString;
 
 // Base of everything a document stores. An entity knows its own identifier, which storing it into a document
-// gives it, and the set of identifiers that refer to it, so that it can null them when it goes away, renumber
-// them and hand them over to a replacement. Deleting an entity from its scene only sets its deleted flag.
+// gives it, and the identifiers that refer to it, so that it can null them when it goes away, renumber them and
+// hand them over to a replacement. Deleting an entity from its scene only sets its deleted flag.
+//
+// The referring identifiers form a list in the order they joined it; each identifier holds its own links, so
+// joining and leaving cost a few pointer writes, and an entity with any number of referrers costs one pointer.
 class MORVEK_EXPORT CMorvekEntity : public CMorvekDataMembersManager
 {
 public:
     // Every identifier that refers to the entity, its own included, becomes a null reference.
     ~CMorvekEntity() override;
-    // Takes the properties and both deleted flags; the own identifier and the referring set stay this entity's.
+    // Takes the properties and both deleted flags; the own identifier and the referring identifiers stay this
+    // entity's.
     CMorvekEntity& operator=(const CMorvekEntity& other);
 
     // The record: the properties record, the own identifier's record, the deleted flag. Files before 10022 carry
@@ -46,12 +49,13 @@ public:
     // True for the default entity of a table (index 0) and for an entity not stored.
     bool IsDefault() const;
 
-    // The referring set, by address. Identifiers join and leave it themselves when they cache this entity or
-    // drop it; these are for them.
+    // An identifier is in the list exactly while it caches this entity, and joins and leaves it itself when it
+    // resolves or drops its cache. AddReference makes the identifier cache this entity (leaving any other one's
+    // list); RemoveReference makes it drop its cache when the cache is this entity, and does nothing otherwise.
     void AddReference(CMorvekID& id);
     void RemoveReference(CMorvekID& id);
-    // Appends the referring identifiers other than the own one, in address order, then the own identifier when
-    // asked. The vector is not emptied first.
+    // Appends the referring identifiers other than the own one, in the order they joined, then the own identifier
+    // when asked. The vector is not emptied first.
     void ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own);
     // Gives the own identifier and every referring identifier the index; the entity stays where it is in its
     // table.
@@ -91,20 +95,22 @@ private:
     friend class CMorvekID;
     friend class CMorvekDocument;
 
-    // Keeps the count of live referrers right when a member of the set changes its mark.
+    // Keeps the count of live referrers right when a member of the list changes its mark.
     void ReferrerMarkChanged(const CMorvekID& id);
-    bool IsOwnID(const CMorvekID* id) const;
+    bool IsOwnID(const CMorvekID* id) const { return id == &m_id; }
     bool IsInItsSlot() const;
-    // Snapshot of the referring set, for operations whose identifiers leave the set as they change.
-    std::vector<CMorvekID*> ReferrersSnapshot() const;
+    // The document whose table holds this very entity in the slot of its identifier; null when there is none.
+    CMorvekDocument* DocumentHoldingIt() const;
 
     bool m_deleted;
+    bool m_deletedByIDTraversal;
     CMorvekID m_id;
-    std::set<CMorvekID*> m_referringIDs;
-    // Members of the set other than the own identifier whose mark is false, so that marking a reference deleted
+    // The first referring identifier, null when there is none. Each member links to the next one, the last to
+    // null; the first one's previous link is the last one, so appending needs no walk.
+    CMorvekID* m_referrers;
+    // Members of the list other than the own identifier whose mark is false, so that marking a reference deleted
     // tells in constant time whether it was the last live one.
     std::size_t m_liveReferrerCount;
-    bool m_deletedByIDTraversal;
 };
 
 } // namespace Morvek

@@ -1,17 +1,18 @@
 #include "foundation/CMorvekID.h"
 
-#include "document/CMorvekDocument.h"
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekString.h"
 
+#include <bit>
 #include <cwchar>
 #include <cwctype>
 #include <limits>
 #include <ostream>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace Morvek
 {
@@ -19,14 +20,31 @@ namespace Morvek
 namespace
 {
 
-// Identifiers to resolve when the file being read is complete. Ordered by address, never by value: every
-// identifier that names an entity is value-equal to the entity's own identifier. Deliberately never freed, so
-// that identifiers destroyed during static destruction still find it.
-std::set<CMorvekID*>& ReadingIDs()
+// Identifiers to resolve when the file being read is complete, by address: every identifier that names an
+// entity is value-equal to the entity's own identifier. Each one knows its position, so leaving costs no search.
+// Deliberately never freed, so that identifiers destroyed during static destruction still find it.
+std::vector<CMorvekID*>& ReadingIDs()
 {
-    static auto* ids = new std::set<CMorvekID*>;
+    static auto* ids = new std::vector<CMorvekID*>;
     return *ids;
 }
+
+// An entity whose marking a deletion by traversal has decided, waiting for the outermost marking to carry it out.
+struct PendingMarking
+{
+    CMorvekEntity* entity;
+    bool deleted;
+};
+
+// Work of the outermost CMorvekID::MarkAsDeleted, so that a chain of entities is marked one after the other rather
+// than one inside the other. Never freed, as the reading registry.
+std::vector<PendingMarking>& PendingMarkings()
+{
+    static auto* pending = new std::vector<PendingMarking>;
+    return *pending;
+}
+
+bool markingInProgress = false;
 
 void SkipWhiteSpace(std::wstring_view& text)
 {
@@ -65,30 +83,143 @@ bool ReadDecimal(std::wstring_view& text, bool allow_sign, long long lowest, lon
 
 } // namespace
 
+// Brackets an in-place change of an identifier's value. An element of a back-reference collection leaves its
+// collection's order before the change and is filed again under its new value after it, so that a collection
+// re-keys exactly the elements that changed.
+class CMorvekID::ValueChange
+{
+public:
+    explicit ValueChange(CMorvekID& id) : m_element(id.m_collected ? &id : nullptr)
+    {
+        if (m_element != nullptr)
+        {
+            CMorvekIDCollection::ElementChanging(*m_element);
+        }
+    }
+    ~ValueChange()
+    {
+        if (m_element != nullptr)
+        {
+            CMorvekIDCollection::ElementChanged(*m_element);
+        }
+    }
+    ValueChange(const ValueChange&) = delete;
+    ValueChange& operator=(const ValueChange&) = delete;
+
+private:
+    CMorvekID* m_element;
+};
+
 bool CMorvekID::readingMvkFile = false;
-std::uint64_t CMorvekID::collectedValueChanges = 0;
+
+// The list operations come first, so that the constructors, the destructor and the assignment take them inline.
+inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
+{
+    // The mark moves along, so the entity's count of live references stays as it is.
+    CMorvekEntity& entity = *other.m_entity;
+    m_entity = &entity;
+    m_previousReferrer = other.m_previousReferrer;
+    m_nextReferrer = other.m_nextReferrer;
+    CMorvekID*& first = entity.m_referrers;
+    if (&other == first)
+    {
+        first = this;
+    }
+    else
+    {
+        m_previousReferrer->m_nextReferrer = this;
+    }
+    if (m_nextReferrer != nullptr)
+    {
+        m_nextReferrer->m_previousReferrer = this;
+    }
+    else
+    {
+        // The last member, which the first one links to (that may be this one itself).
+        first->m_previousReferrer = this;
+    }
+    other.m_entity = nullptr;
+    other.m_previousReferrer = nullptr;
+    other.m_nextReferrer = nullptr;
+}
+
+inline void CMorvekID::JoinReferrers(CMorvekEntity& entity)
+{
+    CMorvekID* first = entity.m_referrers;
+    if (first == nullptr)
+    {
+        entity.m_referrers = this;
+        m_previousReferrer = this;
+    }
+    else
+    {
+        CMorvekID* last = first->m_previousReferrer;
+        last->m_nextReferrer = this;
+        m_previousReferrer = last;
+        first->m_previousReferrer = this;
+    }
+    m_nextReferrer = nullptr;
+    if (!m_deleted && !entity.IsOwnID(this))
+    {
+        ++entity.m_liveReferrerCount;
+    }
+}
+
+inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
+{
+    CMorvekID* previous = m_previousReferrer;
+    CMorvekID* next = m_nextReferrer;
+    if (this == entity.m_referrers)
+    {
+        entity.m_referrers = next;
+        if (next != nullptr)
+        {
+            // The new first member takes the link to the last one.
+            next->m_previousReferrer = previous;
+        }
+    }
+    else
+    {
+        previous->m_nextReferrer = next;
+        // Without a next member this was the last one, which the first member links to.
+        (next != nullptr ? next : entity.m_referrers)->m_previousReferrer = previous;
+    }
+    m_previousReferrer = nullptr;
+    m_nextReferrer = nullptr;
+    if (!m_deleted && !entity.IsOwnID(this))
+    {
+        --entity.m_liveReferrerCount;
+    }
+}
 
 CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_deleted(true), m_collected(false)
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_entity(nullptr), m_previousReferrer(nullptr),
+      m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(const CMorvekID& other)
     : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
-      m_deleted(true), m_collected(false)
+      m_previousReferrer(nullptr), m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
-    SetEntityPtr(other.m_entity);
+    if (other.m_entity != nullptr)
+    {
+        JoinReferrers(*other.m_entity);
+        m_entity = other.m_entity;
+    }
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(CMorvekID&& other) noexcept
     : m_index(other.m_index), m_entityType(other.m_entityType), m_documentUUID(other.m_documentUUID), m_entity(nullptr),
-      m_deleted(other.m_deleted), m_collected(false)
+      m_previousReferrer(nullptr), m_nextReferrer(nullptr), m_readingSlot(0), m_deleted(other.m_deleted),
+      m_collected(false)
 {
-    CMorvekEntity* entity = other.m_entity;
-    other.SetEntityPtr(nullptr);
-    SetEntityPtr(entity);
+    if (other.m_entity != nullptr)
+    {
+        TakePlaceInReferrers(other);
+    }
     JoinReadingIDsIfReading();
 }
 
@@ -104,10 +235,11 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     {
         return *this;
     }
-    if (readingMvkFile && ReadingIDs().contains(const_cast<CMorvekID*>(&other)))
+    if (other.m_readingSlot != 0)
     {
-        ReadingIDs().insert(this);
+        JoinReadingIDsIfReading();
     }
+    const ValueChange change(*this);
     CopyValue(other);
     SetEntityPtr(other.m_entity);
     return *this;
@@ -115,11 +247,11 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
 
 CMorvekID::~CMorvekID()
 {
-    SetEntityPtr(nullptr);
-    if (readingMvkFile)
+    if (m_entity != nullptr)
     {
-        ReadingIDs().erase(this);
+        LeaveReferrers(*m_entity);
     }
+    LeaveReadingIDs();
 }
 
 bool CMorvekID::IsDefault() const
@@ -139,7 +271,8 @@ CMorvekEntity* CMorvekID::Entity() const
         return nullptr;
     }
     // The document is looked up before the cache is trusted, so that removing a document drops the caches.
-    CMorvekDocument* document = Document();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    const CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
     if (document == nullptr)
     {
         SetEntityPtr(nullptr);
@@ -149,7 +282,7 @@ CMorvekEntity* CMorvekID::Entity() const
     {
         return m_entity;
     }
-    CMorvekEntity* entity = document->EntityAt(m_entityType, m_index);
+    CMorvekEntity* entity = documents->EntityAt(*document, m_entityType, m_index);
     SetEntityPtr(entity);
     return entity;
 }
@@ -171,7 +304,8 @@ const CMorvekUUID& CMorvekID::DocumentUUID() const
 
 CMorvekDocument* CMorvekID::Document() const
 {
-    return CMorvekDocumentsContainer::DocumentsContainer()->At(m_documentUUID);
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    return documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
 }
 
 bool CMorvekID::IsMarkedAsDeleted() const
@@ -220,8 +354,8 @@ bool CMorvekID::WriteIntoArchive(CMorvekArchiveBase* archive) const
 
 bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    const ValueChange change(*this);
     SetEntityPtr(nullptr);
-    ValueChanging();
     unsigned index = 0;
     if (!archive->ReadUnsigned(index))
     {
@@ -242,6 +376,20 @@ bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive)
     return true;
 }
 
+bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive, std::uint32_t kinds)
+{
+    if (!ReadFromArchive(archive))
+    {
+        return false;
+    }
+    const auto kind = static_cast<std::uint32_t>(m_entityType);
+    if (!std::has_single_bit(kind) || (kind & kinds) == 0)
+    {
+        setDefault();
+    }
+    return true;
+}
+
 void CMorvekID::MarkAsDeleted(bool deleted)
 {
     if (deleted == m_deleted)
@@ -249,24 +397,39 @@ void CMorvekID::MarkAsDeleted(bool deleted)
         return;
     }
     SetMark(deleted);
-    CMorvekEntity* entity = m_entity;
-    if (entity == nullptr)
+    if (m_entity == nullptr)
     {
         return;
     }
-    if (deleted)
+    std::vector<PendingMarking>& pending = PendingMarkings();
+    pending.push_back({m_entity, deleted});
+    if (markingInProgress)
     {
-        if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
+        return;
+    }
+    // The conditions are checked when an entity's turn comes, so the outcome is the one of marking each entity
+    // at once: an entity reached twice is marked once, one whose last live reference came back is left alone.
+    markingInProgress = true;
+    for (std::size_t k = 0; k < pending.size(); ++k)
+    {
+        const PendingMarking marking = pending[k];
+        CMorvekEntity* entity = marking.entity;
+        if (marking.deleted)
         {
-            entity->MarkAsDeleted(true);
-            entity->SetDeletedByIDTraversal(true);
+            if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
+            {
+                entity->MarkAsDeleted(true);
+                entity->SetDeletedByIDTraversal(true);
+            }
+        }
+        else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
+        {
+            entity->MarkAsDeleted(false);
+            entity->SetDeletedByIDTraversal(false);
         }
     }
-    else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
-    {
-        entity->MarkAsDeleted(false);
-        entity->SetDeletedByIDTraversal(false);
-    }
+    pending.clear();
+    markingInProgress = false;
 }
 
 void CMorvekID::SetReadingMvkFile(bool reading)
@@ -277,7 +440,11 @@ void CMorvekID::SetReadingMvkFile(bool reading)
     }
     // The flag changes before the sweep, so identifiers made while resolving do not join the registry.
     readingMvkFile = reading;
-    std::set<CMorvekID*>& ids = ReadingIDs();
+    std::vector<CMorvekID*>& ids = ReadingIDs();
+    for (CMorvekID* id : ids)
+    {
+        id->m_readingSlot = 0;
+    }
     if (!reading)
     {
         for (CMorvekID* id : ids)
@@ -295,32 +462,29 @@ bool CMorvekID::IsReadingMvkFile()
 
 void CMorvekID::SetEntityType(enumEntityType type)
 {
-    ValueChanging();
+    const ValueChange change(*this);
     m_entityType = type;
 }
 
 void CMorvekID::SetIndex(unsigned index)
 {
+    const ValueChange change(*this);
     if (index == 0)
     {
         SetEntityPtr(nullptr);
-    }
-    else
-    {
-        ValueChanging();
     }
     m_index = index;
 }
 
 void CMorvekID::SetDocument(CMorvekDocument* document)
 {
-    ValueChanging();
-    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
-    if (document == nullptr)
+    const ValueChange change(*this);
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    if (document == nullptr && documents != nullptr)
     {
-        document = container->ActiveDocument();
+        document = documents->ActiveDocument();
     }
-    m_documentUUID = document != nullptr ? document->UUID() : CMorvekUUID();
+    m_documentUUID = document != nullptr ? documents->UUIDOf(*document) : CMorvekUUID();
 }
 
 void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
@@ -332,12 +496,12 @@ void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
     auto* self = const_cast<CMorvekID*>(this);
     if (m_entity != nullptr)
     {
-        m_entity->RemoveReference(*self);
+        self->LeaveReferrers(*m_entity);
     }
     m_entity = entity;
     if (entity != nullptr)
     {
-        entity->AddReference(*self);
+        self->JoinReferrers(*entity);
     }
 }
 
@@ -391,29 +555,34 @@ void CMorvekID::Parse(std::wstring_view text)
 
 void CMorvekID::CopyValue(const CMorvekID& other)
 {
-    if (Compare(other) != 0)
-    {
-        ValueChanging();
-    }
     m_index = other.m_index;
     m_entityType = other.m_entityType;
     m_documentUUID = other.m_documentUUID;
 }
 
-void CMorvekID::ValueChanging()
+void CMorvekID::JoinReadingIDsIfReading()
 {
-    if (m_collected)
+    if (readingMvkFile && m_readingSlot == 0)
     {
-        ++collectedValueChanges;
+        std::vector<CMorvekID*>& ids = ReadingIDs();
+        ids.push_back(this);
+        m_readingSlot = static_cast<std::uint32_t>(ids.size());
     }
 }
 
-void CMorvekID::JoinReadingIDsIfReading()
+void CMorvekID::LeaveReadingIDs()
 {
-    if (readingMvkFile)
+    if (m_readingSlot == 0)
     {
-        ReadingIDs().insert(this);
+        return;
     }
+    // The last one takes the place of the one leaving.
+    std::vector<CMorvekID*>& ids = ReadingIDs();
+    CMorvekID* last = ids.back();
+    ids[m_readingSlot - 1] = last;
+    last->m_readingSlot = m_readingSlot;
+    ids.pop_back();
+    m_readingSlot = 0;
 }
 
 } // namespace Morvek

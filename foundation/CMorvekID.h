@@ -18,9 +18,10 @@ class CMorvekIDCollection;
 class CMorvekString;
 
 // A reference to an entity: its index in its document's table of its kind (0 is the null reference), the kind,
-// and the document's UUID. It is resolved on use through the documents container and caches the entity; a
-// resolved identifier is a member of the entity's set of referring identifiers, so that the entity can null it
-// when it goes away.
+// and the document's UUID. It is resolved on use through the documents and caches the entity; a resolved
+// identifier is a member of the entity's list of referring identifiers, so that the entity can null it when it
+// goes away. The identifier holds its own links in that list, so joining and leaving it (on every copy, move,
+// assignment and destruction of a resolved identifier) costs a few pointer writes and no allocation.
 //
 // Every identifier also carries a deleted mark, which tells whether this reference counts as deleted. It is
 // true after default construction and in every copy; an assignment keeps the target's mark, and a move
@@ -31,7 +32,8 @@ class MORVEK_EXPORT CMorvekID
 public:
     CMorvekID();
     CMorvekID(const CMorvekID& other);
-    // Takes over the source's value, mark and registration; the source keeps its value without a cache.
+    // Takes over the source's value, mark and registration (its place among the entity's referring identifiers);
+    // the source keeps its value without a cache.
     CMorvekID(CMorvekID&& other) noexcept;
     // Parses the text form: an unsigned index, one separator character, a signed type, one separator character,
     // then the UUID text up to the next white space (white space before each item is skipped). A missing, nil or
@@ -79,10 +81,18 @@ public:
     // the first archive failure, keeping the fields read before it.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
     bool ReadFromArchive(CMorvekArchiveBase* archive);
+    // Reads the record of a reference that may only name entities of the kinds (a mask of enumEntityType bits): a
+    // record naming any other kind reads as the null reference (index 0, the type as read), so that data from a
+    // file cannot make a reference of one kind name an entity of another.
+    bool ReadFromArchive(CMorvekArchiveBase* archive, std::uint32_t kinds);
 
     // Deletion by traversal: sets the mark. Marking the last live reference (other than the entity's own
     // identifier) deletes the cached entity and flags it as deleted by traversal; unmarking a reference revives
     // an entity that carries that flag. An identifier without a cache changes only its mark.
+    //
+    // The entity's own marking (which marks the references it holds, and so on down a chain) runs after the
+    // identifier's: the outermost call works through every entity reached, one after the other, so a chain of any
+    // length costs no stack. An entity's MarkAsDeleted therefore sees the entities it reaches still unmarked.
     void MarkAsDeleted(bool deleted);
 
     // Turned on before a scene file is read and off once the whole file is in. While on, identifiers that are
@@ -94,32 +104,40 @@ public:
 private:
     friend class CMorvekEntity;
     friend class CMorvekIDCollection;
+    class ValueChange;
 
     void SetEntityType(enumEntityType type);
     // An index of 0 also drops the cache; another index keeps it.
     void SetIndex(unsigned index);
     // Null stands for the container's active document; when there is none the UUID becomes nil.
     void SetDocument(CMorvekDocument* document);
-    // Leaves the old cached entity's set and joins the new one's.
+    // Leaves the old cached entity's list and joins the new one's.
     void SetEntityPtr(CMorvekEntity* entity) const;
+    // Appends this identifier at the end of the entity's list of referring identifiers, or takes it out.
+    void JoinReferrers(CMorvekEntity& entity);
+    void LeaveReferrers(CMorvekEntity& entity);
+    // Takes the other identifier's place in its entity's list, and its cache; the other one is left without.
+    void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
-    // Tells the back-reference collections that the value of one of their elements may have changed in place.
-    void ValueChanging();
     void JoinReadingIDsIfReading();
+    void LeaveReadingIDs();
 
     static bool readingMvkFile;
-    // Counts the in-place value changes of collection elements; a collection re-keys itself when it moved on.
-    static std::uint64_t collectedValueChanges;
 
     unsigned m_index;
     enumEntityType m_entityType;
     CMorvekUUID m_documentUUID;
     mutable CMorvekEntity* m_entity;
+    // The neighbours in the cached entity's list of referring identifiers; see CMorvekEntity.
+    mutable CMorvekID* m_previousReferrer;
+    mutable CMorvekID* m_nextReferrer;
+    // Position + 1 in the reading registry; 0 outside it.
+    std::uint32_t m_readingSlot;
     bool m_deleted;
-    // Set on the elements of a back-reference collection.
+    // Set on the elements of a back-reference collection, which file themselves again when their value changes.
     bool m_collected;
 };
 

@@ -1,33 +1,39 @@
 #include "foundation/CMorvekIDCollection.h"
 
+#include "foundation/CMorvekArchiveBase.h"
+
+#include <cassert>
 #include <utility>
 
 namespace Morvek
 {
 
-CMorvekIDCollection::Key::Key(const CMorvekID& id) : type(id.m_entityType), uuid(id.m_documentUUID), index(id.m_index)
+namespace
 {
+
+// Changes of elements do not nest (an element changes only its own value, and the library runs on one thread), so
+// one process-wide slot holds the element that is changing and one list the elements put aside. Never freed, so
+// that elements changing during static destruction still find them.
+template <class Node> Node& ChangingNode()
+{
+    static auto* node = new Node;
+    return *node;
 }
 
-bool CMorvekIDCollection::Key::operator<(const Key& other) const
+template <class Node> std::vector<Node>& PutAsideNodes()
 {
-    if (type != other.type)
-    {
-        return type < other.type;
-    }
-    if (const int order = uuid.Compare(other.uuid); order != 0)
-    {
-        return order < 0;
-    }
-    return index < other.index;
+    static auto* nodes = new std::vector<Node>;
+    return *nodes;
 }
 
-bool CMorvekIDCollection::Key::Matches(const CMorvekID& id) const
+} // namespace
+
+CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : CMorvekID(id), owner(owner)
 {
-    return type == id.m_entityType && uuid == id.m_documentUUID && index == id.m_index;
+    m_collected = true;
 }
 
-CMorvekIDCollection::CMorvekIDCollection() : m_seenChanges(CMorvekID::collectedValueChanges) {}
+CMorvekIDCollection::CMorvekIDCollection() = default;
 
 CMorvekIDCollection::CMorvekIDCollection(const CMorvekIDCollection& other) : CMorvekIDCollection()
 {
@@ -48,43 +54,55 @@ CMorvekIDCollection& CMorvekIDCollection::operator=(const CMorvekIDCollection& o
     return *this;
 }
 
-CMorvekIDCollection::~CMorvekIDCollection() = default;
+CMorvekIDCollection::~CMorvekIDCollection()
+{
+    FreePutAside();
+}
 
 bool CMorvekIDCollection::Insert(const CMorvekID& id)
 {
-    if (id.IsDefault() || Find(id) != m_elements.end())
-    {
-        return false;
-    }
-    auto [position, inserted] = m_elements.try_emplace(Key(id), id);
-    position->second.m_collected = true;
-    return inserted;
-}
-
-bool CMorvekIDCollection::Remove(const CMorvekID& id)
-{
+    FreePutAside();
     if (id.IsDefault())
     {
         return false;
     }
-    const Map::iterator position = Find(id);
-    if (position == m_elements.end())
+    if (!m_elements)
+    {
+        m_elements = std::make_unique<Elements>();
+    }
+    const auto position = m_elements->lower_bound(id);
+    if (position != m_elements->end() && *position == id)
     {
         return false;
     }
-    m_elements.erase(position);
+    m_elements->emplace_hint(position, id, this);
+    return true;
+}
+
+bool CMorvekIDCollection::Remove(const CMorvekID& id)
+{
+    FreePutAside();
+    if (!m_elements || id.IsDefault())
+    {
+        return false;
+    }
+    const auto position = m_elements->find(id);
+    if (position == m_elements->end())
+    {
+        return false;
+    }
+    m_elements->erase(position);
     return true;
 }
 
 bool CMorvekIDCollection::Contains(const CMorvekID& id) const
 {
-    return !id.IsDefault() && Find(id) != m_elements.end();
+    return m_elements && !id.IsDefault() && m_elements->contains(id);
 }
 
 std::size_t CMorvekIDCollection::Count() const
 {
-    Refresh();
-    return m_elements.size();
+    return m_elements ? m_elements->size() : 0;
 }
 
 bool CMorvekIDCollection::IsEmpty() const
@@ -94,65 +112,93 @@ bool CMorvekIDCollection::IsEmpty() const
 
 void CMorvekIDCollection::Clear()
 {
-    m_elements.clear();
+    FreePutAside();
+    m_elements.reset();
 }
 
 std::vector<const CMorvekID*> CMorvekIDCollection::Entries() const
 {
-    Refresh();
     std::vector<const CMorvekID*> entries;
-    entries.reserve(m_elements.size());
-    for (const auto& [key, element] : m_elements)
+    if (m_elements)
     {
-        entries.push_back(&element);
+        entries.reserve(m_elements->size());
+        for (const Element& element : *m_elements)
+        {
+            entries.push_back(&element);
+        }
     }
     return entries;
 }
 
-void CMorvekIDCollection::Refresh() const
+bool CMorvekIDCollection::WriteIntoArchive(CMorvekArchiveBase* archive) const
 {
-    const bool values_changed = m_seenChanges != CMorvekID::collectedValueChanges;
-    std::vector<Map::node_type> moved;
-    for (auto position = m_elements.begin(); position != m_elements.end();)
+    if (!archive->WriteUnsigned(static_cast<std::uint32_t>(Count())))
     {
-        const CMorvekID& element = position->second;
-        if (element.IsDefault())
+        return false;
+    }
+    for (const CMorvekID* id : Entries())
+    {
+        if (!id->WriteIntoArchive(archive))
         {
-            position = m_elements.erase(position);
-        }
-        else if (values_changed && !position->first.Matches(element))
-        {
-            moved.push_back(m_elements.extract(position++));
-        }
-        else
-        {
-            ++position;
+            return false;
         }
     }
-    // Re-filing keeps the node, and so the element's address; an element that became equal to another one is
-    // one too many and goes.
-    for (Map::node_type& node : moved)
-    {
-        node.key() = Key(node.mapped());
-        m_elements.insert(std::move(node));
-    }
-    m_seenChanges = CMorvekID::collectedValueChanges;
+    return true;
 }
 
-CMorvekIDCollection::Map::iterator CMorvekIDCollection::Find(const CMorvekID& id) const
+bool CMorvekIDCollection::ReadFromArchive(CMorvekArchiveBase* archive, std::uint32_t kinds)
 {
-    if (m_seenChanges != CMorvekID::collectedValueChanges)
+    Clear();
+    std::uint32_t count = 0;
+    if (!archive->ReadUnsigned(count))
     {
-        Refresh();
+        return false;
     }
-    const Map::iterator position = m_elements.find(Key(id));
-    if (position == m_elements.end() || position->first.Matches(position->second))
+    // The count comes from the file: nothing is sized by it, and the first failed read ends the loop.
+    for (std::uint32_t k = 0; k < count; ++k)
     {
-        return position;
+        CMorvekID id;
+        if (!id.ReadFromArchive(archive, kinds))
+        {
+            return false;
+        }
+        Insert(id);
     }
-    // The element was nulled since it was filed (a nulling is no value change worth a re-keying).
-    m_elements.erase(position);
-    return m_elements.end();
+    return true;
+}
+
+void CMorvekIDCollection::ElementChanging(CMorvekID& element)
+{
+    Elements& elements = *static_cast<Element&>(element).owner->m_elements;
+    const auto position = elements.find(element);
+    assert(position != elements.end() && &*position == &element && "an element is filed under its value");
+    Elements::node_type& changing = ChangingNode<Elements::node_type>();
+    assert(changing.empty() && "changes of elements do not nest");
+    changing = elements.extract(position);
+}
+
+void CMorvekIDCollection::ElementChanged(CMorvekID& element)
+{
+    Elements::node_type node = std::move(ChangingNode<Elements::node_type>());
+    if (!element.IsDefault())
+    {
+        Elements::insert_return_type filed = static_cast<Element&>(element).owner->m_elements->insert(std::move(node));
+        if (filed.inserted)
+        {
+            return;
+        }
+        node = std::move(filed.node);
+    }
+    // An element that left the collection is no back-reference any more: it drops its cache at once, so that it
+    // leaves its entity's list now rather than when its node is freed.
+    element.m_collected = false;
+    element.SetEntityPtr(nullptr);
+    PutAsideNodes<Elements::node_type>().push_back(std::move(node));
+}
+
+void CMorvekIDCollection::FreePutAside()
+{
+    PutAsideNodes<Elements::node_type>().clear();
 }
 
 } // namespace Morvek

@@ -5,20 +5,23 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace Morvek
 {
 
+class CMorvekArchiveBase;
+
 // A set of back-references: identifiers of the entities that use an entity (a transform's nodes, a document's
 // referencing instances, the users of a geometry, a table, a material...).
 //
-// Its elements are resolved identifiers, members of their entities' referring sets, and so are changed in place
-// behind the collection's back: nulled when their entity goes away, renumbered, or reassigned to a replacement.
-// No ordered container can be keyed on them directly. The collection keeps each element under the value it had
-// when filed, checks that value on every use, and re-keys every element once after an in-place change anywhere.
-// Null (index 0) elements count as absent and are dropped. Elements are given in identifier order.
+// Its elements are resolved identifiers, members of their entities' lists of referring identifiers, and so are
+// changed in place behind the collection's back: nulled when their entity goes away, renumbered, or reassigned to
+// a replacement. Each element files itself again under its new value as it changes, at the cost of one removal
+// and one insertion; an element that became null, or equal to another element, leaves the collection. Elements
+// are given in identifier order.
 //
 // The elements are copies, so their deleted marks are set: a back-reference never keeps an entity alive in
 // deletion by traversal.
@@ -36,38 +39,48 @@ public:
     // Removes the element equal to the identifier; false when there is none.
     bool Remove(const CMorvekID& id);
     bool Contains(const CMorvekID& id) const;
-    // The number of elements that are not null.
+    // The number of elements.
     std::size_t Count() const;
     bool IsEmpty() const;
     void Clear();
-    // The elements that are not null, in identifier order. The pointers stay valid until the collection or the
-    // element changes.
+    // The elements in identifier order. The pointers stay valid until the collection or the element changes.
     std::vector<const CMorvekID*> Entries() const;
 
+    // The record: an unsigned count, then each element's identifier record in order.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
+    // Empties the collection, then reads that record and adds the identifiers that name entities of the kinds (a
+    // mask of enumEntityType bits); null references and references of other kinds are dropped. The identifiers
+    // are read as every identifier is, so that they resolve when the file has been read. False at the first
+    // archive failure; the identifiers read before it stay.
+    bool ReadFromArchive(CMorvekArchiveBase* archive, std::uint32_t kinds);
+
 private:
-    // A plain value in identifier order; never resolved, so it never changes while filed.
-    struct Key
+    friend class CMorvekID;
+
+    // An element knows its collection, so that it can file itself again when its value changes.
+    struct Element : CMorvekID
     {
-        std::int32_t type;
-        CMorvekUUID uuid;
-        unsigned index;
+        Element(const CMorvekID& id, CMorvekIDCollection* owner);
 
-        explicit Key(const CMorvekID& id);
-        bool operator<(const Key& other) const;
-        bool Matches(const CMorvekID& id) const;
+        CMorvekIDCollection* owner;
     };
-    using Map = std::map<Key, CMorvekID>;
+    struct ByValue
+    {
+        using is_transparent = void;
+        bool operator()(const CMorvekID& a, const CMorvekID& b) const { return a < b; }
+    };
+    using Elements = std::set<Element, ByValue>;
 
-    // Drops null elements and, after an in-place change of any element anywhere, re-keys the elements under
-    // their current values, merging elements that became equal.
-    void Refresh() const;
-    // The element filed under the identifier's value, after dropping it when its value no longer matches.
-    Map::iterator Find(const CMorvekID& id) const;
+    // Called by an element just before and just after its value changes in place: the element leaves the order,
+    // then comes back under its new value or, null or equal to another element, is put aside. The node of an
+    // element put aside is freed by the next change of any collection, since the element is in the middle of
+    // changing itself.
+    static void ElementChanging(CMorvekID& element);
+    static void ElementChanged(CMorvekID& element);
+    static void FreePutAside();
 
-    // Key: the element's value when it was filed or last re-keyed. Value: the element itself; map nodes do not
-    // move, so the element's address, under which its entity knows it, stays put.
-    mutable Map m_elements;
-    mutable std::uint64_t m_seenChanges;
+    // Made with the first element, so that an entity nothing uses pays one pointer for the collection.
+    std::unique_ptr<Elements> m_elements;
 };
 
 } // namespace Morvek

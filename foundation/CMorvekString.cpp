@@ -1,12 +1,16 @@
 #include "foundation/CMorvekString.h"
 
+#include "foundation/MorvekFileSystem.h"
+#include "platform/codecs/UnicodeCodec.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <locale.h>
+#include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <wchar.h>
 #include <wctype.h>
@@ -17,7 +21,6 @@ namespace Morvek
 namespace
 {
 
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 // A token of this many units ends the parsing of a list of numbers.
 constexpr int kTokenLimit = 50;
 // The platform's short path form fits a buffer of this many units, terminator included.
@@ -46,112 +49,19 @@ locale_t CaseLocale()
     return locale;
 }
 
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0U) == 0x80U;
-}
-
-// Decodes one code point of zero-terminated UTF-8 and advances text past it. An ill-formed sequence gives
-// U+FFFD and consumes only its valid prefix (at least one byte), so the next sequence starts cleanly.
-char32_t DecodeUtf8(const unsigned char*& text)
-{
-    const unsigned char lead = *text++;
-    if (lead < 0x80U)
-    {
-        return lead;
-    }
-    int continuation_count = 0;
-    char32_t code_point = 0;
-    unsigned char second_min = 0x80U;
-    unsigned char second_max = 0xBFU;
-    if (lead >= 0xC2U && lead <= 0xDFU)
-    {
-        continuation_count = 1;
-        code_point = lead & 0x1FU;
-    }
-    else if (lead >= 0xE0U && lead <= 0xEFU)
-    {
-        continuation_count = 2;
-        code_point = lead & 0x0FU;
-        second_min = lead == 0xE0U ? 0xA0U : 0x80U; // no overlong forms
-        second_max = lead == 0xEDU ? 0x9FU : 0xBFU; // no surrogates
-    }
-    else if (lead >= 0xF0U && lead <= 0xF4U)
-    {
-        continuation_count = 3;
-        code_point = lead & 0x07U;
-        second_min = lead == 0xF0U ? 0x90U : 0x80U;
-        second_max = lead == 0xF4U ? 0x8FU : 0xBFU; // nothing above U+10FFFF
-    }
-    else
-    {
-        return kReplacementCharacter;
-    }
-    for (int i = 0; i < continuation_count; ++i)
-    {
-        const unsigned char byte = *text;
-        const bool valid = i == 0 ? byte >= second_min && byte <= second_max : IsContinuation(byte);
-        if (!valid)
-        {
-            return kReplacementCharacter;
-        }
-        code_point = (code_point << 6) | (byte & 0x3FU);
-        ++text;
-    }
-    return code_point;
-}
-
-// The code point a unit stands for in UTF-8: surrogates and values beyond Unicode become U+FFFD.
-char32_t EncodableCodePoint(wchar_t unit)
-{
-    const auto code_point = static_cast<char32_t>(unit);
-    const bool surrogate = code_point >= 0xD800U && code_point <= 0xDFFFU;
-    return surrogate || code_point > 0x10FFFFU ? kReplacementCharacter : code_point;
-}
-
-std::size_t Utf8ByteCount(char32_t code_point)
-{
-    if (code_point < 0x80U)
-    {
-        return 1;
-    }
-    if (code_point < 0x800U)
-    {
-        return 2;
-    }
-    return code_point < 0x10000U ? 3 : 4;
-}
-
-char* EncodeUtf8(char32_t code_point, char* out)
-{
-    const std::size_t byte_count = Utf8ByteCount(code_point);
-    if (byte_count == 1)
-    {
-        *out++ = static_cast<char>(code_point);
-        return out;
-    }
-    static constexpr unsigned char kLeadMarks[] = {0, 0, 0xC0U, 0xE0U, 0xF0U};
-    for (std::size_t i = byte_count - 1; i > 0; --i)
-    {
-        out[i] = static_cast<char>(0x80U | (code_point & 0x3FU));
-        code_point >>= 6;
-    }
-    out[0] = static_cast<char>(kLeadMarks[byte_count] | code_point);
-    return out + byte_count;
-}
-
 // Compares wide text with narrow text decoded on the fly, so a comparison allocates nothing.
 bool EqualsUtf8(const std::wstring& wide, const char* narrow)
 {
-    auto bytes = reinterpret_cast<const unsigned char*>(narrow);
+    const char* bytes = narrow;
+    const char* const end = narrow + std::strlen(narrow);
     for (const wchar_t unit : wide)
     {
-        if (*bytes == 0 || static_cast<char32_t>(unit) != DecodeUtf8(bytes))
+        if (bytes == end || static_cast<char32_t>(unit) != MorvekCodecs::Decode(bytes, end))
         {
             return false;
         }
     }
-    return *bytes == 0;
+    return bytes == end;
 }
 
 template <typename Integer> std::wstring DecimalText(Integer value)
@@ -198,23 +108,24 @@ int IndexOrNone(std::size_t at)
     return at == std::wstring::npos ? -1 : static_cast<int>(at);
 }
 
-// Turns "\" into "/" and encodes the path for the file system.
-std::string FileSystemPath(const std::wstring& path)
+enum class Probe
 {
-    CMorvekString native(path.c_str());
-    native.ReplaceCh(kBackslash, kSlash);
-    return std::string(static_cast<const char*>(native));
-}
+    kReadable,
+    kNotReadable,
+    // The native form reaches the system's path limit, terminator included: no such path can be opened.
+    kBeyondPathLimit
+};
 
 // A candidate counts when it is a regular file that can be read. stat() and access() never open it, so a FIFO
 // or device named like a texture cannot block the search.
-bool IsReadableFile(const std::wstring& path)
+Probe ProbeFile(const std::wstring& path)
 {
     const std::string native = FileSystemPath(path);
-    struct stat status
+    if (native.size() >= PATH_MAX)
     {
-    };
-    return stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(native.c_str(), R_OK) == 0;
+        return Probe::kBeyondPathLimit;
+    }
+    return IsReadableFileSystemPath(native) ? Probe::kReadable : Probe::kNotReadable;
 }
 
 } // namespace
@@ -231,16 +142,9 @@ CMorvekString::CMorvekString(const wchar_t* text)
 
 CMorvekString::CMorvekString(const char* text)
 {
-    if (text == nullptr)
+    if (text != nullptr)
     {
-        return;
-    }
-    auto bytes = reinterpret_cast<const unsigned char*>(text);
-    // A code point takes at least one byte, so the byte count bounds the unit count.
-    m_text.reserve(std::strlen(text));
-    while (*bytes != 0)
-    {
-        m_text.push_back(static_cast<wchar_t>(DecodeUtf8(bytes)));
+        m_text = MorvekCodecs::Transcode<wchar_t>(std::string_view(text));
     }
 }
 
@@ -678,7 +582,7 @@ CMorvekString CMorvekString::GetAnsiFileName() const
 
 CMorvekString CMorvekString::FilenameSearch(CMorvekString& directory) const
 {
-    if (IsReadableFile(m_text))
+    if (ProbeFile(m_text) == Probe::kReadable)
     {
         return *this;
     }
@@ -704,11 +608,17 @@ CMorvekString CMorvekString::FilenameSearch(CMorvekString& directory) const
         candidate += levels;
         candidate += kBackslash;
         candidate += name.m_text;
-        if (IsReadableFile(candidate))
+        const Probe probe = ProbeFile(candidate);
+        if (probe == Probe::kReadable)
         {
             CMorvekString found;
             found.m_text = std::move(candidate);
             return found;
+        }
+        // Every later candidate holds this one's levels and more, so none of them can be opened either.
+        if (probe == Probe::kBeyondPathLimit)
+        {
+            return CMorvekString();
         }
         const CMorvekString level = TruncateLastSubDirectory(tail);
         if (level.IsEmpty())
@@ -753,18 +663,10 @@ void CMorvekString::ClearWString(wchar_t* buffer, unsigned int n)
 
 const char* CMorvekString::GetAscii()
 {
-    std::size_t byte_count = 0;
-    for (const wchar_t unit : m_text)
-    {
-        byte_count += Utf8ByteCount(EncodableCodePoint(unit));
-    }
+    const std::wstring_view text(m_text);
     // Sized from the converted length in a first pass, so the copy is written without growing.
-    m_narrow.resize(byte_count);
-    char* out = m_narrow.data();
-    for (const wchar_t unit : m_text)
-    {
-        out = EncodeUtf8(EncodableCodePoint(unit), out);
-    }
+    m_narrow.resize(MorvekCodecs::TranscodedLength<char>(text));
+    MorvekCodecs::Transcode(text, m_narrow.data());
     return m_narrow.c_str();
 }
 

@@ -19,7 +19,7 @@ public:
     // Construction and assignment. A null pointer counts as empty text.
     CMorvekString();
     CMorvekString(const wchar_t* text);
-    // Decodes UTF-8; an invalid byte becomes U+FFFD.
+    // Decodes UTF-8; each ill-formed sequence (its maximal subpart, at least one byte) becomes one U+FFFD.
     CMorvekString(const char* text);
     // The decimal text of the value, with a minus sign when negative.
     explicit CMorvekString(int value);
@@ -45,8 +45,8 @@ public:
     // Access. The wide text is never null; for an empty string it is the string's own zero-terminated buffer.
     operator wchar_t const*() const;
     operator wchar_t*();
-    // Rebuilds the narrow (UTF-8) copy and returns it. Valid until the next request, a change of the string or
-    // its destruction.
+    // Rebuilds the narrow (UTF-8) copy and returns it; a unit that is no Unicode scalar value (a surrogate, a value
+    // above U+10FFFF) becomes U+FFFD. Valid until the next request, a change of the string or its destruction.
     operator char const*();
     // The unit at index i; i must lie in [0, Length()).
     wchar_t& operator[](int i);
@@ -132,7 +132,8 @@ public:
     CMorvekString GetAnsiFileName() const;
     // Finds a file that may have moved: the path itself when it names a readable regular file, else the first
     // readable regular file among directory\\name, directory\<last folder>\name, directory\<last two
-    // folders>\name and so on, up through the folders of the path; empty when none is found. The probe never
+    // folders>\name and so on, up through the folders of the path; empty when none is found, and empty as soon as
+    // a candidate is longer than the system's path limit, since every later one is longer still. The probe never
     // opens a candidate, so a FIFO or device cannot block it. The caller's directory is changed: "/" becomes
     // "\" and one trailing "\" is dropped.
     CMorvekString FilenameSearch(CMorvekString& directory) const;

@@ -1,13 +1,15 @@
 #include "foundation/CMorvekTransform.h"
 
-#include "document/CMorvekDocument.h"
-#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekBoundingBox.h"
+#include "foundation/CMorvekDocumentsInterface.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace Morvek
 {
@@ -18,13 +20,25 @@ namespace
 // Files from this version on carry the uniformization matrix.
 constexpr unsigned kVersionWithUniformization = 10009;
 
+const CMorvekEntityKinds::Registrar<CMorvekTransform, &CMorvekTransform::Create> kTransformKind(ENTITY_TRANSFORM,
+                                                                                                "CMorvekTransform");
+
+// Null without documents, so that nothing lands in the active document in its place.
+CMorvekDocument* ScratchDocument()
+{
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    return documents != nullptr ? documents->ScratchDocument() : nullptr;
+}
+
 } // namespace
 
 CMorvekTransform::CMorvekTransform() : m_referenceCount(0) {}
 
 CMorvekTransform::CMorvekTransform(const CMorvekTransform& other)
-    : CMorvekEntity(other), m_data(other.m_data), m_referenceCount(other.m_referenceCount),
-      m_referencingNodes(other.m_referencingNodes)
+    : CMorvekEntity(other), m_matrix(other.m_matrix),
+      m_uniformizationMatrix(
+          other.m_uniformizationMatrix ? std::make_unique<CMorvekMatrix>(*other.m_uniformizationMatrix) : nullptr),
+      m_referenceCount(other.m_referenceCount), m_referencingNodes(other.m_referencingNodes)
 {
 }
 
@@ -33,7 +47,8 @@ CMorvekTransform& CMorvekTransform::operator=(const CMorvekTransform& other)
     if (this != &other)
     {
         CMorvekEntity::operator=(other);
-        m_data = other.m_data;
+        m_matrix = other.m_matrix;
+        StoreUniformizationMatrix(other.UniformizationMatrix());
         m_referenceCount = other.m_referenceCount;
         m_referencingNodes = other.m_referencingNodes;
     }
@@ -57,50 +72,49 @@ CMorvekTransform* CMorvekTransform::CreateCopy(CMorvekDocument* document) const
 {
     if (document == nullptr)
     {
-        document = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
+        document = ScratchDocument();
+        if (document == nullptr)
+        {
+            return nullptr;
+        }
     }
     CMorvekTransform* copy = Create(document);
     if (copy != nullptr)
     {
         copy->SetName(Name());
-        copy->LoadMatrix(m_data.matrix);
+        copy->LoadMatrix(m_matrix);
     }
     return copy;
 }
 
 bool CMorvekTransform::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
-    if (!CMorvekEntity::WriteIntoArchive(archive) || !m_data.matrix.WriteIntoArchive(archive) ||
-        !m_data.uniformizationMatrix.WriteIntoArchive(archive) ||
+    if (!CMorvekEntity::WriteIntoArchive(archive) || !m_matrix.WriteIntoArchive(archive) ||
+        !UniformizationMatrix().WriteIntoArchive(archive) ||
         !archive->WriteUnsigned(static_cast<std::uint32_t>(m_referenceCount)))
     {
         return false;
     }
-    const std::vector<const CMorvekID*> nodes = m_referencingNodes.Entries();
-    if (!archive->WriteUnsigned(static_cast<std::uint32_t>(nodes.size())))
-    {
-        return false;
-    }
-    for (const CMorvekID* node : nodes)
-    {
-        if (!node->WriteIntoArchive(archive))
-        {
-            return false;
-        }
-    }
-    return true;
+    return m_referencingNodes.WriteIntoArchive(archive);
 }
 
 bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
-    if (!CMorvekEntity::ReadFromArchive(archive) || !m_data.matrix.ReadFromArchive(archive))
+    const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
+    if (!CMorvekEntity::ReadFromArchive(archive) || !m_matrix.ReadFromArchive(archive))
     {
         return false;
     }
-    if (version >= kVersionWithUniformization && !m_data.uniformizationMatrix.ReadFromArchive(archive))
+    if (version >= kVersionWithUniformization)
     {
-        return false;
+        // Read over the current value, so that a short read keeps what it would have kept in place.
+        CMorvekMatrix uniformization = UniformizationMatrix();
+        const bool read = uniformization.ReadFromArchive(archive);
+        StoreUniformizationMatrix(uniformization);
+        if (!read)
+        {
+            return false;
+        }
     }
     std::uint32_t count = 0;
     if (!archive->ReadUnsigned(count))
@@ -108,24 +122,8 @@ bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     m_referenceCount = static_cast<std::int32_t>(count);
-    std::uint32_t node_count = 0;
-    if (!archive->ReadUnsigned(node_count))
-    {
-        return false;
-    }
-    // The count comes from the file: nothing is sized by it, and the first failed read ends the loop. Null
-    // references are never kept (the collection drops them), whatever the file's version.
-    m_referencingNodes.Clear();
-    for (std::uint32_t k = 0; k < node_count; ++k)
-    {
-        CMorvekID node;
-        if (!node.ReadFromArchive(archive))
-        {
-            return false;
-        }
-        m_referencingNodes.Insert(node);
-    }
-    return true;
+    // Null references are never kept (the collection drops them), whatever the file's version.
+    return m_referencingNodes.ReadFromArchive(archive, kSceneNodeKinds);
 }
 
 enumEntityType CMorvekTransform::EntityType() const
@@ -140,35 +138,35 @@ CMorvekString CMorvekTransform::EntityTypeName() const
 
 const CMorvekMatrix& CMorvekTransform::Matrix() const
 {
-    return m_data.matrix;
+    return m_matrix;
 }
 
 bool CMorvekTransform::IsIdentity() const
 {
-    return m_data.matrix.IsIdentity();
+    return m_matrix.IsIdentity();
 }
 
 void CMorvekTransform::ResetToIdentity()
 {
-    m_data.matrix.ResetToIdentity();
-    m_data.uniformizationMatrix.ResetToIdentity();
+    m_matrix.ResetToIdentity();
+    m_uniformizationMatrix.reset();
 }
 
 CMorvekTransform* CMorvekTransform::Inverse()
 {
-    return CreateInScratch(m_data.matrix.Inverse());
+    return CreateInScratch(m_matrix.Inverse());
 }
 
 CMorvekTransform* CMorvekTransform::Transpose()
 {
-    return CreateInScratch(m_data.matrix.Transpose());
+    return CreateInScratch(m_matrix.Transpose());
 }
 
 CMorvekTransform* CMorvekTransform::MultiplyBy(const CMorvekTransform* other)
 {
     if (other != nullptr && !other->IsIdentity())
     {
-        m_data.matrix = m_data.matrix * other->m_data.matrix;
+        m_matrix = m_matrix * other->m_matrix;
     }
     return this;
 }
@@ -177,69 +175,70 @@ CMorvekTransform* CMorvekTransform::MultiplyFromLeftBy(const CMorvekTransform* o
 {
     if (other != nullptr && !other->IsIdentity())
     {
-        m_data.matrix = other->m_data.matrix * m_data.matrix;
+        m_matrix = other->m_matrix * m_matrix;
     }
     return this;
 }
 
 void CMorvekTransform::LoadMatrix(const CMorvekMatrix& matrix)
 {
-    m_data.matrix = matrix;
+    m_matrix = matrix;
 }
 
 void CMorvekTransform::Load(double* values)
 {
-    m_data.matrix.Load(values);
+    m_matrix.Load(values);
 }
 
 void CMorvekTransform::LoadTranspose(double* values)
 {
-    m_data.matrix.LoadTranspose(values);
+    m_matrix.LoadTranspose(values);
 }
 
 double& CMorvekTransform::M(int row, int column)
 {
-    return m_data.matrix.M(row, column);
+    return m_matrix.M(row, column);
 }
 
 double& CMorvekTransform::M(int k)
 {
-    return m_data.matrix.M(k);
+    return m_matrix.M(k);
 }
 
 void CMorvekTransform::Translation(double x, double y, double z)
 {
-    m_data.matrix.Translation(x, y, z);
+    m_matrix.Translation(x, y, z);
 }
 
 void CMorvekTransform::Translation(CMorvek3DVertex& t)
 {
-    m_data.matrix.Translation(t);
+    m_matrix.Translation(t);
 }
 
 void CMorvekTransform::Normalize()
 {
-    m_data.matrix.Normalize();
+    m_matrix.Normalize();
 }
 
 CMorvekMatrix CMorvekTransform::UniformizationMatrix() const
 {
-    return m_data.uniformizationMatrix;
+    return m_uniformizationMatrix ? *m_uniformizationMatrix : CMorvekMatrix();
 }
 
 void CMorvekTransform::SetUniformizationMatrix(CMorvekMatrix matrix)
 {
-    m_data.uniformizationMatrix = matrix;
+    StoreUniformizationMatrix(matrix);
 }
 
 CMorvekTransformData CMorvekTransform::TransformData() const
 {
-    return m_data;
+    return {m_matrix, UniformizationMatrix()};
 }
 
 void CMorvekTransform::SetTransformData(CMorvekTransformData data)
 {
-    m_data = data;
+    m_matrix = data.matrix;
+    StoreUniformizationMatrix(data.uniformizationMatrix);
 }
 
 int CMorvekTransform::ReferenceCount() const
@@ -247,19 +246,45 @@ int CMorvekTransform::ReferenceCount() const
     return m_referenceCount;
 }
 
+// The count comes from files as any 32-bit pattern, so it saturates rather than overflows.
 void CMorvekTransform::IncrementReferenceCount()
 {
-    ++m_referenceCount;
+    if (m_referenceCount < std::numeric_limits<int>::max())
+    {
+        ++m_referenceCount;
+    }
 }
 
 void CMorvekTransform::DecrementReferenceCount()
 {
-    --m_referenceCount;
+    if (m_referenceCount > std::numeric_limits<int>::min())
+    {
+        --m_referenceCount;
+    }
+}
+
+void CMorvekTransform::StoreUniformizationMatrix(const CMorvekMatrix& matrix)
+{
+    // Only the exact identity, bit for bit, goes without storage, so every value reads back as it was set.
+    static const CMorvekMatrix identity;
+    if (std::memcmp(&matrix.Xform(), &identity.Xform(), sizeof(CMorvekXform)) == 0)
+    {
+        m_uniformizationMatrix.reset();
+    }
+    else if (m_uniformizationMatrix)
+    {
+        *m_uniformizationMatrix = matrix;
+    }
+    else
+    {
+        m_uniformizationMatrix = std::make_unique<CMorvekMatrix>(matrix);
+    }
 }
 
 CMorvekTransform* CMorvekTransform::CreateInScratch(const CMorvekMatrix& matrix)
 {
-    CMorvekTransform* transform = Create(CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument());
+    CMorvekDocument* scratch = ScratchDocument();
+    CMorvekTransform* transform = scratch != nullptr ? Create(scratch) : nullptr;
     if (transform != nullptr)
     {
         transform->LoadMatrix(matrix);

@@ -6,12 +6,18 @@
 #include "foundation/CMorvekTransformData.h"
 #include "foundation/MorvekExport.h"
 
+#include <memory>
+#include <vector>
+
 namespace Morvek
 {
 
+class CMorvek3DObject;
 class CMorvek3DVertex;
 class CMorvekArchiveBase;
 class CMorvekDocument;
+class CMorvekLightSource;
+class CMorvekSceneNode;
 class CMorvekString;
 
 // The document entity that holds a placement matrix. Scene nodes refer to it by identifier as their local
@@ -70,17 +76,33 @@ public:
     CMorvekTransformData TransformData() const;
     void SetTransformData(CMorvekTransformData data);
 
-    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0.
+    // The number of nodes that took the transform as local transform; plain bookkeeping, nothing happens at 0. The
+    // count saturates at the ends of its range (a file may hold any value).
     int ReferenceCount() const;
     void IncrementReferenceCount();
     void DecrementReferenceCount();
+
+    // The scene nodes that use the transform, kept by CMorvekSceneNode::SetLocalTransform. Adding ignores null,
+    // a node that is not stored (its identifier is null) and one already there; removing ignores null.
+    void AddReferencingNode(CMorvekSceneNode* node);
+    void RemoveReferencingNode(CMorvekSceneNode* node);
+    // Appends the nodes of the set that resolve to scene nodes, in identifier order, leaving out deleted ones
+    // when skipDeleted. The vector is not emptied first.
+    void ListSceneNodesReferencingThisTransform(std::vector<CMorvekSceneNode*>& out, bool skipDeleted) const;
+    // Append, once each, the 3D objects (and 3D characters) or the light sources that the nodes using the
+    // transform are or hold, deleted ones included; the vector is not emptied first. Defined with those classes.
+    void ListAll3DObjectsThisTransformAffect(std::vector<CMorvek3DObject*>& out);
+    void ListAllLightSourcesThisTransformAffect(std::vector<CMorvekLightSource*>& out);
 
 private:
     CMorvekTransform();
     // A new transform of the matrix in the scratch document.
     static CMorvekTransform* CreateInScratch(const CMorvekMatrix& matrix);
+    void StoreUniformizationMatrix(const CMorvekMatrix& matrix);
 
-    CMorvekTransformData m_data;
+    CMorvekMatrix m_matrix;
+    // Null while the uniformization matrix is exactly the identity, as it is for nearly every transform.
+    std::unique_ptr<CMorvekMatrix> m_uniformizationMatrix;
     int m_referenceCount;
     // The scene nodes that use the transform.
     CMorvekIDCollection m_referencingNodes;

@@ -2,6 +2,7 @@
 
 #include "foundation/MorvekExport.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +21,8 @@ public:
     CMorvekUUID();
     // An empty text gives nil, and so does any text that is not a UUID.
     explicit CMorvekUUID(const CMorvekString& text);
-    CMorvekUUID(const CMorvekUUID& other);
-    CMorvekUUID& operator=(const CMorvekUUID& other);
+    CMorvekUUID(const CMorvekUUID& other) = default;
+    CMorvekUUID& operator=(const CMorvekUUID& other) = default;
 
     // True when not nil.
     bool IsValid() const;
@@ -60,6 +61,8 @@ public:
 private:
     // Takes 16 bytes in network order.
     void SetBytes(const std::uint8_t* bytes);
+    // The 16 bytes in network order, the order of the text form.
+    std::array<std::uint8_t, 16> Bytes() const;
 
     std::uint32_t m_data1;
     std::uint16_t m_data2;

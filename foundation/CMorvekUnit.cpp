@@ -1,6 +1,9 @@
 #include "foundation/CMorvekUnit.h"
 
+#include "platform/codecs/AsciiCase.h"
+
 #include <iterator>
+#include <string_view>
 
 namespace Morvek
 {
@@ -180,10 +183,10 @@ std::vector<CMorvekString> CMorvekUnit::ListLengthUnitNames()
 
 enumLengthUnit CMorvekUnit::GetUnitByName(CMorvekString name)
 {
-    name.ToLower();
+    const std::wstring_view text(name, name.Length());
     for (const UnitAlias& entry : kAliases)
     {
-        if (name == entry.alias)
+        if (MorvekCodecs::EqualsIgnoringAsciiCase(text, std::wstring_view(entry.alias)))
         {
             return entry.unit;
         }

@@ -77,8 +77,8 @@ public:
     static CMorvekMatrix ConversionMatrix(enumLengthUnit from, enumLengthUnit to);
     // The units offered to a user: "Meter", "Centimeter", "Millimeter", "Inch", "Foot".
     static std::vector<CMorvekString> ListLengthUnitNames();
-    // The unit whose alias equals the whole lower-cased name (aliases tried in table order); metres when none
-    // does.
+    // The unit whose alias equals the whole name, whatever the case of its ASCII letters (aliases tried in table
+    // order); metres when none does.
     static enumLengthUnit GetUnitByName(CMorvekString name);
 
 private:

@@ -36,4 +36,12 @@ enum enumEntityType : std::int32_t
 // Number of entity kinds, and so of tables in a document.
 inline constexpr int kEntityKindCount = 22;
 
+// The kinds whose entities are scene nodes.
+inline constexpr std::uint32_t kSceneNodeKinds =
+    ENTITY_3D_OBJECT | ENTITY_CAMERA | ENTITY_TRANSFORM_NODE | ENTITY_DOCUMENT_INSTANCE | ENTITY_BSPLINE |
+    ENTITY_LIGHT_SOURCE | ENTITY_CHAR_3D | ENTITY_STRING_3D | ENTITY_SECTION_PLANE | ENTITY_DECAL_OBJECT;
+
+// The kinds whose entities are 3D objects: plain ones, 3D characters and decal objects.
+inline constexpr std::uint32_t k3DObjectKinds = ENTITY_3D_OBJECT | ENTITY_CHAR_3D | ENTITY_DECAL_OBJECT;
+
 } // namespace Morvek

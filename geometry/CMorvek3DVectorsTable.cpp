@@ -1,7 +1,6 @@
 #include "geometry/CMorvek3DVectorsTable.h"
 
 #include "geometry/CMorvekGeometry.h"
-#include "geometry/MorvekIDCollectionRecord.h"
 
 namespace Morvek
 {
@@ -13,13 +12,13 @@ CMorvek3DVectorsTable::~CMorvek3DVectorsTable() = default;
 bool CMorvek3DVectorsTable::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::WriteIntoArchive(archive) && BasicTable()->WriteIntoArchive(archive) &&
-           WriteIDCollection(archive, m_geometries);
+           m_geometries.WriteIntoArchive(archive);
 }
 
 bool CMorvek3DVectorsTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
-           ReadIDCollection(archive, m_geometries);
+           m_geometries.ReadFromArchive(archive, ENTITY_GEOMETRY);
 }
 
 std::uint64_t CMorvek3DVectorsTable::PushBack(CMorvek3DVertex* vertex)

@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
@@ -13,7 +14,6 @@
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
 #include "geometry/MorvekFloatConversion.h"
-#include "geometry/MorvekIDCollectionRecord.h"
 #include "geometry/MorvekUsedVertices.h"
 #include "geometry/PolygonMesh.h"
 
@@ -27,6 +27,9 @@ namespace Morvek
 
 namespace
 {
+
+const CMorvekEntityKinds::Registrar<CMorvekGeometry, &CMorvekGeometry::Create> kGeometryKind(ENTITY_GEOMETRY,
+                                                                                             "CMorvekGeometry");
 
 // The unit cube: four vertices per face, each with the face's normal.
 struct BoxFace
@@ -427,7 +430,7 @@ bool CMorvekGeometry::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::WriteIntoArchive(archive) && m_verticesID.WriteIntoArchive(archive) &&
            m_normalsID.WriteIntoArchive(archive) && m_polygonsID.WriteIntoArchive(archive) &&
-           WriteIDCollection(archive, m_objects) && m_box.WriteIntoArchive(archive);
+           m_objects.WriteIntoArchive(archive) && m_box.WriteIntoArchive(archive);
 }
 
 bool CMorvekGeometry::ReadFromArchive(CMorvekArchiveBase* archive)
@@ -437,15 +440,20 @@ bool CMorvekGeometry::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     // The references resolve only when the whole file is in: here only their marks become live.
-    for (CMorvekID* reference : {&m_verticesID, &m_normalsID, &m_polygonsID})
+    const std::pair<CMorvekID*, enumEntityType> references[] = {
+        {&m_verticesID, ENTITY_VERTICES_TABLE},
+        {&m_normalsID, ENTITY_VERTICES_NORMALS_TABLE},
+        {&m_polygonsID, ENTITY_POLYGONS_TABLE},
+    };
+    for (const auto& [reference, kind] : references)
     {
-        if (!reference->ReadFromArchive(archive))
+        if (!reference->ReadFromArchive(archive, kind))
         {
             return false;
         }
         reference->MarkAsDeleted(false);
     }
-    return ReadIDCollection(archive, m_objects) && m_box.ReadFromArchive(archive);
+    return m_objects.ReadFromArchive(archive, k3DObjectKinds) && m_box.ReadFromArchive(archive);
 }
 
 void CMorvekGeometry::SetVerticiesTable(const CMorvekVerticiesTable* table)

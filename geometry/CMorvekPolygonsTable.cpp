@@ -1,6 +1,7 @@
 #include "geometry/CMorvekPolygonsTable.h"
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
 
 #include <algorithm>
 #include <span>
@@ -8,6 +9,14 @@
 
 namespace Morvek
 {
+
+namespace
+{
+
+const CMorvekEntityKinds::Registrar<CMorvekPolygonsTable, &CMorvekPolygonsTable::Create>
+    kPolygonsTableKind(ENTITY_POLYGONS_TABLE, "CMorvekPolygonsTable");
+
+} // namespace
 
 CMorvekPolygonsTable::CMorvekPolygonsTable() : m_size(0), m_triangulated(false) {}
 

@@ -1,13 +1,27 @@
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 
 #include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "geometry/CMorvekTablesCreator.h"
-#include "geometry/MorvekIDCollectionRecord.h"
 
 #include <cmath>
 
 namespace Morvek
 {
+
+namespace
+{
+
+// New documents and readers take their texture-coordinates tables from the process-wide tables creator.
+CMorvekTextureCoordinatesTable* MakeTextureCoordinatesTable(CMorvekDocument* document)
+{
+    return CMorvekTablesCreator::Instance()->CreateFloatTextureCoordinatesTable(document);
+}
+
+const CMorvekEntityKinds::Registrar<CMorvekTextureCoordinatesTable, &MakeTextureCoordinatesTable>
+    kTextureCoordinatesTableKind(ENTITY_TEXTURE_COORDINATES_TABLE, "CMorvekTextureCoordinatesTable");
+
+} // namespace
 
 CMorvekTextureCoordinatesTable::CMorvekTextureCoordinatesTable() = default;
 
@@ -47,13 +61,13 @@ enumEntityType CMorvekTextureCoordinatesTable::EntityType() const
 bool CMorvekTextureCoordinatesTable::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::WriteIntoArchive(archive) && BasicTable()->WriteIntoArchive(archive) &&
-           WriteIDCollection(archive, m_users);
+           m_users.WriteIntoArchive(archive);
 }
 
 bool CMorvekTextureCoordinatesTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
-           ReadIDCollection(archive, m_users);
+           m_users.ReadFromArchive(archive, k3DObjectKinds);
 }
 
 std::uint64_t CMorvekTextureCoordinatesTable::PushBack(double u, double v)

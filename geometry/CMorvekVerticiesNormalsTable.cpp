@@ -1,9 +1,24 @@
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 
+#include "foundation/CMorvekEntityKinds.h"
 #include "geometry/CMorvekTablesCreator.h"
 
 namespace Morvek
 {
+
+namespace
+{
+
+// New documents and readers take their normals tables from the process-wide tables creator.
+CMorvekVerticiesNormalsTable* MakeVerticiesNormalsTable(CMorvekDocument* document)
+{
+    return CMorvekTablesCreator::Instance()->CreateFloatVerticiesNormalsTable(document);
+}
+
+const CMorvekEntityKinds::Registrar<CMorvekVerticiesNormalsTable, &MakeVerticiesNormalsTable>
+    kVerticiesNormalsTableKind(ENTITY_VERTICES_NORMALS_TABLE, "CMorvekVerticiesNormalsTable");
+
+} // namespace
 
 CMorvekVerticiesNormalsTable::CMorvekVerticiesNormalsTable() = default;
 

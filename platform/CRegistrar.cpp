@@ -1,5 +1,7 @@
 #include "CRegistrar.h"
 
+#include "platform/codecs/AsciiCase.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -9,23 +11,6 @@ namespace MorvekPlatform
 {
 namespace
 {
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Substitute(std::string_view script, const CRegistrar::Replacements& replacements, std::string& out)
 {
     out.clear();
@@ -48,8 +33,10 @@ bool Substitute(std::string_view script, const CRegistrar::Replacements& replace
         }
         else
         {
-            const auto found = std::find_if(replacements.begin(), replacements.end(),
-                                            [&](const auto& entry) { return EqualsIgnoringCase(entry.first, name); });
+            const auto found =
+                std::find_if(replacements.begin(), replacements.end(),
+                             [&](const auto& entry)
+                             { return MorvekCodecs::EqualsIgnoringAsciiCase(std::string_view(entry.first), name); });
             if (found == replacements.end())
             {
                 return false;
@@ -66,7 +53,10 @@ struct Token
     std::string text;
     bool quoted = false;
 
-    bool Is(std::string_view word) const { return !quoted && EqualsIgnoringCase(text, word); }
+    bool Is(std::string_view word) const
+    {
+        return !quoted && MorvekCodecs::EqualsIgnoringAsciiCase(std::string_view(text), word);
+    }
 };
 
 bool IsSpace(char c)

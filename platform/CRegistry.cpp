@@ -1,37 +1,30 @@
 #include "CRegistry.h"
 
+#include "platform/codecs/AsciiCase.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MorvekPlatform
 {
 namespace
 {
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
+// Key and value names match whatever the case of their ASCII letters.
 struct CaseInsensitiveLess
 {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const
     {
-        const std::size_t count = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const char x = LowerAscii(a[i]);
-            const char y = LowerAscii(b[i]);
-            if (x != y)
-            {
-                return x < y;
-            }
-        }
-        return a.size() < b.size();
+        return MorvekCodecs::CompareIgnoringAsciiCase(a, b) < 0;
     }
 };
 
@@ -128,6 +121,83 @@ bool ParseDword(std::string_view text, DWORD& number)
     return !text.empty() && error == std::errc() && stop == end;
 }
 
+enum class LineRead
+{
+    Line,
+    End,
+    // A last line without its line feed, which a file cut off while it was written ends with, or a read error.
+    Broken,
+};
+
+LineRead ReadLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line))
+    {
+        return in.bad() ? LineRead::Broken : LineRead::End;
+    }
+    return in.eof() ? LineRead::Broken : LineRead::Line;
+}
+
+// As many links as the system follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+// The file that path names once the symbolic links at its end are followed, also when the last one names a file
+// not there yet; empty for a loop of links. Rewriting that file keeps the links in place.
+std::filesystem::path FollowLinks(std::filesystem::path path)
+{
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        {
+            return path;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+        {
+            return {};
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return {};
+}
+
+bool WriteAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty())
+    {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (written <= 0)
+        {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Creates a file of a name no one else holds beside target, for the new content: exclusively, so that nothing
+// planted there is followed, with the permissions a plain new file gets. Answers its descriptor (or -1) and name.
+int CreateBeside(const std::filesystem::path& target, std::filesystem::path& created)
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        created = target.string() + ".new-" + std::to_string(random() % 1000000000u);
+        const int descriptor = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST)
+        {
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
 std::vector<std::string_view> SplitFields(std::string_view line)
 {
     std::vector<std::string_view> fields;
@@ -150,7 +220,11 @@ struct CRegistry::Node
     std::map<std::string, CRegistry::Value, CaseInsensitiveLess> values;
     std::map<std::string, std::unique_ptr<Node>, CaseInsensitiveLess> children;
 
-    void Write(std::ostream& out, const std::string& path) const
+    // Writes the values of this key, then its subkeys; path holds the escaped names from the root to this key,
+    // and is restored before returning. A key line names a key by its whole path, so only a key that holds values
+    // or that no deeper key line creates gets one: a line per key of a deep tree would write every path again for
+    // each key above its end.
+    void Write(std::ostream& out, std::string& path) const
     {
         for (const auto& [name, value] : values)
         {
@@ -165,9 +239,18 @@ struct CRegistry::Node
         }
         for (const auto& [name, child] : children)
         {
-            const std::string child_path = path.empty() ? Escape(name) : path + '\t' + Escape(name);
-            out << "K\t" << child_path << '\n';
-            child->Write(out, child_path);
+            const std::size_t length = path.size();
+            if (!path.empty())
+            {
+                path += '\t';
+            }
+            path += Escape(name);
+            if (!child->values.empty() || child->children.empty())
+            {
+                out << "K\t" << path << '\n';
+            }
+            child->Write(out, path);
+            path.resize(length);
         }
     }
 };
@@ -206,15 +289,25 @@ bool CRegistry::Load(const std::string& file_path)
         return !error;
     }
     std::ifstream in(file_path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
     std::string line;
-    if (!in || !std::getline(in, line) || line != kFileHeader)
+    LineRead read = ReadLine(in, line);
+    // An empty file holds no keys yet.
+    if (read == LineRead::End)
+    {
+        return true;
+    }
+    if (read == LineRead::Broken || line != kFileHeader)
     {
         return false;
     }
     Node* current = m_root.get();
     std::string name;
     std::string text;
-    while (std::getline(in, line))
+    while ((read = ReadLine(in, line)) == LineRead::Line)
     {
         const std::vector<std::string_view> fields = SplitFields(line);
         if (fields[0] == "K" && fields.size() >= 2 && fields.size() - 1 <= kMaxKeyDepth)
@@ -257,12 +350,21 @@ bool CRegistry::Load(const std::string& file_path)
         m_root = std::make_unique<Node>();
         return false;
     }
+    if (read == LineRead::Broken)
+    {
+        m_root = std::make_unique<Node>();
+        return false;
+    }
     return true;
 }
 
 bool CRegistry::Save(const std::string& file_path) const
 {
-    const std::filesystem::path target(file_path);
+    const std::filesystem::path target = FollowLinks(file_path);
+    if (target.empty())
+    {
+        return false;
+    }
     std::error_code error;
     if (target.has_parent_path())
     {
@@ -270,20 +372,21 @@ bool CRegistry::Save(const std::string& file_path) const
     }
     std::ostringstream content;
     content << kFileHeader << '\n';
-    m_root->Write(content, std::string());
-    const std::filesystem::path temporary = target.string() + ".new";
+    std::string path;
+    m_root->Write(content, path);
+
+    std::filesystem::path temporary;
+    const int descriptor = CreateBeside(target, temporary);
+    if (descriptor < 0)
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << content.str();
-        out.close();
-        if (!out)
-        {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
+        return false;
     }
-    std::filesystem::rename(temporary, target, error);
-    if (error)
+    // The rewritten file keeps the permissions its owner gave it.
+    struct stat existing = {};
+    bool written = ::stat(target.c_str(), &existing) != 0 || ::fchmod(descriptor, existing.st_mode & 07777) == 0;
+    written = written && WriteAll(descriptor, content.view()) && ::fsync(descriptor) == 0;
+    written = ::close(descriptor) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0)
     {
         std::filesystem::remove(temporary, error);
         return false;

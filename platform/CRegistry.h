@@ -44,11 +44,13 @@ public:
     // ~/.config).
     static std::string DefaultFilePath();
 
-    // Replaces the content with the file's; a missing file is an empty registry. False (content emptied) when the
-    // file cannot be read or is not a registry file (keys deeper than kMaxKeyDepth included).
+    // Replaces the content with the file's; a missing or empty file is an empty registry. False (content emptied)
+    // when the file cannot be read, is not a registry file (keys deeper than kMaxKeyDepth included) or ends inside
+    // a line, as a file cut off while it was written does.
     bool Load(const std::string& file_path);
-    // Writes the content to the file (through a temporary file renamed over it), creating its folder; false
-    // when that fails, the file then being unchanged.
+    // Writes the content to the file through a new file beside it renamed over it, creating its folder. A symbolic
+    // link is followed to the file it names, which is the one replaced, with the permissions it had. False when
+    // that fails (a loop of links included), the file then being unchanged.
     bool Save(const std::string& file_path) const;
 
     bool KeyExists(std::string_view path) const;

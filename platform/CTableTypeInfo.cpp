@@ -1,48 +1,21 @@
 #include "CTableTypeInfo.h"
 
+#include "CUnknownImpl.h"
+
 #include <algorithm>
 
 namespace MorvekPlatform
 {
 CTableTypeInfo* CTableTypeInfo::Create(REFIID interface_id, std::vector<Member> members)
 {
-    return new CTableTypeInfo(interface_id, std::move(members));
+    CTableTypeInfo* info = new CUnknownImpl<CTableTypeInfo>(interface_id, std::move(members));
+    info->AddRef();
+    return info;
 }
 
 CTableTypeInfo::CTableTypeInfo(REFIID interface_id, std::vector<Member> members)
     : m_interface_id(interface_id), m_members(std::move(members))
 {
-}
-
-HRESULT CTableTypeInfo::QueryInterface(REFIID riid, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == ITypeInfo::kUuid)
-    {
-        *object = static_cast<ITypeInfo*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CTableTypeInfo::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG CTableTypeInfo::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
 }
 
 HRESULT CTableTypeInfo::GetIDsOfNames(LPOLESTR* names, UINT name_count, MEMBERID* ids)

@@ -1,10 +1,14 @@
 #include "CTableTypeLibrary.h"
 
+#include "CUnknownImpl.h"
+
 namespace MorvekPlatform
 {
 CTableTypeLibrary* CTableTypeLibrary::Create(const std::vector<ITypeInfo*>& infos)
 {
-    return new CTableTypeLibrary(infos);
+    CTableTypeLibrary* library = new CUnknownImpl<CTableTypeLibrary>(infos);
+    library->AddRef();
+    return library;
 }
 
 CTableTypeLibrary::CTableTypeLibrary(const std::vector<ITypeInfo*>& infos) : m_infos(infos)
@@ -21,37 +25,6 @@ CTableTypeLibrary::~CTableTypeLibrary()
     {
         info->Release();
     }
-}
-
-HRESULT CTableTypeLibrary::QueryInterface(REFIID riid, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == ITypeLib::kUuid)
-    {
-        *object = static_cast<ITypeLib*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CTableTypeLibrary::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG CTableTypeLibrary::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
 }
 
 HRESULT CTableTypeLibrary::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info)

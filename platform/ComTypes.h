@@ -1,8 +1,11 @@
 #pragma once
 
 #include "MorvekPlatformExport.h"
+#include "platform/codecs/GuidTextCodec.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The basic types of the component object model as the add-in's code expects to find them: integer widths as on
 // the 64-bit Windows data model, result codes, identifiers and their text form.
@@ -111,44 +114,30 @@ inline constexpr GUID GUID_NULL = {};
 
 namespace MorvekPlatform
 {
-constexpr std::uint32_t HexDigit(char c)
+// The bytes of guid in the order of its text, and back.
+constexpr MorvekCodecs::GuidBytes GuidToBytes(const GUID& guid)
 {
-    if (c >= '0' && c <= '9')
-    {
-        return static_cast<std::uint32_t>(c - '0');
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return static_cast<std::uint32_t>(c - 'a' + 10);
-    }
-    return static_cast<std::uint32_t>(c - 'A' + 10);
+    return MorvekCodecs::GuidFieldsToBytes(guid.Data1, guid.Data2, guid.Data3, guid.Data4);
 }
 
-constexpr std::uint32_t HexValue(const char* text, int digit_count)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < digit_count; ++i)
-    {
-        value = value * 16 + HexDigit(text[i]);
-    }
-    return value;
-}
-
-// Builds a GUID at compile time from its registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; the text must be
-// well formed (constants only).
-constexpr GUID GuidFromText(const char (&text)[39])
+constexpr GUID GuidFromBytes(const MorvekCodecs::GuidBytes& bytes)
 {
     GUID guid{};
-    guid.Data1 = HexValue(text + 1, 8);
-    guid.Data2 = static_cast<std::uint16_t>(HexValue(text + 10, 4));
-    guid.Data3 = static_cast<std::uint16_t>(HexValue(text + 15, 4));
-    guid.Data4[0] = static_cast<std::uint8_t>(HexValue(text + 20, 2));
-    guid.Data4[1] = static_cast<std::uint8_t>(HexValue(text + 22, 2));
-    for (int i = 0; i < 6; ++i)
-    {
-        guid.Data4[2 + i] = static_cast<std::uint8_t>(HexValue(text + 25 + 2 * i, 2));
-    }
+    MorvekCodecs::GuidBytesToFields(bytes, guid.Data1, guid.Data2, guid.Data3, guid.Data4);
     return guid;
+}
+
+// Builds a GUID from its registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (either case) while compiling: a text
+// that is no GUID stops the build.
+consteval GUID GuidFromText(const char (&text)[MorvekCodecs::kBracedGuidTextLength + 1])
+{
+    MorvekCodecs::GuidBytes bytes{};
+    if (!MorvekCodecs::ParseBracedGuid(std::string_view(text, MorvekCodecs::kBracedGuidTextLength), bytes))
+    {
+        // Reached only while compiling, where it is the diagnostic.
+        throw "not the registry form of a GUID";
+    }
+    return GuidFromBytes(bytes);
 }
 } // namespace MorvekPlatform
 

@@ -1,8 +1,10 @@
 #include "Module.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <filesystem>
+#include <fstream>
 #include <link.h>
 #include <mutex>
 #include <set>
@@ -23,6 +25,48 @@ std::set<HMODULE>& RefusedModules()
 link_map* LinkMapOf(HMODULE module)
 {
     return reinterpret_cast<link_map*>(module);
+}
+
+// The file mapped at address, as the kernel names it in the process's map: its canonical absolute path, whatever
+// name the loader was given (a bare name found through the library search path, a relative path, a link). Empty
+// when no file is mapped there.
+std::string MappedFileAt(const void* address)
+{
+    const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+    {
+        // "start-end permissions offset device inode path"; the path begins after the blanks that follow the
+        // inode and may hold blanks itself.
+        unsigned long long start = 0;
+        unsigned long long end = 0;
+        int path_start = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %*s %*s %*s %n", &start, &end, &path_start) < 2 ||
+            wanted < start || wanted >= end)
+        {
+            continue;
+        }
+        const std::string_view mapped = std::string_view(line).substr(static_cast<std::size_t>(path_start));
+        if (mapped.empty() || mapped.front() != '/')
+        {
+            return std::string();
+        }
+        // The map writes a line feed of a name as "\012".
+        std::string path;
+        for (std::size_t i = 0; i < mapped.size(); ++i)
+        {
+            if (mapped.substr(i, 4) == "\\012")
+            {
+                path += '\n';
+                i += 3;
+                continue;
+            }
+            path += mapped[i];
+        }
+        return path;
+    }
+    return std::string();
 }
 } // namespace
 
@@ -67,19 +111,7 @@ HMODULE LoadLibrary(const char* path)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    // A path with a folder is made absolute, so that the module's file name (which the loader keeps as it was
-    // given) stays a full path that still names the library once the current folder has changed.
-    std::string file = path;
-    std::error_code error;
-    if (file.find('/') != std::string::npos)
-    {
-        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-        if (!error)
-        {
-            file = absolute.string();
-        }
-    }
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -120,12 +152,13 @@ DWORD GetModuleFileName(HMODULE module, char* path, DWORD size)
     {
         return 0;
     }
-    const char* name = LinkMapOf(module)->l_name;
-    const std::size_t length = name == nullptr ? 0 : std::strlen(name);
-    if (length == 0 || length + 1 > size)
+    // The loader keeps the name it was given, which may be relative or a link; the dynamic section lies in the
+    // module's file, whose mapping names it in full.
+    const std::string name = MappedFileAt(LinkMapOf(module)->l_ld);
+    if (name.empty() || name.size() + 1 > size)
     {
         return 0;
     }
-    std::memcpy(path, name, length + 1);
-    return static_cast<DWORD>(length);
+    std::memcpy(path, name.c_str(), name.size() + 1);
+    return static_cast<DWORD>(name.size());
 }

@@ -20,8 +20,9 @@ inline constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 MORVEK_PLATFORM_EXPORT HMODULE LoadLibrary(const char* path);
 // The exported function name of module, or null.
 MORVEK_PLATFORM_EXPORT FARPROC GetProcAddress(HMODULE module, const char* name);
-// Writes the full path of module's file (UTF-8) into path, which holds size bytes; answers the length written
-// without the terminator, 0 when it does not fit or module is unknown.
+// Writes the canonical absolute path of module's file (UTF-8) into path, which holds size bytes, however the
+// library was named when it was loaded; answers the length written without the terminator, 0 when it does not
+// fit or module is unknown.
 MORVEK_PLATFORM_EXPORT DWORD GetModuleFileName(HMODULE module, char* path, DWORD size);
 MORVEK_PLATFORM_EXPORT DWORD GetLastError();
 MORVEK_PLATFORM_EXPORT void SetLastError(DWORD error);

@@ -5,6 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build_dir="$root/build"
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" >/dev/null
-exec "$build_dir/platform/demo/MorvekDemo" "$@"
+# The build is quiet while it works; when it fails, its whole output is shown.
+log=$(mktemp)
+if ! cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
+  ! cmake --build "$build_dir" -j "$(nproc)" --target MorvekDemo >>"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  echo "demo.sh: the build failed; its output is above." >&2
+  exit 1
+fi
+rm -f "$log"
+exec "$build_dir/demo/MorvekDemo" "$@"

@@ -1,10 +1,25 @@
 #include "LaunchJob.h"
 
 #include "CMorvekProgressBar.h"
+#include "platform/codecs/AsciiCase.h"
 
 #include <QFutureWatcher>
 #include <QProcess>
+#include <QStringView>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+#include <string_view>
+
+namespace
+{
+// The option is one of the system's own names, which match whatever the case of their ASCII letters alone.
+bool IsWaitOption(QStringView argument)
+{
+    return MorvekCodecs::EqualsIgnoringAsciiCase(std::u16string_view(argument.utf16(), argument.size()),
+                                                 std::u16string_view(u"-wait"));
+}
+} // namespace
 
 void runWithProgress(QStringList arguments, QString program)
 {
@@ -14,23 +29,47 @@ void runWithProgress(QStringList arguments, QString program)
     // A job that ends before the dialog's loop runs is still reported: the watcher delivers finished() once the
     // loop starts.
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &progress, &QDialog::accept);
-    watcher.setFuture(QtConcurrent::run(startCompanion, std::move(arguments), std::move(program)));
+    const auto started = std::make_shared<std::latch>(1);
+    watcher.setFuture(QtConcurrent::run(startCompanion, std::move(arguments), std::move(program), started));
     progress.setWindowTitle(QCoreApplication::translate("CMorvekProgressBar", "Processing"));
     progress.exec();
+    // Closed early, the dialog still lets the job start the program, so that a starter that ends now does not cut
+    // the start short.
+    started->wait();
 }
 
-void startCompanion(QStringList arguments, QString program)
+void startCompanion(QStringList arguments, QString program, std::shared_ptr<std::latch> started)
 {
-    const bool wait =
-        !arguments.isEmpty() && arguments.constLast().compare(QLatin1String("-wait"), Qt::CaseInsensitive) == 0;
+    const bool wait = !arguments.isEmpty() && IsWaitOption(arguments.constLast());
     if (wait)
     {
         arguments.removeLast();
-        QProcess process;
-        process.start(program, arguments, QIODevice::ReadWrite);
-        // Fails at once when the program did not start; the exit code and output mean nothing to the starter.
-        process.waitForFinished(-1);
-        return;
     }
-    QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // The scene application's output means nothing to the starter. A pipe that nobody reads would stop it once
+    // it has written about 64 KiB, and end it at its next write once the starter has gone.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (wait)
+    {
+        process.start();
+        process.waitForStarted(-1);
+    }
+    else
+    {
+        process.startDetached();
+    }
+    // The program runs, or could not be started: ending the starter can no longer cut its start short.
+    if (started)
+    {
+        started->count_down();
+    }
+    if (wait)
+    {
+        // Fails at once when the program did not start; its exit code means nothing to the starter.
+        process.waitForFinished(-1);
+    }
 }

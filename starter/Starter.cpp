@@ -3,11 +3,16 @@
 #include "InstallationProbe.h"
 #include "LaunchJob.h"
 #include "MorvekInfoDlg.h"
+#include "StarterResources.h"
 #include "StarterSettings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -43,4 +48,24 @@ int runStarter(const QStringList& arguments)
     }
     runWithProgress(arguments, installation.programPath());
     return 0;
+}
+
+int starterMain(int argc, char* argv[])
+{
+    // The dialogs run their own event loops.
+    const QApplication application(argc, argv);
+    const StarterResources resources;
+    // Decoded as the toolkit decodes them for the platform, so that a path outside Latin-1 reaches the scene
+    // application unchanged.
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const int exit_code = runStarter(arguments);
+    // A job still waiting for the scene application would hold the end of the application object, which waits
+    // for the global thread pool: the process leaves it behind and ends now.
+    if (!QThreadPool::globalInstance()->waitForDone(0))
+    {
+        std::fflush(nullptr);
+        std::_Exit(exit_code);
+    }
+    return exit_code;
 }

@@ -1,169 +1,169 @@
 // Draws the add-in's command strip: a 224 x 32, 24-bit BMP file with seven 32 x 32 images on white, one per
 // command in command order:
 //   MakeCommandBitmap <output.bmp>
-#include <array>
-#include <cstdint>
+// Each image is drawn in its own 32 x 32 frame with its origin at the frame's top left.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <vector>
+#include <numbers>
 
 namespace
 {
 constexpr int kImageSize = 32;
 constexpr int kImageCount = 7;
-constexpr int kWidth = kImageSize * kImageCount;
-constexpr int kHeight = kImageSize;
 
-struct Color
+const QColor kBlue(30, 90, 180);
+const QColor kLightBlue(92, 170, 235);
+const QColor kRed(200, 30, 30);
+const QColor kGray(90, 90, 90);
+const QColor kOrange(240, 150, 20);
+const QColor kGreen(40, 150, 60);
+
+QPen Outline(const QColor& color, qreal width = 2.0)
 {
-    std::uint8_t r, g, b;
-};
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
-constexpr Color kWhite{255, 255, 255};
-constexpr Color kBlue{30, 90, 180};
-constexpr Color kRed{200, 30, 30};
-constexpr Color kGray{90, 90, 90};
-constexpr Color kOrange{240, 150, 20};
-constexpr Color kGreen{40, 150, 60};
-
-class Canvas
+// A right-pointing arrow along y from x0 to its tip at x1.
+void DrawArrow(QPainter& painter, qreal x0, qreal x1, qreal y, const QColor& color)
 {
-public:
-    Canvas() : m_pixels(static_cast<std::size_t>(kWidth * kHeight), kWhite) {}
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRect(QRectF(x0, y - 2.0, x1 - x0 - 6.0, 4.0));
+    painter.drawPolygon(QPolygonF({QPointF(x1 - 8.0, y - 7.0), QPointF(x1, y), QPointF(x1 - 8.0, y + 7.0)}));
+}
 
-    // Coordinates of image `image`, origin at its top left.
-    void Set(int image, int x, int y, Color color)
-    {
-        if (x < 0 || y < 0 || x >= kImageSize || y >= kImageSize)
-        {
-            return;
-        }
-        m_pixels[static_cast<std::size_t>(y * kWidth + image * kImageSize + x)] = color;
-    }
-    void FillRect(int image, int x0, int y0, int x1, int y1, Color color)
-    {
-        for (int y = y0; y <= y1; ++y)
-        {
-            for (int x = x0; x <= x1; ++x)
-            {
-                Set(image, x, y, color);
-            }
-        }
-    }
-    void FrameRect(int image, int x0, int y0, int x1, int y1, Color color)
-    {
-        FillRect(image, x0, y0, x1, y0 + 1, color);
-        FillRect(image, x0, y1 - 1, x1, y1, color);
-        FillRect(image, x0, y0, x0 + 1, y1, color);
-        FillRect(image, x1 - 1, y0, x1, y1, color);
-    }
-    void FillCircle(int image, int cx, int cy, int radius, Color color)
-    {
-        for (int y = cy - radius; y <= cy + radius; ++y)
-        {
-            for (int x = cx - radius; x <= cx + radius; ++x)
-            {
-                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
-                {
-                    Set(image, x, y, color);
-                }
-            }
-        }
-    }
-    // A right-pointing arrow with its shaft from x0 to the head at x1, centred on y.
-    void ArrowRight(int image, int x0, int x1, int y, Color color)
-    {
-        FillRect(image, x0, y - 2, x1 - 6, y + 2, color);
-        for (int i = 0; i <= 6; ++i)
-        {
-            FillRect(image, x1 - 6 + i, y - 6 + i, x1 - 6 + i, y + 6 - i, color);
-        }
-    }
-
-    std::vector<std::uint8_t> Bmp() const
-    {
-        constexpr int row_size = kWidth * 3; // already a multiple of 4
-        constexpr int data_size = row_size * kHeight;
-        std::vector<std::uint8_t> bytes;
-        const auto put16 = [&](std::uint32_t v)
-        {
-            bytes.push_back(static_cast<std::uint8_t>(v));
-            bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-        };
-        const auto put32 = [&](std::uint32_t v)
-        {
-            put16(v & 0xFFFF);
-            put16(v >> 16);
-        };
-        bytes.push_back('B');
-        bytes.push_back('M');
-        put32(14 + 40 + data_size);
-        put32(0);
-        put32(14 + 40);
-        put32(40);
-        put32(kWidth);
-        put32(kHeight);
-        put16(1);
-        put16(24);
-        put32(0);
-        put32(data_size);
-        put32(2835);
-        put32(2835);
-        put32(0);
-        put32(0);
-        // Rows bottom-up, pixels as blue, green, red.
-        for (int y = kHeight - 1; y >= 0; --y)
-        {
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const Color& c = m_pixels[static_cast<std::size_t>(y * kWidth + x)];
-                bytes.push_back(c.b);
-                bytes.push_back(c.g);
-                bytes.push_back(c.r);
-            }
-        }
-        return bytes;
-    }
-
-private:
-    std::vector<Color> m_pixels;
-};
-
-void Draw(Canvas& canvas)
+// A page with its top right corner folded.
+QPainterPath Page(const QRectF& frame)
 {
-    // 0 export: a page with an arrow leaving it.
-    canvas.FrameRect(0, 4, 4, 18, 27, kGray);
-    canvas.ArrowRight(0, 10, 28, 16, kBlue);
-    // 1 export to a tablet: a tablet with its screen.
-    canvas.FrameRect(1, 7, 3, 24, 28, kGray);
-    canvas.FillRect(1, 10, 6, 21, 23, kBlue);
-    canvas.FillCircle(1, 15, 26, 1, kGray);
-    // 2 export to pdf: a red page.
-    canvas.FillRect(2, 7, 4, 24, 27, kRed);
-    canvas.FillRect(2, 10, 9, 21, 10, kWhite);
-    canvas.FillRect(2, 10, 14, 21, 15, kWhite);
-    canvas.FillRect(2, 10, 19, 17, 20, kWhite);
-    // 3 pdf settings: a red page with a gear.
-    canvas.FrameRect(3, 4, 4, 19, 27, kRed);
-    canvas.FillCircle(3, 21, 20, 7, kGray);
-    canvas.FillCircle(3, 21, 20, 3, kWhite);
-    // 4 transfer: two arrows.
-    canvas.ArrowRight(4, 3, 28, 10, kGreen);
-    canvas.ArrowRight(4, 3, 28, 22, kBlue);
-    // 5 render: a sun over a ground line.
-    canvas.FillCircle(5, 16, 13, 8, kOrange);
-    canvas.FillRect(5, 3, 25, 28, 27, kGray);
-    // 6 tessellate: a grid of triangles.
-    for (int k = 0; k <= 3; ++k)
+    constexpr qreal kFold = 6.0;
+    QPainterPath page;
+    page.moveTo(frame.topLeft());
+    page.lineTo(frame.right() - kFold, frame.top());
+    page.lineTo(frame.right(), frame.top() + kFold);
+    page.lineTo(frame.bottomRight());
+    page.lineTo(frame.bottomLeft());
+    page.closeSubpath();
+    return page;
+}
+
+void DrawExport(QPainter& painter)
+{
+    painter.setPen(Outline(kGray));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(Page(QRectF(4.0, 4.0, 15.0, 23.0)));
+    DrawArrow(painter, 10.0, 29.0, 16.0, kBlue);
+}
+
+void DrawTablet(QPainter& painter)
+{
+    painter.setPen(Outline(kGray));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(7.0, 3.0, 18.0, 26.0), 3.0, 3.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBlue);
+    painter.drawRect(QRectF(10.0, 6.0, 12.0, 17.0));
+    painter.setBrush(kGray);
+    painter.drawEllipse(QPointF(16.0, 26.0), 1.3, 1.3);
+}
+
+void DrawPdf(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kRed);
+    painter.drawPath(Page(QRectF(7.0, 4.0, 18.0, 24.0)));
+    painter.setPen(Outline(Qt::white));
+    painter.drawLine(QPointF(11.0, 11.0), QPointF(21.0, 11.0));
+    painter.drawLine(QPointF(11.0, 16.0), QPointF(21.0, 16.0));
+    painter.drawLine(QPointF(11.0, 21.0), QPointF(17.0, 21.0));
+}
+
+void DrawGear(QPainter& painter, const QPointF& centre, qreal radius, const QColor& color)
+{
+    constexpr int kTeeth = 8;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (int i = 0; i < kTeeth; ++i)
     {
-        canvas.FillRect(6, 4, 4 + 8 * k, 28, 4 + 8 * k, kBlue);
-        canvas.FillRect(6, 4 + 8 * k, 4, 4 + 8 * k, 28, kBlue);
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(360.0 * i / kTeeth);
+        painter.drawRect(QRectF(-1.6, -radius - 2.0, 3.2, 4.0));
+        painter.restore();
     }
-    for (int i = 0; i <= 24; ++i)
+    painter.drawEllipse(centre, radius, radius);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(centre, radius * 0.4, radius * 0.4);
+}
+
+void DrawPdfSettings(QPainter& painter)
+{
+    painter.setPen(Outline(kRed));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(Page(QRectF(4.0, 4.0, 15.0, 23.0)));
+    DrawGear(painter, QPointF(21.0, 20.0), 6.0, kGray);
+}
+
+void DrawTransfer(QPainter& painter)
+{
+    DrawArrow(painter, 3.0, 29.0, 10.0, kGreen);
+    DrawArrow(painter, 3.0, 29.0, 22.0, kBlue);
+}
+
+void DrawRender(QPainter& painter)
+{
+    const QPointF centre(16.0, 13.0);
+    painter.setPen(Outline(kOrange, 1.8));
+    for (int i = 0; i < 8; ++i)
     {
-        canvas.Set(6, 4 + i, 28 - i, kBlue);
+        const qreal angle = std::numbers::pi * i / 4.0;
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        painter.drawLine(centre + 8.5 * direction, centre + 11.0 * direction);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kOrange);
+    painter.drawEllipse(centre, 6.5, 6.5);
+    painter.setBrush(kGray);
+    painter.drawRect(QRectF(3.0, 26.0, 26.0, 2.5));
+}
+
+// A triangle mesh: a square grid, each cell cut along its diagonal, the cells shaded alternately.
+void DrawTessellate(QPainter& painter)
+{
+    constexpr qreal kOrigin = 4.0;
+    constexpr qreal kCell = 8.0;
+    constexpr int kCells = 3;
+    painter.setPen(Outline(kBlue, 1.2));
+    for (int row = 0; row < kCells; ++row)
+    {
+        for (int column = 0; column < kCells; ++column)
+        {
+            const qreal left = kOrigin + column * kCell;
+            const qreal top = kOrigin + row * kCell;
+            const QPointF top_left(left, top);
+            const QPointF top_right(left + kCell, top);
+            const QPointF bottom_left(left, top + kCell);
+            const QPointF bottom_right(left + kCell, top + kCell);
+            painter.setBrush((row + column) % 2 == 0 ? kLightBlue : QColor(Qt::white));
+            painter.drawPolygon(QPolygonF({top_left, top_right, bottom_left}));
+            painter.setBrush((row + column) % 2 == 0 ? QColor(Qt::white) : kLightBlue);
+            painter.drawPolygon(QPolygonF({top_right, bottom_right, bottom_left}));
+        }
     }
 }
+
+using DrawImage = void (*)(QPainter&);
+constexpr DrawImage kImages[kImageCount] = {DrawExport,   DrawTablet, DrawPdf,       DrawPdfSettings,
+                                            DrawTransfer, DrawRender, DrawTessellate};
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,11 +173,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: MakeCommandBitmap <output.bmp>\n");
         return 2;
     }
-    Canvas canvas;
-    Draw(canvas);
-    const std::vector<std::uint8_t> bytes = canvas.Bmp();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return out ? 0 : 1;
+    // Without an alpha channel the BMP is written with 24 bits per pixel.
+    QImage strip(kImageSize * kImageCount, kImageSize, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    {
+        QPainter painter(&strip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int image = 0; image < kImageCount; ++image)
+        {
+            painter.save();
+            painter.translate(image * kImageSize, 0);
+            painter.setClipRect(0, 0, kImageSize, kImageSize);
+            kImages[image](painter);
+            painter.restore();
+        }
+    }
+    if (!strip.save(QString::fromLocal8Bit(argv[1]), "BMP"))
+    {
+        std::fprintf(stderr, "MakeCommandBitmap: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }

@@ -1,28 +1,13 @@
 #pragma once
 
+#include "../CUnknownImpl.h"
 #include "CAtlModule.h"
 
 #include <new>
 
 // The form of an object that does not keep its module loaded, such as a class factory: it adds the reference
 // counting and the interface query of IUnknown and the destructor.
-template <class Base> class CComObjectNoLock : public Base
-{
-public:
-    virtual ~CComObjectNoLock() = default;
-
-    ULONG AddRef() override { return this->InternalAddRef(); }
-    ULONG Release() override
-    {
-        const ULONG remaining = this->InternalRelease();
-        if (remaining == 0)
-        {
-            delete this;
-        }
-        return remaining;
-    }
-    HRESULT QueryInterface(REFIID riid, void** object) override { return Base::ComMap::Query(this, riid, object); }
-};
+template <class Base> using CComObjectNoLock = MorvekPlatform::CUnknownImpl<Base>;
 
 // The creatable form of an object class Base, which holds a lock on the module while it lives.
 template <class Base> class CComObject : public CComObjectNoLock<Base>

@@ -10,37 +10,6 @@ CHostConnectionPoint::CHostConnectionPoint(CHostObject* owner, REFIID interface_
 {
 }
 
-HRESULT CHostConnectionPoint::QueryInterface(REFIID riid, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IConnectionPoint)
-    {
-        *object = static_cast<IConnectionPoint*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CHostConnectionPoint::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG CHostConnectionPoint::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
-}
-
 HRESULT CHostConnectionPoint::GetConnectionInterface(IID* iid)
 {
     if (iid == nullptr)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "../CReferenceCount.h"
+#include "../InterfaceList.h"
+#include "../ThreadModels.h"
 #include "../Unknown.h"
 #include "../atl/CComPtr.h"
 
-#include <atomic>
 #include <map>
 
 namespace MorvekPlatform
@@ -12,14 +14,11 @@ class CHostObject;
 
 // A connection point of a host object: holds, by cookie, the sinks subscribed to one event interface (each
 // already queried for that interface).
-class CHostConnectionPoint final : public IConnectionPoint
+class CHostConnectionPoint : public IConnectionPoint, public CReferenceCount<MultiThreadModel>
 {
 public:
-    CHostConnectionPoint(CHostObject* owner, REFIID interface_id);
+    using ComMap = InterfaceList<IConnectionPoint>;
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetConnectionInterface(IID* iid) override;
     HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
     HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
@@ -32,10 +31,11 @@ public:
     // Drops every subscription (when the host shuts down).
     void Clear() { m_sinks.clear(); }
 
-private:
+protected:
+    CHostConnectionPoint(CHostObject* owner, REFIID interface_id);
     ~CHostConnectionPoint() = default;
 
-    std::atomic<ULONG> m_references{0};
+private:
     CHostObject* m_owner;
     IID m_interface_id;
     DWORD m_next_cookie = 1;

@@ -1,5 +1,6 @@
 #include "CHostObject.h"
 
+#include "../CUnknownImpl.h"
 #include "CSolidEdgeHost.h"
 
 namespace MorvekPlatform
@@ -23,10 +24,11 @@ std::string KindOf(WORD flags)
 CComPtr<CHostObject> CHostObject::Create(CSolidEdgeHost* host, std::string name, std::vector<IID> interfaces,
                                          const std::vector<IID>& event_interfaces, Handler handler)
 {
-    CComPtr<CHostObject> object(new CHostObject(host, std::move(name), std::move(interfaces), std::move(handler)));
+    CComPtr<CHostObject> object(
+        new CUnknownImpl<CHostObject>(host, std::move(name), std::move(interfaces), std::move(handler)));
     for (const IID& events : event_interfaces)
     {
-        auto* point = new CHostConnectionPoint(object, events);
+        CHostConnectionPoint* point = new CUnknownImpl<CHostConnectionPoint>(object, events);
         point->AddRef();
         object->m_points.push_back(point);
     }
@@ -56,7 +58,7 @@ void CHostObject::Detach()
     }
 }
 
-HRESULT CHostObject::QueryInterface(REFIID riid, void** object)
+HRESULT CHostObject::Query(REFIID riid, void** object)
 {
     if (object == nullptr)
     {
@@ -95,21 +97,6 @@ HRESULT CHostObject::QueryInterface(REFIID riid, void** object)
     }
     AddRef();
     return S_OK;
-}
-
-ULONG CHostObject::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG CHostObject::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
 }
 
 HRESULT CHostObject::GetTypeInfoCount(UINT* count)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "../CReferenceCount.h"
 #include "../OleAuto.h"
+#include "../ThreadModels.h"
 #include "../atl/CComPtr.h"
 #include "CHostConnectionPoint.h"
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,19 +17,26 @@ class CSolidEdgeHost;
 // A host object reached late-bound: answers IDispatch and its own interface ids, and, when it is an event source,
 // IConnectionPointContainer. Every call is reported to the host, which records it, may make it fail, and
 // otherwise answers it through the object's handler.
-class CHostObject final : public IDispatch, public IConnectionPointContainer
+class CHostObject : public IDispatch, public IConnectionPointContainer, public CReferenceCount<MultiThreadModel>
 {
 public:
+    // The interfaces answered depend on the object: see Query.
+    struct ComMap
+    {
+        static HRESULT Query(CHostObject* object, REFIID riid, void** result) { return object->Query(riid, result); }
+    };
+
+    // One IUnknown for both interfaces, given by CUnknownImpl.
+    HRESULT QueryInterface(REFIID riid, void** object) override = 0;
+    ULONG AddRef() override = 0;
+    ULONG Release() override = 0;
+
     // Answers one call; arguments are in call order.
     using Handler =
         std::function<HRESULT(WORD flags, DISPID member, const std::vector<VARIANT*>& arguments, VARIANT* result)>;
 
     static CComPtr<CHostObject> Create(CSolidEdgeHost* host, std::string name, std::vector<IID> interfaces,
                                        const std::vector<IID>& event_interfaces, Handler handler);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetTypeInfoCount(UINT* count) override;
     HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
@@ -46,11 +54,15 @@ public:
     void Detach();
     CSolidEdgeHost* Host() const { return m_host; }
 
-private:
+protected:
     CHostObject(CSolidEdgeHost* host, std::string name, std::vector<IID> interfaces, Handler handler);
     ~CHostObject();
 
-    std::atomic<ULONG> m_references{0};
+private:
+    // IUnknown and IDispatch, IConnectionPointContainer when the object is an event source, and the object's own
+    // interface ids, whose queries the host records and may make fail.
+    HRESULT Query(REFIID riid, void** object);
+
     CSolidEdgeHost* m_host;
     std::string m_name;
     std::vector<IID> m_interfaces;

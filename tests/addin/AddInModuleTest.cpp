@@ -264,21 +264,25 @@ TEST_F(AddInModuleTest, VersionBlockNamesTheProduct)
               u"Morvek Plugin for SolidEdge");
 }
 
-// The library must not be loaded yet, so each case runs in a fresh process.
-TEST(AddInLibraryEntryDeathTest, LibraryLoadedByARelativePathKnowsItsFullPath)
+// The library must not be loaded yet, so each case runs in a fresh process. The registration names the library
+// by this path wherever the host runs.
+TEST(AddInLibraryEntryDeathTest, LibraryLoadedByARelativePathThroughALinkKnowsItsCanonicalPath)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const std::filesystem::path library(MORVEK_PLUGIN_LIBRARY);
-            std::filesystem::current_path(library.parent_path());
-            const HMODULE module = LoadLibrary(("./" + library.filename().string()).c_str());
+            const std::filesystem::path library = std::filesystem::canonical(MORVEK_PLUGIN_LIBRARY);
+            const std::filesystem::path folder =
+                std::filesystem::temp_directory_path() / ("MorvekLibraryLink." + std::to_string(getpid())) / "sub";
+            std::filesystem::create_directories(folder);
+            std::filesystem::create_symlink(library, folder / "link.so");
+            std::filesystem::current_path(folder);
+            const HMODULE module = LoadLibrary("../sub/./link.so");
             char path[4096] = {};
             const bool named = module != nullptr && GetModuleFileName(module, path, sizeof(path)) != 0;
-            // The registration names the library by this path wherever the host runs.
             std::filesystem::current_path("/");
-            const bool full = named && std::filesystem::path(path).is_absolute();
-            _exit(full && std::filesystem::equivalent(path, library) ? 0 : 1);
+            std::filesystem::remove_all(folder.parent_path());
+            _exit(named && path == library.string() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

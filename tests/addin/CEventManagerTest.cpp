@@ -299,6 +299,82 @@ TEST_F(CEventManagerTest, CameraNotDeliveredLeavesTheHeadOnlyAndTheCommandGoesOn
     EXPECT_EQ(WaitForStarters(1).size(), 1u);
 }
 
+// The temporary folder is every user's; without the variable the files go to a folder of the user's own.
+TEST_F(CEventManagerTest, WithoutTheVariableTheFilesGoToTheUsersOwnFolder)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved_runtime = saved == nullptr ? std::string() : saved;
+    unsetenv("MORVEK_TEMP_DIR");
+    setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+    const std::string own = (m_folder / "Morvek").string();
+
+    EXPECT_EQ(m_host->RunCommand(0), S_OK);
+    EXPECT_EQ(m_host->SavedCopies(), std::vector<std::string>{own + "/tempMorvekFile.par"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(own + "/tempMorvekFile.cam"));
+    EXPECT_EQ(WaitForStarters(1).size(), 1u);
+
+    // A link planted where the folder goes is not followed: nothing is saved or started.
+    std::filesystem::remove_all(own);
+    std::filesystem::create_symlink(m_exchange, own);
+    EXPECT_EQ(m_host->RunCommand(0), E_FAIL);
+    EXPECT_EQ(m_host->SavedCopies().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_exchange / "tempMorvekFile.cam"));
+    EXPECT_EQ(WaitForStarters(1).size(), 1u);
+
+    if (saved == nullptr)
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    else
+    {
+        setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
+    }
+}
+
+// A camera file that cannot be removed would hand the scene application an older view.
+TEST_F(CEventManagerTest, StaleCameraFileThatCannotBeRemovedFailsTheCommand)
+{
+    std::filesystem::create_directories(m_exchange / "tempMorvekFile.cam");
+    std::ofstream(m_exchange / "tempMorvekFile.cam" / "kept") << "kept";
+    EXPECT_EQ(m_host->RunCommand(0), E_FAIL);
+    EXPECT_TRUE(m_host->CallsOn("view").empty()) << "no camera is read";
+    EXPECT_TRUE(m_host->SavedCopies().empty());
+    ExpectNoStarterWasStarted();
+}
+
+// A link planted at the camera file's path is replaced by the camera file, whether it names a file or not.
+TEST_F(CEventManagerTest, CameraFileReplacesALinkNeverWritingThroughIt)
+{
+    const std::filesystem::path camera = m_exchange / "tempMorvekFile.cam";
+    const std::filesystem::path victim = m_folder / "victim";
+    for (const bool victim_exists : {false, true})
+    {
+        SCOPED_TRACE(victim_exists ? "link to a file" : "link to no file");
+        if (victim_exists)
+        {
+            std::ofstream(victim) << "victim";
+        }
+        std::filesystem::remove(camera);
+        std::filesystem::create_symlink(victim, camera);
+        ASSERT_EQ(m_host->RunCommand(0), S_OK);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(camera)));
+        EXPECT_EQ(ReadFile(camera).substr(0, std::size(kCameraHead) - 1), kCameraHead);
+        EXPECT_EQ(std::filesystem::exists(victim), victim_exists);
+        if (victim_exists)
+        {
+            EXPECT_EQ(ReadFile(victim), "victim");
+        }
+    }
+    // Only the exchange files are left: the camera file was written under a name of its own, then renamed.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_exchange))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"tempMorvekFile.cam", "tempMorvekFile.par"}));
+}
+
 TEST_F(CEventManagerTest, UnwritableExchangeFolderLeavesNoCameraFile)
 {
     SetExchangePrefix((m_folder / "missing").string() + "/");

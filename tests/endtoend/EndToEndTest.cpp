@@ -1,10 +1,13 @@
 // The road of every command: the stand-in host presses the add-in's button, the add-in saves the copy and the
 // camera into the exchange folder and starts the built starter, which finds the stand-in scene application through
 // its settings and hands it the command line.
+#include "ChildProcesses.h"
 #include "CommandTable.h"
 #include "EndToEndSession.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,81 @@ TEST_P(EndToEndRoad, AllSevenCommandsReachTheSceneApplication)
 
 INSTANTIATE_TEST_SUITE_P(Documents, EndToEndRoad, testing::ValuesIn(kRoads),
                          [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+struct TalkativeCase
+{
+    const char* name;
+    LONG command_index;
+    bool starter_waits;
+};
+
+void PrintTo(const TalkativeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EndToEndTalkative : public EndToEnd, public testing::WithParamInterface<TalkativeCase>
+{
+protected:
+    static constexpr int kGuardMilliseconds = 30000;
+
+    // Presses the button of command_index in the host process; its answer, or an empty text when none came.
+    static QByteArray press(QProcess& host, LONG command_index)
+    {
+        host.write(QByteArray::number(command_index) + '\n');
+        while (!host.canReadLine() && host.waitForReadyRead(kGuardMilliseconds))
+        {
+        }
+        return host.readLine().trimmed();
+    }
+};
+
+// A scene application that writes 1 MiB to its standard output and error is not stopped by them, and runs to its
+// end after the next command (which lets an ended starter's process object go) and after the host has exited
+// (which ends a starter still waiting for it).
+TEST_P(EndToEndTalkative, SceneApplicationOutlivesTheNextCommandAndTheHost)
+{
+    EndToEndSession session;
+    ASSERT_TRUE(session.prepared());
+    ASSERT_TRUE(session.registerAddIn());
+    StagerSandbox& sandbox = session.sandbox();
+    sandbox.setEnvironment("MORVEK_STANDIN_OUTPUT_BYTES", QByteArray::number(1 << 20));
+    QProcess host;
+    host.start(QStringLiteral(MORVEK_HOST_PROCESS));
+    ASSERT_TRUE(host.waitForStarted(kGuardMilliseconds));
+    const auto starters = [&] { return runningChildProcesses(session.starterProgram(), host.processId()); };
+
+    ASSERT_EQ(press(host, GetParam().command_index), "00000000");
+    // Its start is recorded after its first MiB of output to each channel.
+    ASSERT_TRUE(sandbox.waitForEvents(QStringLiteral("started")));
+    if (GetParam().starter_waits)
+    {
+        EXPECT_EQ(starters().size(), 1) << "the starter waits for the scene application";
+    }
+    else
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return starters().isEmpty(); }, kGuardMilliseconds));
+    }
+    ASSERT_EQ(press(host, 3), "00000000");
+    ASSERT_TRUE(sandbox.waitForEvents(QStringLiteral("started"), 2));
+    host.closeWriteChannel();
+    ASSERT_TRUE(host.waitForFinished(kGuardMilliseconds));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+
+    // Held at the gate until now, each writes another MiB to each channel before its end is recorded.
+    EXPECT_EQ(countEvents(sandbox.records(), QStringLiteral("ended")), 0);
+    sandbox.openGate();
+    EXPECT_TRUE(sandbox.waitForEvents(QStringLiteral("ended"), 2));
+}
+
+const TalkativeCase kTalkativeCases[] = {
+    {"WaitedFor", 0, true},
+    {"Detached", 4, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, EndToEndTalkative, testing::ValuesIn(kTalkativeCases),
+                         [](const testing::TestParamInfo<TalkativeCase>& info)
+                         { return std::string(info.param.name); });
 
 // Without an active document only the settings command, which needs none, reaches the scene application.
 TEST_F(EndToEnd, WithoutDocumentOnlyThePdfSettingsStart)

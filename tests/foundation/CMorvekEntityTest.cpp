@@ -90,6 +90,39 @@ TEST_F(CMorvekEntityTest, NamedEntityKeepsItsNameAndCopiesTakeIt)
     EXPECT_FALSE(unstored.ID().DocumentUUID().IsValid());
 }
 
+TEST_F(CMorvekEntityTest, TheNameGivenByStoreActsAsAnyNameBeforeAndAfterItIsAskedFor)
+{
+    // Each reaches the name first in another way, before anything else asks for it.
+    CMorvekTransform* written = CMorvekTransform::Create(m_document);
+    CMorvekTransform* copied = CMorvekTransform::Create(m_document);
+    CMorvekTransform* edited = CMorvekTransform::Create(m_document);
+    CMorvekTransform* renumbered = CMorvekTransform::Create(m_document);
+
+    const Testing::ArchiveTokens record =
+        Testing::WrittenTokens([&](CMorvekArchiveBase* archive) { return written->WriteIntoArchive(archive); });
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.front(), S(L"Transform~1"));
+    EXPECT_EQ(written->Name(), CMorvekString(L"Transform~1"));
+
+    const CMorvekTransform copy(*copied);
+    EXPECT_EQ(copy.Name(), CMorvekString(L"Transform~2"));
+    EXPECT_EQ(copied->Name(), CMorvekString(L"Transform~2"));
+
+    // The property's address is the name's own storage, which a change writes through.
+    CMorvekDataMembersManager::enumDataMemberType kind{};
+    CMorvekString property;
+    const auto* storage = static_cast<const CMorvekString*>(edited->DataMember(0, &kind, &property, false));
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(*storage, CMorvekString(L"Transform~3"));
+    edited->DataMemberValueChanged(CMorvekString(L"Edited"), 0);
+    EXPECT_EQ(edited->Name(), CMorvekString(L"Edited"));
+
+    // The name is the one of the index the entity was stored at.
+    renumbered->ModifyID(9);
+    EXPECT_EQ(renumbered->Name(), CMorvekString(L"Transform~4"));
+    renumbered->ModifyID(4);
+}
+
 TEST_F(CMorvekEntityTest, AnEntityIsStoredOnlyOnce)
 {
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);

@@ -4,6 +4,8 @@
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "support/FreshContainerTest.h"
+#include "support/RecordChecks.h"
+#include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,54 @@ TEST_F(CMorvekIDCollectionTest, FollowsRenumberedAndReplacedElements)
     EXPECT_TRUE(m_collection.Remove(m_users[2]->ID()));
     EXPECT_FALSE(m_collection.Contains(m_users[2]->ID()));
     EXPECT_EQ(Indexes(), (std::vector<unsigned>{1}));
+}
+
+TEST_F(CMorvekIDCollectionTest, ElementsRenumberedOneByOneStayFindable)
+{
+    for (CMorvekTransform* user : m_users)
+    {
+        m_collection.Insert(user->ID());
+    }
+    // As a write preparation renumbers: each user in turn, with lookups in between.
+    for (std::size_t k = 0; k < m_users.size(); ++k)
+    {
+        m_users[k]->ModifyID(static_cast<unsigned>(100 - k));
+        EXPECT_TRUE(m_collection.Contains(m_users[k]->ID()));
+        EXPECT_EQ(m_collection.Count(), m_users.size());
+    }
+    EXPECT_EQ(Indexes(), (std::vector<unsigned>{93, 94, 95, 96, 97, 98, 99, 100}));
+    // Back to the indexes of their slots, which the tear-down deletes them by.
+    for (std::size_t k = 0; k < m_users.size(); ++k)
+    {
+        m_users[k]->ModifyID(static_cast<unsigned>(k + 1));
+    }
+    EXPECT_EQ(Indexes(), (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(CMorvekIDCollectionTest, RecordRoundTripsAndReadingReplacesTheElementsKeepingTheAskedKinds)
+{
+    using Testing::S;
+    using Testing::U;
+    m_collection.Insert(m_users[1]->ID());
+    m_collection.Insert(m_users[0]->ID());
+    const std::wstring uuid = m_document->UUID().ToText();
+    const Testing::ArchiveTokens written =
+        Testing::WrittenTokens([&](CMorvekArchiveBase* archive) { return m_collection.WriteIntoArchive(archive); });
+    EXPECT_EQ(written,
+              (Testing::ArchiveTokens{U(2), U(1), S(uuid), U(ENTITY_TRANSFORM), U(2), S(uuid), U(ENTITY_TRANSFORM)}));
+
+    // A null reference and a reference of another kind are dropped; what the collection held before goes.
+    CMorvekIDCollection read;
+    read.Insert(m_users[7]->ID());
+    Testing::TokenArchive archive({U(3), U(5), S(uuid), U(ENTITY_TRANSFORM), U(0), S(uuid), U(ENTITY_TRANSFORM), U(6),
+                                   S(uuid), U(ENTITY_GEOMETRY)});
+    ASSERT_TRUE(read.ReadFromArchive(&archive, ENTITY_TRANSFORM));
+    EXPECT_TRUE(archive.AllRead());
+    const std::vector<const CMorvekID*> entries = read.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->Index(), 5u);
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
+        [](CMorvekArchiveBase* in) { return CMorvekIDCollection().ReadFromArchive(in, ENTITY_TRANSFORM); }, written));
 }
 
 TEST_F(CMorvekIDCollectionTest, CopiesAreIndependent)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,135 @@ TEST_F(CMorvekIDTest, WritesAndReadsItsRecord)
 
     const auto read = [](CMorvekArchiveBase* in) { return CMorvekID().ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, {U(5), S(kUUIDText), U(ENTITY_TRANSFORM_NODE)}));
+}
+
+TEST_F(CMorvekIDTest, AReferenceReadForOtherKindsIsTheNullReference)
+{
+    using Testing::S;
+    using Testing::U;
+    const std::wstring uuid = m_document->UUID().ToText();
+    struct KindCase
+    {
+        std::uint32_t type;
+        std::uint32_t kinds;
+        bool kept;
+    };
+    // The kind must be a single bit among those asked for.
+    const KindCase cases[] = {
+        {ENTITY_TRANSFORM, ENTITY_TRANSFORM, true},
+        {ENTITY_TRANSFORM, kSceneNodeKinds | ENTITY_TRANSFORM, true},
+        {ENTITY_GEOMETRY, ENTITY_VERTICES_TABLE, false},
+        {ENTITY_TRANSFORM | ENTITY_GEOMETRY, ENTITY_TRANSFORM, false},
+        {0, ENTITY_TRANSFORM, false},
+    };
+    for (const KindCase& c : cases)
+    {
+        CMorvekID id;
+        Testing::TokenArchive archive({U(1), S(uuid), U(c.type)});
+        ASSERT_TRUE(id.ReadFromArchive(&archive, c.kinds));
+        EXPECT_TRUE(archive.AllRead());
+        EXPECT_EQ(id.Index(), c.kept ? 1u : 0u) << c.type << " for " << c.kinds;
+    }
+    const auto read = [](CMorvekArchiveBase* in) { return CMorvekID().ReadFromArchive(in, ENTITY_TRANSFORM); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, {U(1), S(uuid), U(ENTITY_TRANSFORM)}));
+}
+
+// An entity that refers to the next one of a chain and passes its marking on, as a scene node does to its
+// children.
+class ChainLink : public CMorvekEntity
+{
+public:
+    enumEntityType EntityType() const override { return ENTITY_TRANSFORM_NODE; }
+    void MarkAsDeleted(bool deleted) override
+    {
+        CMorvekEntity::MarkAsDeleted(deleted);
+        next.MarkAsDeleted(deleted);
+    }
+
+    CMorvekID next;
+};
+
+TEST_F(CMorvekIDTest, DeletionByTraversalRunsDownAChainOfAnyLengthWithoutRecursing)
+{
+    // Deep enough to overflow the stack were each link marked inside the marking of the one before.
+    constexpr std::size_t kLinkCount = 200000;
+    std::vector<std::unique_ptr<ChainLink>> links;
+    links.reserve(kLinkCount);
+    for (std::size_t k = 0; k < kLinkCount; ++k)
+    {
+        links.push_back(std::make_unique<ChainLink>());
+    }
+    for (std::size_t k = 0; k + 1 < kLinkCount; ++k)
+    {
+        links[k + 1]->AddReference(links[k]->next);
+        links[k]->next.MarkAsDeleted(false);
+    }
+    CMorvekID head;
+    links.front()->AddReference(head);
+    head.MarkAsDeleted(false);
+
+    head.MarkAsDeleted(true);
+    for (const auto& link : {links.front().get(), links[kLinkCount / 2].get(), links.back().get()})
+    {
+        EXPECT_TRUE(link->IsDeleted());
+        EXPECT_TRUE(link->WasDeletedByIDTraversal());
+    }
+    head.MarkAsDeleted(false);
+    for (const auto& link : {links.front().get(), links[kLinkCount / 2].get(), links.back().get()})
+    {
+        EXPECT_FALSE(link->IsDeleted());
+        EXPECT_FALSE(link->WasDeletedByIDTraversal());
+    }
+    // A link that another live reference holds stops the cascade there.
+    CMorvekID keeper;
+    links[10]->AddReference(keeper);
+    keeper.MarkAsDeleted(false);
+    head.MarkAsDeleted(true);
+    EXPECT_TRUE(links[9]->IsDeleted());
+    EXPECT_FALSE(links[10]->IsDeleted());
+    EXPECT_FALSE(links[11]->IsDeleted());
+    head.MarkAsDeleted(false);
+    keeper.MarkAsDeleted(true);
+
+    // A link deleted directly stays deleted when the revival reaches it.
+    links.back()->MarkAsDeletedNoTraversal(true);
+    head.MarkAsDeleted(true);
+    EXPECT_TRUE(links[kLinkCount - 2]->IsDeleted());
+    head.MarkAsDeleted(false);
+    EXPECT_FALSE(links[kLinkCount - 2]->IsDeleted());
+    EXPECT_TRUE(links.back()->IsDeleted());
+    EXPECT_FALSE(links.back()->WasDeletedByIDTraversal());
+}
+
+TEST_F(CMorvekIDTest, ReferrersAreListedInTheOrderTheyJoined)
+{
+    std::vector<CMorvekID> ids(5);
+    for (const std::size_t k : {3, 0, 4, 1, 2})
+    {
+        ids[k] = m_transform->ID();
+    }
+    ids[4].setDefault();
+    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&ids[3], &ids[0], &ids[1], &ids[2]}));
+    // A moved identifier takes the place of its source, first, inner or last; the source keeps its value
+    // without a cache.
+    CMorvekID moved_first(std::move(ids[3]));
+    CMorvekID moved_inner(std::move(ids[0]));
+    CMorvekID moved_last(std::move(ids[2]));
+    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&moved_first, &moved_inner, &ids[1], &moved_last}));
+    EXPECT_EQ(ids[0].Index(), moved_inner.Index());
+    EXPECT_EQ(ids[0].Entity(), m_transform); // resolving again joins at the end
+    EXPECT_EQ(Referrers(m_transform),
+              (std::vector<CMorvekID*>{&moved_first, &moved_inner, &ids[1], &moved_last, &ids[0]}));
+    m_transform->RemoveReference(ids[1]);
+    m_transform->RemoveReference(moved_first);
+    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&moved_inner, &moved_last, &ids[0]}));
+    // The one member of a list.
+    CMorvekTransform* lone = CMorvekTransform::Create(m_document);
+    CMorvekID single = lone->ID();
+    CMorvekID only(std::move(single));
+    EXPECT_EQ(Referrers(lone), std::vector<CMorvekID*>{&only});
+    CMorvekID another = lone->ID();
+    EXPECT_EQ(Referrers(lone), (std::vector<CMorvekID*>{&only, &another}));
 }
 
 struct TextCase

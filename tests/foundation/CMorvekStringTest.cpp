@@ -440,15 +440,9 @@ TEST(CMorvekStringTest, NarrowTextIsUtf8BothWays)
     EXPECT_STREQ(static_cast<const char*>(astral), "\xf0\x9f\x98\x80");
 }
 
-TEST(CMorvekStringTest, IllFormedUtf8BecomesReplacementCharacters)
+// Ill-formed UTF-8 is read on the table that every decoder of the system shares (tests/platform/codecs).
+TEST(CMorvekStringTest, UnitsThatAreNoCharacterBecomeReplacementCharacters)
 {
-    // A lone continuation byte, a truncated sequence before "A", an overlong "/" and an encoded surrogate.
-    const CMorvekString decoded("\x80"
-                                "\xe6\x9d"
-                                "A"
-                                "\xc0\xaf"
-                                "\xed\xa0\x80");
-    EXPECT_EQ(Text(decoded), L"\ufffd\ufffdA\ufffd\ufffd\ufffd\ufffd\ufffd");
     // A unit that is no Unicode character cannot be encoded as it stands.
     CMorvekString lone_surrogate;
     lone_surrogate += static_cast<wchar_t>(0xD800);
@@ -622,3 +616,17 @@ TEST_F(CMorvekStringFileTest, ShortNameIsThePathOfAnExistingFile)
 }
 
 } // namespace
+
+// No path longer than the system's limit can be opened, and each candidate is longer than the one before, so the
+// search ends at the first candidate beyond the limit and finds nothing, long before its 999 candidates are tried.
+TEST_F(CMorvekStringFileTest, SearchEndsAtTheSystemsPathLimit)
+{
+    std::wstring path;
+    for (int i = 0; i < 1000; ++i)
+    {
+        path += L"level_" + std::to_wstring(1000 + i) + L"\\";
+    }
+    const CMorvekString deep((path + L"wood.jpg").c_str());
+    CMorvekString directory = Wide("copy");
+    EXPECT_EQ(deep.FilenameSearch(directory), CMorvekString());
+}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Morvek
@@ -148,6 +150,21 @@ TEST_F(CMorvekTransformTest, ResetToIdentityResetsBothMatrices)
     EXPECT_TRUE(m_transform->UniformizationMatrix().IsIdentity());
 }
 
+TEST_F(CMorvekTransformTest, UniformizationMatricesNearTheIdentityKeepEveryBit)
+{
+    // Within the identity test's tolerance, and equal to the identity but for the sign of a zero.
+    CMorvekMatrix near;
+    near.M(0, 3) = 1e-12;
+    CMorvekMatrix negative_zero;
+    negative_zero.M(1, 0) = -0.0;
+    m_transform->SetUniformizationMatrix(near);
+    EXPECT_EQ(m_transform->UniformizationMatrix().M(0, 3), 1e-12);
+    m_transform->SetTransformData({CMorvekMatrix(), negative_zero});
+    EXPECT_TRUE(std::signbit(m_transform->TransformData().uniformizationMatrix.M(1, 0)));
+    const CMorvekTransform copy(*m_transform);
+    EXPECT_TRUE(std::signbit(copy.UniformizationMatrix().M(1, 0)));
+}
+
 TEST_F(CMorvekTransformTest, MovesPointsAndBoxes)
 {
     m_transform->Translation(1, 2, 3);
@@ -215,6 +232,31 @@ TEST_F(CMorvekTransformTest, ReadsItsRecordAndKeepsTheLiveNodeIdentifiers)
     { return CMorvekTransform::Create(m_document)->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
+}
+
+TEST_F(CMorvekTransformTest, UserCountsReadAtTheEndsOfTheirRangeSaturate)
+{
+    const CMorvekMatrix identity;
+    const Testing::ScopedLastReadVersion version(10068);
+    for (const uint32_t stored : {0x7fffffffu, 0x80000000u})
+    {
+        ArchiveTokens tokens = RecordHead(identity, &identity, stored);
+        tokens.push_back(U(0));
+        Testing::TokenArchive archive(tokens);
+        ASSERT_TRUE(m_transform->ReadFromArchive(&archive));
+        const int read = m_transform->ReferenceCount();
+        if (read > 0)
+        {
+            m_transform->IncrementReferenceCount();
+        }
+        else
+        {
+            m_transform->DecrementReferenceCount();
+        }
+        EXPECT_EQ(m_transform->ReferenceCount(), read);
+    }
+    m_transform->IncrementReferenceCount();
+    EXPECT_EQ(m_transform->ReferenceCount(), std::numeric_limits<int>::min() + 1);
 }
 
 TEST_F(CMorvekTransformTest, FilesBefore10009HaveNoUniformizationMatrix)

@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CMorvekUnitByName,
                              {L"rods", LENGTH_UNIT_METER},
                              {L"inches", LENGTH_UNIT_METER},
                              {L"lightyear ", LENGTH_UNIT_METER},
+                             // Only ASCII letters fold: the Kelvin sign and the dotted capital I lower-case to
+                             // "k" and "i" in Unicode, yet name no unit.
+                             {L"\u212Am", LENGTH_UNIT_METER},
+                             {L"M\u0130L", LENGTH_UNIT_METER},
                          }));
 
 TEST(CMorvekUnit, NamesRoundTripThroughTheAliases)

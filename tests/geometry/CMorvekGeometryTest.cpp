@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -307,6 +308,38 @@ TEST_F(CMorvekGeometryTest, RecordRoundTripsReferencesAndTheBoxAsCached)
     EXPECT_EQ(target->BoundingBox().Max(), CMorvek3DVertex(1, 2, 3));
     EXPECT_EQ(Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return target->WriteIntoArchive(a); }).size(),
               written.size());
+}
+
+TEST_F(CMorvekGeometryTest, ReferencesReadWithAnotherKindThanTheirTableAreNull)
+{
+    // A file that makes every geometry's vertices reference name the next geometry: a chain that deleting the
+    // first one would walk down.
+    constexpr std::size_t kChainLength = 100000;
+    std::vector<CMorvekGeometry*> chain;
+    for (std::size_t k = 0; k < kChainLength; ++k)
+    {
+        chain.push_back(CMorvekGeometry::Create(m_document));
+    }
+    CMorvekID::SetReadingMvkFile(true);
+    for (std::size_t k = 0; k + 1 < kChainLength; ++k)
+    {
+        ArchiveTokens record =
+            Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return chain[k]->WriteIntoArchive(a); });
+        const ArchiveTokens next = IDRecord(chain[k + 1]);
+        std::copy(next.begin(), next.end(), record.begin() + static_cast<long>(EntityRecord(chain[k]).size()));
+        Testing::TokenArchive archive(record);
+        ASSERT_TRUE(chain[k]->ReadFromArchive(&archive));
+    }
+    CMorvekID::SetReadingMvkFile(false);
+
+    const std::size_t vertices_at = EntityRecord(chain[0]).size();
+    const ArchiveTokens written =
+        Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return chain[0]->WriteIntoArchive(a); });
+    EXPECT_EQ(written[vertices_at], U(0));
+    chain[0]->MarkAsDeleted(true);
+    EXPECT_FALSE(chain[1]->IsDeleted());
+    chain[0]->MarkAsDeleted(false);
+    EXPECT_FALSE(chain[0]->IsDeleted());
 }
 
 TEST_F(CMorvekGeometryTest, CreateCopyCopiesTheTablesIntoTheTargetDocument)

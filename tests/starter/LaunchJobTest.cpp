@@ -33,7 +33,7 @@ protected:
     // Runs the job off the GUI thread, as the progress dialog's job runs.
     QFuture<void> startJob(const QStringList& arguments) const
     {
-        return QtConcurrent::run(startCompanion, arguments, m_program);
+        return QtConcurrent::run(startCompanion, arguments, m_program, nullptr);
     }
 
     static bool waitForJob(const QFuture<void>& job)
@@ -66,6 +66,28 @@ TEST_P(LaunchJobWaitTest, TrailingWaitInAnyCaseIsRemovedAndWaitedFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, LaunchJobWaitTest, testing::Values("-wait", "-WAIT", "-Wait"));
+
+class LaunchJobOutputTest : public LaunchJobTest, public testing::WithParamInterface<bool>
+{
+};
+
+// A scene application writing much to its channels runs to its end, whether it is waited for or detached.
+TEST_P(LaunchJobOutputTest, TalkativeProgramIsNotStoppedByItsChannels)
+{
+    m_sandbox.setEnvironment("MORVEK_STANDIN_OUTPUT_BYTES", QByteArray::number(1 << 20));
+    QStringList arguments = exportArguments();
+    if (GetParam())
+    {
+        arguments << QStringLiteral("-wait");
+    }
+    ASSERT_TRUE(waitForJob(startJob(arguments)));
+    EXPECT_TRUE(m_sandbox.waitForEvents(QStringLiteral("ended")));
+    EXPECT_EQ(startedArguments(m_sandbox.records()), exportArguments());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LaunchJobOutputTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "Waited" : "Detached"); });
 
 TEST_F(LaunchJobTest, WaitNotLastIsPassedOnAndTheProgramStartsDetached)
 {

@@ -15,6 +15,8 @@
 
 namespace
 {
+constexpr int kGuardMilliseconds = 30000;
+
 class StarterTest : public testing::Test
 {
 protected:
@@ -107,6 +109,27 @@ TEST_F(StarterTest, ProgramThatCannotStartStillSucceeds)
     m_sandbox.install(QStringLiteral("Morvek Stager"), QStringLiteral("3"), ProgramFile::NotExecutable);
     EXPECT_EQ(runStarter(commandArguments(m_sandbox.root()) << QStringLiteral("-wait")), 0);
     EXPECT_TRUE(m_sandbox.records().isEmpty());
+}
+
+// Closing the dialog early ends the starter, which left the job waiting for the scene application; the scene
+// application, which writes much to its channels, is neither stopped by them nor ended with the starter.
+TEST_F(StarterTest, ProgramEndsOnceItsDialogIsClosedEarly)
+{
+    m_sandbox.install(QStringLiteral("Morvek Stager"), QStringLiteral("2.5"));
+    m_sandbox.setEnvironment("MORVEK_STANDIN_OUTPUT_BYTES", QByteArray::number(1 << 20));
+    m_sandbox.closeGate();
+
+    QProcess starter;
+    starter.start(QStringLiteral(MORVEK_EARLY_CLOSING_STARTER), commandArguments(m_sandbox.root())
+                                                                    << QStringLiteral("-wait"));
+    ASSERT_TRUE(starter.waitForFinished(kGuardMilliseconds)) << "the starter lingered";
+    EXPECT_EQ(starter.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(starter.exitCode(), 0);
+
+    ASSERT_TRUE(m_sandbox.waitForEvents(QStringLiteral("started")));
+    EXPECT_EQ(countEvents(m_sandbox.records(), QStringLiteral("ended")), 0);
+    m_sandbox.openGate();
+    EXPECT_TRUE(m_sandbox.waitForEvents(QStringLiteral("ended")));
 }
 
 // The program itself: arguments decoded as the platform's text, so paths outside Latin-1 arrive unchanged.

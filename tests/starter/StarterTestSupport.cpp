@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@
 
 namespace
 {
-constexpr int kModalPollMilliseconds = 10;
-
 // The application object of the whole test program. It is torn down after the last test, as the starter's own
 // leaves with main, so that the toolkit frees what it holds (the font configuration among it).
 class ApplicationEnvironment : public testing::Environment
@@ -51,23 +48,4 @@ bool saveScreenshot(QWidget& widget, const QString& name)
     const QString folder = QStringLiteral(MORVEK_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     return widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-std::unique_ptr<QTimer> whenModalShown(const std::function<void(QWidget*)>& action)
-{
-    auto timer = std::make_unique<QTimer>();
-    QTimer* const watch = timer.get();
-    QObject::connect(watch, &QTimer::timeout, watch,
-                     [watch, action]
-                     {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (modal == nullptr)
-                         {
-                             return;
-                         }
-                         watch->stop();
-                         action(modal);
-                     });
-    watch->start(kModalPollMilliseconds);
-    return timer;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QTimer>
+#include "ModalWatch.h"
 
-#include <functional>
-#include <memory>
+#include <QString>
 
 class QWidget;
 
@@ -13,8 +11,3 @@ class QWidget;
 
 // Saves a picture of the widget under the build folder, for a person to look at.
 bool saveScreenshot(QWidget& widget, const QString& name);
-
-// Calls the action, from the event loop, as soon as a modal widget is active (a dialog run with exec()). The watch
-// ends with the returned object, so a test that fails before its dialog shows leaves no action behind to run on the
-// next test's dialog with references to this test's locals.
-[[nodiscard]] std::unique_ptr<QTimer> whenModalShown(const std::function<void(QWidget*)>& action);

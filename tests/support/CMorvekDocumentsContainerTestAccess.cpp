@@ -34,6 +34,11 @@ uint32_t CMorvekDocumentsContainerTestAccess::LastReadVersion()
     return InstalledContainer()->m_lastReadVersion;
 }
 
+void CMorvekDocumentsContainerTestAccess::SetReplacedUUID(const CMorvekUUID& read, const CMorvekUUID& renewed)
+{
+    InstalledContainer()->m_replacedUUIDs[read] = renewed;
+}
+
 void CMorvekDocumentsContainerTestAccess::SetActiveUUIDOfNoDocument()
 {
     CMorvekUUID uuid;

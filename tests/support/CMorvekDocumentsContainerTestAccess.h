@@ -6,6 +6,7 @@ namespace Morvek
 {
 
 class CMorvekDocumentsContainer;
+class CMorvekUUID;
 
 // The tests' way into the documents container: a bare container (no documents at all, so a reader test does not
 // build the scratch document) and a chosen version of the last file read, as if such a file had been read.
@@ -18,6 +19,9 @@ public:
     // Makes a UUID that names no filed document the active one, as reading a file whose active document was not
     // written leaves it.
     static void SetActiveUUIDOfNoDocument();
+    // Makes the UUID read from a file renew to the given one, as the UUIDs of a file's documents are renewed to
+    // those the documents receive.
+    static void SetReplacedUUID(const CMorvekUUID& read, const CMorvekUUID& renewed);
     // A container made as the library makes one, without any document; owned by the caller.
     static CMorvekDocumentsContainer* MakeBareContainer();
 };

@@ -1,0 +1,3 @@
+# The IES photometric file reader on generated files, beside a floor in the same run: the same file taken with
+# one read(2) and strtod over all its numbers.
+morvek_add_benchmark(lights_benchmark SOURCES ${CMAKE_CURRENT_LIST_DIR}/LightsBenchmark.cpp LIBRARIES Morvek::PluginSolidEdge)

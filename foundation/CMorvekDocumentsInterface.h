@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/CMorvekUUID.h"
+#include "foundation/MorvekExport.h"
+#include "foundation/enumEntityType.h"
+
+#include <cstdint>
+
+namespace Morvek
+{
+
+class CMorvekDocument;
+class CMorvekEntity;
+
+// What the foundation needs of the documents, which live in a layer above it: finding a document and an entity in
+// it, filing an entity, the active and scratch documents, the version of the file being read and the renewal of
+// the UUIDs it holds. The documents container implements it and installs itself when the library is loaded; the
+// foundation reaches the documents only through it.
+class MORVEK_EXPORT CMorvekDocumentsInterface
+{
+public:
+    // The current implementation, made on first use; null when no layer has installed one.
+    static CMorvekDocumentsInterface* Documents();
+    // Installs the function that answers the current implementation (making it when there is none). The
+    // documents layer calls it once, when the library is loaded.
+    static void Install(CMorvekDocumentsInterface* (*current)());
+    // The version of the file being read as the current implementation knows it; 0 without one.
+    static std::uint32_t CurrentReadVersion();
+
+    // The document filed under the UUID; null for the nil UUID and for a UUID not filed.
+    virtual CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) = 0;
+    virtual const CMorvekUUID& UUIDOf(const CMorvekDocument& document) = 0;
+    // The entity in the slot of the table of the kind; null for an empty slot, an index past the table's end or a
+    // kind outside the known ones.
+    virtual CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) = 0;
+    // Files the entity at the end of the table of its kind; true with its index when it was filed (see
+    // CMorvekDocument::Store for when it is not).
+    virtual bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) = 0;
+    // Empties the slot without deleting what it holds.
+    virtual void ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index) = 0;
+    // The active document, made when there is none; null when the active UUID names no filed document.
+    virtual CMorvekDocument* ActiveDocument() = 0;
+    // The scratch document for temporary entities, made on first use.
+    virtual CMorvekDocument* ScratchDocument() = 0;
+    // The version of the scene file being read (of the last one read); 0 before any read.
+    virtual std::uint32_t VersionOfFileBeingRead() = 0;
+    // The fresh UUID that replaces a UUID read from the file being read, the same for every occurrence.
+    virtual CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) = 0;
+
+protected:
+    CMorvekDocumentsInterface() = default;
+    // Implementations are never deleted through the interface.
+    ~CMorvekDocumentsInterface() = default;
+};
+
+} // namespace Morvek

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "foundation/CMorvekUUID.h"
+#include "foundation/MorvekExport.h"
+#include "scenegraph/CMorvekSceneNode.h"
+
+namespace Morvek
+{
+
+class CMorvekDocument;
+
+// A scene node that places a whole other document, its definition document, named by UUID, in a scene, any
+// number of times without copying it: every walk that reaches an instance goes on into the definition's roots.
+// The definition keeps the identifiers of the instances that place it; the instance keeps that set current when
+// its definition changes, and uses it to hide the definition's scene when no live instance shows it any more.
+class MORVEK_EXPORT CMorvekDocumentInstance : public CMorvekSceneNode
+{
+public:
+    // A new instance without definition, of node type assembly, stored in the document (the active one when
+    // null), which names it "Assembly~<index>"; null when the document does not take it.
+    static CMorvekDocumentInstance* Create(CMorvekDocument* document);
+
+    // Copies as the scene node copies, with the same definition UUID; no set of instances changes.
+    CMorvekDocumentInstance(const CMorvekDocumentInstance& other);
+    CMorvekDocumentInstance& operator=(const CMorvekDocumentInstance& other);
+    ~CMorvekDocumentInstance() override;
+
+    // The scene-node record, then the definition UUID as text. Reading renews the UUID as the file's documents
+    // are renewed; the definition's own record lists its instances, so reading enters the instance nowhere.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    bool ReadFromArchive(CMorvekArchiveBase* archive) override;
+    // ENTITY_DOCUMENT_INSTANCE.
+    enumEntityType EntityType() const override;
+    // Deletes or restores as every node does; then, whether or not the flag changed: deleting the last live
+    // instance of the definition deletes the definition's live roots, flagged as deleted by traversal, and
+    // restoring any instance restores the roots so flagged.
+    void MarkAsDeleted(bool deleted) override;
+    // Nothing when hidden or deleted; otherwise as every node, the definition's scene being the instance's own
+    // content.
+    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    // The document the container holds under the definition UUID; null for the nil UUID and for one it does not
+    // hold.
+    CMorvekDocument* DefinitionDocument() const override;
+    // A twin in the document (the scratch document when null) with this instance's name, a copy of its children
+    // list and parent reference, its own copy of the transform and the same definition; it is entered nowhere:
+    // not in the parent's list, not in the definition's set. Null when the document does not take it.
+    virtual CMorvekDocumentInstance* CreateCopy(CMorvekDocument* document) const;
+
+    // Leaves the current definition's set of instances, then places the definition (null for none) and joins its
+    // set.
+    void SetDefinitionDocument(CMorvekDocument* definition);
+    const CMorvekUUID& DefinitionUUID() const;
+
+protected:
+    CMorvekDocumentInstance();
+
+    // A new instance in target (the active document when null) with this definition and name. With deep, the
+    // definition is tree-copied once per pass (documentsProcessed), the copy filed before its scene is copied so
+    // that a definition placing itself is copied once, and the new instance places the copy.
+    CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const override;
+    // Once per pass, gives the definition its own copies of the resources its scene uses, in the definition
+    // itself (target is not used), filed as mapped to itself before its scene is walked.
+    void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
+    // The definition's boxes, unless excludeKinds holds the instance's bit or the definition is already on the
+    // walk's path.
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
+
+private:
+    CMorvekUUID m_definitionUUID;
+};
+
+} // namespace Morvek

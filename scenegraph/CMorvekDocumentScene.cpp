@@ -1,0 +1,135 @@
+// The document's scene listings, box and deletion, over its root nodes.
+#include "document/CMorvekDocument.h"
+
+#include "scenegraph/CMorvekDocumentInstance.h"
+#include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/DocumentScene.h"
+#include "scenegraph/SceneWalk.h"
+
+#include <algorithm>
+
+namespace Morvek
+{
+
+void CMorvekDocument::ListAllSceneNodes(std::vector<CMorvekSceneNode*>& nodes, bool throughInstances) const
+{
+    DocumentScene::ListAllSceneNodes(this, nodes, throughInstances);
+}
+
+void CMorvekDocument::ListRootSceneNodes(std::vector<CMorvekSceneNode*>& roots) const
+{
+    DocumentScene::ListRoots(this, roots);
+}
+
+int CMorvekDocument::getNumRootSceneNodes() const
+{
+    std::vector<CMorvekSceneNode*> roots;
+    ListRootSceneNodes(roots);
+    return static_cast<int>(roots.size());
+}
+
+void CMorvekDocument::getRootSceneNodes(CMorvekSceneNode** const out) const
+{
+    getRootSceneNodes(out, getNumRootSceneNodes());
+}
+
+int CMorvekDocument::getRootSceneNodes(CMorvekSceneNode** out, int capacity) const
+{
+    std::vector<CMorvekSceneNode*> roots;
+    ListRootSceneNodes(roots);
+    const int count = std::min(static_cast<int>(roots.size()), std::max(capacity, 0));
+    std::copy_n(roots.begin(), count, out);
+    return count;
+}
+
+void CMorvekDocument::ListAllReferencedEntities(std::set<CMorvekEntity*>& found, unsigned int kinds) const
+{
+    DocumentScene::ListAllReferencedEntities(this, found, kinds);
+}
+
+void CMorvekDocument::ListAllReferencedEntities(std::vector<CMorvekEntity*>& found, unsigned int kinds) const
+{
+    std::set<CMorvekEntity*> entities;
+    ListAllReferencedEntities(entities, kinds);
+    found.insert(found.end(), entities.begin(), entities.end());
+}
+
+bool CMorvekDocument::HasVisibleVerticies() const
+{
+    SceneWalk walk(this);
+    return DocumentScene::HasVisibleVerticies(this, walk);
+}
+
+void CMorvekDocument::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+{
+    SceneWalk walk(this);
+    DocumentScene::ListBoundingBoxes(this, boxes, excludeKinds, walk);
+}
+
+CMorvekBoundingBox CMorvekDocument::BoundingBox(int flags)
+{
+    std::vector<CMorvekBoundingBox> boxes;
+    ListBoundingBoxes(boxes, flags);
+    CMorvekBoundingBox box;
+    bool any_valid = false;
+    for (const CMorvekBoundingBox& listed : boxes)
+    {
+        if (listed.IsValid())
+        {
+            box.Include(listed);
+            any_valid = true;
+        }
+    }
+    // Boxes that are not valid bound nothing: a scene that lists only those has no extent.
+    box.MarkAsValid(any_valid);
+    return box;
+}
+
+void CMorvekDocument::MarkAsDeleted(bool deleted)
+{
+    std::vector<CMorvekSceneNode*> roots;
+    ListRootSceneNodes(roots);
+    for (CMorvekSceneNode* root : roots)
+    {
+        if (deleted && !root->IsDeleted())
+        {
+            root->MarkAsDeleted(true);
+            root->SetDeletedByIDTraversal(true);
+        }
+        else if (!deleted && root->IsDeleted() && root->WasDeletedByIDTraversal())
+        {
+            root->MarkAsDeleted(false);
+            root->SetDeletedByIDTraversal(false);
+        }
+    }
+}
+
+void CMorvekDocument::ListInstancesReferencingThisDocument(std::vector<CMorvekDocumentInstance*>& instances) const
+{
+    instances.clear();
+    for (const CMorvekID* id : m_referencingInstances.Entries())
+    {
+        if (auto* instance = dynamic_cast<CMorvekDocumentInstance*>(id->Entity()))
+        {
+            instances.push_back(instance);
+        }
+    }
+}
+
+void CMorvekDocument::AddDocumentInstanceToInstancesReferencingThisDocument(CMorvekDocumentInstance* instance)
+{
+    if (instance != nullptr)
+    {
+        m_referencingInstances.Insert(instance->ID());
+    }
+}
+
+void CMorvekDocument::RemoveDocumentInstanceFromInstancesReferencingThisDocument(CMorvekDocumentInstance* instance)
+{
+    if (instance != nullptr)
+    {
+        m_referencingInstances.Remove(instance->ID());
+    }
+}
+
+} // namespace Morvek

@@ -1,0 +1,105 @@
+// The document's tree copy, resources copy and unit baking, over its root nodes.
+#include "document/CMorvekDocument.h"
+
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/CMorvekTransformNode.h"
+
+#include <algorithm>
+
+namespace Morvek
+{
+
+CMorvekDocument* CMorvekDocument::CreateTreeCopy(bool newPass)
+{
+    CMorvekDocument* copy = Create(true);
+    CopyLiveRootsInto(copy, newPass);
+    return copy;
+}
+
+void CMorvekDocument::CopyLiveRootsInto(CMorvekDocument* copy, bool newPass)
+{
+    std::vector<CMorvekSceneNode*> roots;
+    ListRootSceneNodes(roots);
+    // Deleted roots are left out first, so that the first root copied is the one that starts the pass.
+    bool first = true;
+    for (CMorvekSceneNode* root : roots)
+    {
+        if (!root->IsDeleted())
+        {
+            root->CreateTreeCopy(copy, nullptr, first && newPass);
+            first = false;
+        }
+    }
+}
+
+bool CMorvekDocument::CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool newPass)
+{
+    std::vector<CMorvekSceneNode*> roots;
+    ListRootSceneNodes(roots);
+    if (roots.empty())
+    {
+        return true;
+    }
+    if (!roots.front()->CreateReferencedResourcesCopy(target, kinds, newPass))
+    {
+        return false;
+    }
+    for (auto root = roots.begin() + 1; root != roots.end(); ++root)
+    {
+        (*root)->CreateReferencedResourcesCopy(target, kinds, false);
+    }
+    return true;
+}
+
+void CMorvekDocument::ApplyUnitToDocument()
+{
+    if (m_lengthUnit.LengthUnitScaleApplied())
+    {
+        return;
+    }
+    const CMorvekMatrix scale = m_lengthUnit.ToDefaultUnit();
+    if (!scale.IsIdentity())
+    {
+        // Listed before a carrier is made, which would be a root itself.
+        std::vector<CMorvekSceneNode*> roots;
+        ListRootSceneNodes(roots);
+        if (roots.empty())
+        {
+            return;
+        }
+        CMorvekSceneNode* carrier = roots.size() == 1 ? dynamic_cast<CMorvekTransformNode*>(roots.front()) : nullptr;
+        if (carrier == nullptr)
+        {
+            carrier = CMorvekTransformNode::Create(this);
+            for (CMorvekSceneNode* root : roots)
+            {
+                root->SetParent(carrier);
+            }
+        }
+        CMorvekTransform* transform = carrier->LocalTransform();
+        std::vector<CMorvekSceneNode*> users;
+        if (transform != nullptr)
+        {
+            transform->ListSceneNodesReferencingThisTransform(users, false);
+        }
+        const bool shared = transform != nullptr && (transform->ReferenceCount() > 1 ||
+                                                     std::any_of(users.begin(), users.end(),
+                                                                 [&](const auto* user) { return user != carrier; }));
+        // A transform other nodes use too (a tree copy shares its source's) is not scaled for them: the carrier
+        // takes a copy of its own.
+        if (transform == nullptr || shared)
+        {
+            transform = transform == nullptr ? CMorvekTransform::Create(this) : transform->CreateCopy(this);
+            if (transform == nullptr)
+            {
+                return;
+            }
+            carrier->SetLocalTransform(transform);
+        }
+        transform->LoadMatrix(scale * transform->Matrix());
+    }
+    m_lengthUnit.SetLengthUnitScaleApplied(true);
+}
+
+} // namespace Morvek

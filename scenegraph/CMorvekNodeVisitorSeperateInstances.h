@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/MorvekExport.h"
+#include "scenegraph/CMorvekNodeVisitor.h"
+
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekTransform;
+
+// The walk behind CMorvekSceneNode::SeperateInstances: every node whose local transform other nodes use too
+// (deleted ones and those outside the walk counted) gets a copy of its own, made in its own document. Since each
+// separation takes one node off the shared transform, the last node of a group keeps it.
+class MORVEK_EXPORT CMorvekNodeVisitorSeperateInstances : public CMorvekNodeVisitor
+{
+public:
+    // Each node separated is appended to changed and the transform it left to formerlyShared; neither may be
+    // null.
+    CMorvekNodeVisitorSeperateInstances(std::vector<CMorvekSceneNode*>* changed,
+                                        std::vector<CMorvekTransform*>* formerlyShared);
+
+    // Always true.
+    bool Apply(CMorvekSceneNode* node, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) override;
+
+private:
+    std::vector<CMorvekSceneNode*>* m_changed;
+    std::vector<CMorvekTransform*>* m_formerlyShared;
+};
+
+} // namespace Morvek

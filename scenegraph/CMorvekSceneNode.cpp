@@ -1,0 +1,452 @@
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekString.h"
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/SceneWalk.h"
+
+#include <cstdint>
+
+namespace Morvek
+{
+
+namespace
+{
+
+// Files from these versions on carry the fields named.
+constexpr unsigned kVersionWithNonRenderableGeometryHidden = 10012;
+constexpr unsigned kVersionWithBehaviors = 10016;
+constexpr unsigned kVersionWithHelpers = 10026;
+constexpr unsigned kVersionWithNonRenderableGeometry = 10031;
+// The pivot is read from files above this version.
+constexpr unsigned kLastVersionWithoutPivot = 10000;
+
+} // namespace
+
+std::map<CMorvekDocument*, CMorvekDocument*> CMorvekSceneNode::documentsProcessed;
+std::map<CMorvekTransform*, CMorvekTransform*> CMorvekSceneNode::transformsMap;
+std::map<CMorvekMaterial*, CMorvekMaterial*> CMorvekSceneNode::materialsMap;
+std::map<CMorvekGeometry*, CMorvekGeometry*> CMorvekSceneNode::geometriesMap;
+std::map<CMorvekDecal*, CMorvekDecal*> CMorvekSceneNode::decalsMap;
+std::map<CMorvekLight*, CMorvekLight*> CMorvekSceneNode::lightsMap;
+std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> CMorvekSceneNode::m_string3DInfosMap;
+std::map<CMorvekID, CMorvekID> CMorvekSceneNode::m_string3DIDsMap;
+
+CMorvekSceneNode::CMorvekSceneNode(bool hasNonRenderableGeometry)
+    : m_untrackedChildren(0), m_listedBy(nullptr), m_nodeType(NODE_TYPE_TRANSFORM), m_hidden(false), m_fixed(false),
+      m_hasNonRenderableGeometry(hasNonRenderableGeometry), m_nonRenderableGeometryHidden(!hasNonRenderableGeometry),
+      m_tag(-1)
+{
+}
+
+CMorvekSceneNode::CMorvekSceneNode(const CMorvekSceneNode& other)
+    : CMorvekEntity(other), m_parentID(other.m_parentID), m_localTransformID(other.m_localTransformID),
+      m_untrackedChildren(0), m_listedBy(nullptr)
+{
+    CopyMembersFrom(other);
+}
+
+CMorvekSceneNode& CMorvekSceneNode::operator=(const CMorvekSceneNode& other)
+{
+    if (this != &other)
+    {
+        CMorvekEntity::operator=(other);
+        m_parentID = other.m_parentID;
+        m_localTransformID = other.m_localTransformID;
+        CopyMembersFrom(other);
+    }
+    return *this;
+}
+
+CMorvekSceneNode::~CMorvekSceneNode()
+{
+    // The transform's set would otherwise keep an identifier of a node that no longer exists.
+    if (CMorvekTransform* transform = LocalTransform())
+    {
+        transform->RemoveReferencingNode(this);
+    }
+    ReleaseChildEntries();
+    if (m_listedBy != nullptr)
+    {
+        // An entry that a replacement took over stays, naming the replacement.
+        if (m_entryInParent->id == ID())
+        {
+            m_listedBy->m_children.erase(m_entryInParent);
+        }
+        else
+        {
+            m_listedBy->Untrack(m_entryInParent);
+        }
+    }
+}
+
+void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
+{
+    CopyChildEntriesFrom(other);
+    m_pivot = other.m_pivot;
+    m_nodeType = other.m_nodeType;
+    m_hidden = other.m_hidden;
+    m_fixed = other.m_fixed;
+    m_hasNonRenderableGeometry = other.m_hasNonRenderableGeometry;
+    m_nonRenderableGeometryHidden = other.m_nonRenderableGeometryHidden;
+    m_tag = other.m_tag;
+}
+
+bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    if (!archive->WriteBool(m_fixed) || !archive->WriteBool(m_hidden) || !CMorvekEntity::WriteIntoArchive(archive) ||
+        !m_parentID.WriteIntoArchive(archive) || !m_localTransformID.WriteIntoArchive(archive))
+    {
+        return false;
+    }
+    std::uint32_t child_count = 0;
+    for (const ChildEntry& entry : m_children)
+    {
+        child_count += entry.id.IsDefault() ? 0 : 1;
+    }
+    if (!archive->WriteUnsigned(child_count))
+    {
+        return false;
+    }
+    for (const ChildEntry& entry : m_children)
+    {
+        if (!entry.id.IsDefault() && !entry.id.WriteIntoArchive(archive))
+        {
+            return false;
+        }
+    }
+    // No behaviour and no helper can be attached before their classes exist: both lists are empty.
+    return archive->WriteUnsigned(static_cast<std::uint32_t>(m_nodeType)) && m_pivot.WriteIntoArchive(archive) &&
+           archive->WriteBool(m_hasNonRenderableGeometry) && archive->WriteBool(m_nonRenderableGeometryHidden) &&
+           archive->WriteUnsigned(0) && archive->WriteUnsigned(0);
+}
+
+bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+    bool fixed = false;
+    bool hidden = false;
+    if (!archive->ReadBool(fixed))
+    {
+        return false;
+    }
+    m_fixed = fixed;
+    if (!archive->ReadBool(hidden))
+    {
+        return false;
+    }
+    m_hidden = hidden;
+    // The parent reference keeps its mark: a child never holds its parent alive.
+    if (!CMorvekEntity::ReadFromArchive(archive) || !m_parentID.ReadFromArchive(archive) ||
+        !m_localTransformID.ReadFromArchive(archive))
+    {
+        return false;
+    }
+    m_localTransformID.MarkAsDeleted(false);
+    std::uint32_t child_count = 0;
+    if (!archive->ReadUnsigned(child_count))
+    {
+        return false;
+    }
+    // The count comes from the file: nothing is sized by it, and the first failed read ends the loop.
+    for (std::uint32_t k = 0; k < child_count; ++k)
+    {
+        CMorvekID child;
+        if (!child.ReadFromArchive(archive))
+        {
+            return false;
+        }
+        AppendUntrackedEntry(child);
+    }
+    std::uint32_t type = 0;
+    if (!archive->ReadUnsigned(type))
+    {
+        return false;
+    }
+    m_nodeType = static_cast<enumNodeType>(static_cast<std::int32_t>(type));
+    if (version > kLastVersionWithoutPivot && !m_pivot.ReadFromArchive(archive))
+    {
+        return false;
+    }
+    bool flag = false;
+    if (version >= kVersionWithNonRenderableGeometry)
+    {
+        if (!archive->ReadBool(flag))
+        {
+            return false;
+        }
+        m_hasNonRenderableGeometry = flag;
+    }
+    if (version >= kVersionWithNonRenderableGeometryHidden)
+    {
+        if (!archive->ReadBool(flag))
+        {
+            return false;
+        }
+        m_nonRenderableGeometryHidden = flag;
+    }
+    // Behaviours and helpers are made by their own classes; a record holding any cannot be read yet.
+    std::uint32_t count = 0;
+    if (version >= kVersionWithBehaviors && (!archive->ReadUnsigned(count) || count != 0))
+    {
+        return false;
+    }
+    return version < kVersionWithHelpers || (archive->ReadUnsigned(count) && count == 0);
+}
+
+const void* CMorvekSceneNode::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+{
+    StoreMembersCount(1);
+    if (index <= 0)
+    {
+        return CMorvekEntity::DataMemberSearch(index, kind, name, forChange);
+    }
+    if (index == 1 && m_hasNonRenderableGeometry)
+    {
+        kind = DATA_MEMBER_BOOL;
+        name = L"Hide Geometry";
+        return &m_nonRenderableGeometryHidden;
+    }
+    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
+    {
+        StoreMembersCount(m_hasNonRenderableGeometry ? 2 : 1);
+    }
+    return nullptr;
+}
+
+CMorvekString CMorvekSceneNode::EntityTypeName() const
+{
+    switch (m_nodeType)
+    {
+    case NODE_TYPE_PART:
+        return CMorvekString(L"Part");
+    case NODE_TYPE_ASSEMBLY:
+        return CMorvekString(L"Assembly");
+    case NODE_TYPE_TRANSFORM:
+        return CMorvekString(L"Transform");
+    }
+    return CMorvekString(L"Node");
+}
+
+void CMorvekSceneNode::MarkAsDeleted(bool deleted)
+{
+    if (deleted == IsDeleted())
+    {
+        return;
+    }
+    CMorvekEntity::MarkAsDeleted(deleted);
+    // A reference passes the marking on only once it is resolved; one read from a file may not be yet.
+    m_localTransformID.Entity();
+    m_localTransformID.MarkAsDeleted(deleted);
+    for (ChildEntry& entry : m_children)
+    {
+        entry.id.Entity();
+        entry.id.MarkAsDeleted(deleted);
+    }
+}
+
+void CMorvekSceneNode::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+{
+    SceneWalk walk(ID().Document());
+    ListBoundingBoxesInWalk(boxes, excludeKinds, walk);
+}
+
+CMorvekDocument* CMorvekSceneNode::DefinitionDocument() const
+{
+    return nullptr;
+}
+
+void CMorvekSceneNode::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>&, int, SceneWalk&) {}
+
+CMorvekSceneNode::enumNodeType CMorvekSceneNode::NodeType() const
+{
+    return m_nodeType;
+}
+
+void CMorvekSceneNode::SetNodeType(enumNodeType type)
+{
+    m_nodeType = type;
+}
+
+bool CMorvekSceneNode::IsPart() const
+{
+    return m_nodeType == NODE_TYPE_PART;
+}
+
+bool CMorvekSceneNode::IsAssembly() const
+{
+    return m_nodeType == NODE_TYPE_ASSEMBLY;
+}
+
+void CMorvekSceneNode::SetNodeTypePart()
+{
+    m_nodeType = NODE_TYPE_PART;
+}
+
+void CMorvekSceneNode::SetNodeTypeAssembly()
+{
+    m_nodeType = NODE_TYPE_ASSEMBLY;
+}
+
+bool CMorvekSceneNode::IsHidden() const
+{
+    return m_hidden;
+}
+
+void CMorvekSceneNode::Hide()
+{
+    m_hidden = true;
+}
+
+void CMorvekSceneNode::UnHide()
+{
+    m_hidden = false;
+}
+
+bool CMorvekSceneNode::IsFixed() const
+{
+    return m_fixed;
+}
+
+void CMorvekSceneNode::Fix()
+{
+    m_fixed = true;
+}
+
+void CMorvekSceneNode::UnFix()
+{
+    m_fixed = false;
+}
+
+bool CMorvekSceneNode::HasNonRenderableGeometry() const
+{
+    return m_hasNonRenderableGeometry;
+}
+
+bool CMorvekSceneNode::IsNonRenderableGeometryHidden() const
+{
+    return m_nonRenderableGeometryHidden;
+}
+
+void CMorvekSceneNode::HideNonRenderableGeometry(bool hide)
+{
+    m_nonRenderableGeometryHidden = hide;
+}
+
+int CMorvekSceneNode::Tag() const
+{
+    return m_tag;
+}
+
+void CMorvekSceneNode::SetTag(int tag)
+{
+    m_tag = tag;
+}
+
+CMorvekMatrix CMorvekSceneNode::PivoteTransform() const
+{
+    return m_pivot;
+}
+
+void CMorvekSceneNode::SetPivoteTransform(const CMorvekMatrix& pivot)
+{
+    m_pivot = pivot;
+}
+
+void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)
+{
+    if (child == nullptr)
+    {
+        return;
+    }
+    if (child->m_listedBy != nullptr)
+    {
+        child->m_listedBy->Untrack(child->m_entryInParent);
+    }
+    ChildEntry& entry = m_children.emplace_back(child->ID());
+    entry.child = child;
+    child->m_listedBy = this;
+    child->m_entryInParent = std::prev(m_children.end());
+    // The entry starts marked as every copy of an identifier does; clearing the mark makes it an owner, which
+    // revives a child deleted by traversal.
+    entry.id.MarkAsDeleted(false);
+}
+
+void CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child)
+{
+    if (child == nullptr)
+    {
+        return;
+    }
+    if (child->m_listedBy == this)
+    {
+        m_children.erase(child->m_entryInParent);
+        child->m_listedBy = nullptr;
+    }
+    if (m_untrackedChildren == 0)
+    {
+        return;
+    }
+    // Entries read from a file or copied point at no child until they are taken over: they are looked at when a
+    // child leaves, those naming the child go, null ones (their child is gone) are dropped, and the others are
+    // taken over when they may, so that only what a file left inconsistent stays untracked.
+    const CMorvekID childID = child->ID();
+    bool tracked = false;
+    for (auto entry = m_children.begin(); entry != m_children.end();)
+    {
+        if (entry->child == nullptr && (entry->id.IsDefault() || entry->id == childID))
+        {
+            entry = m_children.erase(entry);
+            --m_untrackedChildren;
+            continue;
+        }
+        ChildOf(entry, tracked);
+        ++entry;
+    }
+}
+
+void CMorvekSceneNode::Untrack(ChildList::iterator entry)
+{
+    entry->child->m_listedBy = nullptr;
+    entry->child = nullptr;
+    ++m_untrackedChildren;
+}
+
+void CMorvekSceneNode::AppendUntrackedEntry(const CMorvekID& childID)
+{
+    ChildEntry& entry = m_children.emplace_back(childID);
+    ++m_untrackedChildren;
+    entry.id.MarkAsDeleted(false);
+}
+
+void CMorvekSceneNode::CopyChildEntriesFrom(const CMorvekSceneNode& other)
+{
+    if (&other == this)
+    {
+        return;
+    }
+    ReleaseChildEntries();
+    m_children.clear();
+    // Copies keep the mark of a new identifier: they hold no child alive.
+    for (const ChildEntry& entry : other.m_children)
+    {
+        m_children.emplace_back(entry.id);
+    }
+    m_untrackedChildren = m_children.size();
+}
+
+void CMorvekSceneNode::ReleaseChildEntries()
+{
+    for (ChildEntry& entry : m_children)
+    {
+        if (entry.child != nullptr)
+        {
+            entry.child->m_listedBy = nullptr;
+            entry.child = nullptr;
+            ++m_untrackedChildren;
+        }
+    }
+}
+
+} // namespace Morvek

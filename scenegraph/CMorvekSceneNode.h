@@ -1,0 +1,340 @@
+#pragma once
+
+#include "foundation/CMorvek3DVertex.h"
+#include "foundation/CMorvekBoundingBox.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekID.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekPtr.h"
+#include "foundation/MorvekExport.h"
+#include "scenegraph/CMorvekNodePath.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekArchiveBase;
+class CMorvekBasicHelper;
+class CMorvekBehavior;
+class CMorvekDecal;
+class CMorvekDocument;
+class CMorvekGeometry;
+class CMorvekHelper;
+class CMorvekLight;
+class CMorvekMaterial;
+class CMorvekString;
+class CMorvekString3DInfo;
+class CMorvekTransform;
+class DocumentScene;
+class SceneWalk;
+
+// Base of every node of a scene tree. A node lives in one document, which owns it, and refers to its parent, its
+// local transform (a CMorvekTransform that several nodes may share) and its ordered children by identifier only.
+// It adds a node type, a pivot matrix kept for the caller, hidden and fixed flags, a caller's tag, behaviours and
+// helpers, and the operations through which trees are linked, placed, walked, bounded, copied and deleted.
+//
+// Deletion cascades through references: marking a node deleted marks its transform reference and its children
+// entries, and an entity whose referring references (its own apart) all carry the mark is deleted with it, so a
+// subtree goes with its root while whatever another owner still holds stays. The parent reference never holds the
+// parent alive.
+//
+// Scenes come from files, so children lists and parent chains may loop or name nodes of other trees: every walk
+// ends on them, reaching each node at most twice per placement of its document (see SceneWalk).
+class MORVEK_EXPORT CMorvekSceneNode : public CMorvekEntity
+{
+public:
+    // Any 32-bit value may be stored; EntityTypeName calls other values "Node".
+    enum enumNodeType : std::int32_t
+    {
+        NODE_TYPE_PART = 0,
+        NODE_TYPE_ASSEMBLY = 1,
+        NODE_TYPE_TRANSFORM = 2
+    };
+
+    // Takes the node out of its local transform's set of nodes (the count stays) and out of its parent's list.
+    ~CMorvekSceneNode() override;
+    // As the entity assigns, then every member as the copy constructor copies it.
+    CMorvekSceneNode& operator=(const CMorvekSceneNode& other);
+
+    // The node record: fixed, hidden, the entity record, parent, local transform, the count and identifiers of
+    // the children that are not null, node type, pivot, has and hides non-renderable geometry, behaviours, then the
+    // count and records of the helpers. The reader reads the pivot above version 10000, has-non-renderable-geometry
+    // from 10031, hides-non-renderable-geometry from 10012, behaviours from 10016 and helpers from 10026; children
+    // are appended. False at the first archive failure, keeping what was read before it. Behaviours and helpers
+    // are read with their own classes: until then a record holding any fails.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    bool ReadFromArchive(CMorvekArchiveBase* archive) override;
+    // "Part", "Assembly", "Transform" by node type; "Node" for any other value.
+    CMorvekString EntityTypeName() const override;
+    // Sets the flag and marks the local-transform reference and every children entry alike; nothing when the
+    // flag already has the value.
+    void MarkAsDeleted(bool deleted) override;
+    // Appends the boxes of what the subtree shows, in this node's frame: for every child that is neither deleted
+    // nor hidden its subtree's boxes moved by its local transform, then the node's own content (see
+    // ListOwnBoundingBoxes). excludeKinds is a mask of entity kinds whose own content is left out. A kind may
+    // override this only to decide whether anything is listed at all.
+    virtual void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
+    // The document a document instance places; null for every other kind.
+    virtual CMorvekDocument* DefinitionDocument() const;
+
+    enumNodeType NodeType() const;
+    void SetNodeType(enumNodeType type);
+    bool IsPart() const;
+    bool IsAssembly() const;
+    void SetNodeTypePart();
+    void SetNodeTypeAssembly();
+
+    bool IsHidden() const;
+    void Hide();
+    void UnHide();
+    bool IsFixed() const;
+    void Fix();
+    void UnFix();
+    bool HasNonRenderableGeometry() const;
+    bool IsNonRenderableGeometryHidden() const;
+    void HideNonRenderableGeometry(bool hide);
+    // Free for the caller: neither archived nor copied by tree copies.
+    int Tag() const;
+    void SetTag(int tag);
+    // Kept for the caller; nothing in the library uses it.
+    CMorvekMatrix PivoteTransform() const;
+    void SetPivoteTransform(const CMorvekMatrix& pivot);
+
+    // Behaviours and helpers, defined with their classes. AddBehavior holds a counted reference to the behaviour
+    // and points it at this node; RemoveBehavior lets it go; ListBehaviors appends the node's own behaviours, or
+    // with ownOnly false those of the whole shown subtree. AddNewHelper appends a helper holding its own copy of
+    // the basic helper (null for null); Helper answers the helper at a position, null out of range.
+    void AddBehavior(CMorvekBehavior* behavior);
+    void RemoveBehavior(CMorvekBehavior* behavior);
+    void ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool ownOnly);
+    CMorvekHelper* AddNewHelper(CMorvekPtr<CMorvekBasicHelper> basicHelper);
+    void ListHelpers(std::vector<CMorvekHelper*>& helpers);
+    CMorvekHelper* Helper(int index);
+
+    // ---- Tree
+
+    // Moves the node to the end of parent's children (null makes it a root) and answers a copy of its parent
+    // reference afterwards. Trees stay trees: the node itself and its descendants (through document instances)
+    // are refused, with nothing changed. Adding the child clears its entry's mark, which revives a child that was
+    // deleted by traversal, with its subtree.
+    CMorvekID SetParent(CMorvekSceneNode* parent);
+    // The node the parent reference names when it is a scene node; otherwise, with throughInstances, the first
+    // document instance (in identifier order) that places the node's document, else null.
+    CMorvekSceneNode* Parent(bool throughInstances) const;
+    // Appends the children in list order (deleted ones included), then, for a document instance with
+    // throughInstances, the roots of its definition document.
+    void Children(std::vector<CMorvekSceneNode*>& out, bool throughInstances) const;
+    // A child as walks see it: tracked when the entry is the one through which the child joined this node, so
+    // that the entry is the child's only such entry anywhere (see SceneWalk).
+    struct WalkChild
+    {
+        CMorvekSceneNode* node;
+        bool tracked;
+    };
+    // Appends the children as Children(out, false) does, each with whether it is tracked.
+    void ChildrenToWalk(std::vector<WalkChild>& out) const;
+    // The number of nodes Children appends.
+    int getNumChildren(bool throughInstances) const;
+    // Writes the nodes Children appends into out, which must hold getNumChildren(throughInstances) of them;
+    // the overload writes at most capacity and answers the number written.
+    void getChildren(CMorvekSceneNode** out, bool throughInstances) const;
+    int getChildren(CMorvekSceneNode** out, int capacity, bool throughInstances) const;
+    // Whether node is on NodePathToRoot(includeSelf): with includeSelf false, whether it is an ancestor, through
+    // document instances. False for null.
+    bool IsChildOf(const CMorvekSceneNode* node, bool includeSelf) const;
+    // The nodes from the root down to this node (includeSelf) or to its parent, following Parent(true).
+    CMorvekNodePath NodePathToRoot(bool includeSelf) const;
+    // Every descendant (document instances not entered, deleted nodes included), each node's children together
+    // and before the children of any of them: for children a, b of which a has a1, a2, a1 has x and b has b1,
+    // the answer is a, b, a1, a2, x, b1.
+    std::vector<CMorvekSceneNode*> ListAllChildrenTrees() const;
+
+    // ---- Local transform
+
+    // Leaves the current transform (its count lowered, the node out of its set), then takes the transform (null
+    // for none): its count is raised, the node joins its set and a transform deleted by traversal is revived. A
+    // node of a document takes a copy, made in its document, of a transform of the scratch document.
+    void SetLocalTransform(CMorvekTransform* transform);
+    // Null when the reference names no transform.
+    CMorvekTransform* LocalTransform() const;
+
+    // ---- Matrices: W = L(root) * ... * L(node), identities skipped.
+
+    // A new transform in the scratch document holding the world matrix along the parent references (document
+    // instances are not crossed); the scratch document owns it.
+    CMorvekTransform* CalculateTransform() const;
+    // m * the world matrix along the parent references.
+    CMorvekMatrix CalculateTransformIncluding(const CMorvekMatrix& m) const;
+    // CalculateTransform with t's matrix applied last (unless null or the identity).
+    CMorvekTransform* CalculateTransformIncluding(const CMorvekTransform* t) const;
+    // The product of the local matrices of every node of the path but the last (root first), and of all of them;
+    // null entries and nodes without a transform count as the identity, an empty path gives the identity.
+    static CMorvekMatrix ComputeNodePathPreFinalTransform(const std::vector<CMorvekSceneNode*>& path);
+    static CMorvekMatrix ComputeNodePathFinalTransform(const std::vector<CMorvekSceneNode*>& path);
+    // The world matrix through document instances: of the node itself (final) or of its parent's frame.
+    CMorvekMatrix LocalToWorldMatrix(bool final) const;
+
+    // ---- Copies and listings
+
+    // Copies the subtree into target (null: the node's own document) under newParent, each node through its
+    // kind's CreateDirectCopy: node type, flags, pivot and has-non-renderable-geometry follow, the copies share
+    // the source transforms (a source without one gains an identity transform first), and deleted children are
+    // left out. topLevel starts a new pass, emptying documentsProcessed and m_string3DIDsMap. Null for a deleted
+    // node or when the kind makes no copy.
+    CMorvekSceneNode* CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* newParent, bool topLevel);
+    // A new-pass tree copy whose top node has a transform of its own with the source's matrix.
+    CMorvekSceneNode* CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent);
+    // Gives the subtree (deleted nodes included) its own copies in target (null: the node's document) of the
+    // resources of the kinds named: each resource is copied once per pass through the copy maps, which topLevel
+    // empties. False, copying nothing, unless kinds holds materials (4), transforms (64) or decals (4096).
+    bool CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool topLevel);
+    // Adds what the subtree refers to of the kinds: the descendants of those kinds (not this node), each node's
+    // transform for 64, and through document instances what their definitions refer to, each definition entered
+    // once per outermost call. Deleted nodes take part.
+    void ListAllReferencedEntities(std::set<CMorvekEntity*>& out, unsigned int kinds) const;
+    // The same, appended in address order.
+    void ListAllReferencedEntities(std::vector<CMorvekEntity*>& out, unsigned int kinds) const;
+    // The 3D objects, transform nodes, instances, light sources, 3D characters, strings and section planes below.
+    void ListAllReferencedSceneNodes(std::vector<CMorvekSceneNode*>& out) const;
+
+    // ---- Walks with a visitor (CMorvekNodeVisitor)
+
+    // Gives every node of the subtree whose transform other nodes use too (deleted ones and those outside the
+    // subtree counted) a copy of its own in its document; appends each such node to changed and the transform it
+    // left to formerlyShared.
+    void SeperateInstances(std::vector<CMorvekSceneNode*>& changed, std::vector<CMorvekTransform*>& formerlyShared);
+    // The vertices and polygons placed in the subtree, once per placement; deleted nodes and their subtrees are
+    // left out, hidden ones counted.
+    void VerticesAndPolygonsCount(long& vertices, long& polygons);
+
+    // ---- Bounds and distances
+
+    // The union of ListBoundingBoxes, moved by the node's own transform when inParentFrame, marked valid; the
+    // empty box when nothing is listed.
+    CMorvekBoundingBox BoundingBox(bool inParentFrame, int excludeKinds);
+    // The lowest signed distance along planeNormal, from the plane through planePoint, of what the subtree shows,
+    // the subtree placed by m: all points at exactly that distance are averaged into nearest, with their number
+    // in count (either may be null). 1.79769313e+308 when nothing was found; a hidden or deleted node answers that
+    // at once and writes neither output.
+    double ComputeDistanceToPlane(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                  const CMorvekMatrix& m, CMorvek3DVertex* nearest, int* count);
+    // The same over the nodes the paths lead to, each placed by its path; with skipFixed, paths that lead to a
+    // fixed node are left out.
+    static double ComputeDistanceToPlane(const std::vector<CMorvekNodePath>& paths, const CMorvek3DVertex& planePoint,
+                                         const CMorvek3DVertex& planeNormal, CMorvek3DVertex* nearest, int* count,
+                                         bool skipFixed);
+    // Whether anything the subtree shows (neither hidden nor deleted) has vertices.
+    bool HasVisibleVerticies() const;
+
+    // The copy maps of the passes, from a source entity to its copy, filled and emptied as CreateTreeCopy and
+    // CreateReferencedResourcesCopy say. They hold plain pointers, which may dangle once their entities are gone.
+    static std::map<CMorvekDocument*, CMorvekDocument*> documentsProcessed;
+    static std::map<CMorvekTransform*, CMorvekTransform*> transformsMap;
+    static std::map<CMorvekMaterial*, CMorvekMaterial*> materialsMap;
+    static std::map<CMorvekGeometry*, CMorvekGeometry*> geometriesMap;
+    static std::map<CMorvekDecal*, CMorvekDecal*> decalsMap;
+    static std::map<CMorvekLight*, CMorvekLight*> lightsMap;
+    static std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> m_string3DInfosMap;
+    static std::map<CMorvekID, CMorvekID> m_string3DIDsMap;
+
+protected:
+    explicit CMorvekSceneNode(bool hasNonRenderableGeometry = false);
+    // Copies the entity part as entities copy, the references (marked, so they hold nothing alive), the children
+    // entries, pivot, node type, flags and tag. The transform's count and set are not touched.
+    CMorvekSceneNode(const CMorvekSceneNode& other);
+
+    // Index 0: the name; index 1, only with non-renderable geometry: "Hide Geometry" (bool).
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+
+    // A new node of the same kind stored in target with the kind's own data (its name, the resources it uses);
+    // deep asks a document instance to copy its definition as well. Null when nothing can be made.
+    virtual CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const = 0;
+    // Points the node at copies in target of the resources of the kinds named, taken from the copy maps.
+    virtual void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) = 0;
+    // Appends the boxes of the node's own content in its own frame, leaving out kinds of excludeKinds; nothing
+    // here. walk is the walk in progress, which an instance's definition continues.
+    virtual void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk);
+
+    // Takes other's name, a copy of its children list (entries marked, so they hold no child alive), its parent
+    // reference (the parent does not list this node), and a copy of its transform made in other's document.
+    void CopySharedBaseFrom(const CMorvekSceneNode* other);
+
+private:
+    friend class DocumentScene;
+
+    // A children-list entry. While the entry is the one through which its child was added, it also points at the
+    // child, which knows the entry in turn, so that the child leaves the list in constant time and walks need not
+    // resolve it. An entry read from a file is taken over the first time it is resolved and found to name a child
+    // whose parent reference names this node.
+    struct ChildEntry
+    {
+        explicit ChildEntry(const CMorvekID& childID) : id(childID) {}
+        CMorvekID id;
+        CMorvekSceneNode* child = nullptr;
+    };
+    // Node-stable, so that each entry keeps its mark and its registration with its child.
+    using ChildList = std::list<ChildEntry>;
+
+    // The nearest points found so far by a distance search.
+    struct Nearest
+    {
+        double distance;
+        CMorvek3DVertex point;
+        int count;
+    };
+
+    void AddChild(CMorvekSceneNode* child);
+    // Removes every entry naming the child.
+    void RemoveChild(CMorvekSceneNode* child);
+    // The entry no longer points at its child.
+    void Untrack(ChildList::iterator entry);
+    // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether
+    // the entry points at its child.
+    CMorvekSceneNode* ChildOf(ChildList::iterator entry, bool& tracked) const;
+    // Appends an entry that points at no child.
+    void AppendUntrackedEntry(const CMorvekID& childID);
+    void CopyChildEntriesFrom(const CMorvekSceneNode& other);
+    void ReleaseChildEntries();
+    void CopyMembersFrom(const CMorvekSceneNode& other);
+    bool MayHaveDescendants() const;
+
+    // One node's part of CreateTreeCopy: the copy of this node under parent.
+    CMorvekSceneNode* CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent);
+    // The walks behind the public operations, continuing the walk in progress.
+    void ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk);
+    Nearest ComputeDistanceInWalk(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                  const CMorvekMatrix& m, SceneWalk& walk);
+    bool HasVisibleVerticiesInWalk(SceneWalk& walk) const;
+    // The candidates of the node's own content, at the node's world matrix.
+    void AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                    const CMorvekMatrix& world, Nearest& best, SceneWalk& walk);
+    static void AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count);
+    // The parent chain, nearest first, each node once.
+    std::vector<CMorvekSceneNode*> ParentChain() const;
+
+    CMorvekID m_parentID;
+    CMorvekID m_localTransformID;
+    // The bookkeeping of which entry points at which child changes when const walks take entries over; it is
+    // not part of the node's value.
+    mutable ChildList m_children;
+    // Entries that point at no child: read, copied, or left by a child that moved elsewhere.
+    mutable std::size_t m_untrackedChildren;
+    // The node whose list holds the entry through which this node was added, and that entry.
+    mutable CMorvekSceneNode* m_listedBy;
+    mutable ChildList::iterator m_entryInParent;
+    CMorvekMatrix m_pivot;
+    enumNodeType m_nodeType;
+    bool m_hidden;
+    bool m_fixed;
+    bool m_hasNonRenderableGeometry;
+    bool m_nonRenderableGeometryHidden;
+    int m_tag;
+};
+
+} // namespace Morvek

@@ -1,0 +1,243 @@
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include "document/CMorvekDocument.h"
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/DocumentScene.h"
+#include "scenegraph/SceneWalk.h"
+
+namespace Morvek
+{
+
+namespace
+{
+
+// The answer of a distance search that found nothing (a decimal a little below the largest double).
+constexpr double kNothingFound = 1.79769313e308;
+
+} // namespace
+
+void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
+                                               SceneWalk& walk)
+{
+    // Each node's own boxes are moved once, by the product of the local transforms between this node's frame and
+    // the node's; this node's own transform is not part of it.
+    WalkSubtree(
+        walk, this, nullptr, CMorvekMatrix(),
+        [](CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekMatrix& placement)
+        {
+            if (parent == nullptr)
+            {
+                return WalkStep::Descend;
+            }
+            if (node->IsDeleted() || node->IsHidden())
+            {
+                return WalkStep::Skip;
+            }
+            ApplyLocalTransform(placement, node);
+            return WalkStep::Descend;
+        },
+        [&](CMorvekSceneNode* node, CMorvekMatrix& placement, CMorvekMatrix*)
+        {
+            const std::size_t first = boxes.size();
+            node->ListOwnBoundingBoxes(boxes, excludeKinds, walk);
+            if (placement.IsIdentity())
+            {
+                return;
+            }
+            for (std::size_t k = first; k < boxes.size(); ++k)
+            {
+                boxes[k].ModifyByTransform(placement);
+            }
+        });
+}
+
+CMorvekBoundingBox CMorvekSceneNode::BoundingBox(bool inParentFrame, int excludeKinds)
+{
+    std::vector<CMorvekBoundingBox> boxes;
+    ListBoundingBoxes(boxes, excludeKinds);
+    if (boxes.empty())
+    {
+        return CMorvekBoundingBox();
+    }
+    if (inParentFrame)
+    {
+        CMorvekBoundingBox::ModifyByTransform(boxes, LocalTransform(), 0);
+    }
+    CMorvekBoundingBox box = boxes.front();
+    for (std::size_t k = 1; k < boxes.size(); ++k)
+    {
+        box.Include(boxes[k]);
+    }
+    box.MarkAsValid(true);
+    return box;
+}
+
+double CMorvekSceneNode::ComputeDistanceToPlane(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                                const CMorvekMatrix& m, CMorvek3DVertex* nearest, int* count)
+{
+    if (IsHidden() || IsDeleted())
+    {
+        return kNothingFound;
+    }
+    SceneWalk walk(ID().Document());
+    const Nearest found = ComputeDistanceInWalk(planePoint, planeNormal, m, walk);
+    if (nearest != nullptr)
+    {
+        *nearest = found.point;
+    }
+    if (count != nullptr)
+    {
+        *count = found.count;
+    }
+    return found.distance;
+}
+
+double CMorvekSceneNode::ComputeDistanceToPlane(const std::vector<CMorvekNodePath>& paths,
+                                                const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                                CMorvek3DVertex* nearest, int* count, bool skipFixed)
+{
+    Nearest best{kNothingFound, CMorvek3DVertex(0, 0, 0), 1};
+    for (const CMorvekNodePath& path : paths)
+    {
+        CMorvekSceneNode* node = path.SceneNode();
+        if (node == nullptr || (skipFixed && node->IsFixed()))
+        {
+            continue;
+        }
+        CMorvek3DVertex point(0, 0, 0);
+        int point_count = 1;
+        const double distance = node->ComputeDistanceToPlane(
+            planePoint, planeNormal, ComputeNodePathPreFinalTransform(path.nodes), &point, &point_count);
+        // A path that found nothing has no point to average in.
+        if (distance != kNothingFound)
+        {
+            AccumulateNearestPoint(best, distance, point, point_count);
+        }
+    }
+    if (nearest != nullptr)
+    {
+        *nearest = best.point;
+    }
+    if (count != nullptr)
+    {
+        *count = best.count;
+    }
+    return best.distance;
+}
+
+CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistanceInWalk(const CMorvek3DVertex& planePoint,
+                                                                  const CMorvek3DVertex& planeNormal,
+                                                                  const CMorvekMatrix& m, SceneWalk& walk)
+{
+    struct Search
+    {
+        CMorvekMatrix world;
+        Nearest best;
+    };
+    const Nearest nothing{kNothingFound, CMorvek3DVertex(0, 0, 0), 1};
+    Nearest found = nothing;
+    WalkSubtree(
+        walk, this, nullptr, Search{m, nothing},
+        [&](CMorvekSceneNode* node, CMorvekSceneNode*, Search& search)
+        {
+            if (node->IsHidden() || node->IsDeleted())
+            {
+                return WalkStep::Skip;
+            }
+            ApplyLocalTransform(search.world, node);
+            search.best = nothing;
+            node->AccumulateOwnNearestPoints(planePoint, planeNormal, search.world, search.best, walk);
+            return WalkStep::Descend;
+        },
+        [&](CMorvekSceneNode*, Search& search, Search* parent)
+        {
+            if (parent == nullptr)
+            {
+                found = search.best;
+            }
+            // A subtree that found nothing has no point to average in.
+            else if (search.best.distance != kNothingFound)
+            {
+                AccumulateNearestPoint(parent->best, search.best.distance, search.best.point, search.best.count);
+            }
+        });
+    return found;
+}
+
+void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                                  const CMorvekMatrix& world, Nearest& best, SceneWalk& walk)
+{
+    const enumEntityType kind = EntityType();
+    if (kind == ENTITY_CAMERA || kind == ENTITY_LIGHT_SOURCE)
+    {
+        const CMorvek3DVertex origin(0, 0, 0);
+        CMorvek3DVertex placed = origin;
+        placed.ModifyByTransform(world);
+        AccumulateNearestPoint(best, origin.ComputeDistanceToPlane(planePoint, planeNormal, world), placed, 1);
+        return;
+    }
+    const CMorvekDocument* definition = DefinitionDocument();
+    if (definition == nullptr || !walk.Enter(definition))
+    {
+        return;
+    }
+    for (CMorvekSceneNode* root : walk.RootsOf(definition))
+    {
+        const Nearest found = root->ComputeDistanceInWalk(planePoint, planeNormal, world, walk);
+        if (found.distance != kNothingFound)
+        {
+            AccumulateNearestPoint(best, found.distance, found.point, found.count);
+        }
+    }
+    walk.Leave();
+}
+
+void CMorvekSceneNode::AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count)
+{
+    if (distance < best.distance)
+    {
+        best.distance = distance;
+        best.point = point;
+        best.count = count;
+    }
+    // Exactly equal distances only: points a last bit apart are not averaged.
+    else if (distance == best.distance)
+    {
+        best.point = (best.point * best.count + point * count) / (best.count + count);
+        best.count += count;
+    }
+}
+
+bool CMorvekSceneNode::HasVisibleVerticies() const
+{
+    SceneWalk walk(ID().Document());
+    return HasVisibleVerticiesInWalk(walk);
+}
+
+bool CMorvekSceneNode::HasVisibleVerticiesInWalk(SceneWalk& walk) const
+{
+    struct None
+    {
+    };
+    bool found = false;
+    WalkSubtree(
+        walk, const_cast<CMorvekSceneNode*>(this), nullptr, None{},
+        [&](CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+        {
+            if (node->IsHidden() || node->IsDeleted())
+            {
+                return WalkStep::Skip;
+            }
+            const CMorvekDocument* definition = node->DefinitionDocument();
+            if (definition != nullptr && walk.Enter(definition))
+            {
+                found = DocumentScene::HasVisibleVerticies(definition, walk);
+                walk.Leave();
+            }
+            return found ? WalkStep::Stop : WalkStep::DescendNoLeave;
+        },
+        [](CMorvekSceneNode*, None&, None*) {});
+    return found;
+}
+
+} // namespace Morvek

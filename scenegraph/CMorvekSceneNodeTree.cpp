@@ -1,0 +1,343 @@
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/DocumentScene.h"
+#include "scenegraph/SceneWalk.h"
+
+#include <algorithm>
+
+namespace Morvek
+{
+
+namespace
+{
+
+const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
+{
+    static const CMorvekMatrix kIdentity;
+    const CMorvekTransform* transform = node != nullptr ? node->LocalTransform() : nullptr;
+    return transform != nullptr ? transform->Matrix() : kIdentity;
+}
+
+// The chain from first (null for none) on through step, each node once: a chain that loops ends where it meets
+// itself. The loop is found without bookkeeping (Brent's method) while the chain is collected, one step per node.
+template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneNode* first, Step step)
+{
+    std::vector<CMorvekSceneNode*> chain;
+    if (first == nullptr)
+    {
+        return chain;
+    }
+    std::size_t power = 1;
+    std::size_t cycle = 1;
+    CMorvekSceneNode* tortoise = first;
+    chain.push_back(first);
+    CMorvekSceneNode* hare = step(first);
+    while (hare != nullptr && hare != tortoise)
+    {
+        chain.push_back(hare);
+        if (power == cycle)
+        {
+            tortoise = hare;
+            power *= 2;
+            cycle = 0;
+        }
+        hare = step(hare);
+        ++cycle;
+    }
+    if (hare != nullptr)
+    {
+        // The hare met the tortoise cycle nodes behind it: the loop is cycle nodes long, and it starts at the
+        // first node that comes again cycle nodes later.
+        const std::size_t met = chain.size() - cycle;
+        std::size_t loop_start = 0;
+        while (loop_start < met && chain[loop_start] != chain[loop_start + cycle])
+        {
+            ++loop_start;
+        }
+        chain.resize(loop_start + cycle);
+    }
+    return chain;
+}
+
+} // namespace
+
+CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
+{
+    if (parent == this || (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false)))
+    {
+        return m_parentID;
+    }
+    if (CMorvekSceneNode* old_parent = AsSceneNode(m_parentID.Entity()))
+    {
+        old_parent->RemoveChild(this);
+    }
+    if (parent != nullptr)
+    {
+        m_parentID = parent->ID();
+        parent->AddChild(this);
+    }
+    else
+    {
+        m_parentID.setDefault();
+    }
+    return m_parentID;
+}
+
+bool CMorvekSceneNode::MayHaveDescendants() const
+{
+    // Without children entries and without a placed document a node has no descendants; the test saves the walk
+    // up from the new parent, which would make building a chain quadratic.
+    return !m_children.empty() || DefinitionDocument() != nullptr;
+}
+
+CMorvekSceneNode* CMorvekSceneNode::Parent(bool throughInstances) const
+{
+    if (CMorvekSceneNode* parent = AsSceneNode(m_parentID.Entity()))
+    {
+        return parent;
+    }
+    if (!throughInstances)
+    {
+        return nullptr;
+    }
+    const CMorvekDocument* document = ID().Document();
+    return document != nullptr ? DocumentScene::FirstInstanceReferencing(document) : nullptr;
+}
+
+CMorvekSceneNode* CMorvekSceneNode::ChildOf(ChildList::iterator entry, bool& tracked) const
+{
+    tracked = entry->child != nullptr;
+    if (tracked)
+    {
+        return entry->child;
+    }
+    CMorvekSceneNode* child = AsSceneNode(entry->id.Entity());
+    if (child != nullptr && child->m_listedBy == nullptr && child->m_parentID.Entity() == this)
+    {
+        entry->child = child;
+        child->m_listedBy = const_cast<CMorvekSceneNode*>(this);
+        child->m_entryInParent = entry;
+        --m_untrackedChildren;
+        tracked = true;
+    }
+    return child;
+}
+
+void CMorvekSceneNode::ChildrenToWalk(std::vector<WalkChild>& out) const
+{
+    bool tracked = false;
+    for (auto entry = m_children.begin(); entry != m_children.end(); ++entry)
+    {
+        if (CMorvekSceneNode* child = ChildOf(entry, tracked))
+        {
+            out.push_back(WalkChild{child, tracked});
+        }
+    }
+}
+
+void CMorvekSceneNode::Children(std::vector<CMorvekSceneNode*>& out, bool throughInstances) const
+{
+    bool tracked = false;
+    for (auto entry = m_children.begin(); entry != m_children.end(); ++entry)
+    {
+        if (CMorvekSceneNode* child = ChildOf(entry, tracked))
+        {
+            out.push_back(child);
+        }
+    }
+    if (!throughInstances)
+    {
+        return;
+    }
+    if (const CMorvekDocument* definition = DefinitionDocument())
+    {
+        DocumentScene::ListRoots(definition, out);
+    }
+}
+
+int CMorvekSceneNode::getNumChildren(bool throughInstances) const
+{
+    std::vector<CMorvekSceneNode*> children;
+    Children(children, throughInstances);
+    return static_cast<int>(children.size());
+}
+
+void CMorvekSceneNode::getChildren(CMorvekSceneNode** out, bool throughInstances) const
+{
+    getChildren(out, getNumChildren(throughInstances), throughInstances);
+}
+
+int CMorvekSceneNode::getChildren(CMorvekSceneNode** out, int capacity, bool throughInstances) const
+{
+    std::vector<CMorvekSceneNode*> children;
+    Children(children, throughInstances);
+    const int count = std::min(static_cast<int>(children.size()), std::max(capacity, 0));
+    std::copy_n(children.begin(), count, out);
+    return count;
+}
+
+bool CMorvekSceneNode::IsChildOf(const CMorvekSceneNode* node, bool includeSelf) const
+{
+    if (node == nullptr)
+    {
+        return false;
+    }
+    const CMorvekNodePath path = NodePathToRoot(includeSelf);
+    return path.Includes(node);
+}
+
+CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool includeSelf) const
+{
+    CMorvekNodePath path(DistinctChain(includeSelf ? const_cast<CMorvekSceneNode*>(this) : Parent(true),
+                                       [](const CMorvekSceneNode* node) { return node->Parent(true); }));
+    std::reverse(path.nodes.begin(), path.nodes.end());
+    return path;
+}
+
+std::vector<CMorvekSceneNode*> CMorvekSceneNode::ListAllChildrenTrees() const
+{
+    std::vector<CMorvekSceneNode*> trees;
+    SceneWalk walk(ID().Document());
+    struct None
+    {
+    };
+    WalkSubtree(
+        walk, const_cast<CMorvekSceneNode*>(this), nullptr, None{},
+        [&](CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+        {
+            node->Children(trees, false);
+            return WalkStep::DescendNoLeave;
+        },
+        [](CMorvekSceneNode*, None&, None*) {});
+    return trees;
+}
+
+void CMorvekSceneNode::SetLocalTransform(CMorvekTransform* transform)
+{
+    if (CMorvekTransform* current = LocalTransform())
+    {
+        current->DecrementReferenceCount();
+        current->RemoveReferencingNode(this);
+    }
+    m_localTransformID.setDefault();
+    if (transform == nullptr)
+    {
+        return;
+    }
+    CMorvekDocument* document = ID().Document();
+    CMorvekDocument* scratch = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
+    if (document != nullptr && document != scratch && transform->ID().Document() == scratch)
+    {
+        transform = transform->CreateCopy(document);
+        if (transform == nullptr)
+        {
+            return;
+        }
+    }
+    // Marked while it takes the new value, then cleared: whatever mark the reference had, the transform gets a
+    // live reference, and one deleted by traversal is revived.
+    m_localTransformID.MarkAsDeleted(true);
+    m_localTransformID = transform->ID();
+    transform->IncrementReferenceCount();
+    transform->AddReferencingNode(this);
+    m_localTransformID.MarkAsDeleted(false);
+}
+
+CMorvekTransform* CMorvekSceneNode::LocalTransform() const
+{
+    // An identifier resolves in its document's table of its own kind, and the table of transforms holds
+    // transforms only: the identifier's kind tells the class, which spares walks a cast (and a look at the
+    // entity) per node.
+    if (m_localTransformID.EntityType() != ENTITY_TRANSFORM)
+    {
+        return nullptr;
+    }
+    return static_cast<CMorvekTransform*>(m_localTransformID.Entity());
+}
+
+void CMorvekSceneNode::CopySharedBaseFrom(const CMorvekSceneNode* other)
+{
+    CMorvekEntity::CopySharedBaseFrom(other);
+    CopyChildEntriesFrom(*other);
+    m_parentID = other->m_parentID;
+    if (const CMorvekTransform* transform = other->LocalTransform())
+    {
+        SetLocalTransform(transform->CreateCopy(other->ID().Document()));
+    }
+}
+
+std::vector<CMorvekSceneNode*> CMorvekSceneNode::ParentChain() const
+{
+    return DistinctChain(const_cast<CMorvekSceneNode*>(this),
+                         [](const CMorvekSceneNode* node) { return node->Parent(false); });
+}
+
+CMorvekTransform* CMorvekSceneNode::CalculateTransform() const
+{
+    // Computed over matrices from the root down, so that only the answer is stored in the scratch document.
+    const std::vector<CMorvekSceneNode*> chain = ParentChain();
+    CMorvekMatrix world = LocalMatrixOf(chain.back());
+    for (auto node = chain.rbegin() + 1; node != chain.rend(); ++node)
+    {
+        world = world.IsIdentity() ? LocalMatrixOf(*node) : world * LocalMatrixOf(*node);
+    }
+    CMorvekTransform* transform =
+        CMorvekTransform::Create(CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument());
+    if (transform != nullptr)
+    {
+        transform->LoadMatrix(world);
+    }
+    return transform;
+}
+
+CMorvekMatrix CMorvekSceneNode::CalculateTransformIncluding(const CMorvekMatrix& m) const
+{
+    const std::vector<CMorvekSceneNode*> chain = ParentChain();
+    CMorvekMatrix world = LocalMatrixOf(chain.front());
+    for (auto node = chain.begin() + 1; node != chain.end(); ++node)
+    {
+        world = LocalMatrixOf(*node) * world;
+    }
+    return m * world;
+}
+
+CMorvekTransform* CMorvekSceneNode::CalculateTransformIncluding(const CMorvekTransform* t) const
+{
+    CMorvekTransform* transform = CalculateTransform();
+    if (transform != nullptr && t != nullptr && !t->IsIdentity())
+    {
+        transform->LoadMatrix(t->Matrix() * transform->Matrix());
+    }
+    return transform;
+}
+
+CMorvekMatrix CMorvekSceneNode::ComputeNodePathPreFinalTransform(const std::vector<CMorvekSceneNode*>& path)
+{
+    CMorvekMatrix matrix;
+    for (std::size_t k = 0; k + 1 < path.size(); ++k)
+    {
+        ApplyLocalTransform(matrix, path[k]);
+    }
+    return matrix;
+}
+
+CMorvekMatrix CMorvekSceneNode::ComputeNodePathFinalTransform(const std::vector<CMorvekSceneNode*>& path)
+{
+    CMorvekMatrix matrix = ComputeNodePathPreFinalTransform(path);
+    if (!path.empty())
+    {
+        ApplyLocalTransform(matrix, path.back());
+    }
+    return matrix;
+}
+
+CMorvekMatrix CMorvekSceneNode::LocalToWorldMatrix(bool final) const
+{
+    const CMorvekNodePath path = NodePathToRoot(true);
+    return final ? ComputeNodePathFinalTransform(path.nodes) : ComputeNodePathPreFinalTransform(path.nodes);
+}
+
+} // namespace Morvek

@@ -1,0 +1,24 @@
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include "scenegraph/CMorvekNodeVisitorSeperateInstances.h"
+#include "scenegraph/CMorvekVerticeiseAndPolygonsCounter.h"
+
+namespace Morvek
+{
+
+void CMorvekSceneNode::SeperateInstances(std::vector<CMorvekSceneNode*>& changed,
+                                         std::vector<CMorvekTransform*>& formerlyShared)
+{
+    CMorvekNodeVisitorSeperateInstances separator(&changed, &formerlyShared);
+    separator.Traverse(this, CMorvekMatrix(), nullptr);
+}
+
+void CMorvekSceneNode::VerticesAndPolygonsCount(long& vertices, long& polygons)
+{
+    CMorvekVerticeiseAndPolygonsCounter counter;
+    counter.Traverse(this, CMorvekMatrix(), nullptr);
+    vertices = counter.Vertices();
+    polygons = counter.Polygons();
+}
+
+} // namespace Morvek

@@ -1,0 +1,268 @@
+#pragma once
+
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
+#include "foundation/MorvekExport.h"
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekDocument;
+class CMorvekEntity;
+
+// The bookkeeping of one walk over scene trees. Scenes come from files, which store children lists and parent
+// references apart: a list may loop, name a node twice or name a node of another tree, a parent chain may loop,
+// and a document may place itself through document instances, directly or through others. A walk therefore
+// reaches each node at most twice per placement of the document it is in, once along the tree of tracked entries
+// and once below other entries (see WalkSubtree), so it ends after at most twice as many steps as there are node
+// slots per placement; and it enters a document placed by an instance only when that document is not on its
+// current path, so a document placed many times without a cycle is still walked once per placement.
+//
+// A walk lives for one outermost call of an operation; what the operation does inside other documents continues
+// the same walk. Walks nest freely: each keeps its own bookkeeping.
+class MORVEK_EXPORT SceneWalk
+{
+public:
+    // Begins a walk in a document, the first on its path; null when the start lies in none.
+    explicit SceneWalk(const CMorvekDocument* document);
+    ~SceneWalk();
+    SceneWalk(const SceneWalk&) = delete;
+    SceneWalk& operator=(const SceneWalk&) = delete;
+
+    // True the first time the node is asked for in the current placement; false when it was asked for there
+    // before, and for null.
+    bool Visit(const CMorvekSceneNode* node);
+    // Enters a document placed by a document instance: false, entering nothing, for null and for a document on
+    // the current path. Otherwise every node counts as not asked for until the matching Leave.
+    bool Enter(const CMorvekDocument* document);
+    // Back to the placement Enter left; nothing when none was entered.
+    void Leave();
+    // The document's roots (DocumentScene::ListRoots), listed once per walk however often the document is
+    // placed: a walk does not change which nodes are roots. The reference stays valid for the walk's life.
+    const std::vector<CMorvekSceneNode*>& RootsOf(const CMorvekDocument* document);
+
+private:
+    // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
+    // so that a placement reused for the next instance costs nothing to clear. Up to a few nodes are kept
+    // without allocating.
+    class NodeSet
+    {
+    public:
+        NodeSet();
+        // False when the address is there already.
+        bool Insert(const void* address);
+        void Clear();
+
+    private:
+        struct Slot
+        {
+            const void* address;
+            std::uint32_t generation;
+        };
+        static constexpr std::size_t kInlineCount = 8;
+
+        bool InsertIntoTable(const void* address);
+        void Grow();
+
+        const void* m_inline[kInlineCount];
+        std::size_t m_inlineCount;
+        std::vector<Slot> m_slots;
+        std::size_t m_slotCount;
+        std::uint32_t m_generation;
+    };
+
+    struct Placement
+    {
+        explicit Placement(const CMorvekDocument* placed) : document(placed) {}
+        const CMorvekDocument* document;
+        NodeSet reached;
+    };
+
+    Placement& Current();
+
+    Placement m_start;
+    std::map<const CMorvekDocument*, std::vector<CMorvekSceneNode*>> m_roots;
+    // Placements entered, reused from one instance to the next; the first m_depth of them are on the path.
+    std::vector<Placement> m_entered;
+    std::size_t m_depth;
+};
+
+// What a node's visit of WalkSubtree decides.
+enum class WalkStep
+{
+    Skip,           // leave the node's children out
+    Descend,        // walk the node's children, then leave the node
+    DescendNoLeave, // walk the node's children; the node needs no leave
+    Stop            // end the walk
+};
+
+// A vector of scratch that keeps its room from one use to the next (per element type), so that walks of large
+// scenes do not take fresh memory on every call. Uses may nest: each takes a vector of its own.
+template <class T> class ScratchVector
+{
+public:
+    ScratchVector()
+    {
+        std::vector<std::vector<T>>& pool = Pool();
+        if (!pool.empty())
+        {
+            m_items.swap(pool.back());
+            pool.pop_back();
+        }
+    }
+    ~ScratchVector()
+    {
+        m_items.clear();
+        Pool().push_back(std::move(m_items));
+    }
+    ScratchVector(const ScratchVector&) = delete;
+    ScratchVector& operator=(const ScratchVector&) = delete;
+
+    std::vector<T>& operator*() { return m_items; }
+    std::vector<T>* operator->() { return &m_items; }
+
+private:
+    static std::vector<std::vector<T>>& Pool()
+    {
+        static std::vector<std::vector<T>> pool;
+        return pool;
+    }
+
+    std::vector<T> m_items;
+};
+
+// The entity as a scene node; null for null and for every other kind of entity.
+inline CMorvekSceneNode* AsSceneNode(CMorvekEntity* entity)
+{
+    return dynamic_cast<CMorvekSceneNode*>(entity);
+}
+
+// matrix := matrix * the node's local matrix, unless the node has no transform or its matrix is the identity.
+inline void ApplyLocalTransform(CMorvekMatrix& matrix, const CMorvekSceneNode* node)
+{
+    // The product skips an identity factor itself.
+    const CMorvekTransform* transform = node != nullptr ? node->LocalTransform() : nullptr;
+    if (transform != nullptr)
+    {
+        matrix *= transform->Matrix();
+    }
+}
+
+// Walks the subtree of start depth first, in children-list order (every entry that resolves to a scene node,
+// deleted ones included), without recursion, so that chains of any depth can be walked. Each node reached for the
+// first time in the current placement gets reach(node, parent, state), where parent is the node it was reached
+// from (start_parent for start) and state a copy of its parent's state (start_state for start), which reach may
+// change; reach's step decides what follows. After the children of every node whose reach answered Descend,
+// leave(node, state, parent_state) runs, parent_state being null for start. Answers false when a reach stopped
+// the walk.
+//
+// A child reached through the entry by which it joined its parent (a tracked child) has no other such entry, so
+// the tracked children below start form a tree, which can only lead back to start itself: the walk follows them
+// without asking the walk's bookkeeping. Below any other entry (a file's duplicate, loop or node of another tree)
+// every node is asked for, so that each is reached there at most once more per placement. checkEveryNode asks for every
+// node, for walks that add nodes to the lists they walk. A node whose reach answers DescendNoLeave gets no leave,
+// and the walk keeps no room for it while its last child is walked, so that a chain is walked in constant room;
+// parent_state then is that of some node above, so a walk whose leave uses parent_state answers Descend.
+template <class State, class Reach, class Leave>
+bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* start_parent, State start_state,
+                 Reach&& reach, Leave&& leave, bool checkEveryNode = false)
+{
+    struct Frame
+    {
+        CMorvekSceneNode* node;
+        State state;
+        // Whether the nodes below are asked for, and whether the node gets a leave.
+        bool checked;
+        bool leaves;
+        // The node's children are children[first, end); next is the one to walk next.
+        std::size_t first;
+        std::size_t next;
+        std::size_t end;
+    };
+    ScratchVector<Frame> frame_room;
+    ScratchVector<CMorvekSceneNode::WalkChild> child_room;
+    std::vector<Frame>& frames = *frame_room;
+    std::vector<CMorvekSceneNode::WalkChild>& children = *child_room;
+    // The top frame holds the node with its parent's state; reach decides whether it stays.
+    const auto open = [&](CMorvekSceneNode* parent)
+    {
+        const std::size_t top = frames.size() - 1;
+        const WalkStep step = reach(frames[top].node, parent, frames[top].state);
+        if (step == WalkStep::Skip || step == WalkStep::Stop)
+        {
+            frames.pop_back();
+            return step;
+        }
+        Frame& frame = frames[top];
+        frame.leaves = step == WalkStep::Descend;
+        frame.first = children.size();
+        frame.next = frame.first;
+        frame.node->ChildrenToWalk(children);
+        frame.end = children.size();
+        return step;
+    };
+
+    if (!walk.Visit(start))
+    {
+        return true;
+    }
+    frames.push_back(Frame{start, std::move(start_state), checkEveryNode, false, 0, 0, 0});
+    if (open(start_parent) == WalkStep::Stop)
+    {
+        return false;
+    }
+    while (!frames.empty())
+    {
+        // Indices, not references: opening a child appends to both vectors.
+        const std::size_t top = frames.size() - 1;
+        if (frames[top].next < frames[top].end)
+        {
+            const CMorvekSceneNode::WalkChild child = children[frames[top].next++];
+            const bool checked = frames[top].checked || !child.tracked;
+            if (checked ? !walk.Visit(child.node) : child.node == start)
+            {
+                continue;
+            }
+            CMorvekSceneNode* parent = frames[top].node;
+            if (frames[top].next == frames[top].end && !frames[top].leaves)
+            {
+                // The last child of a node without leave takes the node's place.
+                Frame& last = frames[top];
+                children.resize(last.first);
+                last.node = child.node;
+                last.checked = checked;
+            }
+            else
+            {
+                // Room first, so that the copy of the parent's state is taken from where it stays.
+                if (frames.size() == frames.capacity())
+                {
+                    frames.reserve(2 * frames.capacity());
+                }
+                frames.push_back(Frame{child.node, frames[top].state, checked, false, 0, 0, 0});
+            }
+            if (open(parent) == WalkStep::Stop)
+            {
+                return false;
+            }
+            continue;
+        }
+        Frame& done = frames[top];
+        if (done.leaves)
+        {
+            leave(done.node, done.state, top == 0 ? nullptr : &frames[top - 1].state);
+        }
+        children.resize(done.first);
+        frames.pop_back();
+    }
+    return true;
+}
+
+} // namespace Morvek

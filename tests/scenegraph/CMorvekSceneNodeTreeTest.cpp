@@ -1,0 +1,282 @@
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include "SceneGraphTest.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
+#include "scenegraph/CMorvekNodePath.h"
+#include "support/TokenArchive.h"
+
+#include <gtest/gtest.h>
+
+namespace Morvek
+{
+namespace
+{
+
+class CMorvekSceneNodeTreeTest : public SceneGraphTest
+{
+protected:
+    static std::vector<CMorvekSceneNode*> PathToRoot(const CMorvekSceneNode* node, bool includeSelf)
+    {
+        return node->NodePathToRoot(includeSelf).nodes;
+    }
+
+    static std::vector<CMorvekSceneNode*> UsersOf(const CMorvekTransform* transform, bool skipDeleted = false)
+    {
+        std::vector<CMorvekSceneNode*> users;
+        transform->ListSceneNodesReferencingThisTransform(users, skipDeleted);
+        return users;
+    }
+
+    unsigned ScratchTransforms() const { return Container()->TheTempDocument()->TableSize(ENTITY_TRANSFORM); }
+};
+
+TEST_F(CMorvekSceneNodeTreeTest, SetParentMovesTheNodeToTheEndOfItsNewParent)
+{
+    CMorvekTransformNode* root = Node();
+    CMorvekTransformNode* a = Node(root);
+    CMorvekTransformNode* b = Node(root);
+    EXPECT_EQ(ChildrenOf(root), Nodes({a, b}));
+    EXPECT_EQ(a->SetParent(root), root->ID());
+    EXPECT_EQ(ChildrenOf(root), Nodes({b, a}));
+    a->SetParent(b);
+    EXPECT_EQ(ChildrenOf(root), Nodes({b}));
+    EXPECT_EQ(ChildrenOf(b), Nodes({a}));
+    EXPECT_EQ(a->Parent(false), b);
+    EXPECT_TRUE(root->SetParent(nullptr).IsDefault());
+    EXPECT_TRUE(a->SetParent(nullptr).IsDefault());
+    EXPECT_TRUE(ChildrenOf(b).empty());
+    EXPECT_EQ(b->getNumChildren(false), 0);
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, TreesStayTrees)
+{
+    CMorvekTransformNode* root = Node();
+    CMorvekTransformNode* child = Node(root);
+    CMorvekTransformNode* grandchild = Node(child);
+    for (CMorvekSceneNode* refused : {static_cast<CMorvekSceneNode*>(root), static_cast<CMorvekSceneNode*>(child),
+                                      static_cast<CMorvekSceneNode*>(grandchild)})
+    {
+        EXPECT_TRUE(root->SetParent(refused).IsDefault());
+    }
+    EXPECT_EQ(child->SetParent(grandchild), root->ID());
+    EXPECT_EQ(ChildrenOf(root), Nodes({child}));
+    EXPECT_EQ(ChildrenOf(child), Nodes({grandchild}));
+    EXPECT_TRUE(grandchild->IsChildOf(root, false));
+    EXPECT_TRUE(grandchild->IsChildOf(grandchild, true));
+    EXPECT_FALSE(grandchild->IsChildOf(grandchild, false));
+    EXPECT_FALSE(root->IsChildOf(child, true));
+    EXPECT_FALSE(root->IsChildOf(nullptr, true));
+    EXPECT_EQ(PathToRoot(grandchild, true), Nodes({root, child, grandchild}));
+    EXPECT_EQ(PathToRoot(grandchild, false), Nodes({root, child}));
+    EXPECT_TRUE(PathToRoot(root, false).empty());
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, ReattachingAChildRevivesItWhenItWentWithItsOldParent)
+{
+    CMorvekTransformNode* old_parent = Node();
+    CMorvekTransformNode* child = Node(old_parent);
+    CMorvekTransformNode* grandchild = Node(child);
+    old_parent->MarkAsDeleted(true);
+    ASSERT_TRUE(child->IsDeleted() && grandchild->IsDeleted());
+    child->SetParent(Node());
+    EXPECT_FALSE(child->IsDeleted());
+    EXPECT_FALSE(grandchild->IsDeleted());
+    EXPECT_TRUE(old_parent->IsDeleted());
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, ListsAllChildrenTreesInBlocks)
+{
+    CMorvekTransformNode* node = Node();
+    CMorvekTransformNode* a = Node(node);
+    CMorvekTransformNode* b = Node(node);
+    CMorvekTransformNode* a1 = Node(a);
+    CMorvekTransformNode* a2 = Node(a);
+    CMorvekTransformNode* x = Node(a1);
+    CMorvekTransformNode* b1 = Node(b);
+    b1->MarkAsDeleted(true);
+    EXPECT_EQ(node->ListAllChildrenTrees(), Nodes({a, b, a1, a2, x, b1}));
+    EXPECT_EQ(node->ListAllChildrenTrees(), Nodes({a, b, a1, a2, x, b1}));
+    EXPECT_TRUE(x->ListAllChildrenTrees().empty());
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, ChildrenAndParentsGoThroughDocumentInstances)
+{
+    CMorvekDocument* definition = CMorvekDocument::Create(true);
+    std::vector<CMorvekSceneNode*> roots;
+    for (int k = 0; k < 3; ++k)
+    {
+        roots.push_back(Node(nullptr, definition));
+    }
+    CMorvekDocumentInstance* second = CMorvekDocumentInstance::Create(m_document);
+    CMorvekDocumentInstance* first = CMorvekDocumentInstance::Create(m_document);
+    EXPECT_EQ(roots[0]->Parent(true), nullptr);
+    first->SetDefinitionDocument(definition);
+    second->SetDefinitionDocument(definition);
+    CMorvekTransformNode* own_a = Node(first);
+    CMorvekTransformNode* own_b = Node(first);
+    EXPECT_EQ(ChildrenOf(first, false), Nodes({own_a, own_b}));
+    EXPECT_EQ(ChildrenOf(first, true), Nodes({own_a, own_b, roots[0], roots[1], roots[2]}));
+    EXPECT_EQ(first->getNumChildren(true), 5);
+    std::vector<CMorvekSceneNode*> written(5, nullptr);
+    EXPECT_EQ(first->getChildren(written.data(), 3, true), 3);
+    EXPECT_EQ(written, Nodes({own_a, own_b, roots[0], nullptr, nullptr}));
+    first->getChildren(written.data(), true);
+    EXPECT_EQ(written, ChildrenOf(first, true));
+    // The first instance in identifier order: second was made first, so its index is smaller.
+    EXPECT_EQ(roots[1]->Parent(false), nullptr);
+    EXPECT_EQ(roots[1]->Parent(true), second);
+    EXPECT_EQ(PathToRoot(roots[1], true), Nodes({second, roots[1]}));
+    EXPECT_TRUE(roots[1]->IsChildOf(second, false));
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, KeepsTheTransformsCountAndNodes)
+{
+    CMorvekTransformNode* node = Node();
+    CMorvekTransformNode* other = Node();
+    CMorvekTransform* first = Place(node, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    EXPECT_EQ(first->ReferenceCount(), 1);
+    node->SetLocalTransform(first);
+    EXPECT_EQ(first->ReferenceCount(), 1);
+    EXPECT_EQ(UsersOf(first), Nodes({node}));
+    other->SetLocalTransform(first);
+    EXPECT_EQ(first->ReferenceCount(), 2);
+    other->MarkAsDeleted(true);
+    EXPECT_EQ(UsersOf(first, true), Nodes({node}));
+    EXPECT_EQ(UsersOf(first, false), Nodes({node, other}));
+    CMorvekTransform* second = Place(node, CMorvekMatrix());
+    EXPECT_EQ(first->ReferenceCount(), 1);
+    EXPECT_EQ(UsersOf(first), Nodes({other}));
+    EXPECT_EQ(node->LocalTransform(), second);
+    node->SetLocalTransform(nullptr);
+    EXPECT_EQ(second->ReferenceCount(), 0);
+    EXPECT_TRUE(UsersOf(second).empty());
+    EXPECT_EQ(node->LocalTransform(), nullptr);
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, ANodeOfADocumentTakesACopyOfAScratchTransform)
+{
+    CMorvekTransformNode* node = Node();
+    CMorvekTransform* scratch = CMorvekTransform::Create(Container()->TheTempDocument());
+    scratch->Translation(1, 2, 3);
+    node->SetLocalTransform(scratch);
+    CMorvekTransform* taken = node->LocalTransform();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NE(taken, scratch);
+    EXPECT_EQ(taken->ID().Document(), m_document);
+    EXPECT_EQ(taken->Matrix(), scratch->Matrix());
+    EXPECT_EQ(taken->ReferenceCount(), 1);
+    EXPECT_EQ(scratch->ReferenceCount(), 0);
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, TakingATransformDeletedByTraversalRevivesIt)
+{
+    CMorvekTransformNode* owner = Node();
+    CMorvekTransform* transform = Place(owner, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    CMorvekTransformNode* node = Node();
+    Place(node, CMorvekMatrix());
+    node->SetLocalTransform(nullptr);
+    owner->MarkAsDeleted(true);
+    ASSERT_TRUE(transform->IsDeleted());
+    node->SetLocalTransform(transform);
+    EXPECT_FALSE(transform->IsDeleted());
+}
+
+// A rotation on the root and a translation on the child do not commute, so every product order shows.
+TEST_F(CMorvekSceneNodeTreeTest, ComposesMatricesRootFirst)
+{
+    CMorvekTransformNode* root = Node();
+    CMorvekTransformNode* child = Node(root);
+    const CMorvekMatrix rotation = CMorvekMatrix::CreateRotaionAroundZ(0.5);
+    const CMorvekMatrix translation = CMorvekMatrix::CreateTranslation(1, 2, 3);
+    Place(root, rotation);
+    Place(child, translation);
+    const CMorvekMatrix world = rotation * translation;
+    const CMorvekMatrix extra = CMorvekMatrix::CreateScalling(2, 2, 2);
+
+    const unsigned scratch_before = ScratchTransforms();
+    CMorvekTransform* calculated = child->CalculateTransform();
+    ASSERT_NE(calculated, nullptr);
+    ExpectNear(calculated->Matrix(), world);
+    EXPECT_EQ(ScratchTransforms(), scratch_before + 1);
+    ExpectNear(child->CalculateTransformIncluding(extra), extra * world);
+    CMorvekTransform* extra_transform = Place(nullptr, extra);
+    ExpectNear(child->CalculateTransformIncluding(extra_transform)->Matrix(), extra * world);
+    ExpectNear(child->LocalToWorldMatrix(true), world);
+    ExpectNear(child->LocalToWorldMatrix(false), rotation);
+    ExpectNear(root->LocalToWorldMatrix(false), CMorvekMatrix());
+    ExpectNear(root->LocalToWorldMatrix(true), rotation);
+    const std::vector<CMorvekSceneNode*> path = Nodes({root, nullptr, child});
+    ExpectNear(CMorvekSceneNode::ComputeNodePathPreFinalTransform(path), rotation);
+    ExpectNear(CMorvekSceneNode::ComputeNodePathFinalTransform(path), world);
+    EXPECT_TRUE(CMorvekSceneNode::ComputeNodePathFinalTransform({}).IsIdentity());
+    EXPECT_TRUE(CMorvekSceneNode::ComputeNodePathPreFinalTransform(Nodes({child})).IsIdentity());
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, WorldMatricesGoThroughInstances)
+{
+    CMorvekDocument* definition = CMorvekDocument::Create(true);
+    CMorvekTransformNode* inner = Node(nullptr, definition);
+    Place(inner, CMorvekMatrix::CreateTranslation(0, 0, 5));
+    CMorvekTransformNode* root = Node();
+    Place(root, CMorvekMatrix::CreateRotaionAroundX(1.0));
+    CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+    instance->SetParent(root);
+    instance->SetDefinitionDocument(definition);
+    Place(instance, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    ExpectNear(inner->LocalToWorldMatrix(true), CMorvekMatrix::CreateRotaionAroundX(1.0) *
+                                                    CMorvekMatrix::CreateTranslation(1, 0, 0) *
+                                                    CMorvekMatrix::CreateTranslation(0, 0, 5));
+    // Parent references alone end at the definition's root.
+    ExpectNear(inner->CalculateTransform()->Matrix(), CMorvekMatrix::CreateTranslation(0, 0, 5));
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, ASharedCopyHoldsNoChildAliveAndHasItsOwnTransform)
+{
+    CMorvekTransformNode* parent = Node();
+    CMorvekDocumentInstance* original = CMorvekDocumentInstance::Create(m_document);
+    original->SetParent(parent);
+    original->SetName(L"Original");
+    CMorvekTransform* transform = Place(original, CMorvekMatrix::CreateTranslation(1, 2, 3));
+    CMorvekTransformNode* child = Node(original);
+    CMorvekDocumentInstance* twin = original->CreateCopy(m_document);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Name(), CMorvekString(L"Original"));
+    EXPECT_EQ(twin->Parent(false), parent);
+    EXPECT_EQ(ChildrenOf(parent), Nodes({original}));
+    EXPECT_EQ(ChildrenOf(twin), Nodes({child}));
+    ASSERT_NE(twin->LocalTransform(), nullptr);
+    EXPECT_NE(twin->LocalTransform(), transform);
+    EXPECT_EQ(twin->LocalTransform()->Matrix(), transform->Matrix());
+    original->MarkAsDeleted(true);
+    EXPECT_TRUE(child->IsDeleted());
+}
+
+TEST_F(CMorvekSceneNodeTreeTest, ChildrenReadFromAFileLeaveTheirParentLikeAnyOther)
+{
+    CMorvekTransformNode* parent = Node();
+    std::vector<CMorvekTransformNode*> children;
+    for (int k = 0; k < 4; ++k)
+    {
+        children.push_back(Node(parent));
+    }
+    // A copy of the parent as a reader makes it: its entries point at no child yet, one names a node twice.
+    CMorvekTransformNode* read = Node();
+    Testing::TokenArchive archive(RecordFor(parent, read));
+    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    for (CMorvekTransformNode* child : children)
+    {
+        child->SetParent(read);
+    }
+    EXPECT_TRUE(ChildrenOf(parent).empty());
+    EXPECT_EQ(ChildrenOf(read), Nodes({children[0], children[1], children[2], children[3], children[0], children[1],
+                                       children[2], children[3]}));
+    children[1]->SetParent(nullptr);
+    children[0]->SetParent(parent);
+    EXPECT_EQ(ChildrenOf(read), Nodes({children[2], children[3], children[2], children[3]}));
+    children[2]->SetParent(nullptr);
+    children[3]->SetParent(nullptr);
+    EXPECT_TRUE(ChildrenOf(read).empty());
+}
+
+} // namespace
+} // namespace Morvek

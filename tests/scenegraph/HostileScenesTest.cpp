@@ -1,0 +1,247 @@
+// Scenes come from files, which store children lists and parent references apart: a list may loop, name a node
+// twice or name a node of another document, parent chains may loop, documents may place each other. Every walk
+// must end on them, and none may recurse once per level of a deep chain.
+#include "SceneGraphTest.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
+#include "scenegraph/CMorvekNodeVisitor.h"
+#include "scenegraph/CMorvekSectionPlane.h"
+#include "support/TokenArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace Morvek
+{
+namespace
+{
+
+using Testing::ArchiveTokens;
+using Testing::B;
+using Testing::D;
+using Testing::U;
+
+class CountingVisitor : public CMorvekNodeVisitor
+{
+public:
+    bool Apply(CMorvekSceneNode*, CMorvekMatrix&, CMorvekSceneNode*) override
+    {
+        ++visits;
+        return true;
+    }
+    std::size_t visits = 0;
+};
+
+class HostileScenesTest : public SceneGraphTest
+{
+protected:
+    // Reads into the node a record naming the parent and the children (appended to those it has), as a file
+    // may hold them whatever the other records say.
+    static void Link(CMorvekSceneNode* node, const CMorvekSceneNode* parent,
+                     std::initializer_list<const CMorvekSceneNode*> children)
+    {
+        ArchiveTokens tokens{B(false), B(false)};
+        Append(tokens, Testing::WrittenTokens([node](CMorvekArchiveBase* archive)
+                                              { return node->CMorvekEntity::WriteIntoArchive(archive); }));
+        Append(tokens, parent != nullptr ? IDRecord(parent) : NullIDRecord());
+        Append(tokens, NullIDRecord());
+        tokens.push_back(U(static_cast<uint32_t>(children.size())));
+        for (const CMorvekSceneNode* child : children)
+        {
+            Append(tokens, IDRecord(child));
+        }
+        tokens.push_back(U(node->NodeType()));
+        const CMorvekMatrix identity;
+        for (int k = 0; k < 16; ++k)
+        {
+            tokens.push_back(D(identity.M(k)));
+        }
+        Append(tokens, {B(false), B(true), U(0), U(0)});
+        Testing::TokenArchive archive(tokens);
+        ASSERT_TRUE(node->ReadFromArchive(&archive));
+    }
+
+    static ArchiveTokens NullIDRecord()
+    {
+        return Testing::WrittenTokens([](CMorvekArchiveBase* archive)
+                                      { return CMorvekID().WriteIntoArchive(archive); });
+    }
+
+    // Every walk from the node and over its document, each of which must end.
+    void WalkEverything(CMorvekSceneNode* start, CMorvekSceneNode* inner) const
+    {
+        WalkFromNodes(start, inner);
+        WalkDocument(start->ID().Document());
+    }
+
+    // Every walk from the node (and up from inner).
+    void WalkFromNodes(CMorvekSceneNode* start, CMorvekSceneNode* inner) const
+    {
+        CountingVisitor visitor;
+        visitor.Traverse(start, CMorvekMatrix(), nullptr);
+        EXPECT_GT(visitor.visits, 0u);
+        std::vector<CMorvekBoundingBox> boxes;
+        start->ListBoundingBoxes(boxes, 0);
+        EXPECT_FALSE(boxes.empty());
+        EXPECT_TRUE(start->BoundingBox(true, 0).IsValid());
+        start->ComputeDistanceToPlane(CMorvek3DVertex(0, 0, 0), CMorvek3DVertex(0, 1, 0), CMorvekMatrix(), nullptr,
+                                      nullptr);
+        start->HasVisibleVerticies();
+        std::set<CMorvekEntity*> entities;
+        start->ListAllReferencedEntities(entities, 0xffffffffu);
+        std::vector<CMorvekSceneNode*> nodes;
+        start->ListAllReferencedSceneNodes(nodes);
+        start->ListAllChildrenTrees();
+        long vertices = 0;
+        long polygons = 0;
+        start->VerticesAndPolygonsCount(vertices, polygons);
+        std::vector<CMorvekSceneNode*> changed;
+        std::vector<CMorvekTransform*> left;
+        start->SeperateInstances(changed, left);
+        inner->NodePathToRoot(true);
+        inner->LocalToWorldMatrix(true);
+        inner->CalculateTransform();
+        inner->CalculateTransformIncluding(CMorvekMatrix());
+        EXPECT_FALSE(inner->IsChildOf(Node(nullptr, CMorvekDocument::Create(true)), false));
+        EXPECT_NE(start->CreateTreeCopy(CMorvekDocument::Create(true), nullptr, true), nullptr);
+        EXPECT_TRUE(start->CreateReferencedResourcesCopy(nullptr, ENTITY_TRANSFORM, true));
+    }
+
+    // Every walk over the document's scene.
+    static void WalkDocument(CMorvekDocument* document)
+    {
+        std::vector<CMorvekSceneNode*> nodes;
+        std::set<CMorvekEntity*> entities;
+        document->ListAllSceneNodes(nodes, true);
+        document->BoundingBox(0);
+        document->HasVisibleVerticies();
+        document->ListAllReferencedEntities(entities, 0xffffffffu);
+        document->CreateTreeCopy(true);
+        document->CreateReferencedResourcesCopy(document, ENTITY_TRANSFORM, true);
+        document->MarkAsDeleted(true);
+        document->MarkAsDeleted(false);
+        CountingVisitor visitor;
+        CMorvekMatrix identity;
+        visitor.Traverse(document, identity, nullptr);
+    }
+};
+
+TEST_F(HostileScenesTest, LoopsAndForeignNodesEndEveryWalk)
+{
+    CMorvekDocument* other = CMorvekDocument::Create(true);
+    KeepUUIDWhenRead(other);
+    CMorvekTransformNode* root = Node();
+    CMorvekTransformNode* x = Node(root);
+    CMorvekTransformNode* y = Node(x);
+    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_document);
+    plane->SetParent(y);
+    CMorvekTransformNode* foreign = Node(nullptr, other);
+    CMorvekDocumentInstance* here = CMorvekDocumentInstance::Create(m_document);
+    here->SetParent(root);
+    here->SetDefinitionDocument(other);
+    CMorvekDocumentInstance* there = CMorvekDocumentInstance::Create(other);
+    there->SetParent(foreign);
+    there->SetDefinitionDocument(m_document);
+    // x and y name each other as parent and list each other, themselves, the root and a node of the other
+    // document, which lists the root back.
+    Link(x, y, {y, root, x});
+    Link(y, x, {foreign, y, x, plane});
+    Link(foreign, nullptr, {root});
+    Link(root, root, {root});
+
+    WalkEverything(root, y);
+    WalkEverything(here, y);
+    CountingVisitor visitor;
+    visitor.Traverse(root, CMorvekMatrix(), nullptr);
+    // Each of the seven nodes at most twice (along the tree of tracked entries and below the others) in the
+    // root's document and in the other document's placement.
+    EXPECT_LE(visitor.visits, 2u * 2u * 7u);
+    EXPECT_EQ(y->NodePathToRoot(true).nodes.size(), 2u);
+    // The parent chains do not lead from y to the root, so the root may move below it: one loop more.
+    EXPECT_EQ(root->SetParent(y), y->ID());
+    WalkEverything(root, y);
+    here->MarkAsDeleted(true);
+    there->MarkAsDeleted(true);
+    here->MarkAsDeleted(false);
+}
+
+TEST_F(HostileScenesTest, AParentChainLoopingAfterATailListsEachNodeOnce)
+{
+    CMorvekTransformNode* a = Node();
+    CMorvekTransformNode* b = Node();
+    CMorvekTransformNode* c = Node();
+    CMorvekTransformNode* d = Node();
+    Link(a, b, {});
+    Link(b, c, {});
+    Link(c, d, {});
+    Link(d, b, {});
+    Place(c, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    EXPECT_EQ(a->NodePathToRoot(true).nodes, Nodes({d, c, b, a}));
+    EXPECT_EQ(a->NodePathToRoot(false).nodes, Nodes({d, c, b}));
+    EXPECT_TRUE(a->IsChildOf(d, false));
+    ExpectNear(a->CalculateTransform()->Matrix(), CMorvekMatrix::CreateTranslation(1, 0, 0));
+    ExpectNear(a->LocalToWorldMatrix(true), CMorvekMatrix::CreateTranslation(1, 0, 0));
+}
+
+TEST_F(HostileScenesTest, ADocumentPlacingItselfEndsEveryWalk)
+{
+    CMorvekTransformNode* root = Node();
+    Place(root, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_document);
+    plane->SetParent(root);
+    CMorvekDocumentInstance* self = CMorvekDocumentInstance::Create(m_document);
+    self->SetParent(root);
+    self->SetDefinitionDocument(m_document);
+    WalkEverything(root, plane);
+
+    std::vector<CMorvekBoundingBox> boxes;
+    self->ListBoundingBoxes(boxes, 0);
+    EXPECT_TRUE(boxes.empty());
+    CMorvekDocument* copy = m_document->CreateTreeCopy(true);
+    std::vector<CMorvekSceneNode*> roots;
+    copy->ListRootSceneNodes(roots);
+    ASSERT_EQ(roots.size(), 1u);
+    const std::vector<CMorvekSceneNode*> children = ChildrenOf(roots[0]);
+    ASSERT_EQ(children.size(), 2u);
+    // The copy's instance places one copy of the document, which places itself as the source does (its instance
+    // stays a root there: below its own definition's root it would close the loop the source was built with).
+    CMorvekDocument* placed = children[1]->DefinitionDocument();
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed, m_document);
+    std::vector<CMorvekSceneNode*> nodes;
+    placed->ListAllSceneNodes(nodes, false);
+    const auto instance = std::find_if(nodes.begin(), nodes.end(),
+                                       [](const CMorvekSceneNode* node)
+                                       { return node != nullptr && node->EntityType() == ENTITY_DOCUMENT_INSTANCE; });
+    ASSERT_NE(instance, nodes.end());
+    EXPECT_EQ((*instance)->DefinitionDocument(), placed);
+}
+
+TEST_F(HostileScenesTest, DeepChainsAreWalkedWithoutRecursion)
+{
+    constexpr int kDepth = 100000;
+    CMorvekTransformNode* root = Node();
+    CMorvekSceneNode* leaf = root;
+    for (int k = 1; k < kDepth; ++k)
+    {
+        leaf = Node(leaf);
+        if (k % 1000 == 0)
+        {
+            Place(leaf, CMorvekMatrix::CreateTranslation(0, 1, 0));
+        }
+    }
+    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_document);
+    plane->SetParent(leaf);
+    EXPECT_TRUE(root->SetParent(plane).IsDefault());
+    // Deleting the scene cascades through the identifiers, which is not what this is about.
+    WalkFromNodes(root, plane);
+    EXPECT_EQ(plane->NodePathToRoot(true).nodes.size(), static_cast<std::size_t>(kDepth) + 1);
+    ExpectNear(plane->LocalToWorldMatrix(true), CMorvekMatrix::CreateTranslation(0, kDepth / 1000 - 1, 0));
+    EXPECT_EQ(root->ListAllChildrenTrees().size(), static_cast<std::size_t>(kDepth));
+    const CMorvekBoundingBox box = m_document->BoundingBox(0);
+    ExpectNear(box.Min(), -0.5, kDepth / 1000 - 1, -0.5);
+}
+
+} // namespace
+} // namespace Morvek

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/CMorvekTransformNode.h"
+#include "support/CMorvekDocumentsContainerTestAccess.h"
+#include "support/FreshContainerTest.h"
+#include "support/RecordChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace Morvek
+{
+
+// A node of any kind, made with or without non-renderable geometry, that no document stores: a kind whose class
+// is not built yet, or a node for the properties alone. As a light source its own content is a point at its
+// origin, and it serves as the end of a node path.
+class UnstoredNode : public CMorvekSceneNode
+{
+public:
+    explicit UnstoredNode(enumEntityType kind = ENTITY_LIGHT_SOURCE, bool hasNonRenderableGeometry = false)
+        : CMorvekSceneNode(hasNonRenderableGeometry), m_kind(kind)
+    {
+    }
+    enumEntityType EntityType() const override { return m_kind; }
+
+protected:
+    CMorvekSceneNode* CreateDirectCopy(CMorvekDocument*, bool) const override { return nullptr; }
+    void CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) override {}
+
+private:
+    enumEntityType m_kind;
+};
+
+// A fresh container with one initialised document, read as files of the current version are read, and small
+// builders of trees.
+class SceneGraphTest : public FreshContainerTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshContainerTest::SetUp();
+        m_document = CMorvekDocument::Create(true);
+        CMorvekDocumentsContainerTestAccess::SetLastReadVersion(CMorvekDocumentsContainer::kCurrentVersion);
+        KeepUUIDWhenRead(m_document);
+    }
+
+    // Records written from the document read back naming it, as in a file read whole, whose documents and
+    // references to them are renewed alike.
+    static void KeepUUIDWhenRead(const CMorvekDocument* document)
+    {
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
+    }
+
+    // A new transform node of the document (the test document when null) under parent (none when null).
+    CMorvekTransformNode* Node(CMorvekSceneNode* parent = nullptr, CMorvekDocument* document = nullptr) const
+    {
+        CMorvekTransformNode* node = CMorvekTransformNode::Create(document != nullptr ? document : m_document);
+        node->SetParent(parent);
+        return node;
+    }
+
+    // A new transform of the matrix in the test document, set as the node's local transform when one is given.
+    CMorvekTransform* Place(CMorvekSceneNode* node, const CMorvekMatrix& matrix) const
+    {
+        CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+        transform->LoadMatrix(matrix);
+        if (node != nullptr)
+        {
+            node->SetLocalTransform(transform);
+        }
+        return transform;
+    }
+
+    static std::vector<CMorvekSceneNode*> ChildrenOf(const CMorvekSceneNode* node, bool throughInstances = false)
+    {
+        std::vector<CMorvekSceneNode*> children;
+        node->Children(children, throughInstances);
+        return children;
+    }
+
+    static std::vector<CMorvekSceneNode*> Nodes(std::initializer_list<CMorvekSceneNode*> nodes) { return nodes; }
+
+    static void ExpectNear(const CMorvekMatrix& actual, const CMorvekMatrix& expected)
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            EXPECT_NEAR(actual.M(k), expected.M(k), 1e-12) << "element " << k;
+        }
+    }
+
+    static void ExpectNear(const CMorvek3DVertex& actual, double x, double y, double z)
+    {
+        EXPECT_NEAR(actual.X(), x, 1e-12);
+        EXPECT_NEAR(actual.Y(), y, 1e-12);
+        EXPECT_NEAR(actual.Z(), z, 1e-12);
+    }
+
+    // The identifier record of an entity.
+    static Testing::ArchiveTokens IDRecord(const CMorvekEntity* entity)
+    {
+        return {Testing::U(entity->ID().Index()), Testing::S(entity->ID().DocumentUUID().ToText()),
+                Testing::U(static_cast<uint32_t>(entity->EntityType()))};
+    }
+
+    static Testing::ArchiveTokens Record(CMorvekSceneNode* node)
+    {
+        return Testing::WrittenTokens([node](CMorvekArchiveBase* archive) { return node->WriteIntoArchive(archive); });
+    }
+
+    // The record of source as the reader of target finds it in a file: with target's own identifier, which a
+    // current node record holds after fixed, hidden, name and chooser flag.
+    static Testing::ArchiveTokens RecordFor(CMorvekSceneNode* source, const CMorvekSceneNode* target)
+    {
+        Testing::ArchiveTokens tokens = Record(source);
+        tokens[4] = Testing::U(target->ID().Index());
+        return tokens;
+    }
+
+    static void Append(Testing::ArchiveTokens& tokens, const Testing::ArchiveTokens& more)
+    {
+        tokens.insert(tokens.end(), more.begin(), more.end());
+    }
+
+    CMorvekDocument* m_document = nullptr;
+};
+
+} // namespace Morvek
