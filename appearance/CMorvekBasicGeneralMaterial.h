@@ -5,6 +5,7 @@
 #include "appearance/CMorvekTexture.h"
 #include "foundation/CMorvekColor.h"
 #include "foundation/MorvekExport.h"
+#include "foundation/enumTextureType.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,13 +14,6 @@ namespace Morvek
 {
 
 class CMorvekArchiveBase;
-
-// The texture slots that Texture and SetTexture select; the reflection texture has accessors of its own.
-enum enumTextureType : std::int32_t
-{
-    TextureDiffuse = 0,
-    TextureBump = 1
-};
 
 // The library's own appearance kind, "CMorvekGeneralMaterial": four colours, alpha, reflectivity, bump strength,
 // a diffuse, a bump and a reflection texture, and a shader holder. Every material starts with one, every other

@@ -3,7 +3,9 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "scenegraph/CMorvek3DObject.h"
 
+#include <cmath>
 #include <memory>
 
 namespace Morvek
@@ -131,6 +133,108 @@ void CMorvekDecal::SetProjectionPlane(CMorvek3DVertex up, CMorvek3DVertex right)
 {
     m_upVector = up;
     m_rightVector = right;
+}
+
+void CMorvekDecal::Add3DObjectToObjectsReferencingThisTable(CMorvek3DObject* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (m_objects.IsEmpty())
+    {
+        m_referenceID = object->ID();
+        m_modificationMatrix = object->LocalToWorldMatrix(true);
+    }
+    m_objects.Insert(object->ID());
+}
+
+void CMorvekDecal::Remove3DObjectFromObjectsReferencingThisDecal(CMorvek3DObject* object)
+{
+    if (object == nullptr || !m_objects.Remove(object->ID()) || object->ID() != m_referenceID)
+    {
+        return;
+    }
+    // The first remaining object that can be placed becomes the reference, with M rebased so that the
+    // modification matrix stays what it was; without one the reference and M stay, as for the last object.
+    for (const CMorvekID* id : m_objects.Entries())
+    {
+        if (const auto* successor = dynamic_cast<const CMorvek3DObject*>(id->Entity()))
+        {
+            const CMorvekMatrix moved = InverseOfModificationMatrix() * object->LocalToWorldMatrix(true);
+            m_modificationMatrix = successor->LocalToWorldMatrix(true) * moved.Inverse();
+            m_referenceID = successor->ID();
+            return;
+        }
+    }
+}
+
+void CMorvekDecal::List3DObjectsReferencingThisDecal(std::vector<CMorvek3DObject*>& objects) const
+{
+    for (const CMorvekID* id : m_objects.Entries())
+    {
+        if (auto* object = dynamic_cast<CMorvek3DObject*>(id->Entity()))
+        {
+            objects.push_back(object);
+        }
+    }
+}
+
+CMorvekMatrix CMorvekDecal::ComputeReference3DObjectModificationMatrix(bool conjugate) const
+{
+    const auto* reference = dynamic_cast<const CMorvek3DObject*>(m_referenceID.Entity());
+    if (reference == nullptr)
+    {
+        return CMorvekMatrix();
+    }
+    const CMorvekMatrix moved = InverseOfModificationMatrix() * reference->LocalToWorldMatrix(true);
+    return conjugate ? m_modificationMatrix * moved * m_modificationMatrix.Inverse() : moved;
+}
+
+CMorvekBoundingBox CMorvekDecal::BoundingBox(bool apply_local_transform, bool fit_aspect_ratio) const
+{
+    const CMorvekMatrix back = ComputeReference3DObjectModificationMatrix(false).Inverse();
+    CMorvekBoundingBox result;
+    bool any_valid = false;
+    for (const CMorvekID* id : m_objects.Entries())
+    {
+        auto* object = dynamic_cast<CMorvek3DObject*>(id->Entity());
+        if (object == nullptr)
+        {
+            continue;
+        }
+        CMorvekBoundingBox box = object->BoundingBox(false, 0);
+        if (!box.IsValid())
+        {
+            continue;
+        }
+        // Into the frame in which the reference object still sits at M.
+        box.ModifyByTransform(object->LocalToWorldMatrix(true) * back);
+        result.Include(box);
+        any_valid = true;
+    }
+    // An empty result keeps its extremes: fitting or moving them would make infinities of them.
+    result.MarkAsValid(any_valid);
+    if (!any_valid)
+    {
+        return result;
+    }
+    if (fit_aspect_ratio && std::isfinite(m_aspectRatio) && m_aspectRatio > 0)
+    {
+        result.ModifyToHaveAspectRatio(m_aspectRatio, m_upVector, m_rightVector);
+    }
+    if (apply_local_transform)
+    {
+        result.ModifyByTransform(m_localTransform);
+    }
+    return result;
+}
+
+CMorvekMatrix CMorvekDecal::InverseOfModificationMatrix() const
+{
+    // Formed through the transposes, as the programs sharing these files form it, so that results agree to the
+    // last bit.
+    return m_modificationMatrix.Transpose().Inverse().Transpose();
 }
 
 } // namespace Morvek

@@ -72,7 +72,7 @@ public:
     // Copies the coordinates of both vectors as given.
     void SetProjectionPlane(CMorvek3DVertex up, CMorvek3DVertex right);
 
-    // What follows needs the 3D objects' world matrices and boxes and is completed with them.
+    // The objects, kept by the 3D objects.
     // Attaches the object: attaching to a decal without objects makes it the reference and M its local-to-world
     // matrix. Null is ignored; an object is listed once.
     void Add3DObjectToObjectsReferencingThisTable(CMorvek3DObject* object);
@@ -92,6 +92,9 @@ public:
 
 private:
     CMorvekDecal();
+
+    // M^-1.
+    CMorvekMatrix InverseOfModificationMatrix() const;
 
     CMorvekIDCollection m_objects;
     CMorvekTexture m_texture;

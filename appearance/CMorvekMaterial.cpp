@@ -7,6 +7,8 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekNodePath.h"
 
 #include <utility>
 
@@ -228,6 +230,69 @@ void CMorvekMaterial::SetGroup(CMorvekMaterialGroup* group)
         return;
     }
     JoinGroup(*group);
+}
+
+void CMorvekMaterial::Insert3DObjectReference(CMorvek3DObject* object)
+{
+    if (object != nullptr)
+    {
+        m_objects.Insert(object->ID());
+    }
+}
+
+void CMorvekMaterial::Remove3DObjectReference(CMorvek3DObject* object)
+{
+    if (object != nullptr)
+    {
+        m_objects.Remove(object->ID());
+    }
+}
+
+void CMorvekMaterial::GetObjectsReferencingThisMaterial(std::vector<CMorvek3DObject*>& objects, bool skip_deleted,
+                                                        bool skip_hidden) const
+{
+    for (const CMorvekID* id : m_objects.Entries())
+    {
+        auto* object = dynamic_cast<CMorvek3DObject*>(id->Entity());
+        if (object != nullptr && !(skip_deleted && object->IsDeleted()) && !(skip_hidden && object->IsHidden()))
+        {
+            objects.push_back(object);
+        }
+    }
+}
+
+void CMorvekMaterial::GetObjectsReferencingThisMaterial(std::vector<CMorvekNodePath>& paths, bool skip_deleted,
+                                                        bool skip_hidden) const
+{
+    std::vector<CMorvek3DObject*> objects;
+    GetObjectsReferencingThisMaterial(objects, skip_deleted, skip_hidden);
+    paths.reserve(paths.size() + objects.size());
+    for (const CMorvek3DObject* object : objects)
+    {
+        paths.push_back(object->NodePathToRoot(true));
+    }
+}
+
+std::uint64_t CMorvekMaterial::NumberOfObjectsReferencingThisMaterial(bool skip_deleted, bool skip_hidden) const
+{
+    if (!skip_deleted && !skip_hidden)
+    {
+        return m_objects.Count();
+    }
+    std::vector<CMorvek3DObject*> objects;
+    GetObjectsReferencingThisMaterial(objects, skip_deleted, skip_hidden);
+    return objects.size();
+}
+
+void CMorvekMaterial::ReplaceWith(CMorvekMaterial* other)
+{
+    // Listed first: each object leaves this material's users as it changes.
+    std::vector<CMorvek3DObject*> objects;
+    GetObjectsReferencingThisMaterial(objects, false, false);
+    for (CMorvek3DObject* object : objects)
+    {
+        object->SetMaterial(other);
+    }
 }
 
 CMorvekString CMorvekMaterial::UniqueName() const

@@ -85,8 +85,7 @@ public:
     // document given a group of the scratch document joins a new copy of it made in its own document.
     void SetGroup(CMorvekMaterialGroup* group);
 
-    // Users. These take 3D objects and are completed with them.
-    // Null is ignored.
+    // Users, kept by the 3D objects. Null is ignored.
     void Insert3DObjectReference(CMorvek3DObject* object);
     void Remove3DObjectReference(CMorvek3DObject* object);
     // Appends, in identifier order, the users that resolve to 3D objects, leaving out deleted and hidden ones

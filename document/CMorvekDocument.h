@@ -22,7 +22,9 @@ class CMorvekDocumentsContainer;
 class CMorvekEntity;
 class CMorvekImage;
 class CMorvekMaterial;
+class CMorvekMatrix;
 class CMorvekSceneNode;
+class CMorvekTablesCollection;
 
 // The store of one scene: a table of entities per entity kind. An entity's index is its position in the table
 // of its kind; tables only grow, so an index never changes while its entity lives, and a destroyed entity leaves
@@ -153,6 +155,12 @@ public:
     void MarkAsDeleted(bool deleted);
     // Marks deleted every material that no 3D object neither deleted nor hidden uses; defined with materials.
     void DeleteUnsedMaterials();
+    // Appends the 3D objects the scene shows to the collection, each with its world matrix placed by matrix,
+    // then makes the document's default material the collection's entry 0; the collection is not emptied first.
+    // With collections, each object carrying a live decal goes alone into a new collection appended there (see
+    // CMorvekTablesCollector). Defined with the tables collection.
+    void LoadIntoTablesCollection(CMorvekTablesCollection& collection, const CMorvekMatrix& matrix,
+                                  std::vector<CMorvekTablesCollection>* collections);
 
     // The document instances that place this document, in identifier order, deleted ones included. The vector
     // is emptied first.

@@ -643,13 +643,6 @@ void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count
     }
 }
 
-std::vector<CMorvekTextureCoordinatesTable*> CMorvekGeometry::TextureCoordinatesTablesOfUsers() const
-{
-    // The users are 3D objects, which carry the texture-coordinates tables; until that class joins the library
-    // nothing can refer to a geometry as its user, so there is no table to extend.
-    return {};
-}
-
 void CMorvekGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& groups, bool use_normals, int max_faces)
 {
     const CMorvekVerticiesTable* vertices = VerticiesTable();

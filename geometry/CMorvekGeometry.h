@@ -68,9 +68,9 @@ public:
     CMorvekPolygonsTable* PolygonsTable() const;
 
     // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D
-    // object. The caller owns the vector. Completed with the 3D objects.
+    // object. The caller owns the vector. Defined with the 3D objects.
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
-    // Null does nothing; an object is listed once. Completed with the 3D objects.
+    // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
     void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
@@ -113,7 +113,7 @@ private:
     // Keeps the texture coordinates of the objects using the geometry addressed by vertex index after the
     // vertices gained copies (see CMorvekTextureCoordinatesTable::ExtendForVertexCopies).
     void ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count, std::span<const std::uint32_t> copy_sources);
-    // The texture-coordinates tables of the objects using the geometry, each once. Completed with the 3D objects.
+    // The texture-coordinates tables of the objects using the geometry, each once. Defined with the 3D objects.
     std::vector<CMorvekTextureCoordinatesTable*> TextureCoordinatesTablesOfUsers() const;
 
     CMorvekID m_verticesID;

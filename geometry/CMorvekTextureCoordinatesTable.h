@@ -67,7 +67,7 @@ public:
     std::uint64_t ReferenceCount() const;
     // The users that resolve to 3D objects, in identifier order, deleted ones included.
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisTable() const;
-    // Null does nothing; an object is listed once. Completed with the 3D objects.
+    // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Remove3DObjectFromObjectsReferencingThisTable(CMorvek3DObject* object);
     void Add3DObjectToObjectsReferencingThisTable(CMorvek3DObject* object);
 

@@ -341,6 +341,9 @@ private:
     // The candidates of the node's own content, at the node's world matrix.
     void AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
                                     const CMorvekMatrix& world, Nearest& best, SceneWalk& walk);
+    // The vertices the geometry's polygons name, at the world matrix.
+    static void AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
+                                       const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world, Nearest& best);
     static void AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count);
     // The parent chain, nearest first, each node once.
     std::vector<CMorvekSceneNode*> ParentChain() const;

@@ -2,8 +2,15 @@
 
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvek3DPolygon.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
+#include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
+
+#include <cstdint>
 
 namespace Morvek
 {
@@ -176,6 +183,11 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
         AccumulateNearestPoint(best, origin.ComputeDistanceToPlane(planePoint, planeNormal, world), placed, 1);
         return;
     }
+    if (const auto* object = dynamic_cast<const CMorvek3DObject*>(this))
+    {
+        AccumulateUsedVertices(object->Geometry(), planePoint, planeNormal, world, best);
+        return;
+    }
     const CMorvekDocument* definition = DefinitionDocument();
     if (definition == nullptr || !walk.Enter(definition))
     {
@@ -190,6 +202,51 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
         }
     }
     walk.Leave();
+}
+
+void CMorvekSceneNode::AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
+                                              const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world,
+                                              Nearest& best)
+{
+    const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
+    const CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
+    if (vertices == nullptr || polygons == nullptr)
+    {
+        return;
+    }
+    // Each vertex a polygon names counts once, however many corners name it; a corner naming no vertex names
+    // nothing.
+    const std::uint64_t vertex_count = vertices->Size();
+    ScratchVector<std::uint8_t> used_room;
+    std::vector<std::uint8_t>& used = *used_room;
+    used.assign(vertex_count, 0);
+    const std::uint32_t polygon_count = polygons->Size();
+    for (std::uint32_t p = 0; p < polygon_count; ++p)
+    {
+        for (const std::uint32_t corner : polygons->At(p)->Corners())
+        {
+            if (corner < vertex_count)
+            {
+                used[corner] = 1;
+            }
+        }
+    }
+    for (std::uint64_t v = 0; v < vertex_count; ++v)
+    {
+        if (used[v] == 0)
+        {
+            continue;
+        }
+        // A copy: the next At may reuse the element.
+        const CMorvek3DVertex vertex = *vertices->At(v);
+        const double distance = vertex.ComputeDistanceToPlane(planePoint, planeNormal, world);
+        if (distance <= best.distance)
+        {
+            CMorvek3DVertex placed = vertex;
+            placed.ModifyByTransform(world);
+            AccumulateNearestPoint(best, distance, placed, 1);
+        }
+    }
 }
 
 void CMorvekSceneNode::AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count)
@@ -228,8 +285,14 @@ bool CMorvekSceneNode::HasVisibleVerticiesInWalk(SceneWalk& walk) const
             {
                 return WalkStep::Skip;
             }
+            if (const auto* object = dynamic_cast<const CMorvek3DObject*>(node))
+            {
+                const CMorvekGeometry* geometry = object->Geometry();
+                const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
+                found = vertices != nullptr && vertices->Size() > 0;
+            }
             const CMorvekDocument* definition = node->DefinitionDocument();
-            if (definition != nullptr && walk.Enter(definition))
+            if (!found && definition != nullptr && walk.Enter(definition))
             {
                 found = DocumentScene::HasVisibleVerticies(definition, walk);
                 walk.Leave();

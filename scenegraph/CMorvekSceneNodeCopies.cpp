@@ -2,6 +2,8 @@
 
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
+#include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -180,6 +182,19 @@ void CMorvekSceneNode::ListAllReferencedEntities(std::set<CMorvekEntity*>& out, 
             if (transform != nullptr)
             {
                 out.insert(transform);
+            }
+            // Asked for alone, the geometries and the materials of the 3D objects count too.
+            const auto* object = kinds == ENTITY_GEOMETRY || kinds == ENTITY_MATERIAL
+                                     ? dynamic_cast<const CMorvek3DObject*>(node)
+                                     : nullptr;
+            CMorvekEntity* resource = nullptr;
+            if (object != nullptr)
+            {
+                resource = kinds == ENTITY_GEOMETRY ? object->Geometry() : object->MaterialEntity();
+            }
+            if (resource != nullptr)
+            {
+                out.insert(resource);
             }
             return WalkStep::DescendNoLeave;
         },

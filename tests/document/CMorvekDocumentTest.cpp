@@ -35,7 +35,7 @@ struct TableCase
 
 constexpr TableCase kTables[] = {
     {ENTITY_TRANSFORM_NODE, &CMorvekDocument::TransformNodes, true},
-    {ENTITY_3D_OBJECT, &CMorvekDocument::Objects, false},
+    {ENTITY_3D_OBJECT, &CMorvekDocument::Objects, true},
     {ENTITY_GEOMETRY, &CMorvekDocument::Geometries, true},
     {ENTITY_MATERIAL, &CMorvekDocument::Materials, true},
     {ENTITY_TRANSFORM, &CMorvekDocument::Transforms, true},

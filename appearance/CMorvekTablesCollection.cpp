@@ -1,0 +1,238 @@
+#include "appearance/CMorvekTablesCollection.h"
+
+#include "appearance/CMorvekDecal.h"
+#include "appearance/CMorvekMaterial.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "geometry/CMorvekVerticiesNormalsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
+#include "scenegraph/CMorvek3DObject.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
+
+namespace Morvek
+{
+
+namespace
+{
+
+// The polygons table lists its used indices as sizes, which are the collection's 64-bit values here.
+static_assert(std::is_same_v<std::size_t, std::uint64_t>);
+
+// The size of the table, or with only_used the number of vertices the entry uses; 0 for a null or empty table.
+template <class Table> std::uint64_t SizeOf(const Table* table, bool only_used, const std::vector<std::uint64_t>& used)
+{
+    if (table == nullptr || table->Size() == 0)
+    {
+        return 0;
+    }
+    return only_used ? used.size() : table->Size();
+}
+
+// The entries of list in the order of positions: entry k of the result is entry positions[k] of list.
+template <class T> void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& positions)
+{
+    std::vector<T> permuted;
+    permuted.reserve(list.size());
+    for (const std::uint64_t position : positions)
+    {
+        permuted.push_back(std::move(list[position]));
+    }
+    list = std::move(permuted);
+}
+
+} // namespace
+
+CMorvekTablesCollection::CMorvekTablesCollection()
+{
+    Initialize();
+}
+
+CMorvekTablesCollection::CMorvekTablesCollection(const CMorvekTablesCollection& other) = default;
+
+CMorvekTablesCollection::CMorvekTablesCollection(CMorvekTablesCollection&& other) noexcept = default;
+
+CMorvekTablesCollection& CMorvekTablesCollection::operator=(const CMorvekTablesCollection& other) = default;
+
+CMorvekTablesCollection& CMorvekTablesCollection::operator=(CMorvekTablesCollection&& other) noexcept = default;
+
+CMorvekTablesCollection::~CMorvekTablesCollection() = default;
+
+void CMorvekTablesCollection::Initialize()
+{
+    materials.push_back(nullptr);
+    materialIndexMap.emplace(nullptr, 0);
+}
+
+void CMorvekTablesCollection::Destroy()
+{
+    worldMatrices.clear();
+    materials.clear();
+    materialIndexes.clear();
+    geometries.clear();
+    textureTables.clear();
+    vertexTables.clear();
+    normalTables.clear();
+    polygonTables.clear();
+    objects.clear();
+    lightSourceNodes.clear();
+    lights.clear();
+    lightMatrices.clear();
+    decals.clear();
+    usedIndexes.clear();
+    objectIndexMap.clear();
+    materialIndexMap.clear();
+    lightSet.clear();
+    decalSet.clear();
+}
+
+void CMorvekTablesCollection::Reset()
+{
+    Destroy();
+    Initialize();
+}
+
+std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
+{
+    UsedIndexesCache cache;
+    return Add(object, world, cache);
+}
+
+std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world, UsedIndexesCache& cache)
+{
+    if (object == nullptr)
+    {
+        return 0;
+    }
+    CMorvekDecal* decal = object->Decal(0);
+    CMorvekMaterial* material = object->Material();
+    CMorvekGeometry* geometry = object->Geometry();
+    CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
+
+    std::vector<std::uint64_t>& used = usedIndexes.emplace_back();
+    if (polygons != nullptr)
+    {
+        auto [entry, added] = cache.try_emplace(polygons);
+        if (added)
+        {
+            polygons->Trangulate();
+            polygons->UsedIndexes(entry->second);
+        }
+        used = entry->second;
+    }
+    worldMatrices.push_back(world);
+    geometries.push_back(geometry);
+    textureTables.push_back(object->TextureCoordinatesTable(TextureDiffuse));
+    vertexTables.push_back(geometry != nullptr ? geometry->VerticiesTable() : nullptr);
+    normalTables.push_back(geometry != nullptr ? geometry->VerticiesNormalsTable() : nullptr);
+    polygonTables.push_back(polygons);
+    auto [material_entry, new_material] = materialIndexMap.try_emplace(material, materials.size());
+    if (new_material)
+    {
+        materials.push_back(material);
+    }
+    materialIndexes.push_back(material_entry->second);
+    if (decal != nullptr && decalSet.insert(decal).second)
+    {
+        decals.push_back(decal);
+    }
+    const std::uint64_t index = materialIndexes.size() - 1;
+    objectIndexMap[object] = index;
+    objects.push_back(object);
+    return index;
+}
+
+std::unique_ptr<std::vector<std::uint64_t>> CMorvekTablesCollection::TablesSizes(enumEntityType type,
+                                                                                 bool onlyUsed) const
+{
+    auto sizes = std::make_unique<std::vector<std::uint64_t>>();
+    const std::size_t count = materialIndexes.size();
+    if (type != ENTITY_VERTICES_TABLE && type != ENTITY_VERTICES_NORMALS_TABLE &&
+        type != ENTITY_TEXTURE_COORDINATES_TABLE && type != ENTITY_POLYGONS_TABLE)
+    {
+        return sizes;
+    }
+    sizes->reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        switch (type)
+        {
+        case ENTITY_VERTICES_TABLE:
+            sizes->push_back(SizeOf(vertexTables[i], onlyUsed, usedIndexes[i]));
+            break;
+        case ENTITY_VERTICES_NORMALS_TABLE:
+            sizes->push_back(SizeOf(normalTables[i], onlyUsed, usedIndexes[i]));
+            break;
+        case ENTITY_TEXTURE_COORDINATES_TABLE:
+            sizes->push_back(SizeOf(textureTables[i], onlyUsed, usedIndexes[i]));
+            break;
+        default:
+            sizes->push_back(SizeOf(polygonTables[i], false, usedIndexes[i]));
+            break;
+        }
+    }
+    return sizes;
+}
+
+void CMorvekTablesCollection::SetDefaultMaterial(CMorvekMaterial* material)
+{
+    materials[0] = material;
+}
+
+bool CMorvekTablesCollection::HasVisibleVerticies() const
+{
+    return std::any_of(vertexTables.begin(), vertexTables.end(),
+                       [](const CMorvekVerticiesTable* table) { return table != nullptr && table->Size() > 0; });
+}
+
+void CMorvekTablesCollection::SortByMaterial()
+{
+    // A counting sort: the indexes are bounded (by the number of materials, unless a caller changed the lists),
+    // and equal ones keep their order.
+    const std::size_t count = materialIndexes.size();
+    if (count == 0)
+    {
+        return;
+    }
+    const std::uint64_t largest = *std::max_element(materialIndexes.begin(), materialIndexes.end());
+    std::vector<std::uint64_t> offsets(largest + 2, 0);
+    for (const std::uint64_t material : materialIndexes)
+    {
+        ++offsets[material + 1];
+    }
+    for (std::size_t m = 1; m < offsets.size(); ++m)
+    {
+        offsets[m] += offsets[m - 1];
+    }
+    // positions[k] is the old entry that moves to k; new_position[i] is where old entry i goes.
+    std::vector<std::uint64_t> positions(count);
+    std::vector<std::uint64_t> new_position(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint64_t k = offsets[materialIndexes[i]]++;
+        positions[k] = i;
+        new_position[i] = k;
+    }
+    Permute(worldMatrices, positions);
+    Permute(materialIndexes, positions);
+    Permute(geometries, positions);
+    Permute(textureTables, positions);
+    Permute(vertexTables, positions);
+    Permute(normalTables, positions);
+    Permute(polygonTables, positions);
+    Permute(usedIndexes, positions);
+    for (auto& [object, index] : objectIndexMap)
+    {
+        index = new_position[index];
+    }
+}
+
+std::uint64_t CMorvekTablesCollection::IndexOf(std::uint64_t value, const std::vector<std::uint64_t>& sorted)
+{
+    return static_cast<std::uint64_t>(std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
+}
+
+} // namespace Morvek

@@ -1,0 +1,47 @@
+#include "appearance/CMorvekTablesCollector.h"
+
+#include "appearance/CMorvekDecal.h"
+#include "scenegraph/CMorvek3DObject.h"
+
+#include <cassert>
+
+namespace Morvek
+{
+
+CMorvekTablesCollector::CMorvekTablesCollector(CMorvekTablesCollection& collection,
+                                               std::vector<CMorvekTablesCollection>* collections)
+    : m_collection(&collection), m_collections(collections)
+{
+    assert((collections == nullptr || collections->empty() || m_collection < collections->data() ||
+            m_collection >= collections->data() + collections->size()) &&
+           "the collection is not one of the list's");
+}
+
+CMorvekTablesCollector::CMorvekTablesCollector(const CMorvekTablesCollector& other)
+    : CMorvekNodeVisitor(other), m_collection(other.m_collection), m_collections(other.m_collections)
+{
+}
+
+bool CMorvekTablesCollector::Apply(CMorvekSceneNode* node, CMorvekMatrix& world, CMorvekSceneNode*)
+{
+    if (node == nullptr || node->ID().IsDefault() || node->IsDeleted() || node->IsHidden())
+    {
+        return false;
+    }
+    auto* object = dynamic_cast<CMorvek3DObject*>(node);
+    if (object == nullptr)
+    {
+        return true;
+    }
+    const CMorvekDecal* decal = m_collections != nullptr ? object->Decal(0) : nullptr;
+    CMorvekTablesCollection* target = m_collection;
+    if (decal != nullptr && !decal->IsDeleted())
+    {
+        // The new collection's address is taken after the append, which may have moved the list's elements.
+        target = &m_collections->emplace_back();
+    }
+    target->Add(object, world, m_usedIndexes);
+    return true;
+}
+
+} // namespace Morvek

@@ -1,0 +1,252 @@
+#include "scenegraph/CMorvek3DObject.h"
+
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekString.h"
+#include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
+
+namespace Morvek
+{
+
+namespace
+{
+
+const CMorvekEntityKinds::Registrar<CMorvek3DObject, &CMorvek3DObject::Create> k3DObjectKind(ENTITY_3D_OBJECT,
+                                                                                             "CMorvek3DObject");
+
+// The field takes the identifier of the entity (the null reference for none), keeping its mark.
+void Assign(CMorvekID& field, const CMorvekEntity* entity)
+{
+    if (entity != nullptr)
+    {
+        field = entity->ID();
+    }
+    else
+    {
+        field.setDefault();
+    }
+}
+
+// The replacement of a reference whose entity keeps no set of users: the old entity loses the reference first,
+// so that it is deleted by traversal when nothing else holds it live.
+void Replace(CMorvekID& field, const CMorvekEntity* entity)
+{
+    field.MarkAsDeleted(true);
+    field.setDefault();
+    if (entity != nullptr)
+    {
+        field = entity->ID();
+        field.MarkAsDeleted(false);
+    }
+}
+
+} // namespace
+
+CMorvek3DObject::CMorvek3DObject() : CMorvekSceneNode(false) {}
+
+CMorvek3DObject::CMorvek3DObject(const CMorvek3DObject& other) = default;
+
+CMorvek3DObject& CMorvek3DObject::operator=(const CMorvek3DObject& other) = default;
+
+CMorvek3DObject* CMorvek3DObject::Create(CMorvekDocument* document)
+{
+    auto* object = new CMorvek3DObject();
+    if (!object->Store(document))
+    {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+bool CMorvek3DObject::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    return CMorvekSceneNode::WriteIntoArchive(archive) && m_geometryID.WriteIntoArchive(archive) &&
+           m_materialID.WriteIntoArchive(archive) && m_textureCoordinatesTableID.WriteIntoArchive(archive) &&
+           m_decalID.WriteIntoArchive(archive) && m_decalTransformID.WriteIntoArchive(archive) &&
+           m_decalTextureCoordinatesTableID.WriteIntoArchive(archive);
+}
+
+bool CMorvek3DObject::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    if (!CMorvekSceneNode::ReadFromArchive(archive))
+    {
+        return false;
+    }
+    const struct
+    {
+        CMorvekID* field;
+        enumEntityType kind;
+    } references[] = {
+        {&m_geometryID, ENTITY_GEOMETRY},
+        {&m_materialID, ENTITY_MATERIAL},
+        {&m_textureCoordinatesTableID, ENTITY_TEXTURE_COORDINATES_TABLE},
+        {&m_decalID, ENTITY_DECAL},
+        {&m_decalTransformID, ENTITY_TRANSFORM},
+        {&m_decalTextureCoordinatesTableID, ENTITY_TEXTURE_COORDINATES_TABLE},
+    };
+    for (const auto& reference : references)
+    {
+        if (!reference.field->ReadFromArchive(archive, reference.kind))
+        {
+            return false;
+        }
+        reference.field->MarkAsDeleted(false);
+    }
+    return true;
+}
+
+enumEntityType CMorvek3DObject::EntityType() const
+{
+    return ENTITY_3D_OBJECT;
+}
+
+CMorvekString CMorvek3DObject::EntityTypeName() const
+{
+    return CMorvekString(L"3DGeom");
+}
+
+void CMorvek3DObject::MarkAsDeleted(bool deleted)
+{
+    if (IsDeleted() == deleted)
+    {
+        return;
+    }
+    CMorvekSceneNode::MarkAsDeleted(deleted);
+    for (CMorvekID* reference : {&m_geometryID, &m_materialID, &m_textureCoordinatesTableID, &m_decalID,
+                                 &m_decalTransformID, &m_decalTextureCoordinatesTableID})
+    {
+        reference->MarkAsDeleted(deleted);
+    }
+}
+
+void CMorvek3DObject::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+{
+    if (!IsHidden() && !IsDeleted())
+    {
+        CMorvekSceneNode::ListBoundingBoxes(boxes, excludeKinds);
+    }
+}
+
+void CMorvek3DObject::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk&)
+{
+    const CMorvekGeometry* geometry = (excludeKinds & ENTITY_3D_OBJECT) != 0 ? nullptr : Geometry();
+    if (geometry == nullptr)
+    {
+        return;
+    }
+    const CMorvekBoundingBox& box = geometry->BoundingBox();
+    if (box.Min() < box.Max())
+    {
+        boxes.push_back(box);
+    }
+}
+
+void CMorvek3DObject::SynchronizeWith(const CMorvek3DObject* other)
+{
+    if (other == nullptr)
+    {
+        return;
+    }
+    SetGeometry(other->Geometry());
+    SetMaterial(other->Material());
+    SetName(other->Name());
+    SetTextureCoordinatesTable(other->TextureCoordinatesTable(TextureDiffuse), TextureDiffuse);
+    // The decal transform comes before the decal, so that SetDecal makes no transform of its own.
+    SetDecalTransform(other->DecalTransform(nullptr), 0);
+    SetDecalTextureCoordinatesTable(other->DecalTextureCoordinatesTable(nullptr), 0);
+    SetDecal(other->Decal(0), 0);
+}
+
+CMorvekSceneNode* CMorvek3DObject::CreateDirectCopy(CMorvekDocument* target, bool) const
+{
+    CMorvek3DObject* copy = Create(target);
+    if (copy != nullptr)
+    {
+        copy->SynchronizeWith(this);
+    }
+    return copy;
+}
+
+void CMorvek3DObject::SetGeometry(const CMorvekGeometry* geometry)
+{
+    if (CMorvekGeometry* old = Geometry())
+    {
+        old->Remove3DObjectFromObjectsReferencingThisGeometry(this);
+    }
+    if (geometry != nullptr)
+    {
+        const_cast<CMorvekGeometry*>(geometry)->Add3DObjectToObjectsReferencingThisGeometry(this);
+    }
+    Assign(m_geometryID, geometry);
+    m_geometryID.MarkAsDeleted(false);
+}
+
+CMorvekGeometry* CMorvek3DObject::Geometry() const
+{
+    return dynamic_cast<CMorvekGeometry*>(m_geometryID.Entity());
+}
+
+void CMorvek3DObject::SetTextureCoordinatesTable(CMorvekTextureCoordinatesTable* table, enumTextureType type)
+{
+    if (type != TextureDiffuse)
+    {
+        return;
+    }
+    CMorvekTextureCoordinatesTable* old = TextureCoordinatesTable(TextureDiffuse);
+    m_textureCoordinatesTableID.MarkAsDeleted(true);
+    Assign(m_textureCoordinatesTableID, table);
+    m_textureCoordinatesTableID.MarkAsDeleted(false);
+    if (old != nullptr)
+    {
+        old->Remove3DObjectFromObjectsReferencingThisTable(this);
+    }
+    if (table != nullptr)
+    {
+        table->Add3DObjectToObjectsReferencingThisTable(this);
+    }
+}
+
+CMorvekTextureCoordinatesTable* CMorvek3DObject::TextureCoordinatesTable(enumTextureType type) const
+{
+    if (type != TextureDiffuse)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CMorvekTextureCoordinatesTable*>(m_textureCoordinatesTableID.Entity());
+}
+
+int CMorvek3DObject::DecalSlot(CMorvekDecal*) const
+{
+    return 0;
+}
+
+void CMorvek3DObject::SetDecalTransform(CMorvekTransform* transform, int)
+{
+    Replace(m_decalTransformID, transform);
+}
+
+CMorvekTransform* CMorvek3DObject::DecalTransform(CMorvekDecal*) const
+{
+    return dynamic_cast<CMorvekTransform*>(m_decalTransformID.Entity());
+}
+
+void CMorvek3DObject::SetDecalTextureCoordinatesTable(CMorvekTextureCoordinatesTable* table, int)
+{
+    Replace(m_decalTextureCoordinatesTableID, table);
+}
+
+CMorvekTextureCoordinatesTable* CMorvek3DObject::DecalTextureCoordinatesTable(CMorvekDecal*) const
+{
+    return dynamic_cast<CMorvekTextureCoordinatesTable*>(m_decalTextureCoordinatesTableID.Entity());
+}
+
+CMorvekEntity* CMorvek3DObject::MaterialEntity() const
+{
+    CMorvekEntity* entity = m_materialID.Entity();
+    return entity != nullptr && entity->EntityType() == ENTITY_MATERIAL ? entity : nullptr;
+}
+
+} // namespace Morvek

@@ -1,0 +1,474 @@
+// The operations of CMorvek3DObject on the meshes behind objects: merging, breaking, listing instances and
+// making normals point outwards.
+#include "scenegraph/CMorvek3DObject.h"
+
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvek3DVertex.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvek3DPolygon.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekTablesCreator.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "geometry/CMorvekVerticiesNormalsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
+#include "scenegraph/CMorvekTransformNode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <utility>
+
+namespace Morvek
+{
+
+namespace
+{
+
+// Appends exactly count vectors of source to target, each moved by matrix unless that is null: past the end of
+// source (or without one) each is padding, unmoved. Each value is copied out of At before the next At.
+void AppendVectors(CMorvek3DVectorsTable& target, const CMorvek3DVectorsTable* source, std::uint64_t count,
+                   const CMorvekMatrix* matrix, const CMorvek3DVertex& padding)
+{
+    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
+    for (std::uint64_t k = 0; k < available; ++k)
+    {
+        CMorvek3DVertex vector = *source->At(k);
+        if (matrix != nullptr)
+        {
+            vector.ModifyByTransform(*matrix);
+        }
+        target.PushBack(vector.X(), vector.Y(), vector.Z());
+    }
+    for (std::uint64_t k = available; k < count; ++k)
+    {
+        target.PushBack(padding.X(), padding.Y(), padding.Z());
+    }
+}
+
+// Appends exactly count coordinates of source (none for null), then (0, 0) for each one it lacks.
+void AppendCoordinates(CMorvekTextureCoordinatesTable& target, const CMorvekTextureCoordinatesTable* source,
+                       std::uint64_t count)
+{
+    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
+    for (std::uint64_t k = 0; k < available; ++k)
+    {
+        const CMorvekTextureCoordinate coordinate = *source->At(k);
+        target.PushBack(coordinate.U(), coordinate.V());
+    }
+    for (std::uint64_t k = available; k < count; ++k)
+    {
+        target.PushBack(0, 0);
+    }
+}
+
+// The matrix that moves normals as the matrix moves points: the inverse transpose of its linear part. The
+// translation is left out, since as part of the inverse transpose it would make the lengths of the moved normals
+// depend on their directions.
+CMorvekMatrix NormalMatrix(const CMorvekMatrix& matrix)
+{
+    CMorvekMatrix linear = matrix;
+    for (int row = 0; row < 3; ++row)
+    {
+        linear.M(row, 3) = 0;
+    }
+    for (int column = 0; column < 4; ++column)
+    {
+        linear.M(3, column) = column == 3 ? 1 : 0;
+    }
+    return linear.Inverse().Transpose();
+}
+
+// The objects using the geometry, in its order; null entries stand for identifiers that no longer resolve.
+std::vector<CMorvek3DObject*> UsersOf(const CMorvekGeometry& geometry)
+{
+    const std::unique_ptr<std::vector<CMorvek3DObject*>> users(geometry.ObjectsReferencingThisGeometry());
+    return std::move(*users);
+}
+
+} // namespace
+
+CMorvek3DObject* CMorvek3DObject::Merge3DObjects(std::vector<CMorvek3DObject*> objects)
+{
+    std::erase(objects, nullptr);
+    if (objects.empty())
+    {
+        return nullptr;
+    }
+    CMorvekDocument* document = CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
+    CMorvekTablesCreator* creator = CMorvekTablesCreator::Instance();
+    CMorvek3DObject* merged = Create(document);
+    CMorvekGeometry* geometry = CMorvekGeometry::Create(document);
+    CMorvekVerticiesTable* vertices = creator->CreateFloatVerticiesTable(document);
+    CMorvekVerticiesNormalsTable* normals = creator->CreateFloatVerticiesNormalsTable(document);
+    CMorvekPolygonsTable* polygons = CMorvekPolygonsTable::Create(document);
+    if (merged == nullptr || geometry == nullptr || vertices == nullptr || normals == nullptr || polygons == nullptr)
+    {
+        return nullptr;
+    }
+    merged->SetMaterial(objects.front()->Material());
+    geometry->SetVerticiesTable(vertices);
+    geometry->SetVerticiesNormalsTable(normals);
+    geometry->SetPolygonsTable(polygons);
+    merged->SetGeometry(geometry);
+
+    const CMorvek3DVertex no_normal(0, 0, 1);
+    CMorvekTextureCoordinatesTable* coordinates = nullptr;
+    std::uint64_t offset = 0;
+    for (CMorvek3DObject* source : objects)
+    {
+        const CMorvekGeometry* source_geometry = source->Geometry();
+        source->MarkAsDeleted(true);
+        const CMorvekVerticiesTable* source_vertices =
+            source_geometry != nullptr ? source_geometry->VerticiesTable() : nullptr;
+        const CMorvekPolygonsTable* source_polygons =
+            source_geometry != nullptr ? source_geometry->PolygonsTable() : nullptr;
+        if (source_vertices == nullptr || source_polygons == nullptr)
+        {
+            continue;
+        }
+        const CMorvekTransform* transform = source->LocalTransform();
+        const bool moves = transform != nullptr && !transform->IsIdentity();
+        const CMorvekMatrix normal_matrix = moves ? NormalMatrix(transform->Matrix()) : CMorvekMatrix();
+        const std::uint64_t count = source_vertices->Size();
+
+        AppendVectors(*vertices, source_vertices, count, moves ? &transform->Matrix() : nullptr, no_normal);
+        const std::uint32_t polygon_count = source_polygons->Size();
+        for (std::uint32_t p = 0; p < polygon_count; ++p)
+        {
+            CMorvek3DPolygon* polygon = polygons->AddPolygon(false, 0, 0);
+            for (const std::uint32_t corner : source_polygons->At(p)->Corners())
+            {
+                polygon->AddCorner(static_cast<int>(corner + offset));
+            }
+        }
+        AppendVectors(*normals, source_geometry->VerticiesNormalsTable(), count, moves ? &normal_matrix : nullptr,
+                      no_normal);
+        const CMorvekTextureCoordinatesTable* source_coordinates = source->TextureCoordinatesTable(TextureDiffuse);
+        if (source_coordinates != nullptr && coordinates == nullptr)
+        {
+            // The sources merged before had no coordinates: theirs are (0, 0).
+            coordinates = creator->CreateFloatTextureCoordinatesTable(document);
+            if (coordinates != nullptr)
+            {
+                AppendCoordinates(*coordinates, nullptr, offset);
+                merged->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
+            }
+        }
+        if (coordinates != nullptr)
+        {
+            AppendCoordinates(*coordinates, source_coordinates, count);
+        }
+        offset += count;
+    }
+    return merged;
+}
+
+void CMorvek3DObject::ListInstances(std::vector<CMorvek3DObject*>& instances, bool sameMaterial, bool skipHidden,
+                                    bool skipDeleted)
+{
+    const CMorvekGeometry* geometry = Geometry();
+    if (geometry == nullptr)
+    {
+        return;
+    }
+    const CMorvekEntity* material = MaterialEntity();
+    const CMorvekTextureCoordinatesTable* coordinates = TextureCoordinatesTable(TextureDiffuse);
+    for (CMorvek3DObject* candidate : UsersOf(*geometry))
+    {
+        if (candidate == nullptr || (skipDeleted && candidate->IsDeleted()) || (skipHidden && candidate->IsHidden()) ||
+            (sameMaterial && candidate->MaterialEntity() != material))
+        {
+            continue;
+        }
+        // Another table addresses the mesh in another way, unless neither holds anything.
+        const CMorvekTextureCoordinatesTable* other = candidate->TextureCoordinatesTable(TextureDiffuse);
+        if (other == coordinates ||
+            (other != nullptr && coordinates != nullptr && other->Size() == 0 && coordinates->Size() == 0))
+        {
+            instances.push_back(candidate);
+        }
+    }
+}
+
+bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNormals, int maxFacesPerGroup,
+                            CMorvekDocument* document)
+{
+    CMorvekGeometry* geometry = Geometry();
+    if (geometry == nullptr)
+    {
+        return false;
+    }
+    // One document for the pieces' geometries and their objects.
+    if (document == nullptr)
+    {
+        document = ID().Document();
+    }
+    std::vector<CMorvekGeometry*> parts;
+    if (!geometry->Break(parts, useNormals, maxFacesPerGroup, document))
+    {
+        return false;
+    }
+    CMorvekMaterial* material = Material();
+    CMorvekTextureCoordinatesTable* coordinates = TextureCoordinatesTable(TextureDiffuse);
+    CMorvekDecal* decal = Decal(0);
+    // The pieces keep the source's vertex numbering, so the decal lies on them as it lay on the source.
+    const CMorvekTransform* decal_transform = decal != nullptr ? DecalTransform(decal) : nullptr;
+    CMorvekTextureCoordinatesTable* decal_coordinates =
+        decal != nullptr ? DecalTextureCoordinatesTable(decal) : nullptr;
+    pieces.reserve(pieces.size() + parts.size());
+    for (CMorvekGeometry* part : parts)
+    {
+        CMorvek3DObject* piece = Create(document);
+        if (piece == nullptr)
+        {
+            continue;
+        }
+        piece->SetGeometry(part);
+        piece->SetMaterial(material);
+        piece->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
+        if (decal_transform != nullptr)
+        {
+            piece->SetDecalTransform(decal_transform->CreateCopy(document), 0);
+        }
+        piece->SetDecalTextureCoordinatesTable(decal_coordinates, 0);
+        piece->SetDecal(decal, 0);
+        pieces.push_back(piece);
+    }
+    return true;
+}
+
+std::vector<CMorvekSceneNode*> CMorvek3DObject::Break(bool useNormals, bool allInstances, int maxFacesPerGroup,
+                                                      CMorvekDocument* document)
+{
+    std::vector<CMorvek3DObject*> instances;
+    if (allInstances)
+    {
+        ListInstances(instances, false, false, false);
+    }
+    else
+    {
+        instances.push_back(this);
+    }
+    std::vector<CMorvekSceneNode*> nodes;
+    std::vector<CMorvek3DObject*> pieces;
+    if (!Break(pieces, useNormals, maxFacesPerGroup, document))
+    {
+        return nodes;
+    }
+    if (document == nullptr)
+    {
+        document = ID().Document();
+    }
+    CMorvekTransformNode* group = nullptr;
+    std::vector<CMorvekSceneNode*> children;
+    for (CMorvek3DObject* instance : instances)
+    {
+        CMorvekSceneNode* parent = instance->Parent(false);
+        CMorvekTransformNode* node = nullptr;
+        if (group == nullptr)
+        {
+            group = CMorvekTransformNode::Create(document);
+            for (CMorvek3DObject* piece : pieces)
+            {
+                piece->SetParent(group);
+            }
+            node = group;
+        }
+        else
+        {
+            node = dynamic_cast<CMorvekTransformNode*>(group->CreateInstance(instance->ID().Document(), parent));
+        }
+        if (parent != nullptr)
+        {
+            parent->SetNodeTypeAssembly();
+        }
+        nodes.push_back(node);
+        if (node == nullptr)
+        {
+            continue;
+        }
+        node->SetParent(parent);
+        node->SetName(instance->Name());
+        node->SetLocalTransform(instance->LocalTransform());
+        node->SetNodeTypeAssembly();
+        // Each instance's pieces look as the instance did.
+        CMorvekMaterial* material = instance->Material();
+        children.clear();
+        node->Children(children, false);
+        for (CMorvekSceneNode* child : children)
+        {
+            if (auto* object = dynamic_cast<CMorvek3DObject*>(child))
+            {
+                object->SetMaterial(material);
+            }
+        }
+    }
+    return nodes;
+}
+
+bool CMorvek3DObject::DoesObjectNeedToFlipNormals() const
+{
+    const CMorvekGeometry* geometry = Geometry();
+    const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
+    const CMorvekVerticiesNormalsTable* normals = geometry != nullptr ? geometry->VerticiesNormalsTable() : nullptr;
+    const CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
+    if (vertices == nullptr || normals == nullptr || polygons == nullptr || vertices->Size() == 0 ||
+        normals->Size() == 0 || polygons->Size() == 0)
+    {
+        return false;
+    }
+    const CMorvekMatrix world = ComputeNodePathFinalTransform(NodePathToRoot(true).nodes);
+    // Corners beyond either table name no point and no normal.
+    const std::uint64_t named = std::min(vertices->Size(), normals->Size());
+    CMorvek3DVertex mean(0, 0, 0);
+    CMorvek3DVertex face(0, 0, 0);
+    const std::uint32_t polygon_count = polygons->Size();
+    for (std::uint32_t p = 0; p < polygon_count; ++p)
+    {
+        const CMorvek3DPolygon* polygon = polygons->At(p);
+        if (polygon->NumberOfCorners() < 3)
+        {
+            continue;
+        }
+        CMorvek3DVertex points[3];
+        CMorvek3DVertex corner_normals[3];
+        bool named_all = true;
+        for (unsigned k = 0; k < 3 && named_all; ++k)
+        {
+            const unsigned index = polygon->VertexIndex(k);
+            named_all = index < named;
+            if (named_all)
+            {
+                // Copies: the next At may reuse the element.
+                points[k] = *vertices->At(index);
+                points[k].ModifyByTransform(world);
+                corner_normals[k] = *normals->At(index);
+                corner_normals[k].ModifyByTransformAsVector(world);
+            }
+        }
+        if (!named_all)
+        {
+            continue;
+        }
+        mean = (mean + corner_normals[0] + corner_normals[1] + corner_normals[2]) / 3;
+        mean.Normalize();
+        face = (points[1] - points[0]) ^ (points[2] - points[0]);
+        face.Normalize();
+        // A degenerate face normalises to a vector of length 0.85: the next polygon decides.
+        if (face.Length() >= 0.9)
+        {
+            break;
+        }
+    }
+    return mean * face < 0;
+}
+
+std::vector<CMorvekVerticiesNormalsTable*>
+CMorvek3DObject::GuaranteeCorrectNormals(std::vector<CMorvekSceneNode*>& roots)
+{
+    std::vector<CMorvekEntity*> found;
+    for (CMorvekSceneNode* root : roots)
+    {
+        if (root != nullptr)
+        {
+            root->ListAllReferencedEntities(found, ENTITY_3D_OBJECT);
+            if (dynamic_cast<CMorvek3DObject*>(root) != nullptr)
+            {
+                found.push_back(root);
+            }
+        }
+    }
+    struct Verdicts
+    {
+        std::vector<CMorvek3DObject*> right;
+        std::vector<CMorvek3DObject*> flip;
+    };
+    std::map<CMorvekVerticiesNormalsTable*, Verdicts> by_table;
+    for (CMorvekEntity* entity : found)
+    {
+        auto* object = dynamic_cast<CMorvek3DObject*>(entity);
+        CMorvekGeometry* geometry = object != nullptr ? object->Geometry() : nullptr;
+        if (geometry == nullptr)
+        {
+            continue;
+        }
+        geometry->GenerateNormals(false, false, std::numbers::pi / 2);
+        if (CMorvekVerticiesNormalsTable* normals = geometry->VerticiesNormalsTable())
+        {
+            Verdicts& verdicts = by_table[normals];
+            (object->DoesObjectNeedToFlipNormals() ? verdicts.flip : verdicts.right).push_back(object);
+        }
+    }
+
+    std::vector<CMorvekVerticiesNormalsTable*> changed;
+    for (auto& [normals, verdicts] : by_table)
+    {
+        if (verdicts.flip.empty())
+        {
+            continue;
+        }
+        if (verdicts.right.empty())
+        {
+            normals->FlipNormals();
+            changed.push_back(normals);
+            continue;
+        }
+        // Objects sharing the table disagree, as a mirrored instance does: the inward ones' geometries take a
+        // negated copy, and the other users of those geometries move to new geometries on the original table.
+        CMorvekDocument* document = normals->ID().Document();
+        if (document == nullptr)
+        {
+            document = CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
+        }
+        CMorvekVerticiesNormalsTable* flipped =
+            CMorvekTablesCreator::Instance()->CreateFloatVerticiesNormalsTable(document);
+        if (flipped == nullptr)
+        {
+            continue;
+        }
+        AppendVectors(*flipped, normals, normals->Size(), nullptr, CMorvek3DVertex(0, 0, 1));
+        flipped->FlipNormals();
+        std::vector<CMorvek3DObject*>& flip = verdicts.flip;
+        std::sort(flip.begin(), flip.end());
+        std::set<CMorvekGeometry*> geometries;
+        for (const CMorvek3DObject* object : flip)
+        {
+            geometries.insert(object->Geometry());
+        }
+        for (CMorvekGeometry* geometry : geometries)
+        {
+            geometry->SetVerticiesNormalsTable(flipped);
+            CMorvekGeometry* unflipped = nullptr;
+            for (CMorvek3DObject* user : UsersOf(*geometry))
+            {
+                if (user == nullptr || std::binary_search(flip.begin(), flip.end(), user))
+                {
+                    continue;
+                }
+                if (unflipped == nullptr)
+                {
+                    unflipped = CMorvekGeometry::Create(geometry->ID().Document());
+                    if (unflipped == nullptr)
+                    {
+                        break;
+                    }
+                    unflipped->SetVerticiesTable(geometry->VerticiesTable());
+                    unflipped->SetVerticiesNormalsTable(normals);
+                    unflipped->SetPolygonsTable(geometry->PolygonsTable());
+                }
+                user->SetGeometry(unflipped);
+            }
+        }
+        changed.push_back(normals);
+        changed.push_back(flipped);
+    }
+    return changed;
+}
+
+} // namespace Morvek
