@@ -68,21 +68,8 @@ void CMorvekDocument::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, 
 
 CMorvekBoundingBox CMorvekDocument::BoundingBox(int flags)
 {
-    std::vector<CMorvekBoundingBox> boxes;
-    ListBoundingBoxes(boxes, flags);
-    CMorvekBoundingBox box;
-    bool any_valid = false;
-    for (const CMorvekBoundingBox& listed : boxes)
-    {
-        if (listed.IsValid())
-        {
-            box.Include(listed);
-            any_valid = true;
-        }
-    }
-    // Boxes that are not valid bound nothing: a scene that lists only those has no extent.
-    box.MarkAsValid(any_valid);
-    return box;
+    SceneWalk walk(this);
+    return DocumentScene::BoundingBox(this, flags, walk);
 }
 
 void CMorvekDocument::MarkAsDeleted(bool deleted)

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -333,8 +334,12 @@ private:
 
     // One node's part of CreateTreeCopy: the copy of this node under parent.
     CMorvekSceneNode* CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent);
+    // Called after each node's own boxes, boxes[first..], are listed and moved into the frame of the walk's top
+    // node; it may take them out of boxes.
+    using ListedBoxes = std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>;
     // The walks behind the public operations, continuing the walk in progress.
-    void ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk);
+    void ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk,
+                                 const ListedBoxes& listed = {});
     Nearest ComputeDistanceInWalk(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
                                   const CMorvekMatrix& m, SceneWalk& walk);
     bool HasVisibleVerticiesInWalk(SceneWalk& walk) const;

@@ -24,7 +24,7 @@ constexpr double kNothingFound = 1.79769313e308;
 } // namespace
 
 void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
-                                               SceneWalk& walk)
+                                               SceneWalk& walk, const ListedBoxes& listed)
 {
     // Each node's own boxes are moved once, by the product of the local transforms between this node's frame and
     // the node's; this node's own transform is not part of it.
@@ -47,13 +47,16 @@ void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& 
         {
             const std::size_t first = boxes.size();
             node->ListOwnBoundingBoxes(boxes, excludeKinds, walk);
-            if (placement.IsIdentity())
+            if (!placement.IsIdentity())
             {
-                return;
+                for (std::size_t k = first; k < boxes.size(); ++k)
+                {
+                    boxes[k].ModifyByTransform(placement);
+                }
             }
-            for (std::size_t k = first; k < boxes.size(); ++k)
+            if (listed)
             {
-                boxes[k].ModifyByTransform(placement);
+                listed(boxes, first);
             }
         });
 }

@@ -78,8 +78,9 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
     return nullptr;
 }
 
-void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
-                                      int excludeKinds, SceneWalk& walk)
+void DocumentScene::ListRootsBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
+                                           int excludeKinds, SceneWalk& walk,
+                                           const CMorvekSceneNode::ListedBoxes& listed)
 {
     for (CMorvekSceneNode* root : walk.RootsOf(document))
     {
@@ -87,10 +88,51 @@ void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vect
         {
             continue;
         }
-        const std::size_t first = boxes.size();
-        root->ListBoundingBoxesInWalk(boxes, excludeKinds, walk);
-        CMorvekBoundingBox::ModifyByTransform(boxes, root->LocalTransform(), first);
+        if (!listed)
+        {
+            const std::size_t first = boxes.size();
+            root->ListBoundingBoxesInWalk(boxes, excludeKinds, walk);
+            CMorvekBoundingBox::ModifyByTransform(boxes, root->LocalTransform(), first);
+            continue;
+        }
+        CMorvekTransform* transform = root->LocalTransform();
+        root->ListBoundingBoxesInWalk(boxes, excludeKinds, walk,
+                                      [&](std::vector<CMorvekBoundingBox>& node_boxes, std::size_t first)
+                                      {
+                                          CMorvekBoundingBox::ModifyByTransform(node_boxes, transform, first);
+                                          listed(node_boxes, first);
+                                      });
     }
+}
+
+void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
+                                      int excludeKinds, SceneWalk& walk)
+{
+    ListRootsBoundingBoxes(document, boxes, excludeKinds, walk, {});
+}
+
+CMorvekBoundingBox DocumentScene::BoundingBox(const CMorvekDocument* document, int excludeKinds, SceneWalk& walk)
+{
+    CMorvekBoundingBox box;
+    bool any_valid = false;
+    std::vector<CMorvekBoundingBox> boxes;
+    ListRootsBoundingBoxes(document, boxes, excludeKinds, walk,
+                           [&](std::vector<CMorvekBoundingBox>& node_boxes, std::size_t first)
+                           {
+                               for (std::size_t k = first; k < node_boxes.size(); ++k)
+                               {
+                                   if (node_boxes[k].IsValid())
+                                   {
+                                       box.Include(node_boxes[k]);
+                                       any_valid = true;
+                                   }
+                               }
+                               node_boxes.erase(node_boxes.begin() + static_cast<std::ptrdiff_t>(first),
+                                                node_boxes.end());
+                           });
+    // Boxes that are not valid bound nothing: a scene that lists only those has no extent.
+    box.MarkAsValid(any_valid);
+    return box;
 }
 
 bool DocumentScene::HasVisibleVerticies(const CMorvekDocument* document, SceneWalk& walk)

@@ -4,6 +4,8 @@
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -41,11 +43,20 @@ public:
     // continuing the walk.
     static void ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
                                   int excludeKinds, SceneWalk& walk);
+    // The union of the valid boxes ListBoundingBoxes lists, marked valid when there is one. Each node's boxes are
+    // folded in as soon as they are listed, so that a large scene never holds all of them at once.
+    static CMorvekBoundingBox BoundingBox(const CMorvekDocument* document, int excludeKinds, SceneWalk& walk);
     // Whether a root that is neither deleted nor hidden has visible vertices, continuing the walk.
     static bool HasVisibleVerticies(const CMorvekDocument* document, SceneWalk& walk);
     // For each root: the root when its kind shares a bit with kinds, then what the root's subtree refers to.
     static void ListAllReferencedEntities(const CMorvekDocument* document, std::set<CMorvekEntity*>& found,
                                           unsigned int kinds);
+
+private:
+    // ListBoundingBoxes; with listed, each node's boxes are handed to it once moved by their root's transform.
+    static void ListRootsBoundingBoxes(
+        const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk,
+        const std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>& listed);
 };
 
 } // namespace Morvek

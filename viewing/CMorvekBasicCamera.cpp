@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekTransform.h"
+#include "viewing/CameraRecordValues.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,14 +14,8 @@ namespace Morvek
 namespace
 {
 
-// Files from this version hold the view and projection records instead of the camera's vectors.
-constexpr uint32_t kVersionWithViewRecord = 10011;
-// Files from this version hold the depth-of-field fields.
-constexpr uint32_t kVersionWithDepthOfField = 10065;
+using namespace CameraRecordValues;
 
-constexpr double kDefaultDistance = 1.0;
-constexpr double kDefaultDOFDistance = 5.0;
-constexpr double kDefaultDOFFStop = 1.4;
 // Distances and window heights at or below this count as none.
 constexpr double kShortest = 1e-9;
 
@@ -66,7 +61,7 @@ bool CMorvekBasicCamera::WriteIntoArchive(CMorvekArchiveBase* archive)
 bool CMorvekBasicCamera::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     const uint32_t version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
-    if (version < kVersionWithViewRecord)
+    if (version < kVersionWithRecords)
     {
         return ReadFromVectorLayout(archive);
     }
@@ -151,7 +146,7 @@ CMorvekMatrix CMorvekBasicCamera::ComputeLocalToWorld() const
 
 double CMorvekBasicCamera::ComputeFocalLength(double film_size) const
 {
-    return film_size / (2.0 * m_projection.HalfFOVTangent());
+    return m_projection.FocalLength(film_size);
 }
 
 void CMorvekBasicCamera::SetDir(const CMorvek3DVertex& direction)

@@ -9,11 +9,15 @@
 #include "viewing/CMorvekViewMatrix.h"
 #include "viewing/enumCameraType.h"
 
+#include <vector>
+
 namespace Morvek
 {
 
 class CMorvekArchiveBase;
 class CMorvekBoundingBox;
+class CMorvekDocument;
+class CMorvekNodePath;
 class CMorvekTransform;
 
 // The camera as a plain value: a view (eye, direction, up vector), a projection, the distance from the eye to the
@@ -81,8 +85,7 @@ public:
     CMorvekProjectionMatrix ProjectionMatrix() const { return m_projection; }
     // The view's local-to-world matrix.
     CMorvekMatrix ComputeLocalToWorld() const;
-    // film_size / (2 tan(FOV / 2)), the tangent taken as CMorvekProjectionMatrix::HalfFOVTangent takes it, so the
-    // answer is finite for any stored field of view.
+    // film_size / (2 tan(FOV / 2)), finite for any stored field of view (CMorvekProjectionMatrix::FocalLength).
     double ComputeFocalLength(double film_size) const;
 
     // Store the direction or up vector normalized (not made perpendicular to each other) or the eye as given; the
@@ -133,6 +136,14 @@ public:
     // below its maximum (an empty or one-point box; the valid flag is not consulted) or when the camera type is
     // neither perspective nor parallel.
     bool ZoomToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
+    // The fit of the box of every path together (CMorvekNodePath::ComputeOverAllBoundingBox).
+    bool ZoomToFit(const std::vector<CMorvekNodePath>& paths);
+    // The fit of the box of the path's last node in its own frame, moved by the path's final transform; false for
+    // an empty path.
+    bool ZoomToFit(const CMorvekNodePath& path);
+    // The fit of the document's box (CMorvekDocument::BoundingBox(0)) moved by matrix, the identity when null;
+    // false for a null document.
+    bool ZoomToFit(CMorvekDocument* document, const CMorvekMatrix* matrix);
     // A perspective camera looking along +Y at the box's centre from 4 times its largest extent away, with up
     // (0, 0, 1), field of view 45 and aspect ratio 4/3. A box that is not valid, or whose maximum lies
     // lexicographically below its minimum, is replaced by the unit box.

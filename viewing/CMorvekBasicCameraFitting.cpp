@@ -1,7 +1,10 @@
 // The fits and ready-made views of CMorvekBasicCamera.
 #include "viewing/CMorvekBasicCamera.h"
 
+#include "document/CMorvekDocument.h"
 #include "foundation/CMorvekBoundingBox.h"
+#include "scenegraph/CMorvekNodePath.h"
+#include "scenegraph/CMorvekSceneNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +78,30 @@ bool CMorvekBasicCamera::ZoomToFit(const CMorvekBoundingBox& box, const CMorvekM
         // A camera type from a file that neither projection knows.
         return false;
     }
+}
+
+bool CMorvekBasicCamera::ZoomToFit(const std::vector<CMorvekNodePath>& paths)
+{
+    return ZoomToFit(CMorvekNodePath::ComputeOverAllBoundingBox(paths), CMorvekMatrix());
+}
+
+bool CMorvekBasicCamera::ZoomToFit(const CMorvekNodePath& path)
+{
+    CMorvekSceneNode* node = path.SceneNode();
+    if (node == nullptr)
+    {
+        return false;
+    }
+    return ZoomToFit(node->BoundingBox(false, 0), CMorvekSceneNode::ComputeNodePathFinalTransform(path.nodes));
+}
+
+bool CMorvekBasicCamera::ZoomToFit(CMorvekDocument* document, const CMorvekMatrix* matrix)
+{
+    if (document == nullptr)
+    {
+        return false;
+    }
+    return ZoomToFit(document->BoundingBox(0), matrix != nullptr ? *matrix : CMorvekMatrix());
 }
 
 void CMorvekBasicCamera::ZoomParallelCameraToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix)

@@ -131,6 +131,11 @@ double CMorvekProjectionMatrix::HalfFOVTangent() const
     return std::tan(degrees * std::numbers::pi / 180.0 * 0.5);
 }
 
+double CMorvekProjectionMatrix::FocalLength(double film_size) const
+{
+    return film_size / (2.0 * HalfFOVTangent());
+}
+
 void CMorvekProjectionMatrix::SetMatrix(const CMorvekMatrix& matrix)
 {
     m_matrix = matrix;

@@ -56,6 +56,8 @@ public:
     // by ClampFOV, and 1 when the stored value is 1e-9 or less or not a number. Always finite and positive, so
     // a field of view read from a file cannot make a camera divide by zero or turn round.
     double HalfFOVTangent() const;
+    // The focal length that gives the field of view on film of that size: film_size / (2 HalfFOVTangent()).
+    double FocalLength(double film_size) const;
 
     // Whether the matrix holds a projection that matches the values above.
     bool IsMatrixValid() const { return m_matrixValid; }

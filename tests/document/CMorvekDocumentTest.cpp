@@ -43,7 +43,7 @@ constexpr TableCase kTables[] = {
     {ENTITY_VERTICES_NORMALS_TABLE, &CMorvekDocument::VerticiesNormalsTables, true},
     {ENTITY_POLYGONS_TABLE, &CMorvekDocument::PolygonsTables, true},
     {ENTITY_TEXTURE_COORDINATES_TABLE, &CMorvekDocument::TextureCoordinatesTables, true},
-    {ENTITY_CAMERA, &CMorvekDocument::Cams, false},
+    {ENTITY_CAMERA, &CMorvekDocument::Cams, true},
     {ENTITY_IMAGE, &CMorvekDocument::Images, true},
     {ENTITY_DOCUMENT_INSTANCE, &CMorvekDocument::DocumentsInstances, true},
     {ENTITY_DECAL, &CMorvekDocument::Decals, true},

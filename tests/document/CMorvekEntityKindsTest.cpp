@@ -62,7 +62,7 @@ class CMorvekEntityKindsLookupTest : public FreshContainerTest
 TEST_F(CMorvekEntityKindsLookupTest, NumbersThatAreNoRegisteredKindFindNothing)
 {
     // No bit, two bits, the first bit past the known kinds, the sign bit, and a known kind not registered yet.
-    for (const std::uint32_t number : {0u, 3u, 0x400000u, 0x80000000u, std::uint32_t{ENTITY_CAMERA}})
+    for (const std::uint32_t number : {0u, 3u, 0x400000u, 0x80000000u, std::uint32_t{ENTITY_BSPLINE}})
     {
         EXPECT_EQ(CMorvekEntityKinds::Find(number), nullptr) << number;
     }
@@ -100,9 +100,9 @@ TEST_F(CMorvekEntityKindsLookupTest, RegisterRefusesTakenKindsUnknownBitsAndMiss
     const CMorvekEntityKind unknown{static_cast<enumEntityType>(0x400000), "Unknown", &IsNothing, &MakeNothing,
                                     &MakeNothing};
     EXPECT_FALSE(CMorvekEntityKinds::Register(unknown));
-    const CMorvekEntityKind incomplete{ENTITY_CAMERA, "Camera", &IsNothing, nullptr, &MakeNothing};
+    const CMorvekEntityKind incomplete{ENTITY_BSPLINE, "BSpline", &IsNothing, nullptr, &MakeNothing};
     EXPECT_FALSE(CMorvekEntityKinds::Register(incomplete));
-    EXPECT_EQ(CMorvekEntityKinds::Find(ENTITY_CAMERA), nullptr);
+    EXPECT_EQ(CMorvekEntityKinds::Find(ENTITY_BSPLINE), nullptr);
 }
 
 } // namespace

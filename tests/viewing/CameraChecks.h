@@ -110,6 +110,21 @@ struct CameraRecord
     }
 };
 
+inline void SetVector(double (&vector)[3], double x, double y, double z)
+{
+    vector[0] = x;
+    vector[1] = y;
+    vector[2] = z;
+}
+
+inline void SetWindow(CameraRecord& record, double left, double right, double top, double bottom)
+{
+    record.window[0] = left;
+    record.window[1] = right;
+    record.window[2] = top;
+    record.window[3] = bottom;
+}
+
 // The projection of the record, read as a file gives it: with whatever values no setter would store.
 inline CMorvekProjectionMatrix ReadProjection(const CameraRecord& record)
 {

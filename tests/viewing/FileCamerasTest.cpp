@@ -26,21 +26,6 @@ struct FileCamera
     std::function<void(CameraRecord&)> change;
 };
 
-void SetVector(double (&vector)[3], double x, double y, double z)
-{
-    vector[0] = x;
-    vector[1] = y;
-    vector[2] = z;
-}
-
-void SetWindow(CameraRecord& record, double left, double right, double top, double bottom)
-{
-    record.window[0] = left;
-    record.window[1] = right;
-    record.window[2] = top;
-    record.window[3] = bottom;
-}
-
 class FileCameras : public ::testing::TestWithParam<FileCamera>
 {
 protected:
