@@ -18,6 +18,7 @@
 namespace Morvek
 {
 
+class CMorvek3DObject;
 class CMorvekCamera;
 class CMorvekDocumentInstance;
 class CMorvekDocumentsContainer;
@@ -28,6 +29,7 @@ class CMorvekMatrix;
 class CMorvekSceneNode;
 class CMorvekString;
 class CMorvekTablesCollection;
+class CMorvekVerticiesNormalsTable;
 
 // The store of one scene: a table of entities per entity kind. An entity's index is its position in the table
 // of its kind; tables only grow, so an index never changes while its entity lives, and a destroyed entity leaves
@@ -186,6 +188,23 @@ public:
     // wrap a single child into it (their placement kept), removes grouping nodes that hold nothing live, and does
     // the same first in the definition documents of document instances. World placements do not change.
     void SetPartsAndAssemblies();
+
+    // Appends groups of the 3D objects under the roots that share a geometry (CMorvek3DObject::ListInstances with
+    // sameMaterial), visible and live members only, in identifier order of their first candidate. Hidden or
+    // deleted objects start a group unless skipped; an object is in one group at most, and only with objects of
+    // its own document. The vector is not emptied first.
+    void ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool sameMaterial, bool skipHidden,
+                       bool skipDeleted) const;
+    // Replaces each group of at least minimum instances (none for a negative minimum) whose first object holds at
+    // most largest vertices by new objects, one per node where the members' paths part, whose new geometry holds
+    // one copy of the shared mesh per member moved by the member's placement below that node. Members with live
+    // children are left out. The members are deleted afterwards, with what only they used.
+    void CombineInstances(int minimum, int largest, bool withHidden, bool withDeleted);
+    // Generates the normals of every geometry, then of every definition document of the instances, each once
+    // however often it is placed.
+    void GenerateNormals(bool force);
+    // CMorvek3DObject::GuaranteeCorrectNormals over the roots.
+    std::vector<CMorvekVerticiesNormalsTable*> GuaranteeCorrectNormals();
 
     // ---- Writing: a write is bracketed by the preparation and its undo.
 

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
+#include "operations/DocumentNodeSlots.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/CMorvekTransformNode.h"
 
@@ -106,16 +107,6 @@ void TakeOverPlacement(CMorvekSceneNode& child, CMorvekTransform& t)
     target->LoadMatrix(saved * target->Matrix());
 }
 
-unsigned NodeSlots(const CMorvekDocument& document)
-{
-    unsigned slots = 0;
-    for (std::uint32_t kinds = kSceneNodeKinds; kinds != 0; kinds &= kinds - 1)
-    {
-        slots += document.TableSize(static_cast<enumEntityType>(kinds & (~kinds + 1)));
-    }
-    return slots;
-}
-
 CMorvekSceneNode* LiveNode(CMorvekEntity* entity)
 {
     auto* node = dynamic_cast<CMorvekSceneNode*>(entity);
@@ -193,7 +184,7 @@ void CMorvekDocument::SetPartsAndAssemblies()
 
 void CMorvekDocument::FixAncestors(CMorvekSceneNode* node, bool makeAssemblies, std::set<CMorvekSceneNode*>* handled)
 {
-    for (unsigned steps = NodeSlots(*this); node != nullptr && steps > 0; --steps)
+    for (unsigned steps = NodeSlotsOf(*this); node != nullptr && steps > 0; --steps)
     {
         if (handled != nullptr && !handled->insert(node).second)
         {
