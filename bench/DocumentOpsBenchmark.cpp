@@ -6,6 +6,12 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekTablesCreator.h"
+#include "geometry/CMorvekVerticiesNormalsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
+#include "scenegraph/CMorvek3DObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +110,104 @@ void BM_PrepareToWriteAndUndoFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PrepareToWriteAndUndoFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+constexpr int kMeshVertices = 100;
+
+// A strip of kMeshVertices vertices with a normal each, and its triangles.
+CMorvekGeometry* Strip(CMorvekDocument* document)
+{
+    CMorvekTablesCreator* creator = CMorvekTablesCreator::Instance();
+    CMorvekVerticiesTable* vertices = creator->CreateFloatVerticiesTable(document);
+    CMorvekVerticiesNormalsTable* normals = creator->CreateFloatVerticiesNormalsTable(document);
+    CMorvekPolygonsTable* polygons = CMorvekPolygonsTable::Create(document);
+    for (int k = 0; k < kMeshVertices; ++k)
+    {
+        vertices->PushBack(k / 2, k % 2, 0);
+        normals->PushBack(0, 0, 1);
+        if (k >= 2)
+        {
+            polygons->AddPolygon(k - 2, k - 1, k, false, 0, 0);
+        }
+    }
+    CMorvekGeometry* geometry = CMorvekGeometry::Create(document);
+    geometry->SetVerticiesTable(vertices);
+    geometry->SetVerticiesNormalsTable(normals);
+    geometry->SetPolygonsTable(polygons);
+    return geometry;
+}
+
+CMorvekMatrix PlacementOf(std::int64_t k)
+{
+    return CMorvekMatrix::CreateTranslation(static_cast<double>(k), 0, 0) *
+           CMorvekMatrix::CreateRotaionAroundZ(0.001 * static_cast<double>(k));
+}
+
+void BM_CombineInstances(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+        CMorvekDocument* document = CMorvekDocument::Create(true);
+        CMorvekGeometry* geometry = Strip(document);
+        for (std::int64_t k = 0; k < n; ++k)
+        {
+            CMorvek3DObject* instance = CMorvek3DObject::Create(document);
+            instance->SetGeometry(geometry);
+            CMorvekTransform* transform = CMorvekTransform::Create(document);
+            transform->LoadMatrix(PlacementOf(k));
+            instance->SetLocalTransform(transform);
+        }
+        state.ResumeTiming();
+        document->CombineInstances(2, kMeshVertices, false, false);
+    }
+    CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+    state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
+}
+BENCHMARK(BM_CombineInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same vertices and normals moved by the same matrices into reserved float arrays.
+void BM_CombineInstancesFloor(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    std::vector<CMorvekMatrix> placements;
+    for (std::int64_t k = 0; k < n; ++k)
+    {
+        placements.push_back(PlacementOf(k));
+    }
+    std::vector<float> mesh;
+    for (int k = 0; k < kMeshVertices; ++k)
+    {
+        mesh.insert(mesh.end(), {static_cast<float>(k / 2), static_cast<float>(k % 2), 0.0F});
+    }
+    for (auto _ : state)
+    {
+        std::vector<float> vertices;
+        std::vector<float> normals;
+        vertices.reserve(static_cast<std::size_t>(n) * mesh.size());
+        normals.reserve(static_cast<std::size_t>(n) * mesh.size());
+        for (const CMorvekMatrix& m : placements)
+        {
+            for (std::size_t k = 0; k < mesh.size(); k += 3)
+            {
+                const double x = mesh[k];
+                const double y = mesh[k + 1];
+                const double z = mesh[k + 2];
+                for (int row = 0; row < 3; ++row)
+                {
+                    vertices.push_back(
+                        static_cast<float>(m.M(row, 0) * x + m.M(row, 1) * y + m.M(row, 2) * z + m.M(row, 3)));
+                    normals.push_back(static_cast<float>(m.M(row, 2)));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(normals.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
+}
+BENCHMARK(BM_CombineInstancesFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Morvek

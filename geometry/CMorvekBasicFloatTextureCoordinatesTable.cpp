@@ -38,6 +38,11 @@ std::uint64_t CMorvekBasicFloatTextureCoordinatesTable::PushBack(CMorvekTextureC
     return index;
 }
 
+void CMorvekBasicFloatTextureCoordinatesTable::Reserve(std::uint64_t count)
+{
+    m_records.reserve(count);
+}
+
 std::uint64_t CMorvekBasicFloatTextureCoordinatesTable::PushBackValue(const CMorvekTextureCoordinate& value)
 {
     m_records.push_back({ToNearestFloat(value.U()), ToNearestFloat(value.V())});

@@ -31,6 +31,7 @@ public:
     ~CMorvekBasicFloatTextureCoordinatesTable() override;
     CMorvekBasicTextureCoordinatesTable* CreateCopy() const override;
     std::uint64_t PushBackValue(const CMorvekTextureCoordinate& value) override;
+    void Reserve(std::uint64_t count) override;
 
 private:
     struct Record

@@ -48,6 +48,11 @@ std::uint64_t CMorvekBasicFloatVerticesTable::PushBackValue(const CMorvek3DVerte
     return m_records.size() - 1;
 }
 
+void CMorvekBasicFloatVerticesTable::Reserve(std::uint64_t count)
+{
+    m_records.reserve(count);
+}
+
 void CMorvekBasicFloatVerticesTable::RemoveLast()
 {
     if (!m_records.empty())

@@ -33,6 +33,7 @@ public:
     ~CMorvekBasicFloatVerticesTable() override;
     CMorvekBasicVerticesTable* CreateCopy() const override;
     std::uint64_t PushBackValue(const CMorvek3DVertex& value) override;
+    void Reserve(std::uint64_t count) override;
 
     // The records themselves, for whole-table passes that would otherwise go element by element through At and
     // ModifyAt. Valid until the storage changes size.

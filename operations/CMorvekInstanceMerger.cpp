@@ -41,6 +41,10 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
     m_merged->SetGeometry(merged);
     m_merged->SetTextureCoordinatesTable(m_coordinates, TextureDiffuse);
     m_merged->SetMaterial(source->Material());
+    const std::uint64_t entries = m_sourceVertices->Size() * placements.size();
+    m_vertices->Reserve(entries);
+    m_normals->Reserve(entries);
+    m_coordinates->Reserve(entries);
     for (const CMorvekMatrix& placement : placements)
     {
         AddPlacement(placement);
