@@ -281,6 +281,8 @@ void CMorvekDocument::Initialize()
 
 void CMorvekDocument::Destroy()
 {
+    // Deleted entities are out of their tables while prepared: they come back first, to be deleted with the rest.
+    PrepareToWriteIntoArchiveUndo();
     m_activeCameraID = CMorvekID();
     for (const enumEntityType kind : kKindsInDestroyOrder)
     {

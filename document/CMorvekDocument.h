@@ -9,12 +9,16 @@
 #include "foundation/enumEntityType.h"
 
 #include <array>
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace Morvek
 {
 
+class CMorvek3DObject;
 class CMorvekArchiveBase;
 class CMorvekCamera;
 class CMorvekDocumentInstance;
@@ -24,7 +28,9 @@ class CMorvekImage;
 class CMorvekMaterial;
 class CMorvekMatrix;
 class CMorvekSceneNode;
+class CMorvekString;
 class CMorvekTablesCollection;
+class CMorvekVerticiesNormalsTable;
 
 // The store of one scene: a table of entities per entity kind. An entity's index is its position in the table
 // of its kind; tables only grow, so an index never changes while its entity lives, and a destroyed entity leaves
@@ -184,6 +190,49 @@ public:
     // only set the flag; a document without roots keeps it clear.
     void ApplyUnitToDocument();
 
+    // A listing for people, which nothing reads back: the count of every main table (slots past the default
+    // entity), then a block per present entity of those tables with its identifier and the mesh tables' elements
+    // and transforms' matrices. Defined with the document-wide operations.
+    void Print(std::ostream& out) const;
+    // The listing into the file, which is emptied first; a file that cannot be opened gets nothing.
+    void Print(CMorvekString fileName) const;
+
+    // ---- Document-wide operations, defined on top of every layer they call.
+
+    // Once per document: gives the top-level 3D objects one new shared part node, makes the parent of every live
+    // object or camera a part and every node above an assembly, folds assemblies with an automatic name that
+    // wrap a single child into it (their placement kept), removes grouping nodes that hold nothing live, and does
+    // the same first in the definition documents of document instances. World placements do not change.
+    void SetPartsAndAssemblies();
+
+    // Appends groups of the 3D objects under the roots that share a geometry (CMorvek3DObject::ListInstances with
+    // sameMaterial), visible and live members only, in identifier order of their first candidate. Hidden or
+    // deleted objects start a group unless skipped; an object is in one group at most, and only with objects of
+    // its own document. The vector is not emptied first.
+    void ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool sameMaterial, bool skipHidden,
+                       bool skipDeleted) const;
+    // Replaces each group of at least minimum instances (none for a negative minimum) whose first object holds at
+    // most largest vertices by new objects, one per node where the members' paths part, whose new geometry holds
+    // one copy of the shared mesh per member moved by the member's placement below that node. Members with live
+    // children are left out. The members are deleted afterwards, with what only they used.
+    void CombineInstances(int minimum, int largest, bool withHidden, bool withDeleted);
+    // Generates the normals of every geometry, then of every definition document of the instances, each once
+    // however often it is placed.
+    void GenerateNormals(bool force);
+    // CMorvek3DObject::GuaranteeCorrectNormals over the roots.
+    std::vector<CMorvekVerticiesNormalsTable*> GuaranteeCorrectNormals();
+
+    // ---- Writing: a write is bracketed by the preparation and its undo.
+
+    // Compacts every table but the 3D-string information: slot 0 becomes null and the live entities follow in
+    // their order, every identifier that refers to one carrying its new index, every identifier of a deleted one
+    // index 0. A table already prepared is left alone. Nothing may be stored, destroyed or re-referenced, and no
+    // identifier or back-reference looked up by value, until the undo.
+    void PrepareToWriteIntoArchive();
+    // Puts every prepared table back exactly as it was, every entity at its former index; an entity stored while
+    // prepared is kept, after the others. Nothing happens to a table that is not prepared.
+    void PrepareToWriteIntoArchiveUndo();
+
 protected:
     friend class CMorvekDocumentsContainer;
 
@@ -216,9 +265,26 @@ private:
     bool ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot);
     // Copies the live roots into the document, the first with newPass.
     void CopyLiveRootsInto(CMorvekDocument* copy, bool newPass);
+    // Folds an assembly with an automatic name and a single child into that child, or removes an assembly
+    // without children; anything else, document instances included, is left alone.
+    void FixUnusedAssembly(CMorvekSceneNode* node);
+    // Removes the transform nodes that hold nothing live, folding what that leaves foldable above them.
+    void CleanUnusedTransformNodes();
+    // Makes each node from node upward an assembly (when asked) and folds it, for as many steps as the document
+    // has node slots, so that a parent chain read from a file that loops ends.
+    void FixAncestors(CMorvekSceneNode* node, bool makeAssemblies, std::set<CMorvekSceneNode*>* handled);
+
+    // A table as it was before the write preparation, and the length of its compacted form.
+    struct SavedTable
+    {
+        Table entities;
+        std::size_t preparedLength = 0;
+    };
 
     // Indexed by the bit position of the kind.
     std::array<Table, kEntityKindCount> m_tables;
+    // Indexed as the tables; present exactly while the table is prepared for a write.
+    std::array<std::unique_ptr<SavedTable>, kEntityKindCount> m_savedTables;
     CMorvekID m_activeCameraID;
     CMorvekID m_activeImageID;
     CMorvekUUID m_uuid;

@@ -124,6 +124,29 @@ void CMorvekDocumentsContainer::ListDocuments(std::vector<CMorvekDocument*>& doc
     }
 }
 
+void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
+{
+    std::vector<CMorvekDocument*> documents;
+    ListDocuments(documents);
+    for (CMorvekDocument* document : documents)
+    {
+        document->PrepareToWriteIntoArchive();
+    }
+}
+
+void CMorvekDocumentsContainer::PrepareToWriteIntoArchiveUndo()
+{
+    // Every filed document, not only the listed ones: one that left the list since the preparation (made a
+    // material library) would otherwise stay compacted; the undo of a document not prepared does nothing.
+    for (const auto& [uuid, document] : m_documents)
+    {
+        if (document != nullptr)
+        {
+            document->PrepareToWriteIntoArchiveUndo();
+        }
+    }
+}
+
 CMorvekUUID CMorvekDocumentsContainer::ReplacedUUID(CMorvekUUID uuid)
 {
     const auto [position, inserted] = m_replacedUUIDs.try_emplace(uuid);

@@ -64,6 +64,10 @@ public:
     // Appends, in UUID order, the documents that are written: all but the scratch and sample documents and the
     // material libraries.
     void ListDocuments(std::vector<CMorvekDocument*>& documents) const;
+    // Brackets a write of the listed documents (ListDocuments): each document's preparation, in list order, and
+    // each document's undo.
+    void PrepareToWriteIntoArchive();
+    void PrepareToWriteIntoArchiveUndo();
     // The fresh UUID that replaces a UUID read from a file; the same one for every occurrence until the
     // replacement table is emptied at the start of the next file read.
     CMorvekUUID ReplacedUUID(CMorvekUUID uuid);

@@ -181,6 +181,15 @@ void CMorvekEntity::ModifyID(unsigned index)
     m_id.SetIndex(index);
 }
 
+void CMorvekEntity::RenumberInPlace(unsigned index)
+{
+    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
+    {
+        id->m_index = index;
+    }
+    m_id.m_index = index;
+}
+
 bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity)
 {
     if (old_entity == nullptr || new_entity == nullptr || old_entity->EntityType() != new_entity->EntityType())

@@ -60,6 +60,11 @@ public:
     // Gives the own identifier and every referring identifier the index; the entity stays where it is in its
     // table.
     void ModifyID(unsigned index);
+    // Writes the index into the own identifier and every referring identifier, and nothing else: caches,
+    // registrations and the filing of back-reference elements stay as they are, so that index 0 does not make an
+    // identifier forget its entity. Only a bracket that gives every identifier its former index back before any
+    // lookup may use it (the write preparation and its undo).
+    void RenumberInPlace(unsigned index);
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing

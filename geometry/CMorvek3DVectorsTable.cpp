@@ -32,6 +32,11 @@ std::uint64_t CMorvek3DVectorsTable::PushBack(double x, double y, double z)
     return BasicTable()->PushBackValue(CMorvek3DVertex(x, y, z));
 }
 
+void CMorvek3DVectorsTable::Reserve(std::uint64_t count)
+{
+    BasicTable()->Reserve(count);
+}
+
 const CMorvek3DVertex* CMorvek3DVectorsTable::At(std::uint64_t index) const
 {
     return BasicTable()->At(index);

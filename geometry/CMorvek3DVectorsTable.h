@@ -39,6 +39,8 @@ public:
     // the new index.
     virtual std::uint64_t PushBack(CMorvek3DVertex* vertex);
     virtual std::uint64_t PushBack(double x, double y, double z);
+    // Makes room for count vectors in all, so that appending up to that many moves nothing.
+    void Reserve(std::uint64_t count);
     // The element, or the storage's default past the end.
     virtual const CMorvek3DVertex* At(std::uint64_t index) const;
     virtual const CMorvek3DVertex* operator[](std::uint64_t index) const;

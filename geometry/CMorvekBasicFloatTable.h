@@ -54,6 +54,7 @@ public:
     // Stores the converted value and deletes the element; null appends the zero value.
     std::uint64_t PushBack(Element* element) override;
     std::uint64_t PushBackValue(const Element& value) override;
+    void Reserve(std::uint64_t count) override { m_records.reserve(count); }
     void RemoveLast() override;
     // The scratch element holding the record, or past the end (0, 1, 0) for vertices and (0, 0) for texture
     // coordinates.

@@ -42,6 +42,11 @@ template <class T> std::uint64_t CMorvekBasicTable<T>::PushBack(T* element)
     return m_elements.size() - 1;
 }
 
+template <class T> void CMorvekBasicTable<T>::Reserve(std::uint64_t count)
+{
+    m_elements.reserve(count);
+}
+
 template <class T> std::uint64_t CMorvekBasicTable<T>::PushBackValue(const T& value)
 {
     m_elements.push_back(std::make_unique<T>(value));

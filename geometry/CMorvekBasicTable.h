@@ -48,6 +48,8 @@ public:
     // Appends a copy of the value without handing over a heap element; the reader and the tables use it so that
     // storages keeping their data elsewhere allocate nothing per element. Returns the new element's index.
     virtual std::uint64_t PushBackValue(const T& value);
+    // Makes room for count elements in all, so that appending that many moves nothing.
+    virtual void Reserve(std::uint64_t count);
 
 protected:
     CMorvekBasicTable();

@@ -75,6 +75,11 @@ std::uint64_t CMorvekTextureCoordinatesTable::PushBack(double u, double v)
     return BasicTable()->PushBackValue(CMorvekTextureCoordinate(u, v));
 }
 
+void CMorvekTextureCoordinatesTable::Reserve(std::uint64_t count)
+{
+    BasicTable()->Reserve(count);
+}
+
 const CMorvekTextureCoordinate* CMorvekTextureCoordinatesTable::At(std::uint64_t index) const
 {
     return BasicTable()->At(index);

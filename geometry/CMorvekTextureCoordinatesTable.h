@@ -48,6 +48,8 @@ public:
 
     // Appends (u, v); returns the new index.
     virtual std::uint64_t PushBack(double u, double v);
+    // Makes room for count coordinates in all, so that appending up to that many moves nothing.
+    void Reserve(std::uint64_t count);
     // The coordinate, or (0, 0) past the end.
     virtual const CMorvekTextureCoordinate* At(std::uint64_t index) const;
     virtual const CMorvekTextureCoordinate* operator[](std::uint64_t index) const;

@@ -15,6 +15,7 @@
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "scenegraph/CMorvekTransformNode.h"
+#include "scenegraph/MeshBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,60 +30,6 @@ namespace Morvek
 
 namespace
 {
-
-// Appends exactly count vectors of source to target, each moved by matrix unless that is null: past the end of
-// source (or without one) each is padding, unmoved. Each value is copied out of At before the next At.
-void AppendVectors(CMorvek3DVectorsTable& target, const CMorvek3DVectorsTable* source, std::uint64_t count,
-                   const CMorvekMatrix* matrix, const CMorvek3DVertex& padding)
-{
-    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
-    for (std::uint64_t k = 0; k < available; ++k)
-    {
-        CMorvek3DVertex vector = *source->At(k);
-        if (matrix != nullptr)
-        {
-            vector.ModifyByTransform(*matrix);
-        }
-        target.PushBack(vector.X(), vector.Y(), vector.Z());
-    }
-    for (std::uint64_t k = available; k < count; ++k)
-    {
-        target.PushBack(padding.X(), padding.Y(), padding.Z());
-    }
-}
-
-// Appends exactly count coordinates of source (none for null), then (0, 0) for each one it lacks.
-void AppendCoordinates(CMorvekTextureCoordinatesTable& target, const CMorvekTextureCoordinatesTable* source,
-                       std::uint64_t count)
-{
-    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
-    for (std::uint64_t k = 0; k < available; ++k)
-    {
-        const CMorvekTextureCoordinate coordinate = *source->At(k);
-        target.PushBack(coordinate.U(), coordinate.V());
-    }
-    for (std::uint64_t k = available; k < count; ++k)
-    {
-        target.PushBack(0, 0);
-    }
-}
-
-// The matrix that moves normals as the matrix moves points: the inverse transpose of its linear part. The
-// translation is left out, since as part of the inverse transpose it would make the lengths of the moved normals
-// depend on their directions.
-CMorvekMatrix NormalMatrix(const CMorvekMatrix& matrix)
-{
-    CMorvekMatrix linear = matrix;
-    for (int row = 0; row < 3; ++row)
-    {
-        linear.M(row, 3) = 0;
-    }
-    for (int column = 0; column < 4; ++column)
-    {
-        linear.M(3, column) = column == 3 ? 1 : 0;
-    }
-    return linear.Inverse().Transpose();
-}
 
 // The objects using the geometry, in its order; null entries stand for identifiers that no longer resolve.
 std::vector<CMorvek3DObject*> UsersOf(const CMorvekGeometry& geometry)
@@ -138,15 +85,7 @@ CMorvek3DObject* CMorvek3DObject::Merge3DObjects(std::vector<CMorvek3DObject*> o
         const std::uint64_t count = source_vertices->Size();
 
         AppendVectors(*vertices, source_vertices, count, moves ? &transform->Matrix() : nullptr, no_normal);
-        const std::uint32_t polygon_count = source_polygons->Size();
-        for (std::uint32_t p = 0; p < polygon_count; ++p)
-        {
-            CMorvek3DPolygon* polygon = polygons->AddPolygon(false, 0, 0);
-            for (const std::uint32_t corner : source_polygons->At(p)->Corners())
-            {
-                polygon->AddCorner(static_cast<int>(corner + offset));
-            }
-        }
+        AppendPolygons(*polygons, *source_polygons, offset);
         AppendVectors(*normals, source_geometry->VerticiesNormalsTable(), count, moves ? &normal_matrix : nullptr,
                       no_normal);
         const CMorvekTextureCoordinatesTable* source_coordinates = source->TextureCoordinatesTable(TextureDiffuse);

@@ -1,0 +1,213 @@
+// Document-wide operations beside floors that do the least the same work needs. Each must be linear in the
+// elements: the time per element at the large size within 1.5 times that at the small one, and within 3 times
+// the floor's.
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekID.h"
+#include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekTablesCreator.h"
+#include "geometry/CMorvekVerticiesNormalsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
+#include "scenegraph/CMorvek3DObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Morvek
+{
+namespace
+{
+
+// A document of n transforms, every tenth deleted, each named by one identifier that resolved it.
+struct WrittenDocument
+{
+    explicit WrittenDocument(std::int64_t n) : document(CMorvekDocument::Create(true))
+    {
+        names.reserve(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k)
+        {
+            CMorvekTransform* transform = CMorvekTransform::Create(document);
+            transform->MarkAsDeletedNoTraversal(k % 10 == 0);
+            names.push_back(std::make_unique<CMorvekID>(transform->ID()));
+            names.back()->Entity();
+        }
+    }
+    ~WrittenDocument() { CMorvekDocumentsContainer::DocumentsContainer()->Reset(true); }
+
+    CMorvekDocument* document;
+    std::vector<std::unique_ptr<CMorvekID>> names;
+};
+
+void BM_PrepareToWriteAndUndo(benchmark::State& state)
+{
+    WrittenDocument scene(state.range(0));
+    for (auto _ : state)
+    {
+        scene.document->PrepareToWriteIntoArchive();
+        scene.document->PrepareToWriteIntoArchiveUndo();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PrepareToWriteAndUndo)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor: entities as plain records of a transform's size, each made on its own as entities are, with an
+// own index and one referrer of an identifier's size made on its own; the table copied and every index
+// rewritten once each way.
+struct PlainReferrer
+{
+    unsigned index = 0;
+    char rest[sizeof(CMorvekID) - sizeof(unsigned)] = {};
+};
+
+struct PlainEntity
+{
+    unsigned index = 0;
+    PlainReferrer* referrer = nullptr;
+    bool deleted = false;
+    char rest[sizeof(CMorvekTransform) - sizeof(unsigned) - sizeof(PlainReferrer*) - sizeof(bool)] = {};
+};
+
+void BM_PrepareToWriteAndUndoFloor(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::unique_ptr<PlainEntity>> entities;
+    std::vector<std::unique_ptr<PlainReferrer>> referrers;
+    std::vector<PlainEntity*> table;
+    for (std::size_t k = 0; k <= n; ++k)
+    {
+        entities.push_back(std::make_unique<PlainEntity>());
+        referrers.push_back(std::make_unique<PlainReferrer>());
+        *entities.back() = {static_cast<unsigned>(k), referrers.back().get(), k % 10 == 1, {}};
+        table.push_back(entities.back().get());
+    }
+    for (auto _ : state)
+    {
+        std::vector<PlainEntity*> saved(table);
+        table.assign(1, nullptr);
+        for (std::size_t k = 1; k < saved.size(); ++k)
+        {
+            PlainEntity* entity = saved[k];
+            const unsigned index = entity->deleted ? 0 : static_cast<unsigned>(table.size());
+            entity->index = entity->referrer->index = index;
+            if (!entity->deleted)
+            {
+                table.push_back(entity);
+            }
+        }
+        table = saved;
+        for (std::size_t k = 1; k < table.size(); ++k)
+        {
+            table[k]->index = table[k]->referrer->index = static_cast<unsigned>(k);
+        }
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PrepareToWriteAndUndoFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+constexpr int kMeshVertices = 100;
+
+// A strip of kMeshVertices vertices with a normal each, and its triangles.
+CMorvekGeometry* Strip(CMorvekDocument* document)
+{
+    CMorvekTablesCreator* creator = CMorvekTablesCreator::Instance();
+    CMorvekVerticiesTable* vertices = creator->CreateFloatVerticiesTable(document);
+    CMorvekVerticiesNormalsTable* normals = creator->CreateFloatVerticiesNormalsTable(document);
+    CMorvekPolygonsTable* polygons = CMorvekPolygonsTable::Create(document);
+    for (int k = 0; k < kMeshVertices; ++k)
+    {
+        vertices->PushBack(k / 2, k % 2, 0);
+        normals->PushBack(0, 0, 1);
+        if (k >= 2)
+        {
+            polygons->AddPolygon(k - 2, k - 1, k, false, 0, 0);
+        }
+    }
+    CMorvekGeometry* geometry = CMorvekGeometry::Create(document);
+    geometry->SetVerticiesTable(vertices);
+    geometry->SetVerticiesNormalsTable(normals);
+    geometry->SetPolygonsTable(polygons);
+    return geometry;
+}
+
+CMorvekMatrix PlacementOf(std::int64_t k)
+{
+    return CMorvekMatrix::CreateTranslation(static_cast<double>(k), 0, 0) *
+           CMorvekMatrix::CreateRotaionAroundZ(0.001 * static_cast<double>(k));
+}
+
+void BM_CombineInstances(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+        CMorvekDocument* document = CMorvekDocument::Create(true);
+        CMorvekGeometry* geometry = Strip(document);
+        for (std::int64_t k = 0; k < n; ++k)
+        {
+            CMorvek3DObject* instance = CMorvek3DObject::Create(document);
+            instance->SetGeometry(geometry);
+            CMorvekTransform* transform = CMorvekTransform::Create(document);
+            transform->LoadMatrix(PlacementOf(k));
+            instance->SetLocalTransform(transform);
+        }
+        state.ResumeTiming();
+        document->CombineInstances(2, kMeshVertices, false, false);
+    }
+    CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+    state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
+}
+BENCHMARK(BM_CombineInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same vertices and normals moved by the same matrices into reserved float arrays.
+void BM_CombineInstancesFloor(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    std::vector<CMorvekMatrix> placements;
+    for (std::int64_t k = 0; k < n; ++k)
+    {
+        placements.push_back(PlacementOf(k));
+    }
+    std::vector<float> mesh;
+    for (int k = 0; k < kMeshVertices; ++k)
+    {
+        mesh.insert(mesh.end(), {static_cast<float>(k / 2), static_cast<float>(k % 2), 0.0F});
+    }
+    for (auto _ : state)
+    {
+        std::vector<float> vertices;
+        std::vector<float> normals;
+        vertices.reserve(static_cast<std::size_t>(n) * mesh.size());
+        normals.reserve(static_cast<std::size_t>(n) * mesh.size());
+        for (const CMorvekMatrix& m : placements)
+        {
+            for (std::size_t k = 0; k < mesh.size(); k += 3)
+            {
+                const double x = mesh[k];
+                const double y = mesh[k + 1];
+                const double z = mesh[k + 2];
+                for (int row = 0; row < 3; ++row)
+                {
+                    vertices.push_back(
+                        static_cast<float>(m.M(row, 0) * x + m.M(row, 1) * y + m.M(row, 2) * z + m.M(row, 3)));
+                    normals.push_back(static_cast<float>(m.M(row, 2)));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(normals.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
+}
+BENCHMARK(BM_CombineInstancesFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Morvek

@@ -1,0 +1,7 @@
+# Document-wide operations beside their floors in the same run: combining 1,000 and 10,000 instances of one
+# 100-vertex geometry, beside moving the same vertices by the same matrices into reserved float arrays; the write preparation with its undo over 100,000
+# and 1,000,000 entities, beside copying the same pointer vectors and rewriting each referring identifier's index.
+morvek_add_benchmark(documentops_benchmark
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DocumentOpsBenchmark.cpp
+  LIBRARIES Morvek::PluginSolidEdge
+)

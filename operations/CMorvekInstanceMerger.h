@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/CMorvekMatrix.h"
+
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvek3DObject;
+class CMorvekGeometry;
+class CMorvekPolygonsTable;
+class CMorvekTextureCoordinatesTable;
+class CMorvekVerticiesNormalsTable;
+class CMorvekVerticiesTable;
+
+// Builds, in the source object's document, one new 3D object whose new geometry holds a copy of the source's
+// mesh per placement, each moved by its placement: vertices as points, normals as directions, texture
+// coordinates as they are, polygons single-sided with slots 0. Every block holds as many normals and coordinates
+// as vertices when the source has any. The merger owns nothing; the document owns what it makes.
+class CMorvekInstanceMerger
+{
+public:
+    CMorvekInstanceMerger(CMorvek3DObject* source, const std::vector<CMorvekMatrix>& placements);
+
+    // Null when the source's document is gone or its mesh has no vertices or polygons table.
+    CMorvek3DObject* Merged() const { return m_merged; }
+
+private:
+    void AddPlacement(const CMorvekMatrix& placement);
+
+    CMorvek3DObject* m_merged = nullptr;
+    const CMorvekVerticiesTable* m_sourceVertices = nullptr;
+    const CMorvekVerticiesNormalsTable* m_sourceNormals = nullptr;
+    const CMorvekPolygonsTable* m_sourcePolygons = nullptr;
+    const CMorvekTextureCoordinatesTable* m_sourceCoordinates = nullptr;
+    CMorvekTextureCoordinatesTable* m_coordinates = nullptr;
+    CMorvekVerticiesTable* m_vertices = nullptr;
+    CMorvekVerticiesNormalsTable* m_normals = nullptr;
+    CMorvekPolygonsTable* m_polygons = nullptr;
+};
+
+} // namespace Morvek

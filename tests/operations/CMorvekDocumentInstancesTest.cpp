@@ -1,0 +1,237 @@
+#include "geometry/CMorvek3DPolygon.h"
+#include "geometry/GeometryBuilder.h"
+#include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/SceneGraphTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace Morvek
+{
+
+namespace
+{
+
+using Testing::Point;
+
+class CombineInstancesTest : public SceneGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneGraphTest::SetUp();
+        const std::vector<Point> normals(4, Point{0, 0, 1});
+        quad =
+            Testing::BuildGeometry(m_document, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, &normals);
+    }
+
+    CMorvek3DObject* Instance(CMorvekSceneNode* parent, const CMorvekMatrix& placement) const
+    {
+        CMorvek3DObject* object = CMorvek3DObject::Create(m_document);
+        object->SetGeometry(quad);
+        object->SetParent(parent);
+        Place(object, placement);
+        return object;
+    }
+
+    // The vertices of the live objects in world space, sorted.
+    std::vector<Point> WorldVertices() const
+    {
+        std::vector<Point> points;
+        for (unsigned index = 1; index < m_document->TableSize(ENTITY_3D_OBJECT); ++index)
+        {
+            auto* object = dynamic_cast<CMorvek3DObject*>(m_document->Objects(index));
+            if (object == nullptr || object->IsDeleted() || object->Geometry() == nullptr)
+            {
+                continue;
+            }
+            const CMorvekMatrix world = object->LocalToWorldMatrix(true);
+            for (const Point& p : Testing::ValuesOf(object->Geometry()->VerticiesTable()))
+            {
+                CMorvek3DVertex vertex(p[0], p[1], p[2]);
+                vertex.ModifyByTransform(world);
+                // Single-precision storage: compare rounded.
+                points.push_back({std::round(vertex.X() * 1e4) / 1e4, std::round(vertex.Y() * 1e4) / 1e4,
+                                  std::round(vertex.Z() * 1e4) / 1e4});
+            }
+        }
+        std::sort(points.begin(), points.end());
+        return points;
+    }
+
+    std::vector<CMorvek3DObject*> LiveObjects() const
+    {
+        std::vector<CMorvek3DObject*> objects;
+        for (unsigned index = 1; index < m_document->TableSize(ENTITY_3D_OBJECT); ++index)
+        {
+            auto* object = dynamic_cast<CMorvek3DObject*>(m_document->Objects(index));
+            if (object != nullptr && !object->IsDeleted())
+            {
+                objects.push_back(object);
+            }
+        }
+        return objects;
+    }
+
+    static CMorvekMatrix Move(double x, double y, double z) { return CMorvekMatrix::CreateTranslation(x, y, z); }
+
+    CMorvekGeometry* quad = nullptr;
+};
+
+TEST_F(CombineInstancesTest, MergesParentlessInstancesIntoOneObject)
+{
+    CMorvek3DObject* instances[] = {Instance(nullptr, Move(0, 0, 0)), Instance(nullptr, Move(10, 0, 0)),
+                                    Instance(nullptr, Move(0, 10, 0))};
+    const std::vector<Point> before = WorldVertices();
+
+    m_document->CombineInstances(2, 1000, false, false);
+    const std::vector<CMorvek3DObject*> live = LiveObjects();
+    ASSERT_EQ(live.size(), 1u);
+    const CMorvekGeometry* merged = live.front()->Geometry();
+    EXPECT_EQ(merged->VerticiesTable()->Size(), 12u);
+    EXPECT_EQ(merged->VerticiesNormalsTable()->Size(), 12u);
+    ASSERT_EQ(merged->PolygonsTable()->Size(), 3u);
+    for (unsigned p = 0; p < 3; ++p)
+    {
+        const CMorvek3DPolygon* polygon = merged->PolygonsTable()->At(p);
+        EXPECT_EQ(Testing::SlotsOf(polygon), (std::vector<std::uint32_t>{4 * p, 4 * p + 1, 4 * p + 2, 4 * p + 3}));
+        EXPECT_FALSE(polygon->IsDoubleFace());
+    }
+    EXPECT_EQ(live.front()->Parent(false), nullptr);
+    EXPECT_EQ(WorldVertices(), before);
+    for (const CMorvek3DObject* instance : instances)
+    {
+        EXPECT_TRUE(instance->IsDeleted());
+    }
+    EXPECT_TRUE(quad->IsDeleted());
+}
+
+TEST_F(CombineInstancesTest, KeepsEveryVertexInWorldSpaceUnderEveryLayout)
+{
+    // R -> N -> {K1, K2} with members under K1, deeper under K2 and right under N; with the others, a second root
+    // and parentless members join them.
+    for (const bool others : {false, true})
+    {
+        SCOPED_TRACE(others);
+        m_document->Reset();
+        SetUp();
+        CMorvekTransformNode* root = Node();
+        Place(root, Move(0, 50, 0));
+        CMorvekTransformNode* n = Node(root);
+        Place(n, CMorvekMatrix::CreateRotaionAroundX(0.3));
+        CMorvekTransformNode* k1 = Node(n);
+        Place(k1, Move(0, 0, 7));
+        CMorvekTransformNode* k2 = Node(n);
+        CMorvekTransformNode* deeper = Node(k2);
+        Place(deeper, CMorvekMatrix::CreateScalling(2, 2, 2));
+        Instance(k1, Move(3, 0, 0));
+        Instance(deeper, Move(0, 3, 0));
+        Instance(deeper, Move(0, 6, 0));
+        CMorvek3DObject* direct = Instance(n, Move(9, 9, 9));
+        std::vector<CMorvekSceneNode*> expected = {n, k1, k2};
+        if (others)
+        {
+            CMorvekTransformNode* second = Node();
+            Place(second, Move(100, 0, 0));
+            Instance(second, Move(1, 0, 0));
+            Instance(second, CMorvekMatrix::CreateRotaionAroundZ(0.5));
+            Instance(nullptr, Move(-5, 0, 0));
+            expected = {root, second, nullptr};
+        }
+        const std::vector<Point> before = WorldVertices();
+
+        m_document->CombineInstances(2, 1000, false, false);
+        EXPECT_EQ(WorldVertices(), before);
+        EXPECT_TRUE(direct->IsDeleted());
+        std::vector<CMorvekSceneNode*> parents;
+        for (CMorvek3DObject* object : LiveObjects())
+        {
+            parents.push_back(object->Parent(false));
+        }
+        std::sort(parents.begin(), parents.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(parents, expected);
+    }
+}
+
+TEST_F(CombineInstancesTest, MergesOnlyGroupsWithinTheLimits)
+{
+    struct Case
+    {
+        int instances;
+        int minimum;
+        int largest;
+        bool merged;
+    };
+    for (const Case& c : {Case{3, 2, 4, true}, Case{1, 2, 4, false}, Case{3, 2, 3, false}, Case{3, -1, 4, false},
+                          Case{1, 0, 4, true}, Case{1, 1, 4, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.instances << " " << c.minimum << " " << c.largest);
+        m_document->Reset();
+        SetUp();
+        std::vector<CMorvek3DObject*> group;
+        for (int k = 0; k < c.instances; ++k)
+        {
+            group.push_back(Instance(nullptr, Move(k, 0, 0)));
+        }
+        m_document->CombineInstances(c.minimum, c.largest, false, false);
+        EXPECT_EQ(group.front()->IsDeleted(), c.merged);
+        EXPECT_EQ(LiveObjects().size(), c.merged ? 1u : group.size());
+    }
+}
+
+TEST_F(CombineInstancesTest, TurnsNormalsAsDirections)
+{
+    struct Case
+    {
+        CMorvekMatrix placement;
+        Point normal;
+    };
+    for (const Case& c : {Case{Move(3, 4, 5), {0, 0, 1}},
+                          Case{Move(1, 0, 0) * CMorvekMatrix::CreateRotaionAroundX(std::numbers::pi / 2), {0, -1, 0}},
+                          Case{CMorvekMatrix::CreateScalling(1, 1, -3), {0, 0, 1}}})
+    {
+        m_document->Reset();
+        SetUp();
+        Instance(nullptr, c.placement);
+        m_document->CombineInstances(1, 1000, false, false);
+        const std::vector<CMorvek3DObject*> live = LiveObjects();
+        ASSERT_EQ(live.size(), 1u);
+        for (const Point& normal : Testing::ValuesOf(live.front()->Geometry()->VerticiesNormalsTable()))
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_NEAR(normal[axis], c.normal[axis], 1e-6);
+            }
+        }
+    }
+}
+
+TEST_F(CombineInstancesTest, KeepsWhatOthersStillUseAndMergesAGroupOnce)
+{
+    CMorvek3DObject* a = Instance(nullptr, Move(0, 0, 0));
+    CMorvek3DObject* b = Instance(nullptr, Move(2, 0, 0));
+    CMorvek3DObject* hidden = Instance(nullptr, Move(4, 0, 0));
+    hidden->Hide();
+    // A node sharing a member's transform keeps it.
+    CMorvekTransformNode* sharer = Node();
+    sharer->SetLocalTransform(b->LocalTransform());
+
+    m_document->CombineInstances(2, 1000, true, false);
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_TRUE(b->IsDeleted());
+    EXPECT_FALSE(hidden->IsDeleted());
+    EXPECT_FALSE(quad->IsDeleted());
+    EXPECT_FALSE(quad->VerticiesTable()->IsDeleted());
+    EXPECT_FALSE(sharer->LocalTransform()->IsDeleted());
+    // The hidden candidate starts no second merge of the group.
+    EXPECT_EQ(LiveObjects().size(), 2u);
+}
+
+} // namespace
+
+} // namespace Morvek
