@@ -191,7 +191,8 @@ private:
     bool File(CMorvekEntity* entity, unsigned& index);
     // Empties the slot without deleting what it holds.
     void ClearSlot(enumEntityType kind, unsigned index);
-    // Copies the live roots into the document, the first with newPass.
+    // Copies the live roots into the document, newPass starting a new tree-copy pass first, then re-points the
+    // copied 3D characters of every copied root.
     void CopyLiveRootsInto(CMorvekDocument* copy, bool newPass);
 
     // Indexed by the bit position of the kind.
