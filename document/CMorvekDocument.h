@@ -263,7 +263,8 @@ private:
     bool EmptyTableForReading(enumEntityType kind);
     // Reads the record of an entity just made for the slot; false when it is not there or its record fails.
     bool ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot);
-    // Copies the live roots into the document, the first with newPass.
+    // Copies the live roots into the document, newPass starting a new tree-copy pass first, then re-points the
+    // copied 3D characters of every copied root.
     void CopyLiveRootsInto(CMorvekDocument* copy, bool newPass);
     // Folds an assembly with an automatic name and a single child into that child, or removes an assembly
     // without children; anything else, document instances included, is left alone.

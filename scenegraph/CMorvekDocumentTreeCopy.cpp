@@ -21,15 +21,24 @@ void CMorvekDocument::CopyLiveRootsInto(CMorvekDocument* copy, bool newPass)
 {
     std::vector<CMorvekSceneNode*> roots;
     ListRootSceneNodes(roots);
-    // Deleted roots are left out first, so that the first root copied is the one that starts the pass.
-    bool first = true;
+    if (newPass)
+    {
+        CMorvekSceneNode::StartTreeCopyPass();
+    }
+    // The characters are re-pointed once every root is in, so that a character and its string may lie under
+    // different roots, and each copied root once: the first root does not start the pass on its own.
+    std::vector<CMorvekSceneNode*> copied_roots;
     for (CMorvekSceneNode* root : roots)
     {
-        if (!root->IsDeleted())
+        CMorvekSceneNode* root_copy = root->IsDeleted() ? nullptr : root->CreateTreeCopy(copy, nullptr, false);
+        if (root_copy != nullptr)
         {
-            root->CreateTreeCopy(copy, nullptr, first && newPass);
-            first = false;
+            copied_roots.push_back(root_copy);
         }
+    }
+    for (CMorvekSceneNode* root_copy : copied_roots)
+    {
+        CMorvekSceneNode::ChangeCopiedCharactersOwners(root_copy);
     }
 }
 

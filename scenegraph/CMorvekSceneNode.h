@@ -199,9 +199,15 @@ public:
     // Copies the subtree into target (null: the node's own document) under newParent, each node through its
     // kind's CreateDirectCopy: node type, flags, pivot and has-non-renderable-geometry follow, the copies share
     // the source transforms (a source without one gains an identity transform first), and deleted children are
-    // left out. topLevel starts a new pass, emptying documentsProcessed and m_string3DIDsMap. Null for a deleted
-    // node or when the kind makes no copy.
+    // left out. topLevel starts a new pass (StartTreeCopyPass) and, once the subtree is copied, re-points the
+    // copied 3D characters to the copies of their strings (ChangeCopiedCharactersOwners). Null for a deleted node
+    // or when the kind makes no copy.
     CMorvekSceneNode* CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* newParent, bool topLevel);
+    // Empties documentsProcessed and m_string3DIDsMap, which a tree-copy pass fills.
+    static void StartTreeCopyPass();
+    // Points every 3D character of the copied tree (its top included) at the copy of its string recorded during
+    // the pass, or at no string when its string was not copied. Defined with the 3D strings.
+    static void ChangeCopiedCharactersOwners(CMorvekSceneNode* copy);
     // A new-pass tree copy whose top node has a transform of its own with the source's matrix.
     CMorvekSceneNode* CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent);
     // Gives the subtree (deleted nodes included) its own copies in target (null: the node's document) of the

@@ -44,8 +44,7 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
     }
     if (topLevel)
     {
-        documentsProcessed.clear();
-        m_string3DIDsMap.clear();
+        StartTreeCopyPass();
     }
     CMorvekDocument* document = ID().Document();
     if (target == nullptr)
@@ -78,7 +77,17 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
             return WalkStep::DescendNoLeave;
         },
         [](CMorvekSceneNode*, CMorvekSceneNode*&, CMorvekSceneNode**) {}, true);
+    if (topLevel && top != nullptr)
+    {
+        ChangeCopiedCharactersOwners(top);
+    }
     return top;
+}
+
+void CMorvekSceneNode::StartTreeCopyPass()
+{
+    documentsProcessed.clear();
+    m_string3DIDsMap.clear();
 }
 
 CMorvekSceneNode* CMorvekSceneNode::CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent)

@@ -20,12 +20,6 @@ using Users = std::vector<CMorvek3DObject*>;
 
 class CMorvek3DObjectTest : public ObjectsTest
 {
-protected:
-    static ArchiveTokens NullIDRecord()
-    {
-        return Testing::WrittenTokens([](CMorvekArchiveBase* archive)
-                                      { return CMorvekID().WriteIntoArchive(archive); });
-    }
 };
 
 // One reference that keeps a set of users, seen through its setter, its getter and the users' set.

@@ -31,55 +31,6 @@ protected:
         m_node->SetPivoteTransform(CMorvekMatrix::CreateScalling(2, 3, 4));
     }
 
-    static ArchiveTokens NullIDRecord()
-    {
-        return Testing::WrittenTokens([](CMorvekArchiveBase* archive)
-                                      { return CMorvekID().WriteIntoArchive(archive); });
-    }
-
-    // A node record as files of the version hold it, for a node of the test document at the index without parent,
-    // transform or children; pivot, flags, behaviour and helper counts appear as the version has them.
-    ArchiveTokens VersionedRecord(unsigned version, unsigned index, const CMorvekMatrix& pivot) const
-    {
-        ArchiveTokens tokens{B(true), B(false)};
-        if (version >= 10022)
-        {
-            Append(tokens, {S(L"Part"), B(false)});
-        }
-        Append(tokens, {U(index), S(m_document->UUID().ToText()), U(ENTITY_TRANSFORM_NODE), B(false)});
-        if (version < 10022)
-        {
-            tokens.push_back(S(L"Part"));
-        }
-        Append(tokens, NullIDRecord());
-        Append(tokens, NullIDRecord());
-        Append(tokens, {U(0), U(CMorvekSceneNode::NODE_TYPE_PART)});
-        if (version > 10000)
-        {
-            for (int k = 0; k < 16; ++k)
-            {
-                tokens.push_back(D(pivot.M(k)));
-            }
-        }
-        if (version >= 10031)
-        {
-            tokens.push_back(B(true));
-        }
-        if (version >= 10012)
-        {
-            tokens.push_back(B(false));
-        }
-        if (version >= 10016)
-        {
-            tokens.push_back(U(0));
-        }
-        if (version >= 10026)
-        {
-            tokens.push_back(U(0));
-        }
-        return tokens;
-    }
-
     CMorvekTransformNode* m_parent = nullptr;
     CMorvekTransformNode* m_node = nullptr;
     CMorvekTransform* m_transform = nullptr;
@@ -282,7 +233,8 @@ TEST_F(CMorvekSceneNodeTest, ReadsExactlyTheFieldsEachVersionHolds)
     for (const unsigned version : {10000u, 10011u, 10015u, 10025u, 10030u, 10031u})
     {
         CMorvekTransformNode* node = Node();
-        ArchiveTokens tokens = VersionedRecord(version, node->ID().Index(), pivot);
+        ArchiveTokens tokens =
+            VersionedNodeRecord(version, node->ID(), L"Part", CMorvekSceneNode::NODE_TYPE_PART, pivot, true, true);
         const std::size_t length = tokens.size();
         tokens.push_back(U(0xC0FFEEu));
         const Testing::ScopedLastReadVersion reading(version);

@@ -63,12 +63,6 @@ protected:
         ASSERT_TRUE(node->ReadFromArchive(&archive));
     }
 
-    static ArchiveTokens NullIDRecord()
-    {
-        return Testing::WrittenTokens([](CMorvekArchiveBase* archive)
-                                      { return CMorvekID().WriteIntoArchive(archive); });
-    }
-
     // Every walk from the node and over its document, each of which must end.
     void WalkEverything(CMorvekSceneNode* start, CMorvekSceneNode* inner) const
     {

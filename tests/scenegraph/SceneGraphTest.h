@@ -128,6 +128,62 @@ protected:
         tokens.insert(tokens.end(), more.begin(), more.end());
     }
 
+    static Testing::ArchiveTokens NullIDRecord()
+    {
+        return Testing::WrittenTokens([](CMorvekArchiveBase* archive)
+                                      { return CMorvekID().WriteIntoArchive(archive); });
+    }
+
+    // A node record as files of the version hold it, for the node of the identifier without parent, transform or
+    // children, hidden and with non-renderable geometry not hidden, no behaviour and no helper; the other fields
+    // as given, each present as the version has it.
+    static Testing::ArchiveTokens VersionedNodeRecord(unsigned version, const CMorvekID& id, const CMorvekString& name,
+                                                      CMorvekSceneNode::enumNodeType type, const CMorvekMatrix& pivot,
+                                                      bool fixed, bool hasNonRenderableGeometry)
+    {
+        using Testing::B;
+        using Testing::S;
+        using Testing::U;
+        Testing::ArchiveTokens tokens{B(fixed), B(false)};
+        if (version >= 10022)
+        {
+            Append(tokens, {S(std::wstring(name)), B(false)});
+        }
+        Append(tokens,
+               {U(id.Index()), S(id.DocumentUUID().ToText()), U(static_cast<uint32_t>(id.EntityType())), B(false)});
+        if (version < 10022)
+        {
+            tokens.push_back(S(std::wstring(name)));
+        }
+        Append(tokens, NullIDRecord());
+        Append(tokens, NullIDRecord());
+        Append(tokens, {U(0), U(static_cast<uint32_t>(type))});
+        if (version > 10000)
+        {
+            for (int k = 0; k < 16; ++k)
+            {
+                tokens.push_back(Testing::D(pivot.M(k)));
+            }
+        }
+        if (version >= 10031)
+        {
+            tokens.push_back(B(hasNonRenderableGeometry));
+        }
+        if (version >= 10012)
+        {
+            tokens.push_back(B(false));
+        }
+        if (version >= 10016)
+        {
+            tokens.push_back(U(0));
+        }
+        if (version >= 10026)
+        {
+            tokens.push_back(U(0));
+        }
+        return tokens;
+    }
+
     CMorvekDocument* m_document = nullptr;
 };
 
