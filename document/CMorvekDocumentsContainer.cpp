@@ -128,6 +128,7 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
 {
     std::vector<CMorvekDocument*> documents;
     ListDocuments(documents);
+    PrepareStrings3DForWriteIntoArchive(documents);
     for (CMorvekDocument* document : documents)
     {
         document->PrepareToWriteIntoArchive();
@@ -136,6 +137,8 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
 
 void CMorvekDocumentsContainer::PrepareToWriteIntoArchiveUndo()
 {
+    std::vector<CMorvekDocument*> documents;
+    PrepareStrings3DForWriteIntoArchiveUndo(documents);
     // Every filed document, not only the listed ones: one that left the list since the preparation (made a
     // material library) would otherwise stay compacted; the undo of a document not prepared does nothing.
     for (const auto& [uuid, document] : m_documents)

@@ -64,10 +64,15 @@ public:
     // Appends, in UUID order, the documents that are written: all but the scratch and sample documents and the
     // material libraries.
     void ListDocuments(std::vector<CMorvekDocument*>& documents) const;
-    // Brackets a write of the listed documents (ListDocuments): each document's preparation, in list order, and
-    // each document's undo.
+    // Brackets a write of the listed documents (ListDocuments): the numbering of their 3D characters and each
+    // document's preparation, in list order; then the numbering's undo and each document's undo.
     void PrepareToWriteIntoArchive();
     void PrepareToWriteIntoArchiveUndo();
+    // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders,
+    // each string's counter becoming n + 1, and saves what they had (defined with the 3D strings). The undo puts
+    // the saved orders and counters back and forgets the numbering; it does not read the vector.
+    void PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents);
+    void PrepareStrings3DForWriteIntoArchiveUndo(std::vector<CMorvekDocument*>& documents);
     // The fresh UUID that replaces a UUID read from a file; the same one for every occurrence until the
     // replacement table is emptied at the start of the next file read.
     CMorvekUUID ReplacedUUID(CMorvekUUID uuid);
@@ -111,6 +116,9 @@ private:
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
 
     bool PerformReadFromArchive(CMorvekArchiveBase* archive);
+    // What files older than the library need once they are in: 3D strings join their styles' sets (before
+    // 10015), and inline styles become styles (before 10009).
+    void FixOlderVersions();
     // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.
     CMorvekDocument* MakeDocument(bool initialize);
     // The sample document under the UUID, made and recorded there when the UUID is nil.

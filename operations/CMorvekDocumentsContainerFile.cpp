@@ -7,6 +7,8 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekID.h"
+#include "text/CMorvekString3D.h"
+#include "text/CMorvekString3DInfo.h"
 
 #include <set>
 
@@ -15,6 +17,11 @@ namespace Morvek
 
 namespace
 {
+
+// Files before 10015 do not list a style's strings in the style; files before 10009 keep each string's style in
+// the string itself.
+constexpr uint32_t kVersionListingStylesStrings = 10015;
+constexpr uint32_t kVersionWithStylesOfTheirOwn = 10009;
 
 // Turns identifier registration on for the read and off on every way out of it, exceptions included: left on,
 // every identifier made afterwards would register for a resolution that never comes.
@@ -57,8 +64,41 @@ bool CMorvekDocumentsContainer::WriteIntoArchive(CMorvekArchiveBase* archive) co
 
 bool CMorvekDocumentsContainer::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const ReadingFileScope scope;
-    return PerformReadFromArchive(archive);
+    bool read = false;
+    {
+        const ReadingFileScope scope;
+        read = PerformReadFromArchive(archive);
+    }
+    // Also after a failed read: what was read is in the container and is used as it is.
+    FixOlderVersions();
+    return read;
+}
+
+void CMorvekDocumentsContainer::FixOlderVersions()
+{
+    if (m_lastReadVersion >= kVersionListingStylesStrings)
+    {
+        return;
+    }
+    for (const auto& [uuid, document] : m_documents)
+    {
+        for (unsigned index = 1; index < document->TableSize(ENTITY_STRING_3D); ++index)
+        {
+            auto* string = dynamic_cast<CMorvekString3D*>(document->String3D(index));
+            if (string == nullptr)
+            {
+                continue;
+            }
+            if (m_lastReadVersion < kVersionWithStylesOfTheirOwn)
+            {
+                string->AdoptInlineStyle();
+            }
+            if (CMorvekString3DInfo* style = string->String3DInfo())
+            {
+                style->AddString3DToStrings3DReferencingThisString3DInfo(string);
+            }
+        }
+    }
 }
 
 bool CMorvekDocumentsContainer::PerformReadFromArchive(CMorvekArchiveBase* archive)

@@ -15,6 +15,8 @@
 #include "support/FreshContainerTest.h"
 #include "support/RecordChecks.h"
 #include "support/TokenArchive.h"
+#include "text/CMorvekChar3D.h"
+#include "text/CMorvekString3D.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,54 @@ TEST_F(SceneFileTest, AReadStoppedAnywhereLeavesNoReadingStateBehind)
         { return CMorvekDocumentsContainer::DocumentsContainer()->ReadFromArchive(archive); },
         tokens));
     EXPECT_NE(CMorvekTransformNode::Create(nullptr), nullptr) << "the container is usable afterwards";
+}
+
+// While written, the characters of each string carry the orders 1 to n in the order of their own orders, which
+// they get back afterwards; a file read back holds the numbered characters.
+TEST_F(SceneFileTest, CharactersAreWrittenNumberedFromOne)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    CMorvekString3D* string = CMorvekString3D::Create(document);
+    const std::vector<uint32_t> own_orders = {9, 4, 6};
+    std::vector<CMorvekChar3D*> characters;
+    for (const uint32_t order : own_orders)
+    {
+        CMorvekChar3D* character = CMorvekChar3D::Create(document);
+        character->SetParent(string);
+        character->SetOwnerString3DID(string->ID());
+        character->SetChar(static_cast<wchar_t>(L'A' + characters.size()));
+        character->SetOrder(order);
+        characters.push_back(character);
+    }
+    CMorvekChar3D* deleted = CMorvekChar3D::Create(document);
+    deleted->SetOwnerString3DID(string->ID());
+    deleted->SetOrder(1);
+    deleted->MarkAsDeleted(true);
+    string->SetMaxOrder(10);
+
+    Container()->PrepareToWriteIntoArchive();
+    EXPECT_EQ(characters[0]->Order(), 3U);
+    EXPECT_EQ(characters[1]->Order(), 1U);
+    EXPECT_EQ(characters[2]->Order(), 2U);
+    EXPECT_EQ(string->MaxOrder(), 4U) << "the deleted character is not counted";
+    TokenArchive archive;
+    ASSERT_TRUE(Container()->WriteIntoArchive(&archive));
+    Container()->PrepareToWriteIntoArchiveUndo();
+    for (size_t i = 0; i < characters.size(); ++i)
+    {
+        EXPECT_EQ(characters[i]->Order(), own_orders[i]);
+    }
+    EXPECT_EQ(deleted->Order(), 1U);
+    EXPECT_EQ(string->MaxOrder(), 10U);
+
+    TokenArchive reader(archive.Tokens());
+    ASSERT_TRUE(Container()->ReadFromArchive(&reader));
+    CMorvekDocument* read = Container()->At(Container()->ReplacedUUID(document->UUID()));
+    ASSERT_NE(read, nullptr);
+    auto* read_string = dynamic_cast<CMorvekString3D*>(read->String3D(1));
+    ASSERT_NE(read_string, nullptr);
+    EXPECT_EQ(std::wstring(read_string->String(true)), L"BCA");
+    EXPECT_EQ(read_string->MaxOrder(), 4U);
 }
 
 } // namespace
