@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekBSpline.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -174,6 +175,18 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
         CMorvek3DVertex placed = origin;
         placed.ModifyByTransform(world);
         AccumulateNearestPoint(best, origin.ComputeDistanceToPlane(planePoint, planeNormal, world), placed, 1);
+        return;
+    }
+    if (const auto* spline = dynamic_cast<const CMorvekBSpline*>(this))
+    {
+        // Each control point's position is placed once and measured where it lies.
+        const CMorvekMatrix identity;
+        const std::uint64_t count = spline->ControlPointsCount();
+        for (std::uint64_t k = 0; k < count; ++k)
+        {
+            const CMorvek3DVertex placed = spline->ControlPointAt(k)->Point() * world;
+            AccumulateNearestPoint(best, placed.ComputeDistanceToPlane(planePoint, planeNormal, identity), placed, 1);
+        }
         return;
     }
     const CMorvekDocument* definition = DefinitionDocument();

@@ -4,6 +4,8 @@
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalk.h"
 
+#include <unordered_set>
+
 namespace Morvek
 {
 
@@ -32,6 +34,30 @@ void CMorvekTransform::ListSceneNodesReferencingThisTransform(std::vector<CMorve
         if (node != nullptr && !(skipDeleted && node->IsDeleted()))
         {
             out.push_back(node);
+        }
+    }
+}
+
+void CMorvekTransform::ListAllEntitiesThisTransformAffect(std::vector<CMorvekEntity*>& out, unsigned int kinds)
+{
+    std::vector<CMorvekSceneNode*> nodes;
+    ListSceneNodesReferencingThisTransform(nodes, false);
+    std::unordered_set<const CMorvekEntity*> seen;
+    std::vector<CMorvekEntity*> found;
+    for (CMorvekSceneNode* node : nodes)
+    {
+        found.clear();
+        node->ListAllReferencedEntities(found, kinds);
+        if ((static_cast<unsigned int>(node->EntityType()) & kinds) != 0)
+        {
+            found.push_back(node);
+        }
+        for (CMorvekEntity* entity : found)
+        {
+            if (seen.insert(entity).second)
+            {
+                out.push_back(entity);
+            }
         }
     }
 }
