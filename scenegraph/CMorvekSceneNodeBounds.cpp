@@ -179,13 +179,15 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
     }
     if (const auto* spline = dynamic_cast<const CMorvekBSpline*>(this))
     {
-        // Each control point's position is placed once and measured where it lies.
-        const CMorvekMatrix identity;
+        // Each control point's position is placed once, in one vertex reused for all, and measured where it lies.
+        CMorvek3DVertex placed;
         const std::uint64_t count = spline->ControlPointsCount();
         for (std::uint64_t k = 0; k < count; ++k)
         {
-            const CMorvek3DVertex placed = spline->ControlPointAt(k)->Point() * world;
-            AccumulateNearestPoint(best, placed.ComputeDistanceToPlane(planePoint, planeNormal, identity), placed, 1);
+            const CMorvekPoint3& point = spline->ControlPointAt(k)->Point().Point();
+            placed.SetXYZ(point.x, point.y, point.z);
+            placed.ModifyByTransform(world);
+            AccumulateNearestPoint(best, placed.DistanceToPlane(planePoint, planeNormal), placed, 1);
         }
         return;
     }
