@@ -190,14 +190,19 @@ void CMorvek3DVertex::ProjectPointToPlane(const CMorvek3DVertex& origin, const C
 double CMorvek3DVertex::ComputeDistanceToPlane(const CMorvek3DVertex& origin, const CMorvek3DVertex& normal,
                                                const CMorvekMatrix& matrix) const
 {
+    CMorvek3DVertex point(*this);
+    point.ModifyByTransform(matrix);
+    return point.DistanceToPlane(origin, normal);
+}
+
+double CMorvek3DVertex::DistanceToPlane(const CMorvek3DVertex& origin, const CMorvek3DVertex& normal) const
+{
     const double length = normal.Length();
     if (!(length >= kShortestNormalizable))
     {
         return 0.0;
     }
-    CMorvek3DVertex point(*this);
-    point.ModifyByTransform(matrix);
-    return (point.m_point - origin.m_point).Dot(normal.m_point) / length;
+    return (m_point - origin.m_point).Dot(normal.m_point) / length;
 }
 
 bool CMorvek3DVertex::operator==(const CMorvek3DVertex& other) const

@@ -70,6 +70,8 @@ public:
     // normal, positive on the side the normal points to; 0 for a normal shorter than 1e-9.
     double ComputeDistanceToPlane(const CMorvek3DVertex& origin, const CMorvek3DVertex& normal,
                                   const CMorvekMatrix& matrix) const;
+    // The same distance for this point as it stands, without a matrix (for points already placed).
+    double DistanceToPlane(const CMorvek3DVertex& origin, const CMorvek3DVertex& normal) const;
 
     // Exact comparison; the order is lexicographic on x, y, z.
     bool operator==(const CMorvek3DVertex& other) const;

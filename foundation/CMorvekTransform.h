@@ -93,6 +93,10 @@ public:
     // transform are or hold, deleted ones included; the vector is not emptied first. Defined with those classes.
     void ListAll3DObjectsThisTransformAffect(std::vector<CMorvek3DObject*>& out);
     void ListAllLightSourcesThisTransformAffect(std::vector<CMorvekLightSource*>& out);
+    // The walk behind both: appends, once each in the order first found, every entity of the kinds (a mask of
+    // enumEntityType bits) below each node using the transform (in address order), then the node itself when of
+    // those kinds; deleted ones included, the vector not emptied first. Defined with the scene nodes.
+    void ListAllEntitiesThisTransformAffect(std::vector<CMorvekEntity*>& out, unsigned int kinds);
 
 private:
     CMorvekTransform();

@@ -7,6 +7,7 @@
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekBSpline.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -189,6 +190,20 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
     if (const auto* object = dynamic_cast<const CMorvek3DObject*>(this))
     {
         AccumulateUsedVertices(object->Geometry(), planePoint, planeNormal, world, best);
+        return;
+    }
+    if (const auto* spline = dynamic_cast<const CMorvekBSpline*>(this))
+    {
+        // Each control point's position is placed once, in one vertex reused for all, and measured where it lies.
+        CMorvek3DVertex placed;
+        const std::uint64_t count = spline->ControlPointsCount();
+        for (std::uint64_t k = 0; k < count; ++k)
+        {
+            const CMorvekPoint3& point = spline->ControlPointAt(k)->Point().Point();
+            placed.SetXYZ(point.x, point.y, point.z);
+            placed.ModifyByTransform(world);
+            AccumulateNearestPoint(best, placed.DistanceToPlane(planePoint, planeNormal), placed, 1);
+        }
         return;
     }
     const CMorvekDocument* definition = DefinitionDocument();

@@ -5,7 +5,7 @@
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalk.h"
 
-#include <set>
+#include <unordered_set>
 
 namespace Morvek
 {
@@ -41,24 +41,36 @@ void CMorvekTransform::ListSceneNodesReferencingThisTransform(std::vector<CMorve
 
 void CMorvekTransform::ListAll3DObjectsThisTransformAffect(std::vector<CMorvek3DObject*>& out)
 {
+    std::vector<CMorvekEntity*> affected;
+    ListAllEntitiesThisTransformAffect(affected, ENTITY_3D_OBJECT | ENTITY_CHAR_3D);
+    for (CMorvekEntity* entity : affected)
+    {
+        if (auto* object = dynamic_cast<CMorvek3DObject*>(entity))
+        {
+            out.push_back(object);
+        }
+    }
+}
+
+void CMorvekTransform::ListAllEntitiesThisTransformAffect(std::vector<CMorvekEntity*>& out, unsigned int kinds)
+{
     std::vector<CMorvekSceneNode*> nodes;
     ListSceneNodesReferencingThisTransform(nodes, false);
-    std::set<const CMorvek3DObject*> seen;
-    for (const CMorvekSceneNode* node : nodes)
+    std::unordered_set<const CMorvekEntity*> seen;
+    std::vector<CMorvekEntity*> found;
+    for (CMorvekSceneNode* node : nodes)
     {
-        std::vector<CMorvekEntity*> found;
-        node->ListAllReferencedEntities(found, ENTITY_3D_OBJECT | ENTITY_CHAR_3D);
-        const enumEntityType kind = node->EntityType();
-        if (kind == ENTITY_3D_OBJECT || kind == ENTITY_CHAR_3D)
+        found.clear();
+        node->ListAllReferencedEntities(found, kinds);
+        if ((static_cast<unsigned int>(node->EntityType()) & kinds) != 0)
         {
-            found.push_back(const_cast<CMorvekSceneNode*>(node));
+            found.push_back(node);
         }
         for (CMorvekEntity* entity : found)
         {
-            auto* object = dynamic_cast<CMorvek3DObject*>(entity);
-            if (object != nullptr && seen.insert(object).second)
+            if (seen.insert(entity).second)
             {
-                out.push_back(object);
+                out.push_back(entity);
             }
         }
     }
