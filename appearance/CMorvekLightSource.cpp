@@ -2,6 +2,7 @@
 
 #include "appearance/CMorvekBasicLight.h"
 #include "appearance/CMorvekLight.h"
+#include "appearance/CMorvekTablesCollection.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
@@ -254,6 +255,22 @@ void CMorvekTransform::ListAllLightSourcesThisTransformAffect(std::vector<CMorve
             out.push_back(source);
         }
     }
+}
+
+std::uint64_t CMorvekTablesCollection::Add(CMorvekLightSource* source, const CMorvekMatrix& world)
+{
+    if (source == nullptr)
+    {
+        return 0;
+    }
+    lightMatrices.push_back(world);
+    lightSourceNodes.push_back(source);
+    CMorvekLight* light = source->Light();
+    if (light != nullptr && lightSet.insert(light).second)
+    {
+        lights.push_back(light);
+    }
+    return lightSourceNodes.size() - 1;
 }
 
 } // namespace Morvek

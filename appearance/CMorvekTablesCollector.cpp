@@ -1,6 +1,7 @@
 #include "appearance/CMorvekTablesCollector.h"
 
 #include "appearance/CMorvekDecal.h"
+#include "appearance/CMorvekLightSource.h"
 #include "scenegraph/CMorvek3DObject.h"
 
 #include <cassert>
@@ -31,6 +32,10 @@ bool CMorvekTablesCollector::Apply(CMorvekSceneNode* node, CMorvekMatrix& world,
     auto* object = dynamic_cast<CMorvek3DObject*>(node);
     if (object == nullptr)
     {
+        if (auto* source = dynamic_cast<CMorvekLightSource*>(node))
+        {
+            m_collection->Add(source, world);
+        }
         return true;
     }
     const CMorvekDecal* decal = m_collections != nullptr ? object->Decal(0) : nullptr;

@@ -1,4 +1,6 @@
 #include "appearance/CMorvekTablesCollection.h"
+#include "appearance/CMorvekLight.h"
+#include "appearance/CMorvekLightSource.h"
 
 #include "appearance/CMorvekTablesCollector.h"
 #include "geometry/CMorvekPolygonsTable.h"
@@ -217,6 +219,35 @@ TEST_F(CMorvekTablesCollectorTest, RoutesObjectsAndPrunesWhatIsNotShown)
     // Without a list every object goes to the main collection, which is not emptied first.
     m_document->LoadIntoTablesCollection(main, CMorvekMatrix(), nullptr);
     EXPECT_EQ(main.objects.size(), 3u + 5u);
+}
+
+// Light sources are collected with their world matrices; two placing one light give one light.
+TEST_F(CMorvekTablesCollectorTest, LightSourcesJoinWithTheirDistinctLights)
+{
+    CMorvekTransformNode* root = Node();
+    Place(root, CMorvekMatrix::CreateTranslation(0, 2, 0));
+    CMorvekLight* light = CMorvekLight::Create(m_document, L"CMorvekBasicPointLight");
+    std::vector<CMorvekLightSource*> sources;
+    for (int k = 0; k < 2; ++k)
+    {
+        CMorvekLightSource* source = CMorvekLightSource::Create(m_document, true);
+        source->SetLight(light);
+        source->SetParent(root);
+        sources.push_back(source);
+    }
+    CMorvekLightSource* hidden = CMorvekLightSource::Create(m_document, true);
+    hidden->SetLight(CMorvekLight::Create(m_document, L"CMorvekBasicPointLight"));
+    hidden->SetParent(root);
+    hidden->Hide();
+
+    CMorvekTablesCollection collection;
+    m_document->LoadIntoTablesCollection(collection, CMorvekMatrix(), nullptr);
+    EXPECT_EQ(collection.lightSourceNodes, sources);
+    EXPECT_EQ(collection.lights, std::vector<CMorvekLight*>{light});
+    ASSERT_EQ(collection.lightMatrices.size(), 2u);
+    EXPECT_EQ(collection.lightMatrices[1], CMorvekMatrix::CreateTranslation(0, 2, 0));
+    EXPECT_EQ(collection.Add(static_cast<CMorvekLightSource*>(nullptr), CMorvekMatrix()), 0u);
+    EXPECT_EQ(collection.lightSourceNodes.size(), 2u);
 }
 
 // A definition document is collected once per placement, each time with the placement's matrix.
