@@ -7,10 +7,12 @@
 #include "foundation/CMorvekUnit.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
+#include "foundation/enumTextureType.h"
 
 #include <array>
 #include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -20,6 +22,7 @@ namespace Morvek
 
 class CMorvek3DObject;
 class CMorvekArchiveBase;
+class CMorvekBasicGeneralMaterial;
 class CMorvekCamera;
 class CMorvekDocumentInstance;
 class CMorvekDocumentsContainer;
@@ -30,6 +33,8 @@ class CMorvekMatrix;
 class CMorvekSceneNode;
 class CMorvekString;
 class CMorvekTablesCollection;
+class CMorvekTexture;
+class CMorvekTextureAttributesBake;
 class CMorvekVerticiesNormalsTable;
 
 // The store of one scene: a table of entities per entity kind. An entity's index is its position in the table
@@ -222,6 +227,23 @@ public:
     // CMorvek3DObject::GuaranteeCorrectNormals over the roots.
     std::vector<CMorvekVerticiesNormalsTable*> GuaranteeCorrectNormals();
 
+    // Bakes the angle and scales of each material's diffuse texture into the texture coordinates of the 3D
+    // objects using it, here and in the definition documents of the instances, each document once, then gives
+    // exactly the textures so baked neutral attributes. A table another object also uses, live or deleted, of
+    // any document, is first copied for the object. An appearance whose baked texture could not be made neutral
+    // again is not baked, so that a second call never bakes twice.
+    void ApplyTexturesAttributes();
+    // Gives every texture of every material the scene references, empty ones included, the folder.
+    void SetTexturesPath(CMorvekString path);
+    // Appends the textures (those with a file name, or all) of the materials ListAllReferencedMaterials lists,
+    // in its order; the pointers address the materials' own textures.
+    void ListAllReferencedTextures(std::vector<CMorvekTexture*>& out, bool all, bool excludeDeleted,
+                                   bool onlyUsedByObjects);
+    // Inserts a copy of each such texture with its material; either flag turns both filters on. Textures the
+    // texture order finds equivalent keep the order they were listed in.
+    void ListAllReferencedTextures(std::multimap<CMorvekTexture, CMorvekMaterial*>& out, bool all, bool excludeDeleted,
+                                   bool onlyUsedByObjects);
+
     // ---- Writing: a write is bracketed by the preparation and its undo.
 
     // Compacts every table but the 3D-string information: slot 0 becomes null and the live entities follow in
@@ -274,6 +296,13 @@ private:
     // Makes each node from node upward an assembly (when asked) and folds it, for as many steps as the document
     // has node slots, so that a parent chain read from a file that loops ends.
     void FixAncestors(CMorvekSceneNode* node, bool makeAssemblies, std::set<CMorvekSceneNode*>* handled);
+    // The halves of ApplyTexturesAttributes, each guarded by its flag, which it sets while clearing the other's.
+    void UseTexturesAttributes(CMorvekTextureAttributesBake& bake);
+    void ResetTexturesAttributes(CMorvekTextureAttributesBake& bake);
+    // Bakes the material's texture of the type into the object's coordinates (only a diffuse texture with a file
+    // name is ever baked); true when coordinates were baked.
+    static bool UseTextureAttributesIn(CMorvek3DObject* object, const CMorvekBasicGeneralMaterial* material,
+                                       enumTextureType type);
 
     // A table as it was before the write preparation, and the length of its compacted form.
     struct SavedTable

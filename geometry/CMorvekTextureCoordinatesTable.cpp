@@ -159,6 +159,13 @@ std::uint64_t CMorvekTextureCoordinatesTable::ReferenceCount() const
     return count;
 }
 
+bool CMorvekTextureCoordinatesTable::HasUsersOtherThan(const CMorvekEntity& user) const
+{
+    // The elements are distinct and name existing entities, so the count decides without resolving any.
+    const std::size_t count = m_users.Count();
+    return count > 1 || (count == 1 && !m_users.Contains(user.ID()));
+}
+
 CMorvekBasicTextureCoordinatesTable* CMorvekTextureCoordinatesTable::BasicTable() const
 {
     return m_storage.Active();

@@ -67,6 +67,8 @@ public:
 
     // The users that resolve and are not deleted, of any class.
     std::uint64_t ReferenceCount() const;
+    // Whether any entity but the one given uses the table, deleted users included.
+    bool HasUsersOtherThan(const CMorvekEntity& user) const;
     // The users that resolve to 3D objects, in identifier order, deleted ones included.
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisTable() const;
     // Null does nothing; an object is listed once. Defined with the 3D objects.

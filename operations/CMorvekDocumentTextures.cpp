@@ -1,0 +1,184 @@
+// The document's texture attributes baked into texture coordinates, and the textures its scene references.
+#include "document/CMorvekDocument.h"
+
+#include "appearance/CMorvekBasicGeneralMaterial.h"
+#include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekTexture.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "operations/CMorvekTextureAttributesBake.h"
+#include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekSceneNode.h"
+
+#include <cmath>
+
+namespace Morvek
+{
+namespace
+{
+
+// Angles this small are not worth turning the coordinates by.
+constexpr double kSmallestAngle = 1e-9;
+
+// The definition documents the document's instances place, from slot 1, once per instance.
+template <typename Visit> void ForEachDefinition(const CMorvekDocument& document, Visit visit)
+{
+    for (unsigned index = 1; index < document.TableSize(ENTITY_DOCUMENT_INSTANCE); ++index)
+    {
+        const auto* instance = dynamic_cast<const CMorvekSceneNode*>(document.DocumentsInstances(index));
+        if (CMorvekDocument* definition = instance != nullptr ? instance->DefinitionDocument() : nullptr)
+        {
+            visit(*definition);
+        }
+    }
+}
+
+// Each texture, with its material, of the materials ListAllReferencedMaterials lists.
+template <typename Visit>
+void ForEachReferencedTexture(CMorvekDocument& document, bool all, bool excludeDeleted, bool onlyUsedByObjects,
+                              Visit visit)
+{
+    std::vector<CMorvekMaterial*> materials;
+    document.ListAllReferencedMaterials(materials, excludeDeleted, onlyUsedByObjects);
+    std::vector<CMorvekTexture*> textures;
+    for (CMorvekMaterial* material : materials)
+    {
+        if (material == nullptr)
+        {
+            continue;
+        }
+        textures.clear();
+        material->BasicMaterial()->ListTextures(textures, all);
+        for (CMorvekTexture* texture : textures)
+        {
+            visit(texture, material);
+        }
+    }
+}
+
+} // namespace
+
+void CMorvekDocument::ApplyTexturesAttributes()
+{
+    CMorvekTextureAttributesBake bake;
+    UseTexturesAttributes(bake);
+    ResetTexturesAttributes(bake);
+}
+
+void CMorvekDocument::UseTexturesAttributes(CMorvekTextureAttributesBake& bake)
+{
+    if (m_textureAttributesUsed)
+    {
+        return;
+    }
+    m_textureAttributesUsed = true;
+    m_textureAttributesReset = false;
+
+    // Deleted and hidden objects are baked too, so that restoring or showing one shows its texture as before.
+    for (unsigned index = 0; index < TableSize(ENTITY_3D_OBJECT); ++index)
+    {
+        auto* object = dynamic_cast<CMorvek3DObject*>(Objects(index));
+        CMorvekMaterial* material = object != nullptr ? object->Material() : nullptr;
+        if (material == nullptr)
+        {
+            continue;
+        }
+        const CMorvekBasicGeneralMaterial* look = bake.Approximation(*material);
+        if (look != nullptr && UseTextureAttributesIn(object, look, TextureDiffuse))
+        {
+            bake.MarkBaked(material);
+        }
+    }
+    ForEachDefinition(*this,
+                      [&bake](CMorvekDocument& definition)
+                      {
+                          if (!definition.m_textureAttributesUsed)
+                          {
+                              definition.UseTexturesAttributes(bake);
+                          }
+                      });
+}
+
+void CMorvekDocument::ResetTexturesAttributes(CMorvekTextureAttributesBake& bake)
+{
+    if (m_textureAttributesReset)
+    {
+        return;
+    }
+    m_textureAttributesReset = true;
+    m_textureAttributesUsed = false;
+
+    // Exactly what was baked, wherever its material lives: a material only 3D characters or decal objects use,
+    // or one of another document, then neither loses attributes nor keeps them baked.
+    bake.ResetBaked();
+    ForEachDefinition(*this,
+                      [&bake](CMorvekDocument& definition)
+                      {
+                          if (!definition.m_textureAttributesReset)
+                          {
+                              definition.ResetTexturesAttributes(bake);
+                          }
+                      });
+}
+
+bool CMorvekDocument::UseTextureAttributesIn(CMorvek3DObject* object, const CMorvekBasicGeneralMaterial* material,
+                                             enumTextureType type)
+{
+    const CMorvekTexture& texture = material->Texture(type);
+    if (type != TextureDiffuse || texture.IsEmpty())
+    {
+        return false;
+    }
+    CMorvekTextureCoordinatesTable* table = object->TextureCoordinatesTable(TextureDiffuse);
+    if (table == nullptr)
+    {
+        return false;
+    }
+    const double angle = texture.Angle();
+    const double su = texture.UScale();
+    const double sv = texture.VScale();
+
+    // Any other user, deleted or of another document, keeps the table as it is: a deleted user that changed a
+    // shared table in place would bake the coordinates of the live ones.
+    if (table->HasUsersOtherThan(*object))
+    {
+        CMorvekDocument* home = CMorvekDocumentsContainer::DocumentsContainer()->At(table->ID().DocumentUUID());
+        CMorvekTextureCoordinatesTable* copy = table->CreateCopy(home);
+        if (copy == nullptr)
+        {
+            return false;
+        }
+        object->SetTextureCoordinatesTable(copy, TextureDiffuse);
+        table = copy;
+    }
+    table->Scale(su, sv);
+    if (std::abs(angle) > kSmallestAngle)
+    {
+        table->Rotate(angle);
+    }
+    return true;
+}
+
+void CMorvekDocument::SetTexturesPath(CMorvekString path)
+{
+    ForEachReferencedTexture(*this, true, false, false,
+                             [&path](CMorvekTexture* texture, CMorvekMaterial*) { texture->SetPath(path); });
+}
+
+void CMorvekDocument::ListAllReferencedTextures(std::vector<CMorvekTexture*>& out, bool all, bool excludeDeleted,
+                                                bool onlyUsedByObjects)
+{
+    ForEachReferencedTexture(*this, all, excludeDeleted, onlyUsedByObjects,
+                             [&out](CMorvekTexture* texture, CMorvekMaterial*) { out.push_back(texture); });
+}
+
+void CMorvekDocument::ListAllReferencedTextures(std::multimap<CMorvekTexture, CMorvekMaterial*>& out, bool all,
+                                                bool excludeDeleted, bool onlyUsedByObjects)
+{
+    const bool filtered = excludeDeleted || onlyUsedByObjects;
+    ForEachReferencedTexture(*this, all, filtered, filtered,
+                             [&out](CMorvekTexture* texture, CMorvekMaterial* material)
+                             { out.emplace(*texture, material); });
+}
+
+} // namespace Morvek
