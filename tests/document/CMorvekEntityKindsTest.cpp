@@ -61,8 +61,8 @@ class CMorvekEntityKindsLookupTest : public FreshContainerTest
 
 TEST_F(CMorvekEntityKindsLookupTest, NumbersThatAreNoRegisteredKindFindNothing)
 {
-    // No bit, two bits, the first bit past the known kinds, the sign bit, and a known kind not registered yet.
-    for (const std::uint32_t number : {0u, 3u, 0x400000u, 0x80000000u, std::uint32_t{ENTITY_BSPLINE}})
+    // No bit, two bits, the first bit past the known kinds and the sign bit.
+    for (const std::uint32_t number : {0u, 3u, 0x400000u, 0x80000000u})
     {
         EXPECT_EQ(CMorvekEntityKinds::Find(number), nullptr) << number;
     }
@@ -102,7 +102,7 @@ TEST_F(CMorvekEntityKindsLookupTest, RegisterRefusesTakenKindsUnknownBitsAndMiss
     EXPECT_FALSE(CMorvekEntityKinds::Register(unknown));
     const CMorvekEntityKind incomplete{ENTITY_BSPLINE, "BSpline", &IsNothing, nullptr, &MakeNothing};
     EXPECT_FALSE(CMorvekEntityKinds::Register(incomplete));
-    EXPECT_EQ(CMorvekEntityKinds::Find(ENTITY_BSPLINE), nullptr);
+    EXPECT_EQ(std::string(CMorvekEntityKinds::Find(ENTITY_BSPLINE)->className), "CMorvekBSpline");
 }
 
 } // namespace
