@@ -290,19 +290,31 @@ void CMorvekDecalObject::Place(int index, CMorvek3DVertex point, CMorvek3DVertex
     }
 }
 
+const CMorvekDecalObject::Mark* CMorvekDecalObject::MarkAt(int index) const
+{
+    if (index < -1 || index >= kCornerCount)
+    {
+        return nullptr;
+    }
+    return &m_marks[static_cast<std::size_t>(index < 0 ? kCentre : index)];
+}
+
 CMorvek3DVertex CMorvekDecalObject::CornerPoint(int index) const
 {
-    return index >= -1 && index < kCornerCount ? m_marks[index < 0 ? kCentre : index].point : CMorvek3DVertex(0, 0, 0);
+    const Mark* mark = MarkAt(index);
+    return mark != nullptr ? mark->point : CMorvek3DVertex(0, 0, 0);
 }
 
 CMorvek3DVertex CMorvekDecalObject::CornerNormal(int index) const
 {
-    return index >= -1 && index < kCornerCount ? m_marks[index < 0 ? kCentre : index].normal : CMorvek3DVertex(0, 0, 0);
+    const Mark* mark = MarkAt(index);
+    return mark != nullptr ? mark->normal : CMorvek3DVertex(0, 0, 0);
 }
 
 bool CMorvekDecalObject::IsCornerSet(int index) const
 {
-    return index >= -1 && index < kCornerCount && m_marks[index < 0 ? kCentre : index].set;
+    const Mark* mark = MarkAt(index);
+    return mark != nullptr && mark->set;
 }
 
 double CMorvekDecalObject::Extent() const

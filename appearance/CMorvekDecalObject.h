@@ -92,6 +92,9 @@ private:
     };
     static constexpr int kCentre = 4;
 
+    // Index -1 the centre, 0 to 3 the corners; null for any other.
+    const Mark* MarkAt(int index) const;
+
     void Place(int mark, CMorvek3DVertex point, CMorvek3DVertex normal, const CMorvekColor& color, bool notify,
                bool inLocalSpace);
     // Every field but the helpers, which are the list's own at the positions of other's.
