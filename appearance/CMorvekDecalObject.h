@@ -23,8 +23,9 @@ class CMorvekColor;
 // from the corners; whoever places one may have the process's event watcher told.
 //
 // The helpers belong to the node's list; the object holds counted references to the five it marks, so that none
-// outlives a list that a read rebuilt. Only the document makes decal objects: as its default, and one per record
-// when reading. A copy of a scene tree holds a plain 3D object in its place.
+// outlives a list that a read rebuilt. There is no Create: a document makes its default decal object and one per
+// record it reads, each constructed empty and then stored. A copy of a scene tree holds a plain 3D object in its
+// place.
 class MORVEK_EXPORT CMorvekDecalObject : public CMorvek3DObject
 {
 public:
@@ -37,7 +38,7 @@ public:
     CMorvekDecalObject& operator=(const CMorvekDecalObject& other);
     // The helpers stay in the node's list.
     ~CMorvekDecalObject() override;
-    // There is no Create: whoever makes a decal object files it in a document, which then owns it.
+    // Whoever constructs a decal object files it in a document this way, which then owns it.
     using CMorvekEntity::Store;
 
     // The 3D-object record; the centre point and direction; the right vector, then the up vector; the three values
