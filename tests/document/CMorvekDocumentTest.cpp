@@ -55,7 +55,7 @@ constexpr TableCase kTables[] = {
     {ENTITY_STRING_3D_INFO, &CMorvekDocument::String3DInfo, true},
     {ENTITY_MATERIAL_GROUP, &CMorvekDocument::MaterialGroup, true},
     {ENTITY_SECTION_PLANE, &CMorvekDocument::SectionPlane, true},
-    {ENTITY_DECAL_OBJECT, &CMorvekDocument::DecalObject, false},
+    {ENTITY_DECAL_OBJECT, &CMorvekDocument::DecalObject, true},
 };
 
 class CMorvekDocumentTablesTest : public FreshContainerTest, public ::testing::WithParamInterface<TableCase>

@@ -29,6 +29,7 @@ constexpr RegisteredKind kRegisteredKinds[] = {
     {ENTITY_VERTICES_NORMALS_TABLE, "CMorvekVerticiesNormalsTable"},
     {ENTITY_POLYGONS_TABLE, "CMorvekPolygonsTable"},
     {ENTITY_TEXTURE_COORDINATES_TABLE, "CMorvekTextureCoordinatesTable"},
+    {ENTITY_DECAL_OBJECT, "CMorvekDecalObject"},
 };
 
 class CMorvekEntityKindsTest : public FreshContainerTest, public ::testing::WithParamInterface<RegisteredKind>
