@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -152,14 +153,16 @@ void BM_WriteSceneFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteSceneFile)->Unit(benchmark::kMillisecond);
 
-// The floor of writing: the file made and its bytes handed over in one write.
+// The floor of writing: bytes of the file's size made in fresh memory, as an archive makes its own, then the file
+// made and the bytes handed over in one write. On a loaded machine, touching fresh memory can cost as much as the
+// system call, so a floor that reused one buffer would hide it from one side only.
 void BM_WriteFloor(benchmark::State& state)
 {
     const SceneFile& scene = Scene();
     const std::string path = scene.folder.File("floor.bin");
-    const std::string bytes(scene.byte_count, '\x5a');
     for (auto _ : state)
     {
+        const std::string bytes(scene.byte_count, '\x5a');
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const bool written = file >= 0 && ::write(file, bytes.data(), bytes.size()) == ssize_t(bytes.size());
         if (file < 0 || ::close(file) != 0 || !written)
@@ -193,21 +196,21 @@ void BM_ReadSceneFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadSceneFile)->Unit(benchmark::kMillisecond);
 
-// The floor of reading: the file opened and its bytes taken in one read, into a buffer that is there already.
+// The floor of reading: the file opened and its bytes taken in one read into fresh memory of its size.
 void BM_ReadFloor(benchmark::State& state)
 {
     const SceneFile& scene = Scene();
-    std::string bytes(scene.byte_count, '\0');
     for (auto _ : state)
     {
+        const std::unique_ptr<char[]> bytes(new char[scene.byte_count]);
         const int file = ::open(scene.path.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool read = file >= 0 && ::read(file, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        const bool read = file >= 0 && ::read(file, bytes.get(), scene.byte_count) == ssize_t(scene.byte_count);
         if (file < 0 || ::close(file) != 0 || !read)
         {
             state.SkipWithError("the floor file was not read");
             break;
         }
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
     }
     Report(state, scene.byte_count);
 }
