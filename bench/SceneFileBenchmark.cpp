@@ -96,20 +96,12 @@ private:
     std::filesystem::path m_folder;
 };
 
-// The scene, made once per process in the container, and its file, written once. A read replaces the scene in
-// the container with its own copy, which writes the same bytes.
+// The scene, made once per process in the container, and its file, written once; the folder goes when the
+// process ends. A read replaces the scene in the container with its own copy, which writes the same bytes.
 struct SceneFile
 {
-    ScratchFolder folder;
-    std::string path = folder.File("scene.mvk");
-    size_t byte_count = 0;
-};
-
-const SceneFile& Scene()
-{
-    static const SceneFile* scene = []
+    SceneFile()
     {
-        auto* made = new SceneFile;
         CMorvekDocument* document = CMorvekDocument::Create(true);
         for (int part = 0; part < kPartCount; ++part)
         {
@@ -118,14 +110,22 @@ const SceneFile& Scene()
         BinaryArchive archive;
         std::string error;
         if (!CMorvekDocumentsContainer::DocumentsContainer()->WriteIntoArchive(&archive) ||
-            !BinaryArchiveFile::Save(made->path, archive, error))
+            !BinaryArchiveFile::Save(path, archive, error))
         {
             std::abort();
         }
-        made->byte_count = archive.Bytes().size();
-        return made;
-    }();
-    return *scene;
+        byte_count = archive.Bytes().size();
+    }
+
+    ScratchFolder folder;
+    std::string path = folder.File("scene.mvk");
+    size_t byte_count = 0;
+};
+
+const SceneFile& Scene()
+{
+    static const SceneFile scene;
+    return scene;
 }
 
 void Report(benchmark::State& state, size_t byte_count)
