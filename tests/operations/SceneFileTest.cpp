@@ -6,6 +6,7 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/CMorvekTransformNode.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -410,6 +413,51 @@ TEST_F(SceneFileTest, CharactersAreWrittenNumberedFromOne)
     ASSERT_NE(read_string, nullptr);
     EXPECT_EQ(std::wstring(read_string->String(true)), L"BCA");
     EXPECT_EQ(read_string->MaxOrder(), 4U);
+// The fuzz target starts from small scenes of the current layout: an empty container, a fresh document, a box
+// under a node tree with a hole, and the two documents of MakeScene. With MORVEK_WRITE_SCENE_SEEDS=1 this writes
+// them afresh into the corpus (after a record changed); either way every seed there must read whole, or the fuzzer
+// would only explore refusals.
+TEST_F(SceneFileTest, TheFuzzSeedsAreWholeSceneFiles)
+{
+    const std::filesystem::path folder = MORVEK_SCENE_FILE_SEEDS;
+    const char* write = std::getenv("MORVEK_WRITE_SCENE_SEEDS");
+    if (write != nullptr && std::string(write) == "1")
+    {
+        const std::vector<std::pair<const char*, std::function<void()>>> scenes{
+            {"empty.mvk", [] { Container()->TheTempDocument(); }},
+            {"fresh-document.mvk", [] { CMorvekDocument::Create(true); }},
+            {"box.mvk",
+             []
+             {
+                 CMorvekDocument* document = CMorvekDocument::Create(true);
+                 CMorvekTransformNode* root = CMorvekTransformNode::Create(document);
+                 CMorvekEntity::Destroy(CMorvekTransformNode::Create(document));
+                 CMorvekTransformNode::Create(document)->SetParent(root);
+                 CMorvekGeometry::CreateBox(document);
+             }},
+            {"two-documents.mvk", [this] { MakeScene(); }},
+        };
+        for (const auto& [name, make] : scenes)
+        {
+            Container()->Reset(true);
+            make();
+            BinaryArchive archive;
+            ASSERT_TRUE(Container()->WriteIntoArchive(&archive)) << name;
+            std::string error;
+            ASSERT_TRUE(Testing::BinaryArchiveFile::Save((folder / name).string(), archive, error)) << error;
+        }
+    }
+    int seeds = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+    {
+        ++seeds;
+        std::string error;
+        std::optional<BinaryArchive> file = Testing::BinaryArchiveFile::Load(entry.path().string(), error);
+        ASSERT_TRUE(file.has_value()) << error;
+        EXPECT_TRUE(Container()->ReadFromArchive(&*file) && file->Finish())
+            << entry.path() << ": " << file->FailureText() << " (MORVEK_WRITE_SCENE_SEEDS=1 writes the seeds afresh)";
+    }
+    EXPECT_GT(seeds, 0);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "foundation/CMorvekString.h"
 #include "platform/codecs/UnicodeCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace Morvek::Testing
 {
@@ -44,28 +46,57 @@ size_t FirstInvalidByte(std::string_view text)
 
 } // namespace
 
-BinaryArchive::BinaryArchive() : BinaryArchive(Mode::Writing, std::string(kSignature))
+BinaryArchive::BinaryArchive() : BinaryArchive(Mode::Writing)
 {
+    std::memcpy(Room(kSignature.size()), kSignature.data(), kSignature.size());
+    m_size = kSignature.size();
     WriteUnsigned(kRevision);
 }
 
-BinaryArchive::BinaryArchive(Mode mode, std::string bytes) : m_mode(mode), m_bytes(std::move(bytes)) {}
+BinaryArchive::BinaryArchive(Mode mode) : m_mode(mode) {}
 
 BinaryArchive BinaryArchive::ForReading(std::string bytes)
 {
-    BinaryArchive archive(Mode::Reading, std::move(bytes));
-    const char* signature = archive.Take(kSignature.size(), "signature");
+    BinaryArchive archive(Mode::Reading);
+    if (!bytes.empty())
+    {
+        std::memcpy(archive.Room(bytes.size()), bytes.data(), bytes.size());
+        archive.m_size = bytes.size();
+    }
+    archive.CheckHeader();
+    return archive;
+}
+
+char* BinaryArchive::Room(size_t count)
+{
+    if (count > m_capacity - m_size)
+    {
+        const size_t capacity = std::max(m_size + count, 2 * m_capacity);
+        char* grown = static_cast<char*>(std::realloc(m_bytes.get(), std::max<size_t>(capacity, 1)));
+        if (grown == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        m_bytes.release();
+        m_bytes.reset(grown);
+        m_capacity = capacity;
+    }
+    return m_bytes.get() + m_size;
+}
+
+void BinaryArchive::CheckHeader()
+{
+    const char* signature = Take(kSignature.size(), "signature");
     if (signature != nullptr && std::string_view(signature, kSignature.size()) != kSignature)
     {
-        archive.Fail("not a scene archive (wrong signature)", 0);
-        return archive;
+        Fail("not a scene archive (wrong signature)", 0);
+        return;
     }
     uint32_t revision = 0;
-    if (archive.ReadUnsigned(revision) && revision != kRevision)
+    if (ReadUnsigned(revision) && revision != kRevision)
     {
-        archive.Fail("unknown format revision " + std::to_string(revision), kSignature.size());
+        Fail("unknown format revision " + std::to_string(revision), kSignature.size());
     }
-    return archive;
 }
 
 bool BinaryArchive::Fail(std::string reason, size_t offset)
@@ -90,19 +121,19 @@ bool BinaryArchive::Writable(const char* what)
     }
     if (m_mode != Mode::Writing)
     {
-        return Fail(std::string("cannot write a ") + what + " into an archive being read", m_bytes.size());
+        return Fail(std::string("cannot write a ") + what + " into an archive being read", m_size);
     }
     return true;
 }
 
 void BinaryArchive::Append(uint64_t pattern, size_t byte_count)
 {
-    char bytes[8];
+    char* bytes = Room(byte_count);
     for (size_t i = 0; i < byte_count; ++i)
     {
         bytes[i] = static_cast<char>(pattern >> (8 * i));
     }
-    m_bytes.append(bytes, byte_count);
+    m_size += byte_count;
 }
 
 const char* BinaryArchive::Take(size_t count, const char* what)
@@ -116,14 +147,14 @@ const char* BinaryArchive::Take(size_t count, const char* what)
         Fail(std::string("cannot read a ") + what + " from an archive being written", m_readPosition);
         return nullptr;
     }
-    if (count > m_bytes.size() - m_readPosition)
+    if (count > m_size - m_readPosition)
     {
         Fail(std::string("the ") + what + " needs " + std::to_string(count) + " bytes where " +
-                 std::to_string(m_bytes.size() - m_readPosition) + " remain",
+                 std::to_string(m_size - m_readPosition) + " remain",
              m_readPosition);
         return nullptr;
     }
-    const char* bytes = m_bytes.data() + m_readPosition;
+    const char* bytes = m_bytes.get() + m_readPosition;
     m_readPosition += count;
     return bytes;
 }
@@ -144,7 +175,8 @@ bool BinaryArchive::WriteBool(bool value)
     {
         return false;
     }
-    m_bytes.push_back(value ? '\1' : '\0');
+    *Room(1) = value ? '\1' : '\0';
+    ++m_size;
     return true;
 }
 
@@ -170,18 +202,17 @@ bool BinaryArchive::WriteString(CMorvekString value)
         const auto unit = static_cast<char32_t>(static_cast<uint32_t>(units[i]));
         if (unit == 0 || !MorvekCodecs::IsScalarValue(unit))
         {
-            return Fail("unit " + std::to_string(i) + " of a string is no character a file can keep", m_bytes.size());
+            return Fail("unit " + std::to_string(i) + " of a string is no character a file can keep", m_size);
         }
     }
     const size_t byte_count = MorvekCodecs::TranscodedLength<char>(units);
     if (byte_count > UINT32_MAX)
     {
-        return Fail("a string is longer than a file can keep", m_bytes.size());
+        return Fail("a string is longer than a file can keep", m_size);
     }
     Append(byte_count, 4);
-    const size_t start = m_bytes.size();
-    m_bytes.resize(start + byte_count);
-    MorvekCodecs::Transcode<char>(units, m_bytes.data() + start);
+    MorvekCodecs::Transcode<char>(units, Room(byte_count));
+    m_size += byte_count;
     return true;
 }
 
@@ -237,7 +268,7 @@ bool BinaryArchive::ReadString(CMorvekString& value)
     const size_t invalid = FirstInvalidByte(text);
     if (invalid != text.size())
     {
-        return Fail("a string is no well-formed UTF-8 text", static_cast<size_t>(bytes - m_bytes.data()) + invalid);
+        return Fail("a string is no well-formed UTF-8 text", static_cast<size_t>(bytes - m_bytes.get()) + invalid);
     }
     value = CMorvekString(MorvekCodecs::Transcode<wchar_t>(text).c_str());
     return true;
@@ -249,9 +280,9 @@ bool BinaryArchive::Finish()
     {
         return false;
     }
-    if (m_mode == Mode::Reading && m_readPosition != m_bytes.size())
+    if (m_mode == Mode::Reading && m_readPosition != m_size)
     {
-        return Fail(std::to_string(m_bytes.size() - m_readPosition) + " bytes follow the last value", m_readPosition);
+        return Fail(std::to_string(m_size - m_readPosition) + " bytes follow the last value", m_readPosition);
     }
     return true;
 }

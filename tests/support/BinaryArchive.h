@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +56,7 @@ public:
     // The failure as "reason at byte N"; empty when there is none.
     std::string FailureText() const;
     // What was written, signature first; for a reading archive the bytes it reads.
-    const std::string& Bytes() const { return m_bytes; }
+    std::string_view Bytes() const { return {m_bytes.get(), m_size}; }
 
 private:
     enum class Mode
@@ -63,8 +65,22 @@ private:
         Reading,
     };
 
-    explicit BinaryArchive(Mode mode, std::string bytes);
+    // Frees what the buffer's allocation gave.
+    struct FreeBytes
+    {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
 
+    // Files fill a reading archive's buffer in place.
+    friend class BinaryArchiveFile;
+
+    explicit BinaryArchive(Mode mode);
+
+    // Room for count more bytes after the last, which the caller fills and then adds to m_size. The buffer grows
+    // by reallocation, which moves large buffers without copying them or touching their memory afresh.
+    char* Room(size_t count);
+    // Fails the archive when its bytes do not start with the signature and revision.
+    void CheckHeader();
     bool Fail(std::string reason, size_t offset);
     // Checks that the archive may write now.
     bool Writable(const char* what);
@@ -73,7 +89,9 @@ private:
     void Append(uint64_t pattern, size_t byte_count);
 
     Mode m_mode;
-    std::string m_bytes;
+    std::unique_ptr<char, FreeBytes> m_bytes;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
     size_t m_readPosition = 0;
     std::optional<BinaryArchiveFailure> m_failure;
 };

@@ -54,7 +54,7 @@ bool BinaryArchiveFile::Save(const std::string& path, const BinaryArchive& archi
         error = SystemReason("cannot make", path);
         return false;
     }
-    const std::string& bytes = archive.Bytes();
+    const std::string_view bytes = archive.Bytes();
     size_t written = 0;
     while (written < bytes.size())
     {
@@ -92,16 +92,17 @@ std::optional<BinaryArchive> BinaryArchiveFile::Load(const std::string& path, st
         error = path + " is no regular file";
         return std::nullopt;
     }
-    std::string bytes(static_cast<size_t>(status.st_size), '\0');
-    size_t read = 0;
+    // The file may grow while it is read: what is there when the system reports its end is the archive. The bytes
+    // go straight into the archive's buffer, sized for the file as it was; reads past that size go through a small
+    // buffer, so that the read that finds the end does not grow the archive.
+    BinaryArchive archive(BinaryArchive::Mode::Reading);
+    const auto expected = static_cast<size_t>(status.st_size);
     char beyond[4096];
-    // The file may grow while it is read: what is there when the system reports its end is the archive. Reads
-    // past the size it had go through a small buffer, so that a file of the size it had is read without a copy.
     while (true)
     {
-        const bool within = read < bytes.size();
-        char* into = within ? bytes.data() + read : beyond;
-        const size_t room = within ? bytes.size() - read : sizeof(beyond);
+        const bool within = archive.m_size < expected;
+        const size_t room = within ? expected - archive.m_size : sizeof(beyond);
+        char* into = within ? archive.Room(room) : beyond;
         const ssize_t count = ::read(file.Get(), into, room);
         if (count < 0 && errno == EINTR)
         {
@@ -118,12 +119,12 @@ std::optional<BinaryArchive> BinaryArchiveFile::Load(const std::string& path, st
         }
         if (!within)
         {
-            bytes.append(beyond, static_cast<size_t>(count));
+            std::memcpy(archive.Room(static_cast<size_t>(count)), beyond, static_cast<size_t>(count));
         }
-        read += static_cast<size_t>(count);
+        archive.m_size += static_cast<size_t>(count);
     }
-    bytes.resize(read);
-    return BinaryArchive::ForReading(std::move(bytes));
+    archive.CheckHeader();
+    return archive;
 }
 
 } // namespace Morvek::Testing

@@ -29,7 +29,7 @@ std::string Unsigned(uint32_t value)
 {
     BinaryArchive archive;
     archive.WriteUnsigned(value);
-    return archive.Bytes().substr(Header().size());
+    return std::string(archive.Bytes().substr(Header().size()));
 }
 
 TEST(BinaryArchiveTest, WritesTheDocumentedLayout)
@@ -68,7 +68,7 @@ TEST(BinaryArchiveTest, ReadsBackEveryValueExactly)
     }
     ASSERT_TRUE(writer.Finish());
 
-    BinaryArchive reader = BinaryArchive::ForReading(writer.Bytes());
+    BinaryArchive reader = BinaryArchive::ForReading(std::string(writer.Bytes()));
     uint32_t value = 7;
     EXPECT_TRUE(reader.ReadUnsigned(value));
     EXPECT_EQ(value, 0U);
