@@ -413,6 +413,8 @@ TEST_F(SceneFileTest, CharactersAreWrittenNumberedFromOne)
     ASSERT_NE(read_string, nullptr);
     EXPECT_EQ(std::wstring(read_string->String(true)), L"BCA");
     EXPECT_EQ(read_string->MaxOrder(), 4U);
+}
+
 // The fuzz target starts from small scenes of the current layout: an empty container, a fresh document, a box
 // under a node tree with a hole, and the two documents of MakeScene. With MORVEK_WRITE_SCENE_SEEDS=1 this writes
 // them afresh into the corpus (after a record changed); either way every seed there must read whole, or the fuzzer
