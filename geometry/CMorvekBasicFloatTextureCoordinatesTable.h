@@ -3,6 +3,7 @@
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekBasicTextureCoordinatesTable.h"
 
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -16,6 +17,12 @@ namespace Morvek
 class MORVEK_EXPORT CMorvekBasicFloatTextureCoordinatesTable : public CMorvekBasicTextureCoordinatesTable
 {
 public:
+    struct Record
+    {
+        float u;
+        float v;
+    };
+
     CMorvekBasicFloatTextureCoordinatesTable();
     CMorvekBasicFloatTextureCoordinatesTable(const CMorvekBasicFloatTextureCoordinatesTable& other);
     CMorvekBasicFloatTextureCoordinatesTable& operator=(const CMorvekBasicFloatTextureCoordinatesTable& other);
@@ -32,13 +39,14 @@ public:
     CMorvekBasicTextureCoordinatesTable* CreateCopy() const override;
     std::uint64_t PushBackValue(const CMorvekTextureCoordinate& value) override;
 
-private:
-    struct Record
-    {
-        float u;
-        float v;
-    };
+    // The records themselves, for whole-table passes that would otherwise go element by element through At and
+    // ModifyAt. Valid until the storage changes size.
+    std::span<const Record> Records() const { return m_records; }
+    std::span<Record> Records() { return m_records; }
+    // Makes the storage hold exactly count records, appending copies of fill or dropping from the end.
+    void Resize(std::uint64_t count, const Record& fill) { m_records.resize(count, fill); }
 
+private:
     std::vector<Record> m_records;
 };
 
