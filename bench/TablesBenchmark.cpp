@@ -4,6 +4,7 @@
 // the mesh layer's work.
 
 #include "MemoryArchive.h"
+#include "SoupGeometry.h"
 #include "TriangleSoup.h"
 
 #include "document/CMorvekDocument.h"
@@ -29,58 +30,17 @@ using namespace Morvek;
 // the small entity and identifier records.
 constexpr std::size_t kArchiveSize = 320u << 20;
 
-struct Tables
-{
-    CMorvekGeometry* geometry = nullptr;
-    CMorvekVerticiesTable* vertices = nullptr;
-    CMorvekVerticiesNormalsTable* normals = nullptr;
-    CMorvekPolygonsTable* polygons = nullptr;
-};
-
-// Fresh, empty tables of a geometry in the document, made as a file reader makes them.
-Tables MakeTables(CMorvekDocument* document)
-{
-    Tables tables;
-    tables.geometry = CMorvekGeometry::Create(document);
-    tables.vertices = CMorvekTablesCreator::Instance()->CreateFloatVerticiesTable(document);
-    tables.normals = CMorvekTablesCreator::Instance()->CreateFloatVerticiesNormalsTable(document);
-    tables.polygons = CMorvekPolygonsTable::Create(document);
-    return tables;
-}
-
-void DestroyTables(const Tables& tables)
-{
-    CMorvekEntity::Destroy(tables.geometry);
-    CMorvekEntity::Destroy(tables.vertices);
-    CMorvekEntity::Destroy(tables.normals);
-    CMorvekEntity::Destroy(tables.polygons);
-}
+using Tables = MorvekBench::GeometryTables;
 
 // The soup's geometry, filled once per process; its normals are those of a fresh normals table.
 const Tables& SoupGeometry()
 {
-    static const Tables tables = []
+    static const Tables& tables = []() -> const Tables&
     {
-        CMorvekDocument* document = CMorvekDocument::Create(true);
-        const Tables made = MakeTables(document);
-        const MorvekBench::TriangleSoup& soup = MorvekBench::OneMillionTriangleSoup();
-        for (const Mesh::Float3& p : soup.positions)
-        {
-            made.vertices->PushBack(p.x, p.y, p.z);
-            made.normals->PushBack(0.0, 1.0, 0.0);
-        }
-        for (std::size_t f = 0; f + 1 < soup.face_offsets.size(); ++f)
-        {
-            const std::uint32_t* c = soup.corners.data() + soup.face_offsets[f];
-            made.polygons->AddPolygon(int(c[0]), int(c[1]), int(c[2]), false, 0, 0);
-        }
-        made.geometry->SetVerticiesTable(made.vertices);
-        made.geometry->SetVerticiesNormalsTable(made.normals);
-        made.geometry->SetPolygonsTable(made.polygons);
         // Reading expects the record layout of the current version.
         CMorvekDocumentsContainer::DocumentsContainer()->SetVersionOfRecordsRead(
             CMorvekDocumentsContainer::kCurrentVersion);
-        return made;
+        return MorvekBench::GeometryOf(MorvekBench::OneMillionTriangleSoup());
     }();
     return tables;
 }
@@ -138,22 +98,22 @@ void BM_ReadGeometryWithTables(benchmark::State& state)
     // One read before timing, so that the allocator has its pages.
     {
         archive.Rewind();
-        const Tables warm = MakeTables(document);
+        const Tables warm = MorvekBench::MakeGeometryTables(document);
         ReadTables(warm, &archive);
-        DestroyTables(warm);
+        MorvekBench::DestroyGeometryTables(warm);
     }
     for (auto _ : state)
     {
         state.PauseTiming();
         archive.Rewind();
-        const Tables tables = MakeTables(document);
+        const Tables tables = MorvekBench::MakeGeometryTables(document);
         state.ResumeTiming();
         if (!ReadTables(tables, &archive))
         {
             state.SkipWithError("the record did not read back");
         }
         state.PauseTiming();
-        DestroyTables(tables);
+        MorvekBench::DestroyGeometryTables(tables);
         state.ResumeTiming();
     }
     ReportTriangles(state, source);
@@ -169,7 +129,7 @@ void RunGenerateNormals(benchmark::State& state, bool split)
     Tables tables = soup;
     if (split)
     {
-        tables = MakeTables(document);
+        tables = MorvekBench::MakeGeometryTables(document);
         *tables.polygons = *soup.polygons;
         ForEachVertex(*soup.vertices,
                       [&](const CMorvek3DVertex& p) { tables.vertices->PushBack(p.X(), p.Y(), p.Z()); });

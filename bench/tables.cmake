@@ -4,6 +4,7 @@ morvek_add_benchmark(tables_benchmark
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TablesBenchmark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MemoryArchive.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mesh/SoupGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh/TriangleSoup.cpp
   LIBRARIES Morvek::PluginSolidEdge
 )
