@@ -18,11 +18,19 @@
 
 #include <cstdint>
 
+#include <malloc.h>
+
 namespace
 {
 
 using namespace Morvek;
 using Changed = CMorvekGeometry::ChangedVerticesMap;
+
+// Every case here, ours and the peer's, allocates arrays of a few tens of megabytes per step (the box sides, the
+// peer's coordinates). Left to itself the allocator maps each one afresh from the system and every page faults in
+// again, which on a virtual machine costs more than the mapping itself and drowns the comparison. Served from the
+// heap and kept there, both sides measure their computation.
+const bool kHeapKeptForLargeArrays = mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
 
 // The soup's geometry with its smooth normals and a texture table, made once per process for every case.
 struct MappedSoup
