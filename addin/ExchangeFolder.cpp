@@ -39,6 +39,11 @@ std::optional<QString> PrivateFolder()
     {
         return std::nullopt;
     }
+    // The user's own folder, once opened to others (by hand or an old version), is closed again before use.
+    if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+    {
+        return std::nullopt;
+    }
     return folder;
 }
 } // namespace

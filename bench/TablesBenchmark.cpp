@@ -1,7 +1,7 @@
-// Writing and reading a geometry with its vertices, normals and polygons tables through the archive interface
-// into memory, on a soup of one million triangles (three million vertices, single-precision tables); and the
-// geometry's own normal generation and connected faces over those tables, to show what the table bridge adds to
-// the mesh layer's work.
+// A geometry with its vertices, normals and polygons tables through the archive interface into memory, beside bare
+// loops of the same archive calls over plain arrays; the geometry's bounding box beside a bare pass over the
+// records; connected faces and unused indexes; and the bytes a polygons table holds per triangle and a geometry
+// entity holds. At three sizes of the mesh benchmarks' soup (three vertices per triangle, single precision).
 
 #include "MemoryArchive.h"
 #include "SoupGeometry.h"
@@ -9,73 +9,145 @@
 
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
-#include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstddef>
-#include <numbers>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace
 {
 
 using namespace Morvek;
+using MorvekBench::GeometryTables;
+using MorvekBench::TriangleSoup;
 
-// Room for the records: three doubles per vertex and per normal, five 32-bit values and a bool per triangle, and
-// the small entity and identifier records.
-constexpr std::size_t kArchiveSize = 320u << 20;
-
-using Tables = MorvekBench::GeometryTables;
-
-// The soup's geometry, filled once per process; its normals are those of a fresh normals table.
-const Tables& SoupGeometry()
+// Room for the records: six doubles per vertex (position and normal), a bool and six 32-bit values per triangle,
+// and the small entity and identifier records.
+std::size_t ArchiveSize(const TriangleSoup& soup)
 {
-    static const Tables& tables = []() -> const Tables&
-    {
-        // Reading expects the record layout of the current version.
-        CMorvekDocumentsContainer::DocumentsContainer()->SetVersionOfRecordsRead(
-            CMorvekDocumentsContainer::kCurrentVersion);
-        return MorvekBench::GeometryOf(MorvekBench::OneMillionTriangleSoup());
-    }();
-    return tables;
+    return soup.positions.size() * 48 + (soup.face_offsets.size() - 1) * 28 + (1u << 16);
 }
 
-template <class Visit> void ForEachVertex(const CMorvek3DVectorsTable& table, Visit visit)
+// The soup's geometry; reading expects the record layout of the current version.
+const GeometryTables& SoupTables(const TriangleSoup& soup)
 {
-    for (std::uint64_t i = 0; i < table.Size(); ++i)
-    {
-        // A copy: single-precision tables share one scratch vertex.
-        const CMorvek3DVertex vertex = *table.At(i);
-        visit(vertex);
-    }
+    CMorvekDocumentsContainer::DocumentsContainer()->SetVersionOfRecordsRead(
+        CMorvekDocumentsContainer::kCurrentVersion);
+    return MorvekBench::GeometryOf(soup);
 }
 
-bool WriteTables(const Tables& tables, CMorvekArchiveBase* archive)
+bool WriteTables(const GeometryTables& tables, CMorvekArchiveBase* archive)
 {
     return tables.vertices->WriteIntoArchive(archive) && tables.normals->WriteIntoArchive(archive) &&
            tables.polygons->WriteIntoArchive(archive) && tables.geometry->WriteIntoArchive(archive);
 }
 
-bool ReadTables(const Tables& tables, CMorvekArchiveBase* archive)
+bool ReadTables(const GeometryTables& tables, CMorvekArchiveBase* archive)
 {
     return tables.vertices->ReadFromArchive(archive) && tables.normals->ReadFromArchive(archive) &&
            tables.polygons->ReadFromArchive(archive) && tables.geometry->ReadFromArchive(archive);
 }
 
-void ReportTriangles(benchmark::State& state, const Tables& tables)
+void ReportTriangles(benchmark::State& state, const TriangleSoup& soup)
 {
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(tables.polygons->Size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(soup.face_offsets.size() - 1));
 }
 
-void BM_WriteGeometryWithTables(benchmark::State& state)
+// The archive calls of the tables' records over plain arrays: the vector records, then the polygon records.
+bool WriteBare(const TriangleSoup& soup, CMorvekArchiveBase* archive)
 {
-    const Tables& tables = SoupGeometry();
-    Benchmarking::MemoryArchive archive(kArchiveSize);
+    const auto count = std::uint32_t(soup.positions.size());
+    bool ok = archive->WriteUnsigned(count);
+    for (std::uint32_t v = 0; v < count && ok; ++v)
+    {
+        const Mesh::Float3& p = soup.positions[v];
+        ok = archive->WriteDouble(p.x) && archive->WriteDouble(p.y) && archive->WriteDouble(p.z);
+    }
+    ok = ok && archive->WriteUnsigned(count);
+    for (std::uint32_t v = 0; v < count && ok; ++v)
+    {
+        ok = archive->WriteDouble(0.0) && archive->WriteDouble(1.0) && archive->WriteDouble(0.0);
+    }
+    const auto face_count = std::uint32_t(soup.face_offsets.size() - 1);
+    ok = ok && archive->WriteUnsigned(face_count);
+    for (std::uint32_t f = 0; f < face_count && ok; ++f)
+    {
+        const std::uint32_t* corners = soup.corners.data() + 3 * std::size_t(f);
+        ok = archive->WriteBool(false) && archive->WriteUnsigned(0) && archive->WriteUnsigned(0) &&
+             archive->WriteUnsigned(3) && archive->WriteUnsigned(corners[0]) && archive->WriteUnsigned(corners[1]) &&
+             archive->WriteUnsigned(corners[2]);
+    }
+    return ok && archive->WriteBool(false);
+}
+
+// Reads what WriteBare writes into arrays sized by the counts read.
+bool ReadBare(CMorvekArchiveBase* archive)
+{
+    const auto read_vectors = [archive]
+    {
+        std::uint32_t count = 0;
+        if (!archive->ReadUnsigned(count))
+        {
+            return false;
+        }
+        const auto values = std::make_unique_for_overwrite<float[]>(3 * std::size_t(count));
+        for (std::size_t k = 0; k < 3 * std::size_t(count); ++k)
+        {
+            double value = 0.0;
+            if (!archive->ReadDouble(value))
+            {
+                return false;
+            }
+            values[k] = float(value);
+        }
+        benchmark::DoNotOptimize(values.get());
+        return true;
+    };
+    std::uint32_t face_count = 0;
+    if (!read_vectors() || !read_vectors() || !archive->ReadUnsigned(face_count))
+    {
+        return false;
+    }
+    const auto corners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * std::size_t(face_count));
+    const auto slots = std::make_unique_for_overwrite<std::uint32_t[]>(2 * std::size_t(face_count));
+    const auto flags = std::make_unique_for_overwrite<bool[]>(face_count);
+    for (std::uint32_t f = 0; f < face_count; ++f)
+    {
+        std::uint32_t corner_count = 0;
+        if (!archive->ReadBool(flags[f]) || !archive->ReadUnsigned(slots[2 * f]) ||
+            !archive->ReadUnsigned(slots[2 * f + 1]) || !archive->ReadUnsigned(corner_count) || corner_count != 3)
+        {
+            return false;
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            if (!archive->ReadUnsigned(corners[3 * std::size_t(f) + k]))
+            {
+                return false;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(corners.get());
+    bool triangulated = false;
+    return archive->ReadBool(triangulated);
+}
+
+void BM_WriteGeometry(benchmark::State& state)
+{
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    const GeometryTables& tables = SoupTables(soup);
+    Benchmarking::MemoryArchive archive(ArchiveSize(soup));
     for (auto _ : state)
     {
         archive.Rewind();
@@ -85,28 +157,39 @@ void BM_WriteGeometryWithTables(benchmark::State& state)
             break;
         }
     }
-    ReportTriangles(state, tables);
+    ReportTriangles(state, soup);
 }
-BENCHMARK(BM_WriteGeometryWithTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteGeometry)->Apply(MorvekBench::AtEverySize);
 
-void BM_ReadGeometryWithTables(benchmark::State& state)
+void BM_WriteBareLoop(benchmark::State& state)
 {
-    const Tables& source = SoupGeometry();
-    Benchmarking::MemoryArchive archive(kArchiveSize);
-    WriteTables(source, &archive);
-    CMorvekDocument* document = CMorvekDocument::Create(true);
-    // One read before timing, so that the allocator has its pages.
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    Benchmarking::MemoryArchive archive(ArchiveSize(soup));
+    for (auto _ : state)
     {
         archive.Rewind();
-        const Tables warm = MorvekBench::MakeGeometryTables(document);
-        ReadTables(warm, &archive);
-        MorvekBench::DestroyGeometryTables(warm);
+        if (!WriteBare(soup, &archive))
+        {
+            state.SkipWithError("the archive is too small");
+            break;
+        }
     }
+    ReportTriangles(state, soup);
+}
+BENCHMARK(BM_WriteBareLoop)->Apply(MorvekBench::AtEverySize);
+
+// Into fresh tables, made and destroyed outside the timing.
+void BM_ReadGeometry(benchmark::State& state)
+{
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    Benchmarking::MemoryArchive archive(ArchiveSize(soup));
+    WriteTables(SoupTables(soup), &archive);
+    CMorvekDocument* document = CMorvekDocument::Create(true);
     for (auto _ : state)
     {
         state.PauseTiming();
         archive.Rewind();
-        const Tables tables = MorvekBench::MakeGeometryTables(document);
+        const GeometryTables tables = MorvekBench::MakeGeometryTables(document);
         state.ResumeTiming();
         if (!ReadTables(tables, &archive))
         {
@@ -116,67 +199,66 @@ void BM_ReadGeometryWithTables(benchmark::State& state)
         MorvekBench::DestroyGeometryTables(tables);
         state.ResumeTiming();
     }
-    ReportTriangles(state, source);
-}
-BENCHMARK(BM_ReadGeometryWithTables)->Unit(benchmark::kMillisecond);
-
-// Each run starts from the soup's vertices and polygons with a new, empty normals table. The split adds vertices
-// and renumbers corners, so a split run works on its own copy of the tables, trimmed back outside the timing.
-void RunGenerateNormals(benchmark::State& state, bool split)
-{
-    const Tables& soup = SoupGeometry();
-    CMorvekDocument* document = CMorvekDocument::Create(true);
-    Tables tables = soup;
-    if (split)
-    {
-        tables = MorvekBench::MakeGeometryTables(document);
-        *tables.polygons = *soup.polygons;
-        ForEachVertex(*soup.vertices,
-                      [&](const CMorvek3DVertex& p) { tables.vertices->PushBack(p.X(), p.Y(), p.Z()); });
-        tables.geometry->SetVerticiesTable(tables.vertices);
-        tables.geometry->SetPolygonsTable(tables.polygons);
-    }
-    const std::uint64_t vertex_count = tables.vertices->Size();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        CMorvekVerticiesNormalsTable* normals =
-            CMorvekTablesCreator::Instance()->CreateFloatVerticiesNormalsTable(document);
-        tables.geometry->SetVerticiesNormalsTable(normals);
-        state.ResumeTiming();
-        tables.geometry->GenerateNormals(true, split, std::numbers::pi / 6.0);
-        state.PauseTiming();
-        tables.geometry->SetVerticiesNormalsTable(nullptr);
-        CMorvekEntity::Destroy(normals);
-        if (split)
-        {
-            while (tables.vertices->Size() > vertex_count)
-            {
-                tables.vertices->RemoveLast();
-            }
-            *tables.polygons = *soup.polygons;
-        }
-        state.ResumeTiming();
-    }
-    tables.geometry->SetVerticiesNormalsTable(soup.normals);
     ReportTriangles(state, soup);
 }
+BENCHMARK(BM_ReadGeometry)->Apply(MorvekBench::AtEverySize);
 
-void BM_GeometryGenerateNormals_Smooth(benchmark::State& state)
+void BM_ReadBareLoop(benchmark::State& state)
 {
-    RunGenerateNormals(state, false);
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    Benchmarking::MemoryArchive archive(ArchiveSize(soup));
+    WriteBare(soup, &archive);
+    for (auto _ : state)
+    {
+        archive.Rewind();
+        if (!ReadBare(&archive))
+        {
+            state.SkipWithError("the record did not read back");
+        }
+    }
+    ReportTriangles(state, soup);
 }
-BENCHMARK(BM_GeometryGenerateNormals_Smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBareLoop)->Apply(MorvekBench::AtEverySize);
 
-void BM_GeometryGenerateNormals_Split30(benchmark::State& state)
+void BM_GeometryBoundingBox(benchmark::State& state)
 {
-    RunGenerateNormals(state, true);
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    const GeometryTables& tables = SoupTables(soup);
+    for (auto _ : state)
+    {
+        tables.geometry->InvalidateBoundingBox();
+        benchmark::DoNotOptimize(tables.geometry->BoundingBox().Max().X());
+    }
+    ReportTriangles(state, soup);
 }
-BENCHMARK(BM_GeometryGenerateNormals_Split30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryBoundingBox)->Apply(MorvekBench::AtEverySize);
+
+// The floor of the box: the extremes of every record, with no map of the used ones.
+void BM_BoundingBoxBareLoop(benchmark::State& state)
+{
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    const auto& storage = *static_cast<const CMorvekBasicFloatVerticesTable*>(SoupTables(soup).vertices->BasicTable());
+    for (auto _ : state)
+    {
+        Mesh::Float3 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::max()};
+        Mesh::Float3 high{-low.x, -low.y, -low.z};
+        for (const Mesh::Float3& p : storage.Records())
+        {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        benchmark::DoNotOptimize(low);
+        benchmark::DoNotOptimize(high);
+    }
+    ReportTriangles(state, soup);
+}
+BENCHMARK(BM_BoundingBoxBareLoop)->Apply(MorvekBench::AtEverySize);
 
 void BM_GeometryComputeConnectedFaces(benchmark::State& state)
 {
-    const Tables& tables = SoupGeometry();
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    const GeometryTables& tables = SoupTables(soup);
     std::vector<std::vector<int>> groups;
     for (auto _ : state)
     {
@@ -185,33 +267,84 @@ void BM_GeometryComputeConnectedFaces(benchmark::State& state)
         benchmark::DoNotOptimize(groups.data());
     }
     state.counters["groups"] = double(groups.size());
-    ReportTriangles(state, tables);
+    ReportTriangles(state, soup);
 }
-BENCHMARK(BM_GeometryComputeConnectedFaces)->Unit(benchmark::kMillisecond);
-
-void BM_GeometryBoundingBox(benchmark::State& state)
-{
-    const Tables& tables = SoupGeometry();
-    for (auto _ : state)
-    {
-        tables.geometry->InvalidateBoundingBox();
-        benchmark::DoNotOptimize(tables.geometry->BoundingBox().Max().X());
-    }
-    ReportTriangles(state, tables);
-}
-BENCHMARK(BM_GeometryBoundingBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryComputeConnectedFaces)->Apply(MorvekBench::AtEverySize);
 
 void BM_GeometryListUnUsedIndexes(benchmark::State& state)
 {
-    const Tables& tables = SoupGeometry();
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    const GeometryTables& tables = SoupTables(soup);
     std::vector<std::size_t> unused;
     for (auto _ : state)
     {
         tables.geometry->ListUnUsedIndexes(unused);
         benchmark::DoNotOptimize(unused.data());
     }
-    ReportTriangles(state, tables);
+    ReportTriangles(state, soup);
 }
-BENCHMARK(BM_GeometryListUnUsedIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryListUnUsedIndexes)->Apply(MorvekBench::AtEverySize);
+
+std::size_t HeapBytesInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// Filling a fresh polygons table with the soup's triangles; bytes_per_triangle is what the table holds on the heap
+// for them.
+void BM_PolygonsTableFill(benchmark::State& state)
+{
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    const std::size_t face_count = soup.face_offsets.size() - 1;
+    double bytes_per_triangle = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CMorvekPolygonsTable* table = CMorvekPolygonsTable::Create(document);
+        const std::size_t before = HeapBytesInUse();
+        state.ResumeTiming();
+        for (std::size_t f = 0; f < face_count; ++f)
+        {
+            const std::uint32_t* c = soup.corners.data() + 3 * f;
+            table->AddPolygon(int(c[0]), int(c[1]), int(c[2]), false, 0, 0);
+        }
+        state.PauseTiming();
+        bytes_per_triangle = double(HeapBytesInUse() - before) / double(face_count);
+        CMorvekEntity::Destroy(table);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_triangle"] = bytes_per_triangle;
+    ReportTriangles(state, soup);
+}
+BENCHMARK(BM_PolygonsTableFill)->Apply(MorvekBench::AtEverySize);
+
+// Creating empty geometries; bytes_per_geometry is what each holds on the heap, its slot in the document included.
+void BM_GeometryEntityCreate(benchmark::State& state)
+{
+    constexpr std::size_t kGeometryCount = 100000;
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    std::vector<CMorvekGeometry*> geometries(kGeometryCount);
+    double bytes_per_geometry = 0.0;
+    for (auto _ : state)
+    {
+        const std::size_t before = HeapBytesInUse();
+        for (CMorvekGeometry*& geometry : geometries)
+        {
+            geometry = CMorvekGeometry::Create(document);
+        }
+        state.PauseTiming();
+        bytes_per_geometry = double(HeapBytesInUse() - before) / double(kGeometryCount);
+        for (CMorvekGeometry* geometry : geometries)
+        {
+            CMorvekEntity::Destroy(geometry);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_geometry"] = bytes_per_geometry;
+    state.counters["sizeof_geometry"] = double(sizeof(CMorvekGeometry));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kGeometryCount));
+}
+BENCHMARK(BM_GeometryEntityCreate)->Unit(benchmark::kMillisecond);
 
 } // namespace

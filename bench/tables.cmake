@@ -1,5 +1,5 @@
-# A geometry with its tables through the archive interface into memory, and the geometry's normal generation and
-# connected faces over its tables, on the mesh benchmarks' one-million-triangle soup.
+# A geometry with its tables through the archive interface into memory beside bare loops, the box, connected faces,
+# unused indexes and the bytes held per triangle and per geometry, at the mesh benchmarks' three sizes.
 morvek_add_benchmark(tables_benchmark
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TablesBenchmark.cpp

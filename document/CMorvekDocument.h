@@ -15,6 +15,7 @@
 namespace Morvek
 {
 
+class CMorvekArchiveBase;
 class CMorvekCamera;
 class CMorvekDocumentInstance;
 class CMorvekDocumentsContainer;
@@ -100,6 +101,21 @@ public:
     enumLengthUnit LengthUnit() const;
     void SetLengthUnit(enumLengthUnit unit);
 
+    // ---- The scene file (defined with the scene file).
+
+    // The document record: its UUID, the active-camera and active-image identifiers, the materials section, a
+    // section per other table (slot count, then per slot from 1 a present flag and the entity's record), 94
+    // reserved zeros and the document instances that place it and are live. False at the first archive failure.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
+    // Reads a document record into this document, which the container made, initialised and filed under the
+    // renewal of the stored UUID: each table is emptied and read afresh, entities landing at their stored slots.
+    // False at the first archive failure, for a UUID other than this document's, for an entity of a kind that
+    // cannot be made, and for an entity record naming another slot (which is put right first); what was read
+    // before stays.
+    bool ReadFromArchive(CMorvekArchiveBase* archive);
+    // A whole scene file holding this document alone, which a read makes the active document.
+    bool WriteStandAloneIntoArchive(CMorvekArchiveBase* archive) const;
+
     // ---- The scene: listings that rescan the tables on every call and append to what the caller passes.
 
     // Every slot from index 1 of the node tables (cameras, transform nodes, 3D objects, light sources, B-splines,
@@ -183,6 +199,13 @@ private:
     bool File(CMorvekEntity* entity, unsigned& index);
     // Empties the slot without deleting what it holds.
     void ClearSlot(enumEntityType kind, unsigned index);
+    bool WriteMaterialsIntoArchive(CMorvekArchiveBase* archive) const;
+    bool ReadMaterialsFromArchive(CMorvekArchiveBase* archive);
+    bool ReadEntitiesFromArchive(CMorvekArchiveBase* archive, enumEntityType kind);
+    // Deletes what the table holds and makes its fresh default; false when a registered kind makes none.
+    bool EmptyTableForReading(enumEntityType kind);
+    // Reads the record of an entity just made for the slot; false when it is not there or its record fails.
+    bool ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot);
     // Copies the live roots into the document, the first with newPass.
     void CopyLiveRootsInto(CMorvekDocument* copy, bool newPass);
 

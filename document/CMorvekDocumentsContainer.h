@@ -11,6 +11,7 @@
 namespace Morvek
 {
 
+class CMorvekArchiveBase;
 class CMorvekChar3D;
 class CMorvekDocument;
 class CMorvekEntity;
@@ -67,6 +68,17 @@ public:
     // replacement table is emptied at the start of the next file read.
     CMorvekUUID ReplacedUUID(CMorvekUUID uuid);
 
+    // The scene file (defined with the scene file). Writes the version, the count of the documents ListDocuments
+    // gives, each one's UUID and record, then the active UUID. The caller prepares the documents before and undoes
+    // the preparation after. False at the first archive failure.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
+    // Adds the documents of a scene file to those filed, each under a fresh UUID that every occurrence of its
+    // stored UUID in the file also takes, and makes the stored active UUID the active one. Identifiers read are
+    // resolved once the whole file is in, on every way out. False at the first archive failure, for a version
+    // newer than the library's (which the last-read version then reports), and for a document whose UUID is nil
+    // or comes twice; the documents read before stay filed, and the one being read stays filed and active.
+    bool ReadFromArchive(CMorvekArchiveBase* archive);
+
     // The library's file version, 10068.
     uint32_t Version() const { return m_version; }
     // The version of the last scene file read; 0 before any read.
@@ -94,6 +106,7 @@ private:
     std::uint32_t VersionOfFileBeingRead() override;
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
 
+    bool PerformReadFromArchive(CMorvekArchiveBase* archive);
     // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.
     CMorvekDocument* MakeDocument(bool initialize);
     // The sample document under the UUID, made and recorded there when the UUID is nil.

@@ -15,6 +15,11 @@ namespace
 
 constexpr double kEdgeTolerance = 1e-9;
 
+CMorvek3DVertex VertexOf(const CMorvekPoint3& point)
+{
+    return CMorvek3DVertex(point.x, point.y, point.z);
+}
+
 // The frame of the aspect-ratio measure: rows widthDirection, direction x widthDirection and direction.
 CMorvekMatrix AspectFrame(const CMorvek3DVertex& direction, const CMorvek3DVertex& widthDirection)
 {
@@ -135,9 +140,11 @@ double CMorvekBoundingBox::Radius() const
 
 void CMorvekBoundingBox::ModifyByTransform(const CMorvekMatrix& matrix)
 {
-    for (CMorvek3DVertex& corner : m_corners)
+    for (CMorvekPoint3& corner : m_corners)
     {
-        corner.ModifyByTransform(matrix);
+        CMorvek3DVertex moved = VertexOf(corner);
+        moved.ModifyByTransform(matrix);
+        corner = moved.Point();
     }
     RecomputeMinAndMax();
 }
@@ -167,9 +174,9 @@ void CMorvekBoundingBox::ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex d
 
 void CMorvekBoundingBox::PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* mainDirection) const
 {
-    CMorvek3DVertex e1 = m_corners[1] - m_corners[0];
-    CMorvek3DVertex e2 = m_corners[2] - m_corners[0];
-    CMorvek3DVertex e3 = m_corners[4] - m_corners[0];
+    CMorvek3DVertex e1 = VertexOf(m_corners[1]) - VertexOf(m_corners[0]);
+    CMorvek3DVertex e2 = VertexOf(m_corners[2]) - VertexOf(m_corners[0]);
+    CMorvek3DVertex e3 = VertexOf(m_corners[4]) - VertexOf(m_corners[0]);
     double l1 = e1.Length2();
     double l2 = e2.Length2();
     double l3 = e3.Length2();
@@ -206,7 +213,10 @@ void CMorvekBoundingBox::PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* m
 
 void CMorvekBoundingBox::ListCorners(std::vector<CMorvek3DVertex>& out) const
 {
-    out.insert(out.end(), std::begin(m_corners), std::end(m_corners));
+    for (const CMorvekPoint3& corner : m_corners)
+    {
+        out.push_back(VertexOf(corner));
+    }
 }
 
 bool CMorvekBoundingBox::WriteIntoArchive(CMorvekArchiveBase* archive)
@@ -215,9 +225,9 @@ bool CMorvekBoundingBox::WriteIntoArchive(CMorvekArchiveBase* archive)
     {
         return false;
     }
-    for (CMorvek3DVertex& corner : m_corners)
+    for (const CMorvekPoint3& corner : m_corners)
     {
-        if (!corner.WriteIntoArchive(archive))
+        if (!archive->WriteDouble(corner.x) || !archive->WriteDouble(corner.y) || !archive->WriteDouble(corner.z))
         {
             return false;
         }
@@ -231,9 +241,9 @@ bool CMorvekBoundingBox::ReadFromArchive(CMorvekArchiveBase* archive)
     {
         return false;
     }
-    for (CMorvek3DVertex& corner : m_corners)
+    for (CMorvekPoint3& corner : m_corners)
     {
-        if (!corner.ReadFromArchive(archive))
+        if (!archive->ReadDouble(corner.x) || !archive->ReadDouble(corner.y) || !archive->ReadDouble(corner.z))
         {
             return false;
         }
@@ -244,9 +254,9 @@ bool CMorvekBoundingBox::ReadFromArchive(CMorvekArchiveBase* archive)
 void CMorvekBoundingBox::RecomputeMinAndMax()
 {
     SetEmpty();
-    for (const CMorvek3DVertex& corner : m_corners)
+    for (const CMorvekPoint3& corner : m_corners)
     {
-        IncludePoint(corner);
+        IncludePoint(VertexOf(corner));
     }
 }
 
@@ -254,8 +264,8 @@ void CMorvekBoundingBox::RecomputeCorners()
 {
     for (int i = 0; i < 8; ++i)
     {
-        m_corners[i].SetXYZ((i & 1) != 0 ? m_max.X() : m_min.X(), (i & 2) != 0 ? m_max.Y() : m_min.Y(),
-                            (i & 4) != 0 ? m_max.Z() : m_min.Z());
+        m_corners[i] = {(i & 1) != 0 ? m_max.X() : m_min.X(), (i & 2) != 0 ? m_max.Y() : m_min.Y(),
+                        (i & 4) != 0 ? m_max.Z() : m_min.Z()};
     }
 }
 

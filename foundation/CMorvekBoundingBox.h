@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CMorvek3DVertex.h"
+#include "foundation/CMorvekPoint3.h"
 #include "foundation/MorvekExport.h"
 
 #include <cstddef>
@@ -98,7 +99,9 @@ private:
     bool m_valid;
     CMorvek3DVertex m_min;
     CMorvek3DVertex m_max;
-    CMorvek3DVertex m_corners[8];
+    // Plain points: every geometry caches a box, and a vertex object of its own per corner would take the most of
+    // the geometry's bytes.
+    CMorvekPoint3 m_corners[8];
 };
 
 } // namespace Morvek

@@ -206,6 +206,24 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
     return true;
 }
 
+bool CMorvekEntity::ClaimSlot(CMorvekDocument& document, unsigned index)
+{
+    const CMorvekUUID read_uuid = m_id.m_documentUUID;
+    const bool kind_matches = m_id.m_entityType == EntityType();
+    const bool index_matches = m_id.m_index == index;
+    m_id.SetDocument(&document);
+    const bool uuid_matches = m_id.m_documentUUID == read_uuid;
+    if (!kind_matches)
+    {
+        m_id.SetEntityType(EntityType());
+    }
+    if (!index_matches)
+    {
+        m_id.SetIndex(index);
+    }
+    return kind_matches && index_matches && uuid_matches;
+}
+
 void CMorvekEntity::Destroy(CMorvekEntity* entity)
 {
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();

@@ -90,6 +90,10 @@ protected:
     bool Store(CMorvekDocument* document);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
+    // For a reader that filled the entity in the slot at index of the document: makes the own identifier name that
+    // slot (the document's UUID, the index, the entity's kind) and answers whether it did already. A record read
+    // from a file can name any slot; an identifier left naming another would later act on that slot's entity.
+    bool ClaimSlot(CMorvekDocument& document, unsigned index);
 
 private:
     friend class CMorvekID;

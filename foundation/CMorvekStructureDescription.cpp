@@ -3,8 +3,18 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekStructureDescripingArchive.h"
 
+#include <cstddef>
+
 namespace Morvek
 {
+
+namespace
+{
+
+// The primitives of a typical described record (a helper's 3D point has 27).
+constexpr std::size_t kTypicalKindCount = 32;
+
+} // namespace
 
 CMorvekStructureDescription::CMorvekStructureDescription(CMorvekDataMembersManager* object)
     : CMorvekDataMembersManager(false)
@@ -46,7 +56,12 @@ bool CMorvekStructureDescription::ReadFromArchive(CMorvekArchiveBase* archive)
     {
         return false;
     }
-    // The count comes from the file: the kinds are appended as they arrive, never reserved up front.
+    // The count comes from the file: the kinds are appended as they arrive, never reserved by it. Room for a
+    // typical record's kinds is made at once, so that reading one allocates once rather than at every doubling.
+    if (count != 0)
+    {
+        m_kinds.reserve(m_kinds.size() + kTypicalKindCount);
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t kind = 0;

@@ -6,6 +6,8 @@
 #include "geometry/CMorvekVerticiesTable.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace Morvek
 {
@@ -16,104 +18,201 @@ namespace
 constexpr std::size_t kMinimumSlotCount = 3;
 constexpr std::uint32_t kLargestReadableCount = 0x7fffffffu;
 
+bool FitsInline(std::int32_t material_slot)
+{
+    return material_slot >= std::numeric_limits<std::int16_t>::min() &&
+           material_slot <= std::numeric_limits<std::int16_t>::max();
+}
+
 } // namespace
 
+// A triangle soup of a million faces is 24 MB of polygons: every byte here is a megabyte there.
+static_assert(sizeof(CMorvek3DPolygon) <= 24);
+
 CMorvek3DPolygon::CMorvek3DPolygon(bool double_face, int front, int back)
-    : m_corners(kMinimumSlotCount, 0), m_doubleFace(double_face), m_frontSlot(front), m_backSlot(back), m_count(0)
+    : m_inline{0, 0, 0, 0}, m_frontSlot(0), m_backSlot(0), m_slotCount(kMinimumSlotCount), m_count(0),
+      m_doubleFace(double_face)
 {
+    SetMaterialSlots(front, back);
 }
 
 CMorvek3DPolygon::CMorvek3DPolygon(int a, int b, int c, bool double_face, int front, int back)
-    : m_corners{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)},
-      m_doubleFace(double_face), m_frontSlot(front), m_backSlot(back), m_count(3)
+    : m_inline{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c), 0},
+      m_frontSlot(0), m_backSlot(0), m_slotCount(3), m_count(3), m_doubleFace(double_face)
 {
+    SetMaterialSlots(front, back);
 }
 
 CMorvek3DPolygon::CMorvek3DPolygon(const int* corners, int count, bool double_face, int front, int back)
-    : m_doubleFace(double_face), m_frontSlot(front), m_backSlot(back), m_count(0)
+    : m_inline{0, 0, 0, 0}, m_frontSlot(0), m_backSlot(0), m_slotCount(0), m_count(0), m_doubleFace(double_face)
 {
+    SetMaterialSlots(front, back);
     if (corners == nullptr || count <= 0)
     {
         return;
     }
-    m_corners.assign(corners, corners + count);
-    m_count = static_cast<std::uint32_t>(count);
+    for (int k = 0; k < count; ++k)
+    {
+        AppendSlot(static_cast<std::uint32_t>(corners[k]));
+    }
+    SetCornerCount(static_cast<std::uint32_t>(count));
+}
+
+CMorvek3DPolygon::CMorvek3DPolygon(const CMorvek3DPolygon& other)
+    : m_inline{0, 0, 0, 0}, m_frontSlot(other.m_frontSlot), m_backSlot(other.m_backSlot),
+      m_slotCount(other.m_slotCount), m_count(other.m_count), m_doubleFace(other.m_doubleFace)
+{
+    if (other.IsSpilled())
+    {
+        m_spill = new Spill(*other.m_spill);
+    }
+    else
+    {
+        std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
+    }
+}
+
+CMorvek3DPolygon::CMorvek3DPolygon(CMorvek3DPolygon&& other) noexcept : CMorvek3DPolygon()
+{
+    *this = std::move(other);
+}
+
+CMorvek3DPolygon& CMorvek3DPolygon::operator=(const CMorvek3DPolygon& other)
+{
+    if (this != &other)
+    {
+        *this = CMorvek3DPolygon(other);
+    }
+    return *this;
+}
+
+CMorvek3DPolygon& CMorvek3DPolygon::operator=(CMorvek3DPolygon&& other) noexcept
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    Clear();
+    if (other.IsSpilled())
+    {
+        m_spill = other.m_spill;
+    }
+    else
+    {
+        std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
+    }
+    m_frontSlot = other.m_frontSlot;
+    m_backSlot = other.m_backSlot;
+    m_slotCount = other.m_slotCount;
+    m_count = other.m_count;
+    m_doubleFace = other.m_doubleFace;
+    // The source is left an empty polygon: three zero slots, count 0.
+    std::fill(other.m_inline, other.m_inline + kInlineSlotCapacity, 0u);
+    other.m_frontSlot = 0;
+    other.m_backSlot = 0;
+    other.m_slotCount = kMinimumSlotCount;
+    other.m_count = 0;
+    other.m_doubleFace = false;
+    return *this;
+}
+
+CMorvek3DPolygon::~CMorvek3DPolygon()
+{
+    Clear();
 }
 
 void CMorvek3DPolygon::AddCorner(int vertex)
 {
     const auto corner = static_cast<std::uint32_t>(vertex);
+    const std::span<std::uint32_t> slots = Corners();
+    const std::uint32_t count = CornerCount();
     // A polygon made from a short array has fewer than three slots: it grows instead of writing past them.
-    if (m_count < std::min<std::size_t>(kMinimumSlotCount, m_corners.size()))
+    if (count < std::min(kMinimumSlotCount, slots.size()))
     {
-        m_corners[m_count] = corner;
+        slots[count] = corner;
     }
     else
     {
-        m_corners.push_back(corner);
+        AppendSlot(corner);
     }
-    ++m_count;
+    SetCornerCount(count + 1);
 }
 
 void CMorvek3DPolygon::PopLastCorner()
 {
-    if (!m_corners.empty())
+    const std::size_t slot_count = Corners().size();
+    if (slot_count > 0)
     {
-        m_corners.pop_back();
+        ResizeSlots(slot_count - 1);
     }
-    const std::int64_t count = static_cast<std::int64_t>(m_count) - 1;
+    const std::int64_t count = static_cast<std::int64_t>(CornerCount()) - 1;
     if (count < static_cast<std::int64_t>(kMinimumSlotCount))
     {
-        m_count = kMinimumSlotCount;
-        m_corners.resize(kMinimumSlotCount, 0);
+        ResizeSlots(kMinimumSlotCount);
+        SetCornerCount(kMinimumSlotCount);
     }
     else
     {
-        m_count = static_cast<std::uint32_t>(count);
+        SetCornerCount(static_cast<std::uint32_t>(count));
     }
 }
 
 int CMorvek3DPolygon::NumberOfCorners() const
 {
-    return static_cast<int>(m_corners.size());
+    return static_cast<int>(Corners().size());
 }
 
 unsigned CMorvek3DPolygon::VertexIndex(unsigned i) const
 {
-    return i < m_corners.size() ? m_corners[i] : 0;
+    const std::span<const std::uint32_t> slots = Corners();
+    return i < slots.size() ? slots[i] : 0;
 }
 
 unsigned* CMorvek3DPolygon::At(unsigned i)
 {
-    return i < m_corners.size() ? &m_corners[i] : nullptr;
+    const std::span<std::uint32_t> slots = Corners();
+    return i < slots.size() ? &slots[i] : nullptr;
+}
+
+void CMorvek3DPolygon::SetFrontMaterialSlot(int slot)
+{
+    SetMaterialSlots(slot, BackMaterialSlot());
+}
+
+void CMorvek3DPolygon::SetBackMaterialSlot(int slot)
+{
+    SetMaterialSlots(FrontMaterialSlot(), slot);
 }
 
 bool CMorvek3DPolygon::IsForwordFace(CMorvekVerticiesTable* vertices, CMorvekVerticiesNormalsTable* normals) const
 {
-    if (vertices == nullptr || normals == nullptr || m_corners.size() < kMinimumSlotCount)
+    const std::span<const std::uint32_t> slots = Corners();
+    if (vertices == nullptr || normals == nullptr || slots.size() < kMinimumSlotCount)
     {
         return true;
     }
     // Each value is copied at once: single-precision tables hand out one shared scratch vertex.
-    const CMorvek3DVertex normal = *normals->At(m_corners[0]);
-    const CMorvek3DVertex p0 = *vertices->At(m_corners[0]);
-    const CMorvek3DVertex p1 = *vertices->At(m_corners[1]);
-    const CMorvek3DVertex p2 = *vertices->At(m_corners[2]);
+    const CMorvek3DVertex normal = *normals->At(slots[0]);
+    const CMorvek3DVertex p0 = *vertices->At(slots[0]);
+    const CMorvek3DVertex p1 = *vertices->At(slots[1]);
+    const CMorvek3DVertex p2 = *vertices->At(slots[2]);
     const double d = ((p1 - p0) ^ (p2 - p1)) * normal;
     return !(d < 0.0);
 }
 
 bool CMorvek3DPolygon::WriteIntoArchive(CMorvekArchiveBase* archive) const
 {
-    if (!archive->WriteBool(m_doubleFace) || !archive->WriteUnsigned(static_cast<std::uint32_t>(m_frontSlot)) ||
-        !archive->WriteUnsigned(static_cast<std::uint32_t>(m_backSlot)) || !archive->WriteUnsigned(m_count))
+    const std::uint32_t count = CornerCount();
+    if (!archive->WriteBool(m_doubleFace) || !archive->WriteUnsigned(static_cast<std::uint32_t>(FrontMaterialSlot())) ||
+        !archive->WriteUnsigned(static_cast<std::uint32_t>(BackMaterialSlot())) || !archive->WriteUnsigned(count))
     {
         return false;
     }
     // The count may exceed the slots only in a polygon no operation builds; nothing is written past them.
-    for (std::uint32_t i = 0; i < m_count; ++i)
+    const std::span<const std::uint32_t> slots = Corners();
+    for (std::uint32_t i = 0; i < count; ++i)
     {
-        if (!archive->WriteUnsigned(VertexIndex(i)))
+        if (!archive->WriteUnsigned(i < slots.size() ? slots[i] : 0))
         {
             return false;
         }
@@ -133,29 +232,138 @@ bool CMorvek3DPolygon::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     m_doubleFace = double_face;
-    m_frontSlot = static_cast<std::int32_t>(front);
-    m_backSlot = static_cast<std::int32_t>(back);
     if (count > kLargestReadableCount)
     {
+        SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
         return false;
     }
     // The count comes from the file: the slots grow with the corners actually delivered, and a short read keeps
-    // the count of those.
-    m_corners.clear();
-    m_count = 0;
+    // the count of those. A polygon that fits inline, the common one, takes its fields straight.
+    std::uint32_t read = 0;
     bool complete = true;
-    for (std::uint32_t i = 0; i < count && complete; ++i)
+    if (!IsSpilled() && count <= kInlineSlotCapacity && FitsInline(static_cast<std::int32_t>(front)) &&
+        FitsInline(static_cast<std::int32_t>(back)))
+    {
+        m_frontSlot = static_cast<std::int16_t>(static_cast<std::int32_t>(front));
+        m_backSlot = static_cast<std::int16_t>(static_cast<std::int32_t>(back));
+        std::uint32_t corners[kInlineSlotCapacity] = {};
+        for (; read < count; ++read)
+        {
+            if (!archive->ReadUnsigned(corners[read]))
+            {
+                complete = false;
+                break;
+            }
+        }
+        std::copy(corners, corners + kInlineSlotCapacity, m_inline);
+        m_slotCount = static_cast<std::uint8_t>(std::max<std::size_t>(read, kMinimumSlotCount));
+        m_count = static_cast<std::uint8_t>(read);
+        return complete;
+    }
+    SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
+    ResizeSlots(0);
+    for (; read < count; ++read)
     {
         std::uint32_t corner = 0;
         complete = archive->ReadUnsigned(corner);
-        if (complete)
+        if (!complete)
         {
-            m_corners.push_back(corner);
-            ++m_count;
+            break;
         }
+        AppendSlot(corner);
     }
-    m_corners.resize(std::max(m_corners.size(), kMinimumSlotCount), 0);
+    SetCornerCount(read);
+    ResizeSlots(std::max<std::size_t>(read, kMinimumSlotCount));
     return complete;
+}
+
+void CMorvek3DPolygon::AppendSlot(std::uint32_t corner)
+{
+    if (!IsSpilled() && m_slotCount < kInlineSlotCapacity)
+    {
+        m_inline[m_slotCount++] = corner;
+        return;
+    }
+    SpillOut();
+    m_spill->corners.push_back(corner);
+}
+
+void CMorvek3DPolygon::ResizeSlots(std::size_t count)
+{
+    if (!IsSpilled() && count <= kInlineSlotCapacity)
+    {
+        std::fill(m_inline + std::min<std::size_t>(m_slotCount, count), m_inline + count, 0u);
+        m_slotCount = static_cast<std::uint8_t>(count);
+        return;
+    }
+    SpillOut();
+    m_spill->corners.resize(count, 0u);
+    TakeInlineWhenItFits();
+}
+
+void CMorvek3DPolygon::SetCornerCount(std::uint32_t count)
+{
+    if (IsSpilled())
+    {
+        m_spill->count = count;
+    }
+    else
+    {
+        // Inline, the count never exceeds the at most four slots.
+        m_count = static_cast<std::uint8_t>(count);
+    }
+}
+
+void CMorvek3DPolygon::SetMaterialSlots(std::int32_t front, std::int32_t back)
+{
+    if (!IsSpilled() && FitsInline(front) && FitsInline(back))
+    {
+        m_frontSlot = static_cast<std::int16_t>(front);
+        m_backSlot = static_cast<std::int16_t>(back);
+        return;
+    }
+    SpillOut();
+    m_spill->front = front;
+    m_spill->back = back;
+    TakeInlineWhenItFits();
+}
+
+void CMorvek3DPolygon::SpillOut()
+{
+    if (IsSpilled())
+    {
+        return;
+    }
+    auto* spill =
+        new Spill{std::vector<std::uint32_t>(m_inline, m_inline + m_slotCount), m_count, m_frontSlot, m_backSlot};
+    m_spill = spill;
+    m_slotCount = kSpilled;
+}
+
+void CMorvek3DPolygon::TakeInlineWhenItFits()
+{
+    if (!IsSpilled() || m_spill->corners.size() > kInlineSlotCapacity || !FitsInline(m_spill->front) ||
+        !FitsInline(m_spill->back))
+    {
+        return;
+    }
+    Spill* spill = m_spill;
+    std::fill(m_inline, m_inline + kInlineSlotCapacity, 0u);
+    std::copy(spill->corners.begin(), spill->corners.end(), m_inline);
+    m_slotCount = static_cast<std::uint8_t>(spill->corners.size());
+    m_count = static_cast<std::uint8_t>(std::min<std::uint32_t>(spill->count, kInlineSlotCapacity));
+    m_frontSlot = static_cast<std::int16_t>(spill->front);
+    m_backSlot = static_cast<std::int16_t>(spill->back);
+    delete spill;
+}
+
+void CMorvek3DPolygon::Clear()
+{
+    if (IsSpilled())
+    {
+        delete m_spill;
+        m_slotCount = 0;
+    }
 }
 
 } // namespace Morvek

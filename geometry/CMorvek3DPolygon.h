@@ -17,6 +17,10 @@ class CMorvekVerticiesTable;
 // coordinates), a double-face flag and front and back material slots. The corner count is the number of corners
 // given so far and the number archived; a polygon made empty holds three zero slots and a count of 0, and
 // AddCorner fills those slots first.
+//
+// A polygon of up to four slots whose material slots fit 16 bits holds everything in its own 24 bytes; any other
+// keeps its count and material slots in a heap record of its own, with its slots in a vector there. Addresses of
+// slots (At, Corners) stay valid until the slots or material slots change.
 class MORVEK_EXPORT CMorvek3DPolygon
 {
 public:
@@ -26,6 +30,11 @@ public:
     CMorvek3DPolygon(int a, int b, int c, bool double_face, int front, int back);
     // Exactly count slots copied from corners; a count of 0 or less gives no slot and count 0.
     CMorvek3DPolygon(const int* corners, int count, bool double_face, int front, int back);
+    CMorvek3DPolygon(const CMorvek3DPolygon& other);
+    CMorvek3DPolygon(CMorvek3DPolygon&& other) noexcept;
+    CMorvek3DPolygon& operator=(const CMorvek3DPolygon& other);
+    CMorvek3DPolygon& operator=(CMorvek3DPolygon&& other) noexcept;
+    ~CMorvek3DPolygon();
 
     // Overwrites the next pre-made slot while the count is below three and such a slot exists, else appends; the
     // count rises by one.
@@ -38,17 +47,24 @@ public:
     unsigned VertexIndex(unsigned i) const;
     // The address of slot i, so the caller can change the corner; null past the slots.
     unsigned* At(unsigned i);
-    // All slots.
-    std::span<const std::uint32_t> Corners() const { return m_corners; }
+    // All slots; the writable form lets a whole-table pass renumber corners in place.
+    std::span<const std::uint32_t> Corners() const
+    {
+        return IsSpilled() ? std::span<const std::uint32_t>(m_spill->corners) : std::span(m_inline, m_slotCount);
+    }
+    std::span<std::uint32_t> Corners()
+    {
+        return IsSpilled() ? std::span<std::uint32_t>(m_spill->corners) : std::span(m_inline, m_slotCount);
+    }
     // The corner count, as archived.
-    unsigned CornerCount() const { return m_count; }
+    unsigned CornerCount() const { return IsSpilled() ? m_spill->count : m_count; }
 
     bool IsDoubleFace() const { return m_doubleFace; }
     void SetDoubleFace(bool double_face) { m_doubleFace = double_face; }
-    int FrontMaterialSlot() const { return m_frontSlot; }
-    void SetFrontMaterialSlot(int slot) { m_frontSlot = slot; }
-    int BackMaterialSlot() const { return m_backSlot; }
-    void SetBackMaterialSlot(int slot) { m_backSlot = slot; }
+    int FrontMaterialSlot() const { return IsSpilled() ? m_spill->front : m_frontSlot; }
+    void SetFrontMaterialSlot(int slot);
+    int BackMaterialSlot() const { return IsSpilled() ? m_spill->back : m_backSlot; }
+    void SetBackMaterialSlot(int slot);
 
     // True unless the first three corners wind against the normal stored at the first corner: false only when
     // ((P1 - P0) x (P2 - P1)) . N is below 0. True for a null table and for fewer than three slots.
@@ -61,11 +77,41 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive);
 
 private:
-    std::vector<std::uint32_t> m_corners;
+    // Slots, count and material slots of a polygon that does not fit inline.
+    struct Spill
+    {
+        std::vector<std::uint32_t> corners;
+        std::uint32_t count = 0;
+        std::int32_t front = 0;
+        std::int32_t back = 0;
+    };
+
+    static constexpr std::uint8_t kInlineSlotCapacity = 4;
+    static constexpr std::uint8_t kSpilled = 0xff;
+
+    bool IsSpilled() const { return m_slotCount == kSpilled; }
+    // Appends one slot holding the corner.
+    void AppendSlot(std::uint32_t corner);
+    // Drops slots from the end or appends zero slots until there are count.
+    void ResizeSlots(std::size_t count);
+    void SetCornerCount(std::uint32_t count);
+    void SetMaterialSlots(std::int32_t front, std::int32_t back);
+    // Moves everything into the heap record, or back inline once it fits again.
+    void SpillOut();
+    void TakeInlineWhenItFits();
+    void Clear();
+
+    union
+    {
+        std::uint32_t m_inline[kInlineSlotCapacity];
+        Spill* m_spill;
+    };
+    std::int16_t m_frontSlot;
+    std::int16_t m_backSlot;
+    // The inline slots and corner count; kSpilled when both live in the heap record.
+    std::uint8_t m_slotCount;
+    std::uint8_t m_count;
     bool m_doubleFace;
-    std::int32_t m_frontSlot;
-    std::int32_t m_backSlot;
-    std::uint32_t m_count;
 };
 
 } // namespace Morvek

@@ -21,6 +21,8 @@ class CMorvekTextureCoordinate;
 template <class T> class MORVEK_EXPORT CMorvekBasicTable
 {
 public:
+    using Element = T;
+
     // The copy holds new copies of the source's own elements. It reads the source's element list, not its virtual
     // operations, so copying a storage that keeps its data elsewhere gives an empty storage.
     CMorvekBasicTable(const CMorvekBasicTable& other);

@@ -3,10 +3,15 @@
 
 #include "foundation/CMorvekBoundingBox.h"
 
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
+#include "geometry/MorvekUsedVertices.h"
+
+#include <limits>
+#include <span>
 
 namespace Morvek
 {
@@ -23,19 +28,36 @@ void CMorvekBoundingBox::Include(CMorvekGeometry* geometry)
     {
         return;
     }
-    std::vector<std::size_t> used;
-    polygons->UsedIndexes(used);
     // An index past the vertices names no vertex and adds nothing.
-    const std::uint64_t vertex_count = vertices->Size();
-    for (const std::size_t index : used)
+    MorvekUsedVertices used(vertices->Size());
+    used.Mark(*polygons);
+    if (const auto* storage = dynamic_cast<const CMorvekBasicFloatVerticesTable*>(vertices->BasicTable()))
     {
-        if (index >= vertex_count)
-        {
-            break;
-        }
-        // A copy: single-precision tables hand out one shared scratch vertex.
-        const CMorvek3DVertex point = *vertices->At(index);
-        IncludePoint(point);
+        // The extremes over the records, in ascending index order with the box's own strict comparisons, then
+        // widened: the same box as including each used vertex in turn.
+        const std::span<const Mesh::Float3> records = storage->Records();
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        Mesh::Float3 low{kInfinity, kInfinity, kInfinity};
+        Mesh::Float3 high{-kInfinity, -kInfinity, -kInfinity};
+        used.ForEach(
+            [&](std::uint64_t index)
+            {
+                const Mesh::Float3& p = records[index];
+                low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
+                high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z};
+            });
+        IncludeInMin(CMorvek3DVertex(low.x, low.y, low.z));
+        IncludeInMax(CMorvek3DVertex(high.x, high.y, high.z));
+    }
+    else
+    {
+        used.ForEach(
+            [&](std::uint64_t index)
+            {
+                // A copy: a storage may hand out one shared scratch vertex.
+                const CMorvek3DVertex point = *vertices->At(index);
+                IncludePoint(point);
+            });
     }
     RecomputeCorners();
 }

@@ -1,7 +1,6 @@
 #include "geometry/CMorvekFloatTablesCreator.h"
 
-#include "geometry/CMorvekBasicFloatTextureCoordinatesTable.h"
-#include "geometry/CMorvekBasicFloatVerticesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
@@ -22,10 +21,16 @@ template <class Table, class Storage> Table* CMorvekFloatTablesCreator::CreateSt
     return table.release();
 }
 
+CMorvekTablesCreator* tablesCreatorInstance = nullptr;
+
 CMorvekTablesCreator* CMorvekTablesCreator::Instance()
 {
-    static CMorvekFloatTablesCreator tablesCreatorInstance;
-    return &tablesCreatorInstance;
+    if (tablesCreatorInstance == nullptr)
+    {
+        static CMorvekFloatTablesCreator creator;
+        tablesCreatorInstance = &creator;
+    }
+    return tablesCreatorInstance;
 }
 
 CMorvekVerticiesTable* CMorvekFloatTablesCreator::CreateFloatVerticiesTable(CMorvekDocument* document)

@@ -3,16 +3,18 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
-#include "geometry/CMorvekBasicFloatVerticesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "geometry/MeshConnectivity.h"
+#include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
 #include "geometry/MorvekFloatConversion.h"
+#include "geometry/MorvekUsedVertices.h"
 #include "geometry/PolygonMesh.h"
 
 #include <algorithm>
@@ -55,6 +57,44 @@ Mesh::Float3 ToFloat3(const CMorvek3DVertex& vertex)
     return {ToNearestFloat(vertex.X()), ToNearestFloat(vertex.Y()), ToNearestFloat(vertex.Z())};
 }
 
+// What normal generation and connected faces work in, kept from call to call: a geometry of a million triangles
+// takes tens of megabytes of scratch, and fresh memory costs more to touch than the work done in it. The library
+// runs on one thread at a time.
+
+// The polygons as the mesh passes take faces, face f standing for polygon f with all its slots.
+class PolygonFaces
+{
+public:
+    explicit PolygonFaces(const CMorvekPolygonsTable& polygons) : m_polygons(polygons), m_count(polygons.Size()) {}
+
+    std::size_t Count() const { return m_count; }
+    std::span<std::uint32_t> Corners(std::size_t f) const
+    {
+        return m_polygons.PolygonAt(static_cast<std::uint32_t>(f)).Corners();
+    }
+
+private:
+    const CMorvekPolygonsTable& m_polygons;
+    std::size_t m_count;
+};
+
+struct WorkingSet
+{
+    Mesh::MeshWorkspace workspace;
+    Mesh::PolygonMesh mesh;
+    std::vector<std::uint32_t> remap;
+    std::vector<std::uint32_t> copy_sources;
+    std::vector<std::uint32_t> piece_of_face;
+    std::vector<Mesh::Float3> positions;
+    std::vector<Mesh::Float3> normals;
+};
+
+WorkingSet& Working()
+{
+    static WorkingSet working;
+    return working;
+}
+
 // The single-precision storage in use by the table, or null for any other storage.
 CMorvekBasicFloatVerticesTable* FloatStorageOf(const CMorvek3DVectorsTable& table)
 {
@@ -80,20 +120,21 @@ std::span<const Mesh::Float3> FloatVectorsOf(const CMorvek3DVectorsTable& table,
     return scratch;
 }
 
-// Appends a face for every polygon to the mesh, face f standing for polygon f with all its slots. False (the mesh
-// unusable) when the polygons are too many for the mesh to index.
-bool AppendPolygonFaces(Mesh::PolygonMesh& mesh, const CMorvekPolygonsTable& polygons)
+// Empties the mesh and gives it a face for every polygon, face f standing for polygon f with all its slots. False
+// (the mesh unusable) when the polygons are too many for the mesh to index.
+bool AssignPolygonFaces(Mesh::PolygonMesh& mesh, const CMorvekPolygonsTable& polygons)
 {
+    mesh.Clear();
     const std::uint32_t polygon_count = polygons.Size();
     std::size_t corner_count = 0;
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
-        corner_count += polygons.At(i)->Corners().size();
+        corner_count += std::as_const(polygons.PolygonAt(i)).Corners().size();
     }
     mesh.Reserve(0, polygon_count, corner_count);
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
-        if (!mesh.AppendFace(polygons.At(i)->Corners()))
+        if (!mesh.AppendFace(std::as_const(polygons.PolygonAt(i)).Corners()))
         {
             return false;
         }
@@ -101,117 +142,169 @@ bool AppendPolygonFaces(Mesh::PolygonMesh& mesh, const CMorvekPolygonsTable& pol
     return true;
 }
 
-// Which of the first vertex_count vertices the corners name.
-std::vector<bool> NamedVertices(std::span<const std::uint32_t> corners, std::size_t vertex_count)
+// Makes the table hold exactly count entries, appending copies of fill or dropping from the end.
+void ResizeVectorsTable(CMorvek3DVectorsTable& table, std::uint64_t count, const Mesh::Float3& fill)
 {
-    std::vector<bool> named(vertex_count, false);
-    for (const std::uint32_t corner : corners)
+    if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(table))
     {
-        if (corner < vertex_count)
-        {
-            named[corner] = true;
-        }
-    }
-    return named;
-}
-
-// Makes the table hold exactly count entries, appending (0, 1, 0) or dropping from the end.
-void ResizeNormalsTable(CMorvekVerticiesNormalsTable& normals, std::uint64_t count)
-{
-    if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals))
-    {
-        storage->Resize(count, {0.0f, 1.0f, 0.0f});
+        storage->Resize(count, fill);
         return;
     }
-    while (normals.Size() < count)
+    while (table.Size() < count)
     {
-        normals.PushBack(0.0, 1.0, 0.0);
+        table.PushBack(fill.x, fill.y, fill.z);
     }
-    while (normals.Size() > count)
+    while (table.Size() > count)
     {
-        normals.RemoveLast();
-    }
-}
-
-// Writes the mesh's vertex normals back: every table vertex t that a corner names receives the normal of mesh
-// vertex remap[t] (of mesh vertex t when remap is empty). The others keep their entry. named holds one entry per
-// table vertex.
-void CopyMeshVertexNormals(std::span<const Mesh::Float3> mesh_normals, const std::vector<bool>& named,
-                           std::span<const std::uint32_t> remap, CMorvekVerticiesNormalsTable& normals)
-{
-    // Straight into the records of a single-precision storage: the same floats ModifyAt would store.
-    CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
-    const std::span<Mesh::Float3> records = storage != nullptr ? storage->Records() : std::span<Mesh::Float3>();
-    for (std::size_t t = 0; t < named.size(); ++t)
-    {
-        const std::size_t m = remap.empty() ? t : remap[t];
-        if (!named[t] || m >= mesh_normals.size())
-        {
-            continue;
-        }
-        if (t < records.size())
-        {
-            records[t] = mesh_normals[m];
-        }
-        else
-        {
-            normals.ModifyAt(t, CMorvek3DVertex(mesh_normals[m].x, mesh_normals[m].y, mesh_normals[m].z));
-        }
+        table.RemoveLast();
     }
 }
 
-// The split mesh's vertex t is table vertex t, so its vertex normals are computed straight into the records of a
-// single-precision storage of as many entries, sparing a mesh-wide copy; the entries of vertices no corner names are
-// put back as they were. False, nothing done, for any other storage or a mesh without face normals.
-bool ComputeSplitNormalsIntoRecords(const Mesh::PolygonMesh& mesh, const std::vector<bool>& named,
-                                    CMorvekVerticiesNormalsTable& normals)
+// Appends to the target the source's values, as floats, which is what the target's single-precision storage keeps.
+void CopyVectors(const CMorvek3DVectorsTable& source, CMorvek3DVectorsTable& target)
 {
-    CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
-    if (storage == nullptr || storage->Records().size() != mesh.VertexCount() || named.size() != mesh.VertexCount() ||
-        !mesh.HasFaceNormals())
+    std::vector<Mesh::Float3> scratch;
+    const std::span<const Mesh::Float3> values = FloatVectorsOf(source, scratch);
+    if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(target))
     {
-        return false;
+        const std::size_t start = storage->Records().size();
+        storage->Resize(start + values.size(), {});
+        std::copy(values.begin(), values.end(), storage->Records().begin() + std::ptrdiff_t(start));
+        return;
     }
+    for (const Mesh::Float3& value : values)
+    {
+        target.PushBack(value.x, value.y, value.z);
+    }
+}
+
+// Appends the split's vertex copies: new vertex k takes the single-precision position of vertex copy_sources[k].
+// Answers the vertices as floats, copies included: the records of a single-precision storage, else the scratch
+// positions, which are the vertices as floats and grow with them.
+std::span<const Mesh::Float3> AppendVertexCopies(CMorvekVerticiesTable& vertices,
+                                                 std::span<const std::uint32_t> copy_sources,
+                                                 std::vector<Mesh::Float3>& positions)
+{
+    if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(vertices))
+    {
+        const std::size_t start = storage->Records().size();
+        storage->Resize(start + copy_sources.size(), {});
+        const std::span<Mesh::Float3> records = storage->Records();
+        for (std::size_t k = 0; k < copy_sources.size(); ++k)
+        {
+            records[start + k] = records[copy_sources[k]];
+        }
+        return records;
+    }
+    for (const std::uint32_t source : copy_sources)
+    {
+        const Mesh::Float3 position = positions[source];
+        positions.push_back(position);
+        vertices.PushBack(position.x, position.y, position.z);
+    }
+    return positions;
+}
+
+// Undoes a creation that could not be completed: the geometry (null allowed) leaves its tables' sets and goes, and
+// so do the tables made for it (null entries skipped).
+void DestroyMade(CMorvekGeometry* geometry, std::initializer_list<CMorvekEntity*> tables)
+{
+    if (geometry != nullptr)
+    {
+        geometry->SetVerticiesTable(nullptr);
+        geometry->SetVerticiesNormalsTable(nullptr);
+        geometry->SetPolygonsTable(nullptr);
+        CMorvekEntity::Destroy(geometry);
+    }
+    for (CMorvekEntity* table : tables)
+    {
+        CMorvekEntity::Destroy(table);
+    }
+}
+
+// Writes computed normals back into the table for every vertex that a polygon names; the others keep their entry.
+void WriteUsedNormals(std::span<const Mesh::Float3> computed, const CMorvekPolygonsTable& polygons,
+                      CMorvekVerticiesNormalsTable& normals)
+{
+    MorvekUsedVertices used(computed.size());
+    used.Mark(polygons);
+    used.ForEach([&](std::uint64_t t)
+                 { normals.ModifyAt(t, CMorvek3DVertex(computed[t].x, computed[t].y, computed[t].z)); });
+}
+
+// The smooth normals: vertices of equal position and equal current normal welded, straight into the records of a
+// single-precision storage (which are both the key and the result) or through scratch for any other storage.
+void ComputeSmoothNormals(std::span<const Mesh::Float3> positions, const CMorvekPolygonsTable& polygons,
+                          CMorvekVerticiesNormalsTable& normals, WorkingSet& working)
+{
+    const PolygonFaces faces(polygons);
+    if (CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals))
+    {
+        const std::span<Mesh::Float3> records = storage->Records();
+        Mesh::ComputeWeldedVertexNormals(records, positions, records, faces, working.workspace);
+        return;
+    }
+    const std::span<const Mesh::Float3> key_normals = FloatVectorsOf(normals, working.normals);
+    std::vector<Mesh::Float3> computed(key_normals.begin(), key_normals.end());
+    if (Mesh::ComputeWeldedVertexNormals(computed, positions, key_normals, faces, working.workspace))
+    {
+        WriteUsedNormals(computed, polygons, normals);
+    }
+}
+
+// A face's unit normal over the positions as the split takes it: computed, then unitized again.
+auto SplitFaceNormals(std::span<const Mesh::Float3> positions, const PolygonFaces& faces)
+{
+    return [positions, &faces](std::size_t f)
+    { return Mesh::UnitizeVector(Mesh::FaceNormal(positions, faces.Corners(f))); };
+}
+
+// After the split, vertex t of the table is the split's vertex t, copies included, so the vertex normals are computed
+// over the table's entries: straight into the records of a single-precision storage (the entries of vertices no
+// polygon names put back as they were), or through scratch for any other storage.
+void ComputeSplitNormals(std::span<const Mesh::Float3> positions, const CMorvekPolygonsTable& polygons,
+                         CMorvekVerticiesNormalsTable& normals)
+{
+    const std::uint64_t count = normals.Size();
+    const PolygonFaces faces(polygons);
+    const auto compute = [&](std::span<Mesh::Float3> target)
+    {
+        Mesh::SumVertexNormals(target, faces, SplitFaceNormals(positions, faces));
+        Mesh::UnitizeVectors(target);
+    };
+    CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
+    if (storage == nullptr)
+    {
+        std::vector<Mesh::Float3> computed(count);
+        compute(computed);
+        WriteUsedNormals(computed, polygons, normals);
+        return;
+    }
+    MorvekUsedVertices used(count);
+    used.Mark(polygons);
     const std::span<Mesh::Float3> records = storage->Records();
-    std::vector<std::pair<std::size_t, Mesh::Float3>> kept;
-    for (std::size_t t = 0; t < records.size(); ++t)
+    std::vector<std::pair<std::uint64_t, Mesh::Float3>> kept;
+    for (std::uint64_t t = 0; t < count; ++t)
     {
-        if (!named[t])
+        if (!used.Contains(t))
         {
             kept.emplace_back(t, records[t]);
         }
     }
-    Mesh::ComputeVertexNormals(records, mesh.FaceNormals(), records.size(), mesh.Corners(), mesh.FaceOffsets());
-    Mesh::UnitizeVectors(records);
+    compute(records);
     for (const auto& [t, value] : kept)
     {
         records[t] = value;
     }
-    return true;
-}
-
-// Gives the polygons the mesh's corners, face f standing for polygon f.
-void CopyMeshCorners(const Mesh::PolygonMesh& mesh, CMorvekPolygonsTable& polygons)
-{
-    const std::uint32_t polygon_count = polygons.Size();
-    for (std::uint32_t i = 0; i < polygon_count; ++i)
-    {
-        CMorvek3DPolygon* polygon = polygons.At(i);
-        const std::span<const std::uint32_t> corners = mesh.FaceCorners(i);
-        for (unsigned j = 0; j < corners.size(); ++j)
-        {
-            if (unsigned* slot = polygon->At(j))
-            {
-                *slot = corners[j];
-            }
-        }
-    }
 }
 
 // Points the reference at the entity and marks it live, restoring an entity that was deleted only because its
-// references were.
+// references were. The reference is marked deleted before it takes the entity's identifier, whose assignment keeps
+// the mark: so the reference always goes from deleted to live, also when it was live before.
 void ReferTo(CMorvekID& reference, const CMorvekEntity* entity)
 {
+    reference.setDefault();
+    reference.MarkAsDeleted(true);
     reference = entity->ID();
     reference.Entity();
     reference.MarkAsDeleted(false);
@@ -242,7 +335,8 @@ CMorvekGeometry* CMorvekGeometry::CreateBox(CMorvekDocument* document)
     CMorvekPolygonsTable* polygons = CMorvekPolygonsTable::Create(document);
     if (vertices == nullptr || normals == nullptr || polygons == nullptr)
     {
-        return geometry;
+        DestroyMade(geometry, {vertices, normals, polygons});
+        return nullptr;
     }
     geometry->SetVerticiesTable(vertices);
     geometry->SetVerticiesNormalsTable(normals);
@@ -280,39 +374,36 @@ CMorvekGeometry* CMorvekGeometry::CreateCopy(CMorvekDocument* document) const
         return nullptr;
     }
     CMorvekTablesCreator* creator = CMorvekTablesCreator::Instance();
-    const auto copy_vectors = [](const CMorvek3DVectorsTable& source, CMorvek3DVectorsTable& target)
+    const CMorvekVerticiesTable* vertices = VerticiesTable();
+    const CMorvekVerticiesNormalsTable* normals = VerticiesNormalsTable();
+    const CMorvekPolygonsTable* polygons = PolygonsTable();
+    CMorvekVerticiesTable* vertices_copy = vertices != nullptr ? creator->CreateFloatVerticiesTable(document) : nullptr;
+    CMorvekVerticiesNormalsTable* normals_copy =
+        normals != nullptr ? creator->CreateFloatVerticiesNormalsTable(document) : nullptr;
+    CMorvekPolygonsTable* polygons_copy = nullptr;
+    if (polygons != nullptr)
     {
-        const std::uint64_t count = source.Size();
-        for (std::uint64_t i = 0; i < count; ++i)
-        {
-            const CMorvek3DVertex value = *source.At(i);
-            target.PushBack(value.X(), value.Y(), value.Z());
-        }
-    };
-    if (const CMorvekVerticiesTable* vertices = VerticiesTable())
-    {
-        if (CMorvekVerticiesTable* target = creator->CreateFloatVerticiesTable(document))
-        {
-            copy_vectors(*vertices, *target);
-            copy->SetVerticiesTable(target);
-        }
+        auto table = std::make_unique<CMorvekPolygonsTable>(*polygons);
+        polygons_copy = table->Store(document) ? table.release() : nullptr;
     }
-    if (const CMorvekVerticiesNormalsTable* normals = VerticiesNormalsTable())
+    // A copy without one of the tables would not stand for this geometry.
+    if ((vertices != nullptr && vertices_copy == nullptr) || (normals != nullptr && normals_copy == nullptr) ||
+        (polygons != nullptr && polygons_copy == nullptr))
     {
-        if (CMorvekVerticiesNormalsTable* target = creator->CreateFloatVerticiesNormalsTable(document))
-        {
-            copy_vectors(*normals, *target);
-            copy->SetVerticiesNormalsTable(target);
-        }
+        DestroyMade(copy, {vertices_copy, normals_copy, polygons_copy});
+        return nullptr;
     }
-    if (const CMorvekPolygonsTable* polygons = PolygonsTable())
+    if (vertices_copy != nullptr)
     {
-        auto target = std::make_unique<CMorvekPolygonsTable>(*polygons);
-        if (target->Store(document))
-        {
-            copy->SetPolygonsTable(target.release());
-        }
+        CopyVectors(*vertices, *vertices_copy);
+        copy->SetVerticiesTable(vertices_copy);
     }
+    if (normals_copy != nullptr)
+    {
+        CopyVectors(*normals, *normals_copy);
+        copy->SetVerticiesNormalsTable(normals_copy);
+    }
+    copy->SetPolygonsTable(polygons_copy);
     copy->m_box = m_box;
     copy->m_importedPolygonCounts = m_importedPolygonCounts;
     return copy;
@@ -447,24 +538,14 @@ void CMorvekGeometry::ListUnUsedIndexes(std::vector<std::size_t>& out) const
 
     // Indices at or past the vertex count name no vertex and do not hide an unused one.
     const std::uint64_t vertex_count = vertices->Size();
-    std::vector<bool> used(vertex_count, false);
+    MorvekUsedVertices used(vertex_count);
     for (const CMorvekPolygonsTable* polygons : tables)
     {
-        const std::uint32_t polygon_count = polygons->Size();
-        for (std::uint32_t i = 0; i < polygon_count; ++i)
-        {
-            for (const std::uint32_t corner : polygons->At(i)->Corners())
-            {
-                if (corner < vertex_count)
-                {
-                    used[corner] = true;
-                }
-            }
-        }
+        used.Mark(*polygons);
     }
     for (std::uint64_t i = 0; i < vertex_count; ++i)
     {
-        if (!used[i])
+        if (!used.Contains(i))
         {
             out.push_back(i);
         }
@@ -523,56 +604,34 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
     {
         return;
     }
-    ResizeNormalsTable(*normals, vertex_count);
-
-    Mesh::PolygonMesh mesh;
-    if (!AppendPolygonFaces(mesh, *polygons))
+    ResizeVectorsTable(*normals, vertex_count, {0.0f, 1.0f, 0.0f});
+    WorkingSet& working = Working();
+    const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, working.positions);
+    if (!split)
+    {
+        // The table's normals enter only the weld's key, straight from the polygons' corners.
+        ComputeSmoothNormals(positions, *polygons, *normals, working);
+        return;
+    }
+    // The split rebuilds every vertex normal, so the table's do not take part. It renumbers the polygons' corners
+    // in place; table vertex t stays vertex t, and the copies are appended in order behind the vertices.
+    const PolygonFaces faces(*polygons);
+    std::size_t corner_count = 0;
+    for (std::size_t f = 0; f < faces.Count(); ++f)
+    {
+        corner_count += faces.Corners(f).size();
+    }
+    if (vertex_count > Mesh::kMaxVertexCount || corner_count > Mesh::kMaxVertexCount - vertex_count)
     {
         return;
     }
-    std::vector<Mesh::Float3> position_scratch;
-    const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, position_scratch);
-    // Table vertex t is mesh vertex remap[t] after the weld, and stays mesh vertex t through the split.
-    std::vector<std::uint32_t> remap;
-    std::vector<bool> named;
-    if (split)
-    {
-        // The split rebuilds every vertex normal, so the table's do not enter the mesh.
-        mesh.AppendVertices(positions);
-        std::vector<std::uint32_t> copy_sources;
-        if (!mesh.SplitVerticesByAngle(angle, copy_sources))
-        {
-            return;
-        }
-        const std::span<const Mesh::Float3> split_positions = mesh.Vertices();
-        for (std::size_t k = 0; k < copy_sources.size(); ++k)
-        {
-            const Mesh::Float3& position = split_positions[vertex_count + k];
-            vertices->PushBack(position.x, position.y, position.z);
-            normals->PushBack(0.0, 0.0, 0.0);
-        }
-        CopyMeshCorners(mesh, *polygons);
-        ExtendTextureCoordinatesOfUsers(vertex_count, copy_sources);
-        named = NamedVertices(mesh.Corners(), normals->Size());
-        if (ComputeSplitNormalsIntoRecords(mesh, named, *normals))
-        {
-            return;
-        }
-    }
-    else
-    {
-        named = NamedVertices(mesh.Corners(), vertex_count);
-        // The table's normals enter only the weld's key; faces are never removed or reordered, so face f still
-        // stands for polygon f after the weld.
-        std::vector<Mesh::Float3> normal_scratch;
-        if (!mesh.AssignWeldedVertices(positions, FloatVectorsOf(*normals, normal_scratch), remap))
-        {
-            return;
-        }
-    }
-    mesh.ComputeVertexNormals();
-    mesh.UnitizeVertexNormals();
-    CopyMeshVertexNormals(mesh.VertexNormals(), named, remap, *normals);
+    Mesh::SplitCorners(working.copy_sources, faces, vertex_count, angle, SplitFaceNormals(positions, faces),
+                       working.workspace);
+    const std::span<const Mesh::Float3> split_positions =
+        AppendVertexCopies(*vertices, working.copy_sources, working.positions);
+    ResizeVectorsTable(*normals, vertex_count + working.copy_sources.size(), {});
+    ExtendTextureCoordinatesOfUsers(vertex_count, working.copy_sources);
+    ComputeSplitNormals(split_positions, *polygons, *normals);
 }
 
 void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count,
@@ -604,30 +663,26 @@ void CMorvekGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
     {
         return;
     }
-    Mesh::PolygonMesh mesh;
-    if (!AppendPolygonFaces(mesh, *polygons))
+    WorkingSet& working = Working();
+    if (!AssignPolygonFaces(working.mesh, *polygons))
     {
         return;
     }
-    std::vector<Mesh::Float3> position_scratch;
-    std::vector<Mesh::Float3> normal_scratch;
-    const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, position_scratch);
+    const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, working.positions);
     // Normals of another count than the vertices' never join the key.
     std::span<const Mesh::Float3> key_normals;
     if (use_normals && normals->Size() == positions.size())
     {
-        key_normals = FloatVectorsOf(*normals, normal_scratch);
+        key_normals = FloatVectorsOf(*normals, working.normals);
     }
-    std::vector<std::uint32_t> remap;
-    if (!mesh.AssignWeldedVertices(positions, key_normals, remap))
+    if (!working.mesh.AssignWeldedVertices(positions, key_normals, working.remap))
     {
         return;
     }
-    std::vector<std::uint32_t> piece_of_face;
     std::size_t piece_count = 0;
-    if (mesh.ComputeConnectedPieces(piece_of_face, piece_count))
+    if (working.mesh.ComputeConnectedPieces(working.piece_of_face, piece_count))
     {
-        Mesh::AppendFaceGroups(groups, piece_of_face, piece_count, max_faces);
+        Mesh::AppendFaceGroups(groups, working.piece_of_face, piece_count, max_faces);
     }
 }
 
@@ -647,22 +702,33 @@ bool CMorvekGeometry::Break(std::vector<CMorvekGeometry*>& parts, bool use_norma
     {
         document = ID().Document();
     }
+    const std::size_t first_part = parts.size();
+    std::vector<CMorvekPolygonsTable*> made_polygons;
+    made_polygons.reserve(groups.size());
     for (const std::vector<int>& group : groups)
     {
         CMorvekGeometry* part = Create(document);
         CMorvekPolygonsTable* part_polygons = CMorvekPolygonsTable::Create(document);
         if (part == nullptr || part_polygons == nullptr)
         {
-            break;
+            // A part per group or none: the parts made so far go again, each with its polygons table.
+            DestroyMade(part, {part_polygons});
+            for (std::size_t k = 0; k < made_polygons.size(); ++k)
+            {
+                DestroyMade(parts[first_part + k], {made_polygons[k]});
+            }
+            parts.resize(first_part);
+            return false;
         }
         parts.push_back(part);
+        made_polygons.push_back(part_polygons);
         part->SetVerticiesTable(vertices);
         part->SetVerticiesNormalsTable(normals);
         part->SetPolygonsTable(part_polygons);
         // Every polygon as it is: quads and larger ones too, with their flags and material slots.
         for (const int index : group)
         {
-            part_polygons->AddCreatedPolygon(new CMorvek3DPolygon(*polygons->At(static_cast<unsigned>(index))));
+            part_polygons->AddCreatedPolygon(CMorvek3DPolygon(*polygons->At(static_cast<unsigned>(index))));
         }
     }
     return true;

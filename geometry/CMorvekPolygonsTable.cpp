@@ -4,6 +4,8 @@
 #include "foundation/CMorvekEntityKinds.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 namespace Morvek
 {
@@ -16,10 +18,10 @@ const CMorvekEntityKinds::Registrar<CMorvekPolygonsTable, &CMorvekPolygonsTable:
 
 } // namespace
 
-CMorvekPolygonsTable::CMorvekPolygonsTable() : m_triangulated(false) {}
+CMorvekPolygonsTable::CMorvekPolygonsTable() : m_size(0), m_triangulated(false) {}
 
 CMorvekPolygonsTable::CMorvekPolygonsTable(const CMorvekPolygonsTable& other)
-    : CMorvekEntity(other), m_triangulated(other.m_triangulated)
+    : CMorvekEntity(other), m_size(0), m_triangulated(other.m_triangulated)
 {
     CopyPolygonsFrom(other);
 }
@@ -29,7 +31,8 @@ CMorvekPolygonsTable& CMorvekPolygonsTable::operator=(const CMorvekPolygonsTable
     if (this != &other)
     {
         CMorvekEntity::operator=(other);
-        m_polygons.clear();
+        m_blocks.clear();
+        m_size = 0;
         CopyPolygonsFrom(other);
         m_triangulated = other.m_triangulated;
     }
@@ -77,7 +80,7 @@ bool CMorvekPolygonsTable::ReadFromArchive(CMorvekArchiveBase* archive)
     // whatever the table held before.
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        if (!AddPolygon(false, 0, 0)->ReadFromArchive(archive))
+        if (!AppendEmptyPolygon().ReadFromArchive(archive))
         {
             return false;
         }
@@ -93,35 +96,39 @@ bool CMorvekPolygonsTable::ReadFromArchive(CMorvekArchiveBase* archive)
 
 void CMorvekPolygonsTable::Reset()
 {
-    m_polygons.clear();
+    m_blocks.clear();
+    m_size = 0;
     m_triangulated = false;
 }
 
 CMorvek3DPolygon* CMorvekPolygonsTable::AddPolygon(bool double_face, int front, int back)
 {
-    m_polygons.push_back(std::make_unique<CMorvek3DPolygon>(double_face, front, back));
-    return m_polygons.back().get();
+    CMorvek3DPolygon& polygon = AppendEmptyPolygon();
+    polygon.SetDoubleFace(double_face);
+    polygon.SetFrontMaterialSlot(front);
+    polygon.SetBackMaterialSlot(back);
+    return &polygon;
 }
 
 int CMorvekPolygonsTable::AddPolygon(int a, int b, int c, bool double_face, int front, int back)
 {
-    return AddCreatedPolygon(new CMorvek3DPolygon(a, b, c, double_face, front, back));
+    return AddCreatedPolygon(CMorvek3DPolygon(a, b, c, double_face, front, back));
 }
 
 int CMorvekPolygonsTable::AddPolygon(const int* corners, int count, bool double_face, int front, int back)
 {
-    return AddCreatedPolygon(new CMorvek3DPolygon(corners, count, double_face, front, back));
+    return AddCreatedPolygon(CMorvek3DPolygon(corners, count, double_face, front, back));
 }
 
-int CMorvekPolygonsTable::AddCreatedPolygon(CMorvek3DPolygon* polygon)
+int CMorvekPolygonsTable::AddCreatedPolygon(CMorvek3DPolygon&& polygon)
 {
-    m_polygons.emplace_back(polygon);
-    return static_cast<int>(m_polygons.size() - 1);
+    AppendEmptyPolygon() = std::move(polygon);
+    return static_cast<int>(m_size - 1);
 }
 
 CMorvek3DPolygon* CMorvekPolygonsTable::At(unsigned i) const
 {
-    return i < m_polygons.size() ? m_polygons[i].get() : nullptr;
+    return i < m_size ? &PolygonAt(i) : nullptr;
 }
 
 CMorvek3DPolygon* CMorvekPolygonsTable::operator[](int i) const
@@ -131,7 +138,7 @@ CMorvek3DPolygon* CMorvekPolygonsTable::operator[](int i) const
 
 std::uint32_t CMorvekPolygonsTable::Size() const
 {
-    return static_cast<std::uint32_t>(m_polygons.size());
+    return m_size;
 }
 
 void CMorvekPolygonsTable::ModifyPolygonAt(unsigned i, CMorvek3DPolygon* source)
@@ -176,10 +183,11 @@ void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
     out.clear();
     std::size_t slot_count = 0;
     std::uint32_t largest = 0;
-    for (const std::unique_ptr<CMorvek3DPolygon>& polygon : m_polygons)
+    for (std::uint32_t i = 0; i < m_size; ++i)
     {
-        slot_count += polygon->Corners().size();
-        for (const std::uint32_t corner : polygon->Corners())
+        const std::span<const std::uint32_t> corners = std::as_const(PolygonAt(i)).Corners();
+        slot_count += corners.size();
+        for (const std::uint32_t corner : corners)
         {
             largest = std::max(largest, corner);
         }
@@ -194,9 +202,9 @@ void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
     {
         std::vector<bool> used(std::size_t(largest) + 1, false);
         out.reserve(std::min(slot_count, used.size()));
-        for (const std::unique_ptr<CMorvek3DPolygon>& polygon : m_polygons)
+        for (std::uint32_t i = 0; i < m_size; ++i)
         {
-            for (const std::uint32_t corner : polygon->Corners())
+            for (const std::uint32_t corner : std::as_const(PolygonAt(i)).Corners())
             {
                 used[corner] = true;
             }
@@ -211,9 +219,10 @@ void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
         return;
     }
     out.reserve(slot_count);
-    for (const std::unique_ptr<CMorvek3DPolygon>& polygon : m_polygons)
+    for (std::uint32_t i = 0; i < m_size; ++i)
     {
-        out.insert(out.end(), polygon->Corners().begin(), polygon->Corners().end());
+        const std::span<const std::uint32_t> corners = std::as_const(PolygonAt(i)).Corners();
+        out.insert(out.end(), corners.begin(), corners.end());
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -221,10 +230,10 @@ void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
 
 void CMorvekPolygonsTable::CopyPolygonsFrom(const CMorvekPolygonsTable& other)
 {
-    m_polygons.reserve(other.m_polygons.size());
-    for (const std::unique_ptr<CMorvek3DPolygon>& polygon : other.m_polygons)
+    m_blocks.reserve(other.m_blocks.size());
+    for (std::uint32_t i = 0; i < other.m_size; ++i)
     {
-        m_polygons.push_back(std::make_unique<CMorvek3DPolygon>(*polygon));
+        AddCreatedPolygon(CMorvek3DPolygon(other.PolygonAt(i)));
     }
 }
 

@@ -15,7 +15,8 @@ namespace Morvek
 class CMorvekDocument;
 
 // A document entity owning an ordered list of polygons, shared by the geometries that refer to it. Polygons keep
-// their addresses while the table grows.
+// their addresses while the table grows: they live by value in blocks of a fixed number, so a triangle costs the
+// polygon's own 24 bytes and no heap block of its own.
 class MORVEK_EXPORT CMorvekPolygonsTable : public CMorvekEntity
 {
 public:
@@ -59,17 +60,35 @@ public:
     // Every slot of every polygon, sorted and each once; out is emptied first.
     void UsedIndexes(std::vector<std::size_t>& out) const;
 
+    // The polygon at index i, which must be below Size(), without a virtual call: for passes over every polygon.
+    CMorvek3DPolygon& PolygonAt(std::uint32_t i) const { return m_blocks[i >> kBlockShift][i & kBlockMask]; }
+
 protected:
     CMorvekPolygonsTable();
 
 private:
     friend class CMorvekGeometry;
 
-    // Takes over a polygon built on the heap and returns its index.
-    int AddCreatedPolygon(CMorvek3DPolygon* polygon);
+    // 256 polygons (6 KB) a block: few blocks at a million polygons, little room left unused at ten thousand.
+    static constexpr std::uint32_t kBlockShift = 8;
+    static constexpr std::uint32_t kBlockMask = (1u << kBlockShift) - 1;
+
+    // Appends the polygon and returns its index.
+    int AddCreatedPolygon(CMorvek3DPolygon&& polygon);
+    // Appends an empty polygon (three zero slots, count 0) and returns it. A new block holds empty polygons, and
+    // slots past the size are never used before they are appended.
+    CMorvek3DPolygon& AppendEmptyPolygon()
+    {
+        if ((m_size >> kBlockShift) == m_blocks.size())
+        {
+            m_blocks.push_back(std::make_unique<CMorvek3DPolygon[]>(std::size_t{1} << kBlockShift));
+        }
+        return PolygonAt(m_size++);
+    }
     void CopyPolygonsFrom(const CMorvekPolygonsTable& other);
 
-    std::vector<std::unique_ptr<CMorvek3DPolygon>> m_polygons;
+    std::vector<std::unique_ptr<CMorvek3DPolygon[]>> m_blocks;
+    std::uint32_t m_size;
     bool m_triangulated;
 };
 

@@ -15,7 +15,8 @@ class CMorvekVerticiesTable;
 class MORVEK_EXPORT CMorvekTablesCreator
 {
 public:
-    // The process-wide creator, made on first use in its single-precision form and kept until the process ends.
+    // The creator in tablesCreatorInstance; while that is null, the single-precision creator is installed there
+    // first. It is kept until the process ends.
     static CMorvekTablesCreator* Instance();
 
     virtual CMorvekVerticiesTable* CreateFloatVerticiesTable(CMorvekDocument* document) = 0;
@@ -27,5 +28,8 @@ protected:
     // Creators are never deleted through this class.
     ~CMorvekTablesCreator() = default;
 };
+
+// The process-wide creator in use, null until its first user installs one (see CMorvekTablesCreator::Instance).
+MORVEK_EXPORT extern CMorvekTablesCreator* tablesCreatorInstance;
 
 } // namespace Morvek

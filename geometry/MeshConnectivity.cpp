@@ -1,10 +1,10 @@
 #include "geometry/MeshConnectivity.h"
 
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshWorkspace.h"
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -14,15 +14,17 @@ namespace Morvek::Mesh
 namespace
 {
 
-// Disjoint sets over vertices, union by size with path halving. A size of 0 marks a vertex no face uses yet.
+// Disjoint sets over vertices, union by size with path halving, in the workspace. A size of 0 marks a vertex no
+// face uses yet.
 class VertexSets
 {
 public:
-    explicit VertexSets(std::size_t vertex_count)
-        : m_parent(std::make_unique_for_overwrite<std::uint32_t[]>(vertex_count)),
-          m_size(std::make_unique<std::uint32_t[]>(vertex_count))
+    VertexSets(std::size_t vertex_count, MeshWorkspace& workspace)
+        : m_parent(workspace.Indices(MeshWorkspace::IndexRole::PieceParents, vertex_count)),
+          m_size(workspace.Indices(MeshWorkspace::IndexRole::PieceSizes, vertex_count))
     {
-        std::iota(m_parent.get(), m_parent.get() + vertex_count, 0u);
+        std::iota(m_parent.begin(), m_parent.end(), 0u);
+        std::fill(m_size.begin(), m_size.end(), 0u);
     }
 
     std::uint32_t Find(std::uint32_t v)
@@ -62,8 +64,8 @@ public:
     }
 
 private:
-    std::unique_ptr<std::uint32_t[]> m_parent;
-    std::unique_ptr<std::uint32_t[]> m_size;
+    std::span<std::uint32_t> m_parent;
+    std::span<std::uint32_t> m_size;
 };
 
 // The first corner of a face that names a vertex, or kNoVertex; faces of fewer than three corners have none.
@@ -86,7 +88,8 @@ std::uint32_t FirstVertex(std::span<const std::uint32_t> face_corners, std::size
 } // namespace
 
 bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face, std::size_t& piece_count, std::size_t vertex_count,
-                            std::span<const std::uint32_t> corners, std::span<const std::uint32_t> face_offsets)
+                            std::span<const std::uint32_t> corners, std::span<const std::uint32_t> face_offsets,
+                            MeshWorkspace& workspace)
 {
     const std::size_t face_count = FaceCount(face_offsets);
     if (!AreFaceOffsetsValid(face_offsets, corners.size()) || piece_of_face.size() < face_count ||
@@ -94,7 +97,7 @@ bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face, std::size_t&
     {
         return false;
     }
-    VertexSets sets(vertex_count);
+    VertexSets sets(vertex_count, workspace);
     for (std::size_t f = 0; f < face_count; ++f)
     {
         const std::span<const std::uint32_t> face_corners =
@@ -115,8 +118,9 @@ bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face, std::size_t&
         }
     }
     // Numbering roots while walking vertices upwards puts pieces in order of their smallest vertex.
-    auto piece_of_root = std::make_unique_for_overwrite<std::uint32_t[]>(vertex_count);
-    std::fill(piece_of_root.get(), piece_of_root.get() + vertex_count, kNoPiece);
+    const std::span<std::uint32_t> piece_of_root =
+        workspace.Indices(MeshWorkspace::IndexRole::PieceOfRoot, vertex_count);
+    std::fill(piece_of_root.begin(), piece_of_root.end(), kNoPiece);
     std::uint32_t count = 0;
     for (std::uint32_t v = 0; v < vertex_count; ++v)
     {

@@ -10,6 +10,8 @@
 namespace Morvek::Mesh
 {
 
+class MeshWorkspace;
+
 // Marks a face that belongs to no piece.
 inline constexpr std::uint32_t kNoPiece = 0xffffffffu;
 
@@ -22,7 +24,7 @@ inline constexpr std::uint32_t kNoPiece = 0xffffffffu;
 // is short or vertex_count exceeds kMaxVertexCount.
 MORVEK_EXPORT bool ComputeConnectedPieces(std::span<std::uint32_t> piece_of_face, std::size_t& piece_count,
                                           std::size_t vertex_count, std::span<const std::uint32_t> corners,
-                                          std::span<const std::uint32_t> face_offsets);
+                                          std::span<const std::uint32_t> face_offsets, MeshWorkspace& workspace);
 
 // Appends groups of face indices to groups (existing entries are kept): the faces of each piece in ascending face
 // order, pieces in order of their numbers, each piece dealt into groups of at most |max_faces| faces; 0 means no

@@ -31,20 +31,51 @@ MORVEK_EXPORT bool AreFaceOffsetsValid(std::span<const std::uint32_t> face_offse
 // True when the face of these corners takes part in vertex normals: it has at least three corners, every corner
 // names one of vertex_count vertices, its first three corners differ, a fourth corner either repeats the third
 // (the triangle form) or differs from the first two, and no later corner repeats the one before it.
-MORVEK_EXPORT bool IsValidFace(std::span<const std::uint32_t> face_corners, std::size_t vertex_count);
+inline bool IsValidFace(std::span<const std::uint32_t> face_corners, std::size_t vertex_count)
+{
+    const std::size_t corner_count = face_corners.size();
+    if (corner_count < 3)
+    {
+        return false;
+    }
+    for (const std::uint32_t corner : face_corners)
+    {
+        if (corner >= vertex_count)
+        {
+            return false;
+        }
+    }
+    const std::uint32_t a = face_corners[0];
+    const std::uint32_t b = face_corners[1];
+    const std::uint32_t c = face_corners[2];
+    if (a == b || b == c || a == c)
+    {
+        return false;
+    }
+    if (corner_count == 4)
+    {
+        const std::uint32_t d = face_corners[3];
+        return d == c || (d != a && d != b);
+    }
+    for (std::size_t k = 3; k < corner_count; ++k)
+    {
+        if (face_corners[k] == face_corners[k - 1])
+        {
+            return false;
+        }
+    }
+    return corner_count == 3 || face_corners[corner_count - 1] != a;
+}
 
 // Number of leading corners of a valid face whose vertices receive the face's normal: three for a quad in triangle
 // form (its fourth corner repeats the third), otherwise every corner.
-MORVEK_EXPORT std::size_t ContributingCornerCount(std::span<const std::uint32_t> face_corners);
-
-// Maps each table vertex to the mesh vertex that the corners give it, for writing mesh results back through
-// polygons whose corners parallel the mesh's: for every k, the entry of table_corners[k] becomes mesh_corners[k]; a
-// later corner overwrites an earlier one. Entries no corner sets become kNoVertex; corners naming no table vertex
-// (not below the map's size) or no mesh vertex (not below mesh_vertex_count) are skipped.
-// mesh_vertex_of_table_vertex has one entry per table vertex. Fails (false, nothing written) when the corner
-// arrays differ in length.
-MORVEK_EXPORT bool MapTableVerticesToMesh(std::span<std::uint32_t> mesh_vertex_of_table_vertex,
-                                          std::span<const std::uint32_t> table_corners,
-                                          std::span<const std::uint32_t> mesh_corners, std::size_t mesh_vertex_count);
+inline std::size_t ContributingCornerCount(std::span<const std::uint32_t> face_corners)
+{
+    if (face_corners.size() == 4 && face_corners[3] == face_corners[2])
+    {
+        return 3;
+    }
+    return face_corners.size();
+}
 
 } // namespace Morvek::Mesh

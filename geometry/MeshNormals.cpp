@@ -1,5 +1,6 @@
 #include "geometry/MeshNormals.h"
 
+#include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 
 #include <algorithm>
@@ -8,20 +9,6 @@
 namespace Morvek::Mesh
 {
 
-namespace
-{
-
-Float3 Difference(const Float3& a, const Float3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Float3 Cross(const Float3& a, const Float3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// Newell's method, summed in double so that long thin polygons keep their orientation.
 Float3 NewellNormal(std::span<const Float3> vertices, std::span<const std::uint32_t> face_corners)
 {
     double x = 0.0;
@@ -37,48 +24,6 @@ Float3 NewellNormal(std::span<const Float3> vertices, std::span<const std::uint3
         z += (double(p.x) - double(q.x)) * (double(p.y) + double(q.y));
     }
     return {float(x), float(y), float(z)};
-}
-
-Float3 FaceNormal(std::span<const Float3> vertices, std::span<const std::uint32_t> face_corners)
-{
-    const std::size_t corner_count = face_corners.size();
-    if (corner_count < 3)
-    {
-        return {};
-    }
-    for (const std::uint32_t corner : face_corners)
-    {
-        if (corner >= vertices.size())
-        {
-            return {};
-        }
-    }
-    if (corner_count > 4)
-    {
-        return UnitizeVector(NewellNormal(vertices, face_corners));
-    }
-    // A triangle is read as the quad (a, b, c, c), which makes one formula serve both.
-    const Float3& p0 = vertices[face_corners[0]];
-    const Float3& p1 = vertices[face_corners[1]];
-    const Float3& p2 = vertices[face_corners[2]];
-    const Float3& p3 = vertices[face_corners[corner_count == 4 ? 3 : 2]];
-    return UnitizeVector(Cross(Difference(p2, p0), Difference(p3, p1)));
-}
-
-} // namespace
-
-Float3 UnitizeVector(const Float3& vector)
-{
-    const double x = vector.x;
-    const double y = vector.y;
-    const double z = vector.z;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    if (!(length > 0.0) || !std::isfinite(length))
-    {
-        return vector;
-    }
-    const double scale = 1.0 / length;
-    return {float(x * scale), float(y * scale), float(z * scale)};
 }
 
 void UnitizeVectors(std::span<Float3> vectors)
@@ -114,31 +59,8 @@ bool ComputeVertexNormals(std::span<Float3> vertex_normals, std::span<const Floa
     {
         return false;
     }
-    const std::span<Float3> sums = vertex_normals.first(vertex_count);
-    std::fill(sums.begin(), sums.end(), Float3{});
-    for (std::size_t f = 0; f < face_count; ++f)
-    {
-        const std::span<const std::uint32_t> face_corners =
-            corners.subspan(face_offsets[f], face_offsets[f + 1] - face_offsets[f]);
-        if (!IsValidFace(face_corners, vertex_count))
-        {
-            continue;
-        }
-        const Float3& normal = face_normals[f];
-        const std::size_t contributing = ContributingCornerCount(face_corners);
-        for (std::size_t k = 0; k < contributing; ++k)
-        {
-            Float3& sum = sums[face_corners[k]];
-            sum.x += normal.x;
-            sum.y += normal.y;
-            sum.z += normal.z;
-        }
-    }
-    for (Float3& sum : sums)
-    {
-        const Float3 unit = UnitizeVector(sum);
-        sum = unit == Float3{} ? Float3{0.0f, 0.0f, 1.0f} : unit;
-    }
+    SumVertexNormals(vertex_normals.first(vertex_count), FlatFaces<const std::uint32_t>(corners, face_offsets),
+                     [face_normals](std::size_t f) { return face_normals[f]; });
     return true;
 }
 

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace Morvek::Mesh
 {
+
+class MeshWorkspace;
 
 // Duplicates vertices shared by faces whose normals differ by at least angle (radians), so that each group of
 // faces within the angle keeps a vertex of its own.
@@ -18,15 +21,19 @@ namespace Morvek::Mesh
 // vertex itself, then its duplicates in order of creation) whose owner's normal n satisfies
 // dot(face normal, n) >= cos(angle) + 1e-9, the dot product in float; when none does, a new vertex is made for it,
 // owned by that face. Corners are renumbered in place. New vertices are numbered from vertex_count on, and
-// copy_sources[k] receives the original vertex that new vertex vertex_count + k copies, so that the caller can
-// extend every table addressed by vertex index (positions, normals, texture coordinates).
+// copy_sources is replaced by the original vertex that each new vertex copies (new vertex vertex_count + k copies
+// copy_sources[k]), so that the caller can extend every table addressed by vertex index (positions, normals,
+// texture coordinates).
 //
-// face_normals holds one unit normal per face (ComputeFaceNormals). copy_sources needs room for one entry per corner
-// (the most that can be made). On success new_vertex_count is the number of vertices made. Fails (false, nothing
-// written) when the offsets are invalid, a room is short, or vertex_count plus the corner count exceeds
-// kMaxVertexCount. O(corners x copies per vertex).
-MORVEK_EXPORT bool SplitVerticesByAngle(std::span<std::uint32_t> copy_sources, std::size_t& new_vertex_count,
-                                        std::span<std::uint32_t> corners, std::span<const std::uint32_t> face_offsets,
-                                        std::span<const Float3> face_normals, std::size_t vertex_count, double angle);
+// face_normals holds one unit normal per face (ComputeFaceNormals). Fails (false, nothing written) when the offsets
+// are invalid, face_normals is short, or vertex_count plus the corner count exceeds kMaxVertexCount. The copies a
+// face tries are those whose owner's normal can pass the test at all (a normal with NaN never does, nor a degenerate
+// face's zero normal while cos(angle) is above 0), and a face whose own normal cannot pass it tries none; owners'
+// normals of the copies tried are more than the angle apart, so a face tries at most as many copies as such
+// directions fit on the sphere. O(corners) for every angle of a few degrees or more.
+MORVEK_EXPORT bool SplitVerticesByAngle(std::vector<std::uint32_t>& copy_sources, std::span<std::uint32_t> corners,
+                                        std::span<const std::uint32_t> face_offsets,
+                                        std::span<const Float3> face_normals, std::size_t vertex_count, double angle,
+                                        MeshWorkspace& workspace);
 
 } // namespace Morvek::Mesh

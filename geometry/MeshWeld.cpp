@@ -1,6 +1,7 @@
 #include "geometry/MeshWeld.h"
 
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshWorkspace.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,36 +31,27 @@ std::uint32_t DescendingSortWord(float value)
     return ~ascending;
 }
 
-std::uint32_t MixWord(std::uint32_t hash, std::uint32_t word)
-{
-    word *= 0xcc9e2d51u;
-    word = std::rotl(word, 15);
-    word *= 0x1b873593u;
-    hash ^= word;
-    hash = std::rotl(hash, 13);
-    return hash * 5u + 0xe6546b64u;
-}
-
-std::uint32_t FinishHash(std::uint32_t hash)
-{
-    hash ^= hash >> 16;
-    hash *= 0x85ebca6bu;
-    hash ^= hash >> 13;
-    hash *= 0xc2b2ae35u;
-    hash ^= hash >> 16;
-    return hash;
-}
-
 bool IsNaN(const Float3& value)
 {
     return value.x != value.x || value.y != value.y || value.z != value.z;
 }
 
-std::uint32_t MixFloat3(std::uint32_t hash, const Float3& value)
+// A cheap hash of the key's words: a product per word, then a final mix so that the low bits pick the bucket. Keys
+// crafted to collide cost only the bounded probes of the hash pass (see HashClasses) before the sort takes over.
+constexpr std::uint32_t kWordFactors[6] = {0x9e3779b1u, 0x85ebca77u, 0xc2b2ae3du,
+                                           0x27d4eb2fu, 0x165667b1u, 0xd3a2646du};
+
+inline std::uint32_t MixFloat3(std::uint32_t hash, const Float3& value, const std::uint32_t* factors)
 {
-    hash = MixWord(hash, CanonicalBits(value.x));
-    hash = MixWord(hash, CanonicalBits(value.y));
-    return MixWord(hash, CanonicalBits(value.z));
+    return hash ^ CanonicalBits(value.x) * factors[0] ^ CanonicalBits(value.y) * factors[1] ^
+           CanonicalBits(value.z) * factors[2];
+}
+
+inline std::uint32_t FinishHash(std::uint32_t hash)
+{
+    hash ^= hash >> 15;
+    hash *= 0x2c1b3c6du;
+    return hash ^ (hash >> 12);
 }
 
 float Component(const Float3& value, std::size_t axis)
@@ -86,10 +78,10 @@ public:
 
     std::uint32_t Hash(std::uint32_t v) const
     {
-        std::uint32_t hash = MixFloat3(0x9747b28cu, m_positions[v]);
+        std::uint32_t hash = MixFloat3(0, m_positions[v], kWordFactors);
         if constexpr (kWithNormals)
         {
-            hash = MixFloat3(hash, m_normals[v]);
+            hash = MixFloat3(hash, m_normals[v], kWordFactors + 3);
         }
         return FinishHash(hash);
     }
@@ -123,36 +115,85 @@ std::size_t HashTableSize(std::size_t count)
     return size;
 }
 
-// Gives every vertex the class of the first vertex with its key, classes numbered in order of first occurrence, and
-// records each class's representative (its first vertex). A key with NaN starts a class of its own. table holds at
-// least HashTableSize(vertex_count) entries, all kNoVertex.
-template <bool kWithNormals>
-std::uint32_t ClassifyVertices(std::span<std::uint32_t> class_of_vertex, std::uint32_t* representatives,
-                               std::vector<std::uint32_t>& table, const VertexKeys<kWithNormals>& keys,
-                               std::size_t vertex_count)
+// Probes beyond the first per vertex that the hash pass may spend in all before it gives up on the table: keys
+// that crowd the buckets (crafted against the hash) then cost a bounded pass, and the sort takes over.
+constexpr std::size_t kProbeBudgetPerVertex = 8;
+constexpr std::size_t kProbeBudgetMinimum = 1024;
+
+// The vertices a weld classifies: all of them in order, or those listed.
+class WeldedVertices
 {
-    const std::size_t mask = table.size() - 1;
-    // The table is far larger than the caches and its lookups are independent, so buckets are hashed and fetched
-    // kLookAhead vertices early; the ring holds the buckets of the vertices in between.
-    constexpr std::size_t kLookAhead = 16;
-    std::size_t ahead[kLookAhead] = {};
-    const auto fetch = [&](std::size_t v)
+public:
+    explicit WeldedVertices(std::size_t count) : m_count(count) {}
+    explicit WeldedVertices(std::span<const std::uint32_t> listed) : m_listed(listed.data()), m_count(listed.size()) {}
+
+    std::size_t Count() const { return m_count; }
+    std::uint32_t operator[](std::size_t i) const { return m_listed != nullptr ? m_listed[i] : std::uint32_t(i); }
+
+private:
+    const std::uint32_t* m_listed = nullptr;
+    std::size_t m_count;
+};
+
+// Gives every vertex the class of the first vertex with its key, classes numbered in order of first occurrence, and
+// records each class's representative (its first vertex). A key with NaN starts a class of its own. The table starts
+// at half the size the vertices could need and doubles when the classes fill three quarters of it: meshes whose
+// corners share their vertices fill it, soups of a vertex per corner use a sixth of it. False, with the outputs half
+// written, when the probes run over their budget.
+template <bool kWithNormals>
+bool HashClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives, std::uint32_t& class_count,
+                 std::span<std::uint32_t> room, const VertexKeys<kWithNormals>& keys, const WeldedVertices& vertices)
+{
+    const std::size_t count = vertices.Count();
+    std::size_t budget = kProbeBudgetPerVertex * count + kProbeBudgetMinimum;
+    std::size_t mask = std::min(room.size(), HashTableSize(count / 2)) - 1;
+    std::span<std::uint32_t> table = room.first(mask + 1);
+    // Puts v in its bucket or finds the vertex of its key there: the occupant, or kNoVertex when v went in. The
+    // table is never full, and triangular probing visits every bucket of a power-of-two table.
+    const auto place = [&](std::uint32_t v, std::size_t bucket, std::uint32_t& occupant)
     {
-        const std::size_t bucket = keys.Hash(std::uint32_t(v)) & mask;
-        ahead[v % kLookAhead] = bucket;
-        __builtin_prefetch(table.data() + bucket);
-    };
-    for (std::size_t v = 0; v < std::min(kLookAhead, vertex_count); ++v)
-    {
-        fetch(v);
-    }
-    std::uint32_t class_count = 0;
-    for (std::uint32_t v = 0; v < vertex_count; ++v)
-    {
-        std::size_t bucket = ahead[v % kLookAhead];
-        if (v + kLookAhead < vertex_count)
+        for (std::size_t probe = 1;; ++probe)
         {
-            fetch(v + kLookAhead);
+            occupant = table[bucket];
+            if (occupant == kNoVertex)
+            {
+                table[bucket] = v;
+                return true;
+            }
+            if (keys.Equal(occupant, v))
+            {
+                return true;
+            }
+            if (--budget == 0)
+            {
+                return false;
+            }
+            bucket = (bucket + probe) & mask;
+        }
+    };
+    std::fill(table.begin(), table.end(), kNoVertex);
+    // A large table's lookups miss the caches and are independent, so keys are hashed and their buckets fetched
+    // kLookAhead vertices early; the ring holds the hashes of the vertices in between.
+    constexpr std::size_t kLookAhead = 16;
+    std::uint32_t ahead[kLookAhead] = {};
+    const auto fetch = [&](std::size_t i)
+    {
+        const std::uint32_t hash = keys.Hash(vertices[i]);
+        ahead[i % kLookAhead] = hash;
+        __builtin_prefetch(table.data() + (hash & mask));
+    };
+    for (std::size_t i = 0; i < std::min(kLookAhead, count); ++i)
+    {
+        fetch(i);
+    }
+    class_count = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint32_t v = vertices[i];
+        const std::uint32_t hash = ahead[i % kLookAhead];
+        if (i + kLookAhead < count)
+        {
+            fetch(i + kLookAhead);
         }
         if (keys.HasNaN(v))
         {
@@ -160,131 +201,275 @@ std::uint32_t ClassifyVertices(std::span<std::uint32_t> class_of_vertex, std::ui
             class_of_vertex[v] = class_count++;
             continue;
         }
-        // Triangular probing visits every bucket of a power-of-two table, and the table is never full.
-        for (std::size_t probe = 1;; ++probe)
+        if (4 * std::size_t(class_count) >= 3 * table.size() && table.size() < room.size())
         {
-            const std::uint32_t occupant = table[bucket];
-            if (occupant == kNoVertex)
-            {
-                table[bucket] = v;
-                representatives[class_count] = v;
-                class_of_vertex[v] = class_count++;
-                break;
-            }
-            if (keys.Equal(occupant, v))
-            {
-                class_of_vertex[v] = class_of_vertex[occupant];
-                break;
-            }
-            bucket = (bucket + probe) & mask;
-        }
-    }
-    return class_count;
-}
-
-// Ranks the classes in descending key order with a stable LSD radix sort on 16-bit digits; passes whose digit is
-// the same for every class are skipped. Stability keeps ties (NaN keys only) in class order, which is vertex order.
-// The sort works in scratch (the spent hash table, whose pages are already touched, when it is large enough) and
-// returns the rank of each class, which lives there too.
-template <bool kWithNormals>
-const std::uint32_t* RankClasses(std::vector<std::uint32_t>& scratch, const std::uint32_t* representatives,
-                                 std::uint32_t class_count, const VertexKeys<kWithNormals>& keys)
-{
-    constexpr std::size_t kWordCount = VertexKeys<kWithNormals>::kWordCount;
-    const std::size_t needed = (kWordCount + 2) * std::size_t(class_count);
-    if (scratch.size() < needed)
-    {
-        scratch.assign(needed, 0);
-    }
-    std::uint32_t* words = scratch.data();
-    std::uint32_t* order = words + kWordCount * class_count;
-    std::uint32_t* sorted = order + class_count;
-    for (std::uint32_t c = 0; c < class_count; ++c)
-    {
-        for (std::size_t w = 0; w < kWordCount; ++w)
-        {
-            words[w * class_count + c] = DescendingSortWord(keys.Word(representatives[c], w));
-        }
-    }
-    std::iota(order, order + class_count, 0u);
-    std::vector<std::uint32_t> buckets(std::size_t{1} << 16);
-    for (std::size_t w = kWordCount; w-- > 0;)
-    {
-        const std::uint32_t* word = words + w * class_count;
-        for (const unsigned shift : {0u, 16u})
-        {
-            std::fill(buckets.begin(), buckets.end(), 0u);
+            table = room.first(table.size() * 2);
+            mask = table.size() - 1;
+            std::fill(table.begin(), table.end(), kNoVertex);
+            std::uint32_t occupant = kNoVertex;
             for (std::uint32_t c = 0; c < class_count; ++c)
             {
-                ++buckets[(word[c] >> shift) & 0xffffu];
+                const std::uint32_t representative = representatives[c];
+                if (!keys.HasNaN(representative) && !place(representative, keys.Hash(representative) & mask, occupant))
+                {
+                    return false;
+                }
             }
-            if (buckets[(word[0] >> shift) & 0xffffu] == class_count)
+        }
+        std::uint32_t occupant = kNoVertex;
+        if (!place(v, hash & mask, occupant))
+        {
+            return false;
+        }
+        if (occupant == kNoVertex)
+        {
+            representatives[class_count] = v;
+            class_of_vertex[v] = class_count++;
+        }
+        else
+        {
+            class_of_vertex[v] = class_of_vertex[occupant];
+        }
+    }
+    return true;
+}
+
+// A stable order of items by descending key of their vertices (LSD radix sort; passes whose digit is the same for
+// every item are skipped), and a spare array of as many entries. Both live in the workspace's sort buffer.
+struct SortedItems
+{
+    std::span<const std::uint32_t> order;
+    std::span<std::uint32_t> spare;
+};
+
+template <bool kWithNormals, class VertexOfItem>
+SortedItems SortByDescendingKey(const VertexKeys<kWithNormals>& keys, VertexOfItem vertex_of_item,
+                                std::uint32_t item_count, MeshWorkspace& workspace)
+{
+    constexpr std::size_t kWordCount = VertexKeys<kWithNormals>::kWordCount;
+    const std::span<std::uint32_t> scratch =
+        workspace.Indices(MeshWorkspace::IndexRole::SortWords, (kWordCount + 2) * std::size_t(item_count));
+    std::uint32_t* words = scratch.data();
+    std::uint32_t* order = words + kWordCount * item_count;
+    std::uint32_t* sorted = order + item_count;
+    for (std::uint32_t i = 0; i < item_count; ++i)
+    {
+        const std::uint32_t v = vertex_of_item(i);
+        for (std::size_t w = 0; w < kWordCount; ++w)
+        {
+            words[w * item_count + i] = DescendingSortWord(keys.Word(v, w));
+        }
+    }
+    std::iota(order, order + item_count, 0u);
+    // Digits as wide as the count makes worth it: clearing and scanning the buckets costs as much as a pass over
+    // that many items. The counts of every digit of a word come from one pass over the items.
+    const unsigned digit_bits = item_count <= (1u << 12) ? 8 : item_count <= (1u << 20) ? 11 : 16;
+    const unsigned digit_count = (32 + digit_bits - 1) / digit_bits;
+    const std::uint32_t digit_mask = (1u << digit_bits) - 1;
+    const std::size_t bucket_count = std::size_t{1} << digit_bits;
+    const std::span<std::uint32_t> buckets =
+        workspace.Indices(MeshWorkspace::IndexRole::SortBuckets, digit_count * bucket_count);
+    for (std::size_t w = kWordCount; w-- > 0;)
+    {
+        const std::uint32_t* word = words + w * item_count;
+        std::fill(buckets.begin(), buckets.end(), 0u);
+        for (std::uint32_t i = 0; i < item_count; ++i)
+        {
+            const std::uint32_t value = word[i];
+            for (unsigned d = 0; d < digit_count; ++d)
+            {
+                ++buckets[d * bucket_count + ((value >> (d * digit_bits)) & digit_mask)];
+            }
+        }
+        for (unsigned d = 0; d < digit_count; ++d)
+        {
+            const unsigned shift = d * digit_bits;
+            const std::span<std::uint32_t> digit_buckets = buckets.subspan(d * bucket_count, bucket_count);
+            if (digit_buckets[(word[0] >> shift) & digit_mask] == item_count)
             {
                 continue;
             }
-            std::exclusive_scan(buckets.begin(), buckets.end(), buckets.begin(), 0u);
-            for (std::uint32_t i = 0; i < class_count; ++i)
+            std::exclusive_scan(digit_buckets.begin(), digit_buckets.end(), digit_buckets.begin(), 0u);
+            for (std::uint32_t i = 0; i < item_count; ++i)
             {
-                const std::uint32_t c = order[i];
-                sorted[buckets[(word[c] >> shift) & 0xffffu]++] = c;
+                const std::uint32_t item = order[i];
+                sorted[digit_buckets[(word[item] >> shift) & digit_mask]++] = item;
             }
             std::swap(order, sorted);
         }
     }
-    // The buffer no longer needed for sorting receives each class's rank.
-    for (std::uint32_t rank = 0; rank < class_count; ++rank)
+    return {std::span<const std::uint32_t>(order, item_count), std::span<std::uint32_t>(sorted, item_count)};
+}
+
+// What HashClasses gives, found by sorting the keys: runs of equal keys become classes, which are then numbered in
+// order of first occurrence.
+template <bool kWithNormals>
+std::uint32_t SortClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives,
+                          const VertexKeys<kWithNormals>& keys, const WeldedVertices& vertices,
+                          MeshWorkspace& workspace)
+{
+    const auto count = std::uint32_t(vertices.Count());
+    const SortedItems sorted = SortByDescendingKey(
+        keys, [&vertices](std::uint32_t i) { return vertices[i]; }, count, workspace);
+    std::uint32_t run_count = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
     {
-        sorted[order[rank]] = rank;
+        const std::uint32_t v = vertices[sorted.order[i]];
+        // Equal keys sort next to each other; a key with NaN equals none.
+        if (i == 0 || !keys.Equal(vertices[sorted.order[i - 1]], v))
+        {
+            ++run_count;
+        }
+        class_of_vertex[v] = run_count - 1;
     }
-    return sorted;
+    const std::span<std::uint32_t> class_of_run = sorted.spare.first(run_count);
+    std::fill(class_of_run.begin(), class_of_run.end(), kNoVertex);
+    std::uint32_t class_count = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::uint32_t v = vertices[i];
+        std::uint32_t& class_index = class_of_run[class_of_vertex[v]];
+        if (class_index == kNoVertex)
+        {
+            representatives[class_count] = v;
+            class_index = class_count++;
+        }
+        class_of_vertex[v] = class_index;
+    }
+    return class_count;
+}
+
+// The representatives of up to count classes, in the workspace.
+std::uint32_t* Representatives(MeshWorkspace& workspace, std::size_t count)
+{
+    return workspace.Indices(MeshWorkspace::IndexRole::WeldRepresentatives, count).data();
+}
+
+// The classes of the vertices (see HashClasses), with their representatives left in the workspace.
+template <bool kWithNormals>
+std::uint32_t Classify(std::uint32_t* class_of_vertex, const VertexKeys<kWithNormals>& keys,
+                       const WeldedVertices& vertices, MeshWorkspace& workspace)
+{
+    const std::size_t count = vertices.Count();
+    const std::span<std::uint32_t> room = workspace.Indices(MeshWorkspace::IndexRole::WeldTable, HashTableSize(count));
+    std::uint32_t* representatives = Representatives(workspace, count);
+    std::uint32_t class_count = 0;
+    if (HashClasses(class_of_vertex, representatives, class_count, room, keys, vertices))
+    {
+        return class_count;
+    }
+    return SortClasses(class_of_vertex, representatives, keys, vertices, workspace);
 }
 
 template <bool kWithNormals>
 void Weld(std::span<std::uint32_t> remap, std::size_t& unique_count, std::span<const Float3> positions,
-          std::span<const Float3> normals)
+          std::span<const Float3> normals, MeshWorkspace& workspace)
 {
     const std::size_t vertex_count = positions.size();
     const VertexKeys<kWithNormals> keys(positions.data(), normals.data());
-    std::vector<std::uint32_t> scratch(HashTableSize(vertex_count), kNoVertex);
-    auto representatives = std::make_unique_for_overwrite<std::uint32_t[]>(vertex_count);
-    const std::uint32_t class_count = ClassifyVertices(remap, representatives.get(), scratch, keys, vertex_count);
+    const std::uint32_t class_count = Classify(remap.data(), keys, WeldedVertices(vertex_count), workspace);
     unique_count = class_count;
     // With every key distinct, classes were numbered in vertex order, so remap is already the identity.
     if (class_count == vertex_count)
     {
         return;
     }
-    const std::uint32_t* rank_of_class = RankClasses(scratch, representatives.get(), class_count, keys);
+    const std::uint32_t* representatives = Representatives(workspace, vertex_count);
+    const SortedItems sorted = SortByDescendingKey(
+        keys, [representatives](std::uint32_t c) { return representatives[c]; }, class_count, workspace);
+    const std::span<std::uint32_t> rank_of_class = sorted.spare;
+    for (std::uint32_t rank = 0; rank < class_count; ++rank)
+    {
+        rank_of_class[sorted.order[rank]] = rank;
+    }
     for (std::size_t v = 0; v < vertex_count; ++v)
     {
         remap[v] = rank_of_class[remap[v]];
     }
 }
 
+template <bool kWithNormals>
+std::size_t ClassifyNamed(std::span<std::uint32_t> class_of_vertex, std::span<const Float3> positions,
+                          std::span<const Float3> normals, MeshWorkspace& workspace)
+{
+    const std::size_t vertex_count = positions.size();
+    std::size_t named_count = 0;
+    for (std::size_t v = 0; v < vertex_count; ++v)
+    {
+        named_count += class_of_vertex[v] != kNoVertex ? 1 : 0;
+    }
+    const VertexKeys<kWithNormals> keys(positions.data(), normals.data());
+    // Every vertex named, as in most meshes: the list is the vertices in order.
+    if (named_count == vertex_count)
+    {
+        return Classify(class_of_vertex.data(), keys, WeldedVertices(vertex_count), workspace);
+    }
+    const std::span<std::uint32_t> listed = workspace.Indices(MeshWorkspace::IndexRole::WeldVertices, named_count);
+    std::size_t k = 0;
+    for (std::uint32_t v = 0; v < vertex_count; ++v)
+    {
+        if (class_of_vertex[v] != kNoVertex)
+        {
+            listed[k++] = v;
+        }
+    }
+    return Classify(class_of_vertex.data(), keys, WeldedVertices(listed), workspace);
+}
+
+// Normals that are all one value (no NaN) tell no two keys apart, as those of a fresh normals table: the weld then
+// goes by position alone, with the same classes and the same order.
+bool KeyNormalsMatter(std::span<const Float3> normals)
+{
+    if (normals.empty() || IsNaN(normals.front()))
+    {
+        return !normals.empty();
+    }
+    const Float3 first = normals.front();
+    return std::any_of(normals.begin(), normals.end(),
+                       [&first](const Float3& normal) { return !(normal == first) || IsNaN(normal); });
+}
+
+bool HasValidWeldInput(std::size_t room, std::span<const Float3> positions, std::span<const Float3> normals)
+{
+    return room >= positions.size() && positions.size() <= kMaxVertexCount &&
+           (normals.empty() || normals.size() == positions.size());
+}
+
 } // namespace
 
 bool GenerateWeldRemap(std::span<std::uint32_t> remap, std::size_t& unique_count, std::span<const Float3> positions,
-                       std::span<const Float3> normals)
+                       std::span<const Float3> normals, MeshWorkspace& workspace)
 {
-    const std::size_t vertex_count = positions.size();
-    if (remap.size() < vertex_count || vertex_count > kMaxVertexCount ||
-        (!normals.empty() && normals.size() != vertex_count))
+    if (!HasValidWeldInput(remap.size(), positions, normals))
     {
         return false;
     }
-    if (vertex_count == 0)
+    if (positions.empty())
     {
         unique_count = 0;
         return true;
     }
-    if (normals.empty())
+    if (!KeyNormalsMatter(normals))
     {
-        Weld<false>(remap, unique_count, positions, normals);
+        Weld<false>(remap, unique_count, positions, normals, workspace);
     }
     else
     {
-        Weld<true>(remap, unique_count, positions, normals);
+        Weld<true>(remap, unique_count, positions, normals, workspace);
     }
+    return true;
+}
+
+bool GenerateNamedWeldClasses(std::span<std::uint32_t> class_of_vertex, std::size_t& class_count,
+                              std::span<const Float3> positions, std::span<const Float3> normals,
+                              MeshWorkspace& workspace)
+{
+    if (!HasValidWeldInput(class_of_vertex.size(), positions, normals))
+    {
+        return false;
+    }
+    class_count = KeyNormalsMatter(normals) ? ClassifyNamed<true>(class_of_vertex, positions, normals, workspace)
+                                            : ClassifyNamed<false>(class_of_vertex, positions, normals, workspace);
     return true;
 }
 

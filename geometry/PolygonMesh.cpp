@@ -7,12 +7,20 @@
 #include "geometry/MeshWeld.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace Morvek::Mesh
 {
 
 PolygonMesh::PolygonMesh() : m_face_offsets{0} {}
+
+void PolygonMesh::Clear()
+{
+    m_vertices.clear();
+    m_vertex_normals.clear();
+    m_corners.clear();
+    m_face_offsets.assign(1, 0);
+    m_face_normals.clear();
+}
 
 void PolygonMesh::Reserve(std::size_t vertex_count, std::size_t face_count, std::size_t corner_count)
 {
@@ -108,7 +116,7 @@ bool PolygonMesh::CombineIdenticalVertices(bool ignore_normals)
     // Normals of another count than the vertices' take no part and stay as they are.
     const std::span<const Float3> normals =
         HasVertexNormals() ? std::span<const Float3>(m_vertex_normals) : std::span<const Float3>();
-    std::vector<std::uint32_t> remap;
+    std::vector<std::uint32_t>& remap = m_workspace.IndexList(MeshWorkspace::IndexListRole::Remap);
     return WeldVertices(m_vertices, normals, !ignore_normals, remap);
 }
 
@@ -138,20 +146,23 @@ bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<cons
     const std::size_t vertex_count = positions.size();
     remap.resize(vertex_count);
     std::size_t unique_count = 0;
-    if (!GenerateWeldRemap(remap, unique_count, positions, normals_in_key ? normals : std::span<const Float3>()) ||
+    if (!GenerateWeldRemap(remap, unique_count, positions, normals_in_key ? normals : std::span<const Float3>(),
+                           m_workspace) ||
         unique_count == vertex_count)
     {
         return false;
     }
-    std::vector<Float3> vertices(unique_count);
+    // The welded arrays are built in scratch: the positions and normals may be the mesh's own.
+    const std::span<Float3> vertices = m_workspace.Vectors(MeshWorkspace::VectorRole::WeldedPositions, unique_count);
     for (std::size_t v = 0; v < vertex_count; ++v)
     {
         vertices[remap[v]] = positions[v];
     }
-    m_vertices.swap(vertices);
     if (!normals.empty())
     {
-        std::vector<Float3> welded_normals(unique_count);
+        const std::span<Float3> welded_normals =
+            m_workspace.Vectors(MeshWorkspace::VectorRole::WeldedNormals, unique_count);
+        std::fill(welded_normals.begin(), welded_normals.end(), Float3{});
         for (std::size_t v = 0; v < vertex_count; ++v)
         {
             Float3& normal = welded_normals[remap[v]];
@@ -171,8 +182,9 @@ bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<cons
         {
             UnitizeVectors(welded_normals);
         }
-        m_vertex_normals.swap(welded_normals);
+        m_vertex_normals.assign(welded_normals.begin(), welded_normals.end());
     }
+    m_vertices.assign(vertices.begin(), vertices.end());
     // Corners naming no vertex stay as they are: they lay past the old count, so they lie past the new one too.
     for (std::uint32_t& corner : m_corners)
     {
@@ -188,18 +200,14 @@ bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>&
 {
     ComputeFaceNormals();
     UnitizeFaceNormals();
-    // Room for a copy at every corner, of which few are made: only the entries written touch their pages.
-    const std::size_t room = m_corners.size();
-    const auto sources = std::make_unique_for_overwrite<std::uint32_t[]>(room);
-    std::size_t made = 0;
     const std::size_t vertex_count = m_vertices.size();
-    if (!Mesh::SplitVerticesByAngle(std::span<std::uint32_t>(sources.get(), room), made, m_corners, m_face_offsets,
-                                    m_face_normals, vertex_count, angle))
+    if (!Mesh::SplitVerticesByAngle(copy_sources, m_corners, m_face_offsets, m_face_normals, vertex_count, angle,
+                                    m_workspace))
     {
         copy_sources.clear();
         return false;
     }
-    copy_sources.assign(sources.get(), sources.get() + made);
+    const std::size_t made = copy_sources.size();
     const bool has_normals = HasVertexNormals();
     m_vertices.reserve(vertex_count + made);
     for (const std::uint32_t source : copy_sources)
@@ -217,7 +225,8 @@ bool PolygonMesh::ComputeConnectedPieces(std::vector<std::uint32_t>& piece_of_fa
 {
     piece_of_face.resize(FaceCount());
     piece_count = 0;
-    if (!Mesh::ComputeConnectedPieces(piece_of_face, piece_count, m_vertices.size(), m_corners, m_face_offsets))
+    if (!Mesh::ComputeConnectedPieces(piece_of_face, piece_count, m_vertices.size(), m_corners, m_face_offsets,
+                                      m_workspace))
     {
         piece_of_face.clear();
         return false;

@@ -3,6 +3,7 @@
 #include "foundation/MorvekExport.h"
 #include "geometry/Float3.h"
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshWorkspace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,17 @@ namespace Morvek::Mesh
 // The mesh "has vertex normals" when there is one per vertex and at least one vertex, and "has face normals" when
 // there is one per face and at least one face. Corners may name no vertex: such a face is invalid, gets a zero
 // normal and contributes nothing, and no operation reads or writes through such a corner.
+//
+// The mesh keeps its arrays and its scratch memory from use to use: a mesh cleared and filled again, call after
+// call, works in memory it has touched before. A copy takes the mesh, not the scratch.
 class MORVEK_EXPORT PolygonMesh
 {
 public:
     PolygonMesh();
 
     // Construction. Appending never invalidates normals already computed; callers fill the mesh before computing.
+    // Clear empties the mesh and keeps the room it had.
+    void Clear();
     void Reserve(std::size_t vertex_count, std::size_t face_count, std::size_t corner_count);
     void AppendVertex(const Float3& position);
     void AppendVertices(std::span<const Float3> positions);
@@ -101,6 +107,8 @@ private:
     // that was moved from, which holds no faces until the next AppendFace puts it back.
     std::vector<std::uint32_t> m_face_offsets;
     std::vector<Float3> m_face_normals;
+    // Scratch, not state: const operations use it too.
+    mutable MeshWorkspace m_workspace;
 };
 
 } // namespace Morvek::Mesh

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/SceneWalk.h"
 
 #include <cstdint>
@@ -16,8 +17,6 @@ namespace
 
 // Files from these versions on carry the fields named.
 constexpr unsigned kVersionWithNonRenderableGeometryHidden = 10012;
-constexpr unsigned kVersionWithBehaviors = 10016;
-constexpr unsigned kVersionWithHelpers = 10026;
 constexpr unsigned kVersionWithNonRenderableGeometry = 10031;
 // The pivot is read from files above this version.
 constexpr unsigned kLastVersionWithoutPivot = 10000;
@@ -67,6 +66,7 @@ CMorvekSceneNode::~CMorvekSceneNode()
         transform->RemoveReferencingNode(this);
     }
     ReleaseChildEntries();
+    LetBehaviorsGo();
     if (m_listedBy != nullptr)
     {
         // An entry that a replacement took over stays, naming the replacement.
@@ -91,6 +91,10 @@ void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
     m_hasNonRenderableGeometry = other.m_hasNonRenderableGeometry;
     m_nonRenderableGeometryHidden = other.m_nonRenderableGeometryHidden;
     m_tag = other.m_tag;
+    LetBehaviorsGo();
+    m_behaviors = other.m_behaviors;
+    m_helpers.reset();
+    AddHelpersOf(other);
 }
 
 bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
@@ -116,10 +120,9 @@ bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
             return false;
         }
     }
-    // No behaviour and no helper can be attached before their classes exist: both lists are empty.
     return archive->WriteUnsigned(static_cast<std::uint32_t>(m_nodeType)) && m_pivot.WriteIntoArchive(archive) &&
            archive->WriteBool(m_hasNonRenderableGeometry) && archive->WriteBool(m_nonRenderableGeometryHidden) &&
-           archive->WriteUnsigned(0) && archive->WriteUnsigned(0);
+           WriteBehaviorsAndHelpers(archive);
 }
 
 bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
@@ -186,13 +189,7 @@ bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
         }
         m_nonRenderableGeometryHidden = flag;
     }
-    // Behaviours and helpers are made by their own classes; a record holding any cannot be read yet.
-    std::uint32_t count = 0;
-    if (version >= kVersionWithBehaviors && (!archive->ReadUnsigned(count) || count != 0))
-    {
-        return false;
-    }
-    return version < kVersionWithHelpers || (archive->ReadUnsigned(count) && count == 0);
+    return ReadBehaviorsAndHelpers(archive, version);
 }
 
 const void* CMorvekSceneNode::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)

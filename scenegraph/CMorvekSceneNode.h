@@ -7,12 +7,14 @@
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekPtr.h"
 #include "foundation/MorvekExport.h"
+#include "scenegraph/CMorvekBehavior.h"
 #include "scenegraph/CMorvekNodePath.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -57,17 +59,19 @@ public:
         NODE_TYPE_TRANSFORM = 2
     };
 
-    // Takes the node out of its local transform's set of nodes (the count stays) and out of its parent's list.
+    // Takes the node out of its local transform's set of nodes (the count stays) and out of its parent's list,
+    // detaches its behaviours and lets them and its helpers go.
     ~CMorvekSceneNode() override;
     // As the entity assigns, then every member as the copy constructor copies it.
     CMorvekSceneNode& operator=(const CMorvekSceneNode& other);
 
     // The node record: fixed, hidden, the entity record, parent, local transform, the count and identifiers of
-    // the children that are not null, node type, pivot, has and hides non-renderable geometry, behaviours, then the
-    // count and records of the helpers. The reader reads the pivot above version 10000, has-non-renderable-geometry
-    // from 10031, hides-non-renderable-geometry from 10012, behaviours from 10016 and helpers from 10026; children
-    // are appended. False at the first archive failure, keeping what was read before it. Behaviours and helpers
-    // are read with their own classes: until then a record holding any fails.
+    // the children that are not null, node type, pivot, has and hides non-renderable geometry, the behaviour list
+    // record (see CMorvekBehavior), then the count and records of the helpers. The reader reads the pivot above
+    // version 10000, has-non-renderable-geometry from 10031, hides-non-renderable-geometry from 10012, behaviours
+    // from 10016 and helpers from 10026; children are appended, while the behaviours and helpers read replace the
+    // node's own (each behaviour read is attached to the node; each helper's index is its position). False at the
+    // first archive failure or failed helper record (that helper is dropped), keeping what was read before it.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // "Part", "Assembly", "Transform" by node type; "Node" for any other value.
@@ -106,15 +110,24 @@ public:
     CMorvekMatrix PivoteTransform() const;
     void SetPivoteTransform(const CMorvekMatrix& pivot);
 
-    // Behaviours and helpers, defined with their classes. AddBehavior holds a counted reference to the behaviour
-    // and points it at this node; RemoveBehavior lets it go; ListBehaviors appends the node's own behaviours, or
-    // with ownOnly false those of the whole shown subtree. AddNewHelper appends a helper holding its own copy of
-    // the basic helper (null for null); Helper answers the helper at a position, null out of range.
+    // ---- Behaviours and helpers
+
+    // Holds a counted reference to the behaviour (once, however often it is added) and attaches it to this node
+    // (SetSceneNode), also when another node holds it too. Nothing for null.
     void AddBehavior(CMorvekBehavior* behavior);
+    // Lets a behaviour of the node go, freeing it when that was its last reference; it is detached first when it
+    // is attached to this node. Nothing for null or a behaviour the node does not hold.
     void RemoveBehavior(CMorvekBehavior* behavior);
+    // Appends the node's own behaviours (ownOnly), or those of every node of the subtree that is neither deleted
+    // nor hidden, with their subtrees (so nothing for a hidden or deleted node), once per placement of an
+    // instanced document. Within one node the order is that of the objects' addresses.
     void ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool ownOnly);
+    // Appends a new helper holding its own copy of the basic helper (see CMorvekHelper), with the index of its
+    // position and this node as owner, and answers it; the node's list holds it. Null, adding nothing, for null.
     CMorvekHelper* AddNewHelper(CMorvekPtr<CMorvekBasicHelper> basicHelper);
+    // Appends the node's helpers in list order.
     void ListHelpers(std::vector<CMorvekHelper*>& helpers);
+    // The helper at the position; null out of range.
     CMorvekHelper* Helper(int index);
 
     // ---- Tree
@@ -246,7 +259,9 @@ public:
 protected:
     explicit CMorvekSceneNode(bool hasNonRenderableGeometry = false);
     // Copies the entity part as entities copy, the references (marked, so they hold nothing alive), the children
-    // entries, pivot, node type, flags and tag. The transform's count and set are not touched.
+    // entries, pivot, node type, flags and tag, and holds the other's behaviours too (they stay attached where they
+    // are); the copy's helpers are new ones with their own copies of the other's basic helpers, owned by the copy
+    // as it is when copied. The transform's count and set are not touched.
     CMorvekSceneNode(const CMorvekSceneNode& other);
 
     // Index 0: the name; index 1, only with non-renderable geometry: "Hide Geometry" (bool).
@@ -304,6 +319,18 @@ private:
     void CopyMembersFrom(const CMorvekSceneNode& other);
     bool MayHaveDescendants() const;
 
+    // Items 12 to 14 of the record.
+    bool WriteBehaviorsAndHelpers(CMorvekArchiveBase* archive) const;
+    bool ReadBehaviorsAndHelpers(CMorvekArchiveBase* archive, unsigned version);
+    // Clears the behaviour's node field when it names this node.
+    void DetachBehavior(CMorvekBehavior* behavior) const;
+    // Empties the behaviour set, each member detached first.
+    void LetBehaviorsGo();
+    // Appends the helper at the end of the list (made when absent), its index set to its position.
+    CMorvekHelper* AppendHelper(CMorvekPtr<CMorvekHelper> helper);
+    // Appends, through AddNewHelper, a helper for each of other's with the other's basic helper.
+    void AddHelpersOf(const CMorvekSceneNode& other);
+
     // One node's part of CreateTreeCopy: the copy of this node under parent.
     CMorvekSceneNode* CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent);
     // The walks behind the public operations, continuing the walk in progress.
@@ -335,6 +362,9 @@ private:
     bool m_hasNonRenderableGeometry;
     bool m_nonRenderableGeometryHidden;
     int m_tag;
+    CMorvekBehaviorSet m_behaviors;
+    // Made with the first helper; holds no null.
+    std::unique_ptr<std::vector<CMorvekPtr<CMorvekHelper>>> m_helpers;
 };
 
 } // namespace Morvek

@@ -97,6 +97,7 @@ CMorvekSceneNode* CMorvekSceneNode::CopyForTree(CMorvekDocument* target, CMorvek
     copy->m_fixed = m_fixed;
     copy->m_pivot = m_pivot;
     copy->m_hasNonRenderableGeometry = m_hasNonRenderableGeometry;
+    copy->AddHelpersOf(*this);
     return copy;
 }
 

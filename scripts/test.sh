@@ -61,7 +61,7 @@ echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_build "$root/build-sanitize" -DMORVEK_SANITIZE=ON -DMORVEK_BUILD_BENCHMARKS=OFF
 echo "== Fuzz the readers of outside data briefly (clang's libFuzzer, ASan and UBSan)"
-bash "$root/scripts/fuzz.sh"
+bash "$root/scripts/fuzz.sh" --brief
 if [ $format_ok -eq 0 ]; then
   echo "test.sh: the sources listed under Format drift from .clang-format (clang-format -i fixes them)." >&2
   exit 1

@@ -16,27 +16,32 @@ namespace
 
 using MorvekBench::TriangleSoup;
 
-// An importer holding the soup, and the means to put its mesh back as read before each timed step.
+// An importer holding the soup, and the means to put its mesh back as it was read before each timed step.
 class SoupScene
 {
 public:
-    explicit SoupScene(float max_smoothing_angle_degrees = 175.0f)
+    explicit SoupScene(const TriangleSoup& soup, float max_smoothing_angle_degrees = 175.0f)
     {
-        const TriangleSoup& soup = MorvekBench::OneMillionTriangleSoup();
         const std::vector<char> stl = MorvekBench::SoupAsBinaryStl(soup);
         m_importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, max_smoothing_angle_degrees);
         const aiScene* scene = m_importer.ReadFileFromMemory(stl.data(), stl.size(), 0, "stl");
-        if (scene != nullptr && scene->mNumMeshes == 1)
+        if (scene == nullptr || scene->mNumMeshes != 1)
         {
-            m_mesh = scene->mMeshes[0];
-            m_positions.assign(m_mesh->mVertices, m_mesh->mVertices + m_mesh->mNumVertices);
+            return;
+        }
+        m_mesh = scene->mMeshes[0];
+        m_positions.assign(m_mesh->mVertices, m_mesh->mVertices + m_mesh->mNumVertices);
+        for (unsigned f = 0; f < m_mesh->mNumFaces; ++f)
+        {
+            m_indices.insert(m_indices.end(), m_mesh->mFaces[f].mIndices,
+                             m_mesh->mFaces[f].mIndices + m_mesh->mFaces[f].mNumIndices);
         }
     }
 
     bool IsLoaded() const { return m_mesh != nullptr; }
 
-    // The mesh as read, without the reader's face normals, so that welding is by position alone and normals are
-    // generated.
+    // The mesh as it was read, without the reader's face normals, so that welding is by position alone and normals
+    // are generated.
     void Restore()
     {
         if (m_mesh->mNumVertices != m_positions.size())
@@ -48,12 +53,11 @@ public:
         std::copy(m_positions.begin(), m_positions.end(), m_mesh->mVertices);
         delete[] m_mesh->mNormals;
         m_mesh->mNormals = nullptr;
+        const unsigned* index = m_indices.data();
         for (unsigned f = 0; f < m_mesh->mNumFaces; ++f)
         {
-            for (unsigned k = 0; k < m_mesh->mFaces[f].mNumIndices; ++k)
-            {
-                m_mesh->mFaces[f].mIndices[k] = 3 * f + k;
-            }
+            std::copy(index, index + m_mesh->mFaces[f].mNumIndices, m_mesh->mFaces[f].mIndices);
+            index += m_mesh->mFaces[f].mNumIndices;
         }
     }
 
@@ -64,6 +68,7 @@ private:
     Assimp::Importer m_importer;
     aiMesh* m_mesh = nullptr;
     std::vector<aiVector3D> m_positions;
+    std::vector<unsigned> m_indices;
 };
 
 void RunStep(benchmark::State& state, SoupScene& scene, unsigned step)
@@ -83,28 +88,31 @@ void RunStep(benchmark::State& state, SoupScene& scene, unsigned step)
     }
     state.counters["vertices"] = double(scene.Mesh().mNumVertices);
     state.counters["has_normals"] = scene.Mesh().mNormals != nullptr ? 1.0 : 0.0;
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(scene.Mesh().mNumFaces) * 3);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(scene.Mesh().mNumFaces));
 }
 
-void BM_Assimp_JoinIdenticalVertices(benchmark::State& state)
+// A peer of the welds: the whole step, which also moves the vertices.
+void BM_Assimp_WeldRemap(benchmark::State& state)
 {
-    SoupScene scene;
+    SoupScene scene(MorvekBench::Soup(state.range(0)));
     RunStep(state, scene, aiProcess_JoinIdenticalVertices);
 }
-BENCHMARK(BM_Assimp_JoinIdenticalVertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Assimp_WeldRemap)->Apply(MorvekBench::AtEverySize);
 
-void BM_Assimp_GenSmoothNormals(benchmark::State& state)
+void BM_Assimp_SmoothNormals(benchmark::State& state)
 {
-    SoupScene scene;
+    SoupScene scene(MorvekBench::Soup(state.range(0)));
     RunStep(state, scene, aiProcess_GenSmoothNormals);
 }
-BENCHMARK(BM_Assimp_GenSmoothNormals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Assimp_SmoothNormals)->Apply(MorvekBench::AtEverySize);
 
-void BM_Assimp_GenSmoothNormals30(benchmark::State& state)
+// The peer of the split at 30 degrees on the welded triangles: the step takes only a mesh of a vertex per corner (it
+// refuses a welded one) and smooths across equal positions within the angle, which is the split's result.
+void BM_Assimp_SplitNormals30(benchmark::State& state)
 {
-    SoupScene scene(30.0f);
+    SoupScene scene(MorvekBench::Soup(state.range(0)), 30.0f);
     RunStep(state, scene, aiProcess_GenSmoothNormals);
 }
-BENCHMARK(BM_Assimp_GenSmoothNormals30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Assimp_SplitNormals30)->Apply(MorvekBench::AtEverySize);
 
 } // namespace

@@ -23,7 +23,7 @@ class MappedSoupScene
 public:
     MappedSoupScene()
     {
-        const std::vector<char> stl = MorvekBench::SoupAsBinaryStl(MorvekBench::OneMillionTriangleSoup());
+        const std::vector<char> stl = MorvekBench::SoupAsBinaryStl(MorvekBench::Soup(1000000));
         const aiScene* scene = m_importer.ReadFileFromMemory(stl.data(), stl.size(), 0, "stl");
         if (scene == nullptr || scene->mNumMeshes != 1 || scene->mNumMaterials < 1)
         {

@@ -8,10 +8,11 @@
 namespace
 {
 
-// The peer of BM_Morvek_WeldRemap_Positions: a hash remap by exact position bytes, in first-occurrence order.
-void BM_Meshoptimizer_GenerateVertexRemap(benchmark::State& state)
+// The peer of BM_Morvek_WeldRemap and BM_Morvek_CornerWeld: a hash remap by exact position bytes of the vertices
+// the indices name, in first-occurrence order.
+void BM_Meshoptimizer_WeldRemap(benchmark::State& state)
 {
-    const MorvekBench::TriangleSoup& soup = MorvekBench::OneMillionTriangleSoup();
+    const MorvekBench::TriangleSoup& soup = MorvekBench::Soup(state.range(0));
     std::vector<unsigned int> remap(soup.positions.size(), 0);
     std::size_t unique_count = 0;
     for (auto _ : state)
@@ -22,8 +23,8 @@ void BM_Meshoptimizer_GenerateVertexRemap(benchmark::State& state)
         benchmark::DoNotOptimize(remap.data());
     }
     state.counters["unique"] = double(unique_count);
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(soup.corners.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(soup.face_offsets.size() - 1));
 }
-BENCHMARK(BM_Meshoptimizer_GenerateVertexRemap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Meshoptimizer_WeldRemap)->Apply(MorvekBench::AtEverySize);
 
 } // namespace

@@ -1,18 +1,30 @@
 #include "SoupGeometry.h"
 
 #include "document/CMorvekDocument.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 
+#include <algorithm>
 #include <map>
 
 namespace MorvekBench
 {
 
 using namespace Morvek;
+
+namespace
+{
+
+CMorvekBasicFloatVerticesTable& RecordsOf(const CMorvek3DVectorsTable& table)
+{
+    return *static_cast<CMorvekBasicFloatVerticesTable*>(table.BasicTable());
+}
+
+} // namespace
 
 GeometryTables MakeGeometryTables(CMorvekDocument* document)
 {
@@ -46,6 +58,18 @@ void FillGeometryTables(const GeometryTables& tables, const TriangleSoup& soup)
     {
         const std::uint32_t* c = soup.corners.data() + soup.face_offsets[f];
         tables.polygons->AddPolygon(int(c[0]), int(c[1]), int(c[2]), false, 0, 0);
+    }
+}
+
+void RestoreGeometryTables(const GeometryTables& tables, const TriangleSoup& soup)
+{
+    RecordsOf(*tables.vertices).Resize(soup.positions.size(), {});
+    RecordsOf(*tables.normals).Resize(0, {});
+    for (std::uint32_t f = 0; f < tables.polygons->Size(); ++f)
+    {
+        const std::uint32_t* c = soup.corners.data() + soup.face_offsets[f];
+        const std::span<std::uint32_t> corners = tables.polygons->PolygonAt(f).Corners();
+        std::copy(c, c + corners.size(), corners.begin());
     }
 }
 

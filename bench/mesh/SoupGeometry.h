@@ -32,6 +32,10 @@ void DestroyGeometryTables(const GeometryTables& tables);
 // Fills empty tables with the soup: its positions, a (0, 1, 0) normal per vertex and one triangle per face.
 void FillGeometryTables(const GeometryTables& tables, const TriangleSoup& soup);
 
+// Puts tables filled from the soup back as they were filled: the vertices cut back to the soup's, the polygons'
+// corners the soup's again, and the normals table emptied.
+void RestoreGeometryTables(const GeometryTables& tables, const TriangleSoup& soup);
+
 // The soup's geometry, in a document of its own, filled once per process and soup.
 const GeometryTables& GeometryOf(const TriangleSoup& soup);
 

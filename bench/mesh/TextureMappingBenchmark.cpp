@@ -48,7 +48,7 @@ const MappedSoup& SharedSoup()
         MappedSoup made;
         CMorvekDocument* document = CMorvekDocument::Create(true);
         made.tables = MorvekBench::MakeGeometryTables(document);
-        MorvekBench::FillGeometryTables(made.tables, MorvekBench::OneMillionTriangleSoup());
+        MorvekBench::FillGeometryTables(made.tables, MorvekBench::Soup(1000000));
         made.tables.geometry->GenerateNormals(true, false, 0.0);
         made.coordinates = CMorvekTextureCoordinatesTable::Create(document, true);
         made.box = made.tables.geometry->BoundingBox();
@@ -71,7 +71,7 @@ void Restore(const MappedSoup& soup)
         soup.tables.normals->RemoveLast();
         soup.coordinates->RemoveLast();
     }
-    const MorvekBench::TriangleSoup& triangles = MorvekBench::OneMillionTriangleSoup();
+    const MorvekBench::TriangleSoup& triangles = MorvekBench::Soup(1000000);
     for (std::uint32_t f = 0; f < soup.tables.polygons->Size(); ++f)
     {
         CMorvek3DPolygon* polygon = soup.tables.polygons->At(f);

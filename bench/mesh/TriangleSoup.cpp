@@ -1,6 +1,7 @@
 #include "TriangleSoup.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace MorvekBench
@@ -9,43 +10,55 @@ namespace MorvekBench
 namespace
 {
 
-// 708 x 708 quads, two triangles each: 1,002,528 triangles.
-constexpr std::uint32_t kGridCells = 708;
-
-TriangleSoup BuildSoup()
+TriangleSoup BuildSoup(std::int64_t triangle_count, bool welded)
 {
     using Morvek::Mesh::Float3;
-    constexpr std::uint32_t points_per_row = kGridCells + 1;
+    const auto cells = std::uint32_t(std::lround(std::sqrt(double(triangle_count) / 2.0)));
+    const std::uint32_t points_per_row = cells + 1;
     std::vector<Float3> grid(std::size_t(points_per_row) * points_per_row);
     for (std::uint32_t j = 0; j < points_per_row; ++j)
     {
         for (std::uint32_t i = 0; i < points_per_row; ++i)
         {
-            const double x = double(i) / kGridCells;
-            const double y = double(j) / kGridCells;
+            const double x = double(i) / cells;
+            const double y = double(j) / cells;
             // The folds of |sin| meet at about 150 degrees; between them the surface bends gently.
             const double z = 0.25 * std::abs(std::sin(6.0 * std::numbers::pi * x)) + 0.05 * std::cos(5.0 * y);
             grid[std::size_t(j) * points_per_row + i] = Float3{float(x), float(y), float(z)};
         }
     }
     TriangleSoup soup;
-    const std::size_t triangle_count = std::size_t(kGridCells) * kGridCells * 2;
-    soup.positions.reserve(triangle_count * 3);
-    soup.corners.reserve(triangle_count * 3);
-    soup.face_offsets.reserve(triangle_count + 1);
+    const std::size_t face_count = std::size_t(cells) * cells * 2;
+    if (welded)
+    {
+        soup.positions = grid;
+    }
+    else
+    {
+        soup.positions.reserve(face_count * 3);
+    }
+    soup.corners.reserve(face_count * 3);
+    soup.face_offsets.reserve(face_count + 1);
     soup.face_offsets.push_back(0);
     const auto emit = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c)
     {
         for (const std::uint32_t point : {a, b, c})
         {
-            soup.corners.push_back(std::uint32_t(soup.positions.size()));
-            soup.positions.push_back(grid[point]);
+            if (welded)
+            {
+                soup.corners.push_back(point);
+            }
+            else
+            {
+                soup.corners.push_back(std::uint32_t(soup.positions.size()));
+                soup.positions.push_back(grid[point]);
+            }
         }
         soup.face_offsets.push_back(std::uint32_t(soup.corners.size()));
     };
-    for (std::uint32_t j = 0; j < kGridCells; ++j)
+    for (std::uint32_t j = 0; j < cells; ++j)
     {
-        for (std::uint32_t i = 0; i < kGridCells; ++i)
+        for (std::uint32_t i = 0; i < cells; ++i)
         {
             const std::uint32_t p00 = j * points_per_row + i;
             const std::uint32_t p10 = p00 + 1;
@@ -58,33 +71,27 @@ TriangleSoup BuildSoup()
     return soup;
 }
 
-} // namespace
-
-const TriangleSoup& OneMillionTriangleSoup()
+const TriangleSoup& CachedSoup(std::int64_t triangle_count, bool welded)
 {
-    static const TriangleSoup soup = BuildSoup();
-    return soup;
+    static std::map<std::pair<std::int64_t, bool>, TriangleSoup> soups;
+    auto found = soups.find({triangle_count, welded});
+    if (found == soups.end())
+    {
+        found = soups.emplace(std::pair(triangle_count, welded), BuildSoup(triangle_count, welded)).first;
+    }
+    return found->second;
 }
 
-Morvek::Mesh::PolygonMesh MakePolygonMesh(const TriangleSoup& soup, bool with_normals)
+} // namespace
+
+const TriangleSoup& Soup(std::int64_t triangle_count)
 {
-    Morvek::Mesh::PolygonMesh mesh;
-    const std::size_t face_count = soup.face_offsets.size() - 1;
-    mesh.Reserve(soup.positions.size(), face_count, soup.corners.size());
-    for (const Morvek::Mesh::Float3& position : soup.positions)
-    {
-        mesh.AppendVertex(position);
-        if (with_normals)
-        {
-            mesh.AppendVertexNormal({0.0f, 1.0f, 0.0f});
-        }
-    }
-    const std::span<const std::uint32_t> corners(soup.corners);
-    for (std::size_t f = 0; f < face_count; ++f)
-    {
-        mesh.AppendFace(corners.subspan(soup.face_offsets[f], soup.face_offsets[f + 1] - soup.face_offsets[f]));
-    }
-    return mesh;
+    return CachedSoup(triangle_count, false);
+}
+
+const TriangleSoup& WeldedSoup(std::int64_t triangle_count)
+{
+    return CachedSoup(triangle_count, true);
 }
 
 } // namespace MorvekBench

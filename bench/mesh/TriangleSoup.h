@@ -1,7 +1,8 @@
 #pragma once
 
 #include "geometry/Float3.h"
-#include "geometry/PolygonMesh.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
@@ -9,9 +10,9 @@
 namespace MorvekBench
 {
 
-// A height field of about one million triangles emitted as a soup: every corner has a vertex of its own, and
-// corners at one grid point have bit-identical positions, so welding has work. The field has smooth stretches and
-// sharp folds, so that splitting by 30 degrees has work too.
+// A height field of triangles over a square grid, in two forms. As a soup every corner has a vertex of its own, and
+// corners at one grid point have bit-identical positions, so welding has work; welded, the corners share the grid
+// points. The field has smooth stretches and sharp folds, so that splitting by 30 degrees has work too.
 struct TriangleSoup
 {
     std::vector<Morvek::Mesh::Float3> positions;
@@ -19,10 +20,21 @@ struct TriangleSoup
     std::vector<std::uint32_t> face_offsets;
 };
 
-// Built once per process, its buffers already touched.
-const TriangleSoup& OneMillionTriangleSoup();
+// Runs a benchmark at about ten thousand, a hundred thousand and a million triangles (its argument), in
+// milliseconds.
+inline void AtEverySize(benchmark::internal::Benchmark* benchmark)
+{
+    for (const std::int64_t triangle_count : {10000, 100000, 1000000})
+    {
+        benchmark->Arg(triangle_count);
+    }
+    benchmark->Unit(benchmark::kMillisecond);
+}
 
-// The soup as a working mesh; with_normals gives every vertex the (0, 1, 0) that a fresh normals table holds.
-Morvek::Mesh::PolygonMesh MakePolygonMesh(const TriangleSoup& soup, bool with_normals);
+// The soup of about triangle_count triangles (two per grid cell), built once per process and size, its buffers
+// already touched.
+const TriangleSoup& Soup(std::int64_t triangle_count);
+// The same triangles over shared grid points.
+const TriangleSoup& WeldedSoup(std::int64_t triangle_count);
 
 } // namespace MorvekBench

@@ -127,6 +127,9 @@ TEST_F(ExchangeFolderTest, DefaultIsAFolderOfTheUsersOwn)
     EXPECT_EQ(GetTempFolder(), Prefix(UserFolder()));
     EXPECT_EQ(Permissions(UserFolder()), std::filesystem::perms::owner_all);
     EXPECT_EQ(GetTempFolder(), Prefix(UserFolder())) << "made once, then used";
+    std::filesystem::permissions(UserFolder(), std::filesystem::perms::all);
+    EXPECT_EQ(GetTempFolder(), Prefix(UserFolder()));
+    EXPECT_EQ(Permissions(UserFolder()), std::filesystem::perms::owner_all) << "closed again when opened to others";
 
     std::filesystem::create_directories(m_folder / "run");
     setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -67,6 +69,9 @@ const CornerCase kCornerCases[] = {
     {"PopOnCountTwo", Start::Empty, 2, 1, {7, 8, 0}, 3},
     // Fewer slots than three: corners are appended, never written past the slots.
     {"ShortArrayGrows", Start::ShortArray, 1, 0, {1, 2, 7}, 3},
+    // Past four corners the slots leave the polygon for the heap, and come back as they shrink.
+    {"PentagonGrows", Start::Quad, 3, 0, {1, 2, 3, 4, 7, 8, 9}, 7},
+    {"PentagonShrinksToATriangle", Start::Quad, 1, 2, {1, 2, 3}, 3},
 };
 
 class CMorvek3DPolygonCorners : public ::testing::TestWithParam<CornerCase>
@@ -109,6 +114,49 @@ TEST(CMorvek3DPolygon, ShortAndNegativeArraysAndSlotAccess)
     EXPECT_EQ(two.VertexIndex(0), 9u);
 }
 
+TEST(CMorvek3DPolygon, WideMaterialSlotsAndLongPolygonsKeepEverythingThroughCopiesAndMoves)
+{
+    const int corners[] = {1, 2, 3, 4, 5, 6};
+    CMorvek3DPolygon wide(1, 2, 3, true, 100000, -40000);
+    CMorvek3DPolygon hexagon(corners, 6, false, 7, 8);
+    for (CMorvek3DPolygon* polygon : {&wide, &hexagon})
+    {
+        const CMorvek3DPolygon copy(*polygon);
+        CMorvek3DPolygon assigned;
+        assigned = copy;
+        CMorvek3DPolygon moved(std::move(*polygon));
+        const CMorvek3DPolygon* const results[] = {&copy, &assigned, &moved};
+        for (const CMorvek3DPolygon* result : results)
+        {
+            EXPECT_EQ(std::vector<std::uint32_t>(result->Corners().begin(), result->Corners().end()),
+                      std::vector<std::uint32_t>(copy.Corners().begin(), copy.Corners().end()));
+            EXPECT_EQ(result->CornerCount(), copy.CornerCount());
+            EXPECT_EQ(result->FrontMaterialSlot(), copy.FrontMaterialSlot());
+            EXPECT_EQ(result->BackMaterialSlot(), copy.BackMaterialSlot());
+            EXPECT_EQ(result->IsDoubleFace(), copy.IsDoubleFace());
+        }
+        // The moved-from polygon is an empty one.
+        EXPECT_EQ(polygon->NumberOfCorners(), 3);
+        EXPECT_EQ(polygon->CornerCount(), 0u);
+        *polygon = std::move(moved);
+        EXPECT_EQ(polygon->CornerCount(), copy.CornerCount());
+    }
+    EXPECT_EQ(wide.FrontMaterialSlot(), 100000);
+    EXPECT_EQ(wide.BackMaterialSlot(), -40000);
+    EXPECT_EQ(hexagon.VertexIndex(5), 6u);
+    // Slots that fit again leave the corners as they were.
+    wide.SetFrontMaterialSlot(-32768);
+    wide.SetBackMaterialSlot(32767);
+    EXPECT_EQ(wide.FrontMaterialSlot(), -32768);
+    EXPECT_EQ(wide.BackMaterialSlot(), 32767);
+    EXPECT_EQ(std::vector<std::uint32_t>(wide.Corners().begin(), wide.Corners().end()),
+              (std::vector<std::uint32_t>{1, 2, 3}));
+    wide.SetFrontMaterialSlot(32768);
+    *wide.At(1) = 9;
+    EXPECT_EQ(wide.VertexIndex(1), 9u);
+    EXPECT_EQ(wide.FrontMaterialSlot(), 32768);
+}
+
 TEST(CMorvek3DPolygon, RecordRoundTripsCountsAndNegativeSlots)
 {
     CMorvek3DPolygon polygon(true, -1, -2);
@@ -133,6 +181,14 @@ TEST(CMorvek3DPolygon, RecordRoundTripsCountsAndNegativeSlots)
     EXPECT_EQ(read.CornerCount(), 2u);
     EXPECT_EQ(std::vector<std::uint32_t>(read.Corners().begin(), read.Corners().end()),
               (std::vector<std::uint32_t>{4, 5, 0}));
+
+    // Material slots of any 32-bit value and corners past four come back as written.
+    const ArchiveTokens long_record{B(false), U(0x80000000u), U(40000), U(5), U(1), U(2), U(3), U(4), U(5)};
+    Testing::TokenArchive long_archive(long_record);
+    ASSERT_TRUE(read.ReadFromArchive(&long_archive));
+    EXPECT_EQ(read.FrontMaterialSlot(), std::numeric_limits<int>::min());
+    EXPECT_EQ(read.NumberOfCorners(), 5);
+    EXPECT_EQ(Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return read.WriteIntoArchive(a); }), long_record);
 
     Testing::TokenArchive empty(ArchiveTokens{B(false), U(0), U(0), U(0)});
     ASSERT_TRUE(read.ReadFromArchive(&empty));

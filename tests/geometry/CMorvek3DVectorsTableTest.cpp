@@ -3,7 +3,7 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekString.h"
-#include "geometry/CMorvekBasicFloatVerticesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"

@@ -2,8 +2,7 @@
 
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekTextureCoordinate.h"
-#include "geometry/CMorvekBasicFloatTextureCoordinatesTable.h"
-#include "geometry/CMorvekBasicFloatVerticesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekBasicTextureCoordinatesTable.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
 #include "support/FailingArchive.h"
@@ -163,6 +162,20 @@ TEST(CMorvekBasicTable, RecordIsTheCountThenTheValuesAsDoubles)
     coordinates.PushBack(new CMorvekTextureCoordinate(0.5, 0.25));
     EXPECT_EQ(Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return coordinates.WriteIntoArchive(a); }),
               (ArchiveTokens{U(1), D(0.5), D(0.25)}));
+
+    CMorvekBasicFloatTextureCoordinatesTable float_coordinates;
+    float_coordinates.PushBack(new CMorvekTextureCoordinate(0.1, 0.25));
+    const ArchiveTokens uv_expected{U(1), D(double(0.1f)), D(0.25)};
+    EXPECT_EQ(Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return float_coordinates.WriteIntoArchive(a); }),
+              uv_expected);
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
+        [](CMorvekArchiveBase* a) { return CMorvekBasicFloatTextureCoordinatesTable().ReadFromArchive(a); },
+        uv_expected));
+    Testing::TokenArchive uv_archive(uv_expected);
+    CMorvekBasicFloatTextureCoordinatesTable uv_read;
+    ASSERT_TRUE(uv_read.ReadFromArchive(&uv_archive));
+    EXPECT_EQ(uv_read.At(0)->U(), double(0.1f));
+    EXPECT_EQ(uv_read.At(0)->V(), 0.25);
 }
 
 TEST(CMorvekBasicTable, ReadingAppendsAndKeepsWhatWasReadBeforeAFailure)

@@ -150,6 +150,25 @@ TEST_F(CMorvekGeometryBreak, OnePieceMakesNothing)
     EXPECT_EQ(m_document->TableSize(ENTITY_POLYGONS_TABLE), polygon_tables);
 }
 
+TEST_F(CMorvekGeometryBreak, PartsWithNowhereToGoMakeNothing)
+{
+    // A geometry whose document outlived its container (a document that cannot be reset survives the container's
+    // end), broken into its own document while there is no active one: no part can be stored.
+    CMorvekDocument* kept = CMorvekDocument::Create(true);
+    kept->MarkAsCannotBeReseted(true);
+    CMorvekGeometry* geometry = CMorvekGeometry::Create(kept);
+    CMorvekDocumentsContainer::Terminate();
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    const CMorvekGeometry* source = BuildGeometry(document, kTwoApart, {{0, 1, 2}, {3, 4, 5}});
+    geometry->SetVerticiesTable(source->VerticiesTable());
+    geometry->SetPolygonsTable(source->PolygonsTable());
+    CMorvekDocumentsContainerTestAccess::SetActiveUUIDOfNoDocument();
+    std::vector<CMorvekGeometry*> parts{nullptr};
+    EXPECT_FALSE(geometry->Break(parts, false, 0, nullptr));
+    EXPECT_EQ(parts, std::vector<CMorvekGeometry*>{nullptr});
+    delete kept;
+}
+
 TEST_F(CMorvekGeometryBreak, WithoutPolygonsThereIsNoGroupButANormalsTable)
 {
     CMorvekGeometry* geometry = CMorvekGeometry::Create(m_document);

@@ -2,11 +2,13 @@
 
 #include "geometry/GeometryBuilder.h"
 #include "geometry/GeometryDocumentTest.h"
+#include "geometry/PolygonMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -208,6 +210,111 @@ TEST_F(CMorvekGeometryNormals, TheSplitAngleIsCompared)
         CMorvekGeometry* geometry = BuildGeometry(m_document, vertices, {{0, 1, 2}, {1, 0, 3}});
         geometry->GenerateNormals(false, true, angle);
         EXPECT_EQ(geometry->VerticiesTable()->Size(), expected_count) << "angle " << angle;
+    }
+}
+
+// A folded sheet with a quad, a pentagon and a corner naming no vertex, once over shared vertices and once as a soup
+// of a vertex per corner: the geometry's passes over its polygons give what the mesh layer gives over the same faces
+// as flat arrays, in both modes.
+TEST_F(CMorvekGeometryNormals, BothModesMatchTheMeshLayer)
+{
+    constexpr int kCells = 6;
+    std::vector<Point> shared_vertices;
+    for (int j = 0; j <= kCells; ++j)
+    {
+        for (int i = 0; i <= kCells; ++i)
+        {
+            shared_vertices.push_back({double(i), double(j), std::abs(std::sin(1.3 * i)) + 0.1 * j});
+        }
+    }
+    std::vector<std::vector<int>> shared_polygons;
+    for (int j = 0; j < kCells; ++j)
+    {
+        for (int i = 0; i < kCells; ++i)
+        {
+            const int p = j * (kCells + 1) + i;
+            if (i == 2 && j == 2)
+            {
+                shared_polygons.push_back({p, p + 1, p + kCells + 2, p + kCells + 1});
+                continue;
+            }
+            shared_polygons.push_back({p, p + 1, p + kCells + 2});
+            shared_polygons.push_back({p, p + kCells + 2, p + kCells + 1});
+        }
+    }
+    shared_polygons.push_back({0, 1, 2, 9, 8});
+    std::vector<Point> soup_vertices;
+    std::vector<std::vector<int>> soup_polygons;
+    for (const std::vector<int>& polygon : shared_polygons)
+    {
+        soup_polygons.emplace_back();
+        for (const int corner : polygon)
+        {
+            soup_polygons.back().push_back(int(soup_vertices.size()));
+            soup_vertices.push_back(shared_vertices[std::size_t(corner)]);
+        }
+    }
+    for (std::vector<std::vector<int>>* polygons : {&shared_polygons, &soup_polygons})
+    {
+        polygons->push_back({3, 4, 1000});
+    }
+    for (const auto& [vertices, polygons] :
+         {std::pair(&shared_vertices, &shared_polygons), std::pair(&soup_vertices, &soup_polygons)})
+    {
+        for (const bool split : {false, true})
+        {
+            CMorvekGeometry* geometry = BuildGeometry(m_document, *vertices, *polygons);
+            geometry->GenerateNormals(true, split, std::numbers::pi / 6);
+
+            Mesh::PolygonMesh mesh;
+            for (const Point& p : *vertices)
+            {
+                mesh.AppendVertex({float(p[0]), float(p[1]), float(p[2])});
+                mesh.AppendVertexNormal({0, 1, 0});
+            }
+            for (const std::vector<int>& polygon : *polygons)
+            {
+                const std::vector<std::uint32_t> corners(polygon.begin(), polygon.end());
+                mesh.AppendFace(corners);
+            }
+            std::vector<std::uint32_t> copy_sources;
+            if (split)
+            {
+                ASSERT_TRUE(mesh.SplitVerticesByAngle(std::numbers::pi / 6, copy_sources));
+            }
+            else
+            {
+                mesh.CombineIdenticalVertices(false);
+            }
+            mesh.ComputeVertexNormals();
+            mesh.UnitizeVertexNormals();
+            const std::vector<Point> normals = ValuesOf(geometry->VerticiesNormalsTable());
+            ASSERT_EQ(geometry->VerticiesTable()->Size(), vertices->size() + copy_sources.size());
+            ASSERT_EQ(normals.size(), geometry->VerticiesTable()->Size());
+            for (std::uint32_t f = 0; f < polygons->size(); ++f)
+            {
+                const std::vector<std::uint32_t> slots = SlotsOf(geometry->PolygonsTable()->At(f));
+                const std::span<const std::uint32_t> mesh_corners = mesh.FaceCorners(f);
+                ASSERT_EQ(slots.size(), mesh_corners.size());
+                for (std::size_t k = 0; k < slots.size(); ++k)
+                {
+                    // Without the split the mesh's corners are welded; the geometry's stay, with the same normal.
+                    const std::uint32_t t = slots[k];
+                    const std::uint32_t m = mesh_corners[k];
+                    if (split)
+                    {
+                        ASSERT_EQ(t, m) << "face " << f << " corner " << k;
+                    }
+                    if (t >= normals.size() || m >= mesh.VertexCount())
+                    {
+                        continue;
+                    }
+                    const Mesh::Float3 expected = mesh.VertexNormals()[m];
+                    EXPECT_EQ(normals[t], (Point{expected.x, expected.y, expected.z}))
+                        << "face " << f << " corner " << k;
+                }
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/CMorvekGeometry.h"
 
-#include "geometry/CMorvekBasicFloatVerticesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
+#include "geometry/CMorvekFloatTablesCreator.h"
 #include "geometry/GeometryBuilder.h"
 #include "geometry/GeometryDocumentTest.h"
 #include "support/TokenArchive.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -69,6 +73,60 @@ TEST_F(CMorvekGeometryTest, CreateBoxMakesTheUnitCube)
     EXPECT_EQ(bounds.Max(), CMorvek3DVertex(0.5, 0.5, 0.5));
 }
 
+// A creator whose normals tables cannot be made, as when the document does not take them.
+class NoNormalsTablesCreator : public CMorvekTablesCreator
+{
+public:
+    CMorvekVerticiesTable* CreateFloatVerticiesTable(CMorvekDocument* document) override
+    {
+        return m_creator.CreateFloatVerticiesTable(document);
+    }
+    CMorvekVerticiesNormalsTable* CreateFloatVerticiesNormalsTable(CMorvekDocument*) override { return nullptr; }
+    CMorvekTextureCoordinatesTable* CreateFloatTextureCoordinatesTable(CMorvekDocument* document) override
+    {
+        return m_creator.CreateFloatTextureCoordinatesTable(document);
+    }
+
+private:
+    CMorvekFloatTablesCreator m_creator;
+};
+
+// The entities of a kind that are in the document, the default at index 0 included.
+unsigned LiveCount(const CMorvekDocument* document, enumEntityType kind)
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < document->TableSize(kind); ++i)
+    {
+        count += document->EntityAt(kind, i) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CMorvekGeometryTest, CreationsThatCannotMakeATableAnswerNullAndLeaveNothing)
+{
+    CMorvekGeometry* source = BuildGeometry(m_document, {{1, 2, 3}}, {{0, 0, 0}});
+    const std::vector<Point> normal{{0, 1, 0}};
+    source->SetVerticiesNormalsTable(BuildGeometry(m_document, {}, {}, &normal)->VerticiesNormalsTable());
+    const enumEntityType kinds[] = {ENTITY_GEOMETRY, ENTITY_VERTICES_TABLE, ENTITY_VERTICES_NORMALS_TABLE,
+                                    ENTITY_POLYGONS_TABLE};
+    std::vector<unsigned> before;
+    for (const enumEntityType kind : kinds)
+    {
+        before.push_back(LiveCount(m_document, kind));
+    }
+    NoNormalsTablesCreator refusing;
+    CMorvekTablesCreator* const installed = CMorvekTablesCreator::Instance();
+    tablesCreatorInstance = &refusing;
+    EXPECT_EQ(CMorvekGeometry::CreateBox(m_document), nullptr);
+    EXPECT_EQ(source->CreateCopy(m_document), nullptr);
+    tablesCreatorInstance = installed;
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+    {
+        EXPECT_EQ(LiveCount(m_document, kinds[k]), before[k]) << "kind " << kinds[k];
+    }
+    EXPECT_EQ(Listed(source->VerticiesTable()), std::vector<CMorvekGeometry*>{source});
+}
+
 TEST_F(CMorvekGeometryTest, SettersKeepTheTablesGeometrySets)
 {
     CMorvekGeometry* first = BuildGeometry(m_document, {{0, 0, 0}}, {});
@@ -97,10 +155,21 @@ TEST_F(CMorvekGeometryTest, ReSettingATableDeletedByTraversalRevivesIt)
 {
     CMorvekGeometry* geometry = BuildGeometry(m_document, {{0, 0, 0}}, {{0, 0, 0}});
     CMorvekVerticiesTable* vertices = geometry->VerticiesTable();
+    CMorvekPolygonsTable* polygons = geometry->PolygonsTable();
     geometry->MarkAsDeleted(true);
     EXPECT_TRUE(vertices->IsDeleted());
     CMorvekGeometry* other = CMorvekGeometry::Create(m_document);
     other->SetVerticiesTable(vertices);
+    EXPECT_FALSE(vertices->IsDeleted());
+
+    // A geometry whose references are already live revives the tables it is given too.
+    CMorvekGeometry* holder = BuildGeometry(m_document, {{1, 1, 1}}, {{0, 0, 0}});
+    EXPECT_TRUE(polygons->IsDeleted());
+    holder->SetPolygonsTable(polygons);
+    EXPECT_FALSE(polygons->IsDeleted());
+    other->MarkAsDeleted(true);
+    EXPECT_TRUE(vertices->IsDeleted());
+    holder->SetVerticiesTable(vertices);
     EXPECT_FALSE(vertices->IsDeleted());
 }
 
@@ -177,6 +246,35 @@ TEST_F(CMorvekGeometryTest, BoundingBoxCountsOnlyUsedVerticesAndIsCached)
     CMorvekGeometry* empty = CMorvekGeometry::Create(m_document);
     EXPECT_TRUE(empty->BoundingBox().IsValid());
     EXPECT_GT(empty->BoundingBox().Min().X(), empty->BoundingBox().Max().X());
+}
+
+// The box over the single-precision records is the box of including each used vertex in turn: the first of +0 and
+// -0 stays, NaN never enters, whatever the storage.
+TEST_F(CMorvekGeometryTest, BoundingBoxOverTheRecordsMatchesTheBoxOverEachVertex)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Point> points{{0.0, nan, 1}, {-0.0, 2, nan}, {-0.0, 3, 4}, {-5, -5, -5}};
+    CMorvekGeometry* geometry = BuildGeometry(m_document, points, {{0, 1, 2}});
+    const CMorvekBoundingBox over_records = geometry->BoundingBox();
+    CMorvekBasicVerticesTable doubles;
+    for (const Point& p : points)
+    {
+        doubles.PushBackValue(CMorvek3DVertex(p[0], p[1], p[2]));
+    }
+    geometry->VerticiesTable()->SetBasicTable(&doubles);
+    geometry->InvalidateBoundingBox();
+    const CMorvekBoundingBox over_vertices = geometry->BoundingBox();
+    geometry->VerticiesTable()->SetBasicTable(nullptr);
+    EXPECT_FALSE(std::signbit(over_records.Min().X()));
+    EXPECT_FALSE(std::signbit(over_records.Max().X()));
+    for (const auto& [records, vertices] :
+         {std::pair(over_records.Min(), over_vertices.Min()), std::pair(over_records.Max(), over_vertices.Max())})
+    {
+        EXPECT_EQ(records, vertices);
+        EXPECT_EQ(std::signbit(records.X()), std::signbit(vertices.X()));
+    }
+    EXPECT_EQ(over_records.Min(), CMorvek3DVertex(0, 2, 1));
+    EXPECT_EQ(over_records.Max(), CMorvek3DVertex(0, 3, 4));
 }
 
 TEST_F(CMorvekGeometryTest, RecordRoundTripsReferencesAndTheBoxAsCached)

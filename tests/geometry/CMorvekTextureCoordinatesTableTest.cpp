@@ -2,7 +2,7 @@
 
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTextureCoordinate.h"
-#include "geometry/CMorvekBasicFloatTextureCoordinatesTable.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/GeometryDocumentTest.h"
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"

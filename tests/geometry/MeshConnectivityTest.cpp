@@ -3,6 +3,7 @@
 #include "MeshLiterals.h"
 
 #include "geometry/MeshFaces.h"
+#include "geometry/MeshWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,9 @@ Pieces FindPieces(const Faces& faces, std::size_t vertex_count)
 {
     Pieces pieces;
     pieces.of_face.assign(Morvek::Mesh::FaceCount(faces.offsets), 777);
-    pieces.ok =
-        Morvek::Mesh::ComputeConnectedPieces(pieces.of_face, pieces.count, vertex_count, faces.corners, faces.offsets);
+    Morvek::Mesh::MeshWorkspace workspace;
+    pieces.ok = Morvek::Mesh::ComputeConnectedPieces(pieces.of_face, pieces.count, vertex_count, faces.corners,
+                                                     faces.offsets, workspace);
     return pieces;
 }
 
@@ -110,7 +112,8 @@ TEST(MeshConnectivity, EmptyInputAndShortRoom)
     const Faces faces{{0, 1, 2}, {3, 4, 5}};
     std::vector<std::uint32_t> room(1, 777);
     std::size_t count = 99;
-    EXPECT_FALSE(Morvek::Mesh::ComputeConnectedPieces(room, count, 6, faces.corners, faces.offsets));
+    Morvek::Mesh::MeshWorkspace workspace;
+    EXPECT_FALSE(Morvek::Mesh::ComputeConnectedPieces(room, count, 6, faces.corners, faces.offsets, workspace));
     EXPECT_EQ(room[0], 777u);
     EXPECT_EQ(count, 99u);
 }

@@ -61,19 +61,4 @@ TEST(MeshFaces, OffsetsMustRiseAndStayWithinTheCorners)
     EXPECT_EQ(Morvek::Mesh::FaceCount(none), 0u);
 }
 
-TEST(MeshFaces, MapTableVerticesToMeshKeepsTheLastCornerAndSkipsCornersNamingNothing)
-{
-    // Table vertex 1 is named twice (the later corner wins); corner 9 names no table vertex, and the corner whose
-    // mesh vertex is 7 names no mesh vertex, so table vertex 2 keeps its earlier mapping.
-    const std::vector<std::uint32_t> table_corners{0, 1, 2, 1, 9, 2};
-    const std::vector<std::uint32_t> mesh_corners{4, 3, 2, 1, 0, 7};
-    std::vector<std::uint32_t> map(4, 12345);
-    ASSERT_TRUE(Morvek::Mesh::MapTableVerticesToMesh(map, table_corners, mesh_corners, 5));
-    EXPECT_EQ(map, (std::vector<std::uint32_t>{4, 1, 2, kNoVertex}));
-
-    const std::vector<std::uint32_t> shorter{0};
-    EXPECT_FALSE(Morvek::Mesh::MapTableVerticesToMesh(map, table_corners, shorter, 5));
-    EXPECT_EQ(map, (std::vector<std::uint32_t>{4, 1, 2, kNoVertex}));
-}
-
 } // namespace

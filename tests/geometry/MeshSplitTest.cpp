@@ -4,10 +4,12 @@
 
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
+#include "geometry/MeshWorkspace.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -32,11 +34,10 @@ SplitResult Split(const std::vector<Float3>& vertices, const Faces& faces, doubl
     Morvek::Mesh::ComputeFaceNormals(face_normals, vertices, faces.corners, faces.offsets);
     SplitResult result;
     result.corners = faces.corners;
-    result.copy_sources.assign(faces.corners.size(), 777);
-    std::size_t made = 0;
-    result.ok = Morvek::Mesh::SplitVerticesByAngle(result.copy_sources, made, result.corners, faces.offsets,
-                                                   face_normals, vertices.size(), angle);
-    result.copy_sources.resize(result.ok ? made : 0);
+    result.copy_sources.assign(3, 777);
+    Morvek::Mesh::MeshWorkspace workspace;
+    result.ok = Morvek::Mesh::SplitVerticesByAngle(result.copy_sources, result.corners, faces.offsets, face_normals,
+                                                   vertices.size(), angle, workspace);
     return result;
 }
 
@@ -87,6 +88,53 @@ TEST(MeshSplit, FanComparesWithTheFirstOwnerOfEachCopy)
     EXPECT_EQ(split.copy_sources, (std::vector<std::uint32_t>{0}));
 }
 
+TEST(MeshSplit, CopiesOwnedByAFaceThatCanMatchNothingAreNeverTaken)
+{
+    // The fan above with a face of NaN normal after A: it makes a copy of vertex 0 that no later face tries, so B
+    // makes the next copy, and C and D still find A's vertex and B's copy.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Float3> vertices{{0, 0, 0},  {1, 0, 0},  {0, 1, 0},  {0, 0, 1},   {2, 0, 0}, {0, -1, 0},
+                                       {-1, 0, 0}, {0, 0, -1}, {-2, 0, 0}, {nan, 0, 0}, {1, 1, 1}};
+    const Faces faces{{0, 1, 2}, {0, 9, 10}, {0, 3, 4}, {0, 6, 5}, {0, 7, 8}};
+    const SplitResult split = Split(vertices, faces, 30.0 * kDegree);
+    ASSERT_TRUE(split.ok);
+    EXPECT_EQ(split.corners, (std::vector<std::uint32_t>{0, 1, 2, 11, 9, 10, 12, 3, 4, 0, 6, 5, 12, 7, 8}));
+    EXPECT_EQ(split.copy_sources, (std::vector<std::uint32_t>{0, 0}));
+}
+
+// A fan of a million triangles around a vertex with a NaN coordinate: no face normal can match, so every face but
+// the first copies the centre and the rim vertex it shares with the face before, without trying the copies made
+// (trying them makes the split quadratic, and it does not finish within the test's time).
+TEST(MeshSplit, AFanAroundANaNVertexCopiesWithoutTryingEveryCopy)
+{
+    const std::uint32_t face_count = 1000000;
+    std::vector<Float3> vertices{{std::numeric_limits<float>::quiet_NaN(), 0, 0}};
+    for (std::uint32_t k = 0; k <= face_count; ++k)
+    {
+        vertices.push_back({float(k), 1.0f, 0.0f});
+    }
+    std::vector<std::uint32_t> corners;
+    std::vector<std::uint32_t> offsets{0};
+    for (std::uint32_t f = 0; f < face_count; ++f)
+    {
+        corners.insert(corners.end(), {0, f + 1, f + 2});
+        offsets.push_back(std::uint32_t(corners.size()));
+    }
+    std::vector<Float3> face_normals(face_count);
+    Morvek::Mesh::ComputeFaceNormals(face_normals, vertices, corners, offsets);
+    std::vector<std::uint32_t> copy_sources;
+    Morvek::Mesh::MeshWorkspace workspace;
+    ASSERT_TRUE(Morvek::Mesh::SplitVerticesByAngle(copy_sources, corners, offsets, face_normals, vertices.size(),
+                                                   30.0 * kDegree, workspace));
+    ASSERT_EQ(copy_sources.size(), 2 * std::size_t(face_count - 1));
+    const auto vertex_count = std::uint32_t(vertices.size());
+    EXPECT_EQ(copy_sources[0], 0u);
+    EXPECT_EQ(copy_sources[1], 2u);
+    EXPECT_EQ(std::vector<std::uint32_t>(corners.begin() + 3, corners.begin() + 6),
+              (std::vector<std::uint32_t>{vertex_count, vertex_count + 1, 3}));
+    EXPECT_EQ(corners.back(), face_count + 1);
+}
+
 TEST(MeshSplit, InvalidFacesAreLeftAlone)
 {
     // After triangle 0, a face repeating a corner, one naming no vertex and a two-corner one: none takes part.
@@ -98,21 +146,21 @@ TEST(MeshSplit, InvalidFacesAreLeftAlone)
     EXPECT_TRUE(split.copy_sources.empty());
 }
 
-TEST(MeshSplit, RefusesShortRoomWithoutTouchingTheCorners)
+TEST(MeshSplit, RefusesTooFewNormalsOrBrokenOffsetsWithoutTouchingAnything)
 {
-    std::vector<Float3> face_normals(2);
     const std::vector<Float3> vertices = Hinge(90.0);
-    Morvek::Mesh::ComputeFaceNormals(face_normals, vertices, kHingeFaces.corners, kHingeFaces.offsets);
     std::vector<std::uint32_t> corners = kHingeFaces.corners;
-    std::vector<std::uint32_t> copy_sources(corners.size() - 1);
-    std::size_t made = 0;
-    EXPECT_FALSE(Morvek::Mesh::SplitVerticesByAngle(copy_sources, made, corners, kHingeFaces.offsets, face_normals,
-                                                    vertices.size(), std::numbers::pi / 2));
-    EXPECT_EQ(corners, kHingeFaces.corners);
-    std::vector<std::uint32_t> room(corners.size());
+    std::vector<std::uint32_t> copy_sources{777};
+    Morvek::Mesh::MeshWorkspace workspace;
     const std::vector<Float3> one_normal(1);
-    EXPECT_FALSE(Morvek::Mesh::SplitVerticesByAngle(room, made, corners, kHingeFaces.offsets, one_normal,
-                                                    vertices.size(), std::numbers::pi / 2));
+    EXPECT_FALSE(Morvek::Mesh::SplitVerticesByAngle(copy_sources, corners, kHingeFaces.offsets, one_normal,
+                                                    vertices.size(), std::numbers::pi / 2, workspace));
+    const std::vector<std::uint32_t> past_the_corners{0, 3, 7};
+    const std::vector<Float3> two_normals(2);
+    EXPECT_FALSE(Morvek::Mesh::SplitVerticesByAngle(copy_sources, corners, past_the_corners, two_normals,
+                                                    vertices.size(), std::numbers::pi / 2, workspace));
+    EXPECT_EQ(corners, kHingeFaces.corners);
+    EXPECT_EQ(copy_sources, std::vector<std::uint32_t>{777});
 }
 
 } // namespace

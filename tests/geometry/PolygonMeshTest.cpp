@@ -3,6 +3,7 @@
 #include "MeshLiterals.h"
 
 #include "geometry/MeshConnectivity.h"
+#include "geometry/MeshFacePasses.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,40 @@ TEST_F(PolygonMeshCube, AssigningWeldedVerticesMatchesAppendingThenWelding)
     EXPECT_FALSE(by_position.AssignWeldedVertices(positions, short_normals, remap));
     EXPECT_EQ(by_position.VertexCount(), 8u);
     EXPECT_EQ(remap.size(), positions.size());
+}
+
+// Welding straight from the corners gives each vertex what welding the vertices, then computing and unitizing the
+// vertex normals gives its welded vertex.
+TEST_F(PolygonMeshCube, WeldedVertexNormalsMatchWeldingThenComputing)
+{
+    const PolygonMesh separate = SeparateFacesCube();
+    std::vector<Float3> positions(separate.Vertices().begin(), separate.Vertices().end());
+    // A vertex no face names, and one kept apart from the others at its position by its key normal.
+    positions.push_back({9, 9, 9});
+    std::vector<Float3> keys(positions.size(), Float3{0, 1, 0});
+    keys[5] = {1, 0, 0};
+    PolygonMesh welded;
+    for (std::size_t f = 0; f < separate.FaceCount(); ++f)
+    {
+        welded.AppendFace(separate.FaceCorners(f));
+    }
+    std::vector<std::uint32_t> remap;
+    ASSERT_TRUE(welded.AssignWeldedVertices(positions, keys, remap));
+    ASSERT_EQ(welded.VertexCount(), 10u);
+    welded.ComputeVertexNormals();
+    welded.UnitizeVertexNormals();
+
+    const Morvek::Mesh::FlatFaces<const std::uint32_t> faces(separate.Corners(), separate.FaceOffsets());
+    Morvek::Mesh::MeshWorkspace workspace;
+    std::vector<Float3> normals = keys;
+    ASSERT_TRUE(Morvek::Mesh::ComputeWeldedVertexNormals(normals, positions, normals, faces, workspace));
+    for (std::size_t v = 0; v + 1 < positions.size(); ++v)
+    {
+        EXPECT_EQ(normals[v], welded.VertexNormals()[remap[v]]) << "vertex " << v;
+    }
+    EXPECT_EQ(normals.back(), keys.back());
+    std::vector<Float3> short_normals(3);
+    EXPECT_FALSE(Morvek::Mesh::ComputeWeldedVertexNormals(short_normals, positions, keys, faces, workspace));
 }
 
 TEST(PolygonMesh, WeldIgnoringNormalsSumsThemPerMergedVertex)

@@ -298,19 +298,6 @@ TEST_F(CMorvekSceneNodeTest, ReadsExactlyTheFieldsEachVersionHolds)
     }
 }
 
-TEST_F(CMorvekSceneNodeTest, RecordsHoldingBehavioursOrHelpersAreNotReadYet)
-{
-    CMorvekTransformNode* node = Node();
-    const ArchiveTokens record = Record(node);
-    for (const std::size_t from_end : {2u, 1u})
-    {
-        ArchiveTokens tokens = record;
-        tokens[tokens.size() - from_end] = U(1);
-        Testing::TokenArchive archive(tokens);
-        EXPECT_FALSE(node->ReadFromArchive(&archive)) << from_end;
-    }
-}
-
 TEST_F(CMorvekSceneNodeTest, AGoneNodeLeavesItsTransformAndItsParent)
 {
     CMorvekTransformNode* parent = Node();

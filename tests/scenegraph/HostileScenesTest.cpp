@@ -3,6 +3,7 @@
 // must end on them, and none may recurse once per level of a deep chain.
 #include "SceneGraphTest.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
+#include "scenegraph/CMorvekHelper3DPoint.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "support/TokenArchive.h"
@@ -241,6 +242,45 @@ TEST_F(HostileScenesTest, DeepChainsAreWalkedWithoutRecursion)
     EXPECT_EQ(root->ListAllChildrenTrees().size(), static_cast<std::size_t>(kDepth));
     const CMorvekBoundingBox box = m_document->BoundingBox(0);
     ExpectNear(box.Min(), -0.5, kDepth / 1000 - 1, -0.5);
+}
+
+// Deleting the top of a chain deletes the whole chain through the references, one node after the other rather than
+// one inside the other; reviving it brings back all of it, and nothing more than it took. Each node carries a
+// helper, whose reference to its owner neither holds the node nor deepens the cascade.
+TEST_F(HostileScenesTest, DeepChainsAreDeletedAndRevivedWithoutRecursion)
+{
+    constexpr int kDepth = 100000;
+    const CMorvekPtr<CMorvekBasicHelper> point = new CMorvekHelper3DPoint();
+    std::vector<CMorvekSceneNode*> chain{Node()};
+    for (int k = 1; k < kDepth; ++k)
+    {
+        chain.push_back(Node(chain.back()));
+        chain.back()->AddNewHelper(point);
+        if (k % 1000 == 0)
+        {
+            Place(chain.back(), CMorvekMatrix::CreateTranslation(0, 1, 0));
+        }
+    }
+    CMorvekSceneNode* deleted_before = chain[kDepth / 2 + 1];
+    deleted_before->MarkAsDeleted(true);
+    const auto count = [&chain](bool deleted, bool byTraversal)
+    {
+        return std::count_if(
+            chain.begin(), chain.end(),
+            [&](const CMorvekSceneNode* node)
+            {
+                return node->IsDeleted() == deleted && (!deleted || node->WasDeletedByIDTraversal() == byTraversal) &&
+                       (node->LocalTransform() == nullptr || node->LocalTransform()->IsDeleted() == deleted);
+            });
+    };
+    chain.front()->MarkAsDeleted(true);
+    EXPECT_EQ(count(true, true), kDepth - 2);
+    chain.front()->MarkAsDeleted(false);
+    EXPECT_EQ(count(false, false), kDepth / 2 + 1);
+    EXPECT_EQ(count(true, false), 1);
+    EXPECT_EQ(count(true, true), kDepth / 2 - 2);
+    deleted_before->MarkAsDeleted(false);
+    EXPECT_EQ(count(false, false), kDepth);
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/CMorvek3DVertex.h"
+#include "foundation/CMorvekTextureCoordinate.h"
+#include "foundation/MorvekExport.h"
+#include "geometry/CMorvekBasicTextureCoordinatesTable.h"
+#include "geometry/CMorvekBasicVerticesTable.h"
+#include "geometry/Float3.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Morvek
+{
+
+// The single-precision record of an element kind.
+template <class Element> struct CMorvekFloatRecordOf;
+
+template <> struct CMorvekFloatRecordOf<CMorvek3DVertex>
+{
+    using Record = Mesh::Float3;
+};
+
+template <> struct CMorvekFloatRecordOf<CMorvekTextureCoordinate>
+{
+    struct Record
+    {
+        float u = 0.0f;
+        float v = 0.0f;
+    };
+};
+
+// The single-precision storage of a value table: one contiguous array of float records, three floats per vertex or
+// two per texture coordinate; the element list of the double-precision storage it derives from stays empty.
+// Values are converted to the nearest float on the way in (beyond the float range to an infinity) and widened
+// exactly on the way out. The record written and read is that of the double-precision storage: the count, then
+// each element's values as doubles.
+//
+// At returns one scratch element shared by every single-precision storage of the element kind (vertices and
+// normals alike): the value stays valid until the next At on any of them, so callers copy it before asking again.
+template <class Storage> class MORVEK_EXPORT CMorvekBasicFloatTable : public Storage
+{
+public:
+    using Element = typename Storage::Element;
+    using Record = typename CMorvekFloatRecordOf<Element>::Record;
+
+    CMorvekBasicFloatTable();
+    CMorvekBasicFloatTable(const CMorvekBasicFloatTable& other);
+    CMorvekBasicFloatTable& operator=(const CMorvekBasicFloatTable& other);
+    ~CMorvekBasicFloatTable() override;
+
+    std::uint64_t Size() const override;
+    // Stores the converted value and deletes the element; null appends the zero value.
+    std::uint64_t PushBack(Element* element) override;
+    std::uint64_t PushBackValue(const Element& value) override;
+    void RemoveLast() override;
+    // The scratch element holding the record, or past the end (0, 1, 0) for vertices and (0, 0) for texture
+    // coordinates.
+    const Element* At(std::uint64_t index) const override;
+    // Ignored past the end.
+    void ModifyAt(std::uint64_t index, Element value) override;
+    // Straight from and into the records, with the same values and calls as the double-precision storage.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    bool ReadFromArchive(CMorvekArchiveBase* archive) override;
+    Storage* CreateCopy() const override;
+
+    // The records themselves, for whole-table passes that would otherwise go element by element through At and
+    // ModifyAt. Valid until the storage changes size.
+    std::span<const Record> Records() const { return m_records; }
+    std::span<Record> Records() { return m_records; }
+    // Makes the storage hold exactly count records, appending copies of fill or dropping from the end.
+    void Resize(std::uint64_t count, const Record& fill) { m_records.resize(count, fill); }
+
+private:
+    std::vector<Record> m_records;
+};
+
+extern template class MORVEK_EXPORT CMorvekBasicFloatTable<CMorvekBasicVerticesTable>;
+extern template class MORVEK_EXPORT CMorvekBasicFloatTable<CMorvekBasicTextureCoordinatesTable>;
+
+using CMorvekBasicFloatVerticesTable = CMorvekBasicFloatTable<CMorvekBasicVerticesTable>;
+using CMorvekBasicFloatTextureCoordinatesTable = CMorvekBasicFloatTable<CMorvekBasicTextureCoordinatesTable>;
+
+} // namespace Morvek

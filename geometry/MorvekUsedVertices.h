@@ -1,0 +1,42 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekPolygonsTable;
+
+// The vertices below a vertex count that the slots of polygons name, one bit each: what bounding boxes, normal
+// write-backs and unused-index listings look at instead of sorted index lists.
+class MorvekUsedVertices
+{
+public:
+    explicit MorvekUsedVertices(std::uint64_t vertex_count);
+
+    // Adds every vertex a slot of a polygon of the table names; slots naming no vertex are skipped.
+    void Mark(const CMorvekPolygonsTable& polygons);
+
+    bool Contains(std::uint64_t vertex) const { return (m_words[vertex >> 6] >> (vertex & 63)) & 1u; }
+
+    // Calls visit(vertex) for every used vertex in ascending order.
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+        {
+            for (std::uint64_t bits = m_words[w]; bits != 0; bits &= bits - 1)
+            {
+                visit(std::uint64_t(w) * 64 + std::uint64_t(std::countr_zero(bits)));
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+    std::uint64_t m_vertexCount;
+};
+
+} // namespace Morvek

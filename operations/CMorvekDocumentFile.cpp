@@ -1,0 +1,310 @@
+// The document record of scene files: the document's identity, its active camera and image, its materials and
+// the 21 other tables, reserved values and the instances that place the document.
+
+#include "document/CMorvekDocument.h"
+
+#include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekMaterialGroup.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekString.h"
+
+#include <array>
+
+namespace Morvek
+{
+
+namespace
+{
+
+// Files before 10021 carry two strings after the document UUID; before 10029 each material names the class of its
+// appearance after its identifier.
+constexpr uint32_t kVersionWithoutDocumentStrings = 10021;
+constexpr uint32_t kVersionWithoutMaterialClassNames = 10029;
+// Files up to this version name each material's group instead of referring to it.
+constexpr uint32_t kLastVersionNamingMaterialGroups = 10032;
+// The values a document reserves at the end of its record, written as 0 and read past.
+constexpr unsigned kReservedValueCount = 94;
+
+// The tables in the order their sections follow the materials section.
+constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
+    ENTITY_TRANSFORM_NODE,
+    ENTITY_3D_OBJECT,
+    ENTITY_GEOMETRY,
+    ENTITY_TRANSFORM,
+    ENTITY_VERTICES_TABLE,
+    ENTITY_VERTICES_NORMALS_TABLE,
+    ENTITY_POLYGONS_TABLE,
+    ENTITY_TEXTURE_COORDINATES_TABLE,
+    ENTITY_CAMERA,
+    ENTITY_IMAGE,
+    ENTITY_DOCUMENT_INSTANCE,
+    ENTITY_DECAL,
+    ENTITY_LIGHT_SOURCE,
+    ENTITY_LIGHT,
+    ENTITY_BSPLINE,
+    ENTITY_CHAR_3D,
+    ENTITY_STRING_3D,
+    ENTITY_STRING_3D_INFO,
+    ENTITY_MATERIAL_GROUP,
+    ENTITY_SECTION_PLANE,
+    ENTITY_DECAL_OBJECT,
+};
+
+uint32_t VersionRead()
+{
+    return CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
+}
+
+// Writes the slot count, then for every slot from 1 whether it holds an entity and, when it does, what
+// write_entity writes of it.
+template <class WriteEntity>
+bool WriteSlots(CMorvekArchiveBase* archive, const CMorvekDocument& document, enumEntityType kind,
+                WriteEntity write_entity)
+{
+    const unsigned size = document.TableSize(kind);
+    if (!archive->WriteUnsigned(size))
+    {
+        return false;
+    }
+    for (unsigned index = 1; index < size; ++index)
+    {
+        CMorvekEntity* entity = document.EntityAt(kind, index);
+        if (!archive->WriteBool(entity != nullptr) || (entity != nullptr && !write_entity(*entity)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteEntitiesIntoArchive(CMorvekArchiveBase* archive, const CMorvekDocument& document, enumEntityType kind)
+{
+    return WriteSlots(archive, document, kind,
+                      [archive](CMorvekEntity& entity) { return entity.WriteIntoArchive(archive); });
+}
+
+// Reads the slot count, then for every slot from 1 its present flag: an empty slot is appended as null, a
+// present one is read by read_present, which must fill that slot. The count comes from the file: slots are
+// appended as their flags are read, never reserved from it.
+template <class ReadPresent>
+bool ReadSlots(CMorvekArchiveBase* archive, std::vector<CMorvekEntity*>& table, ReadPresent read_present)
+{
+    unsigned size = 0;
+    if (!archive->ReadUnsigned(size))
+    {
+        return false;
+    }
+    for (unsigned slot = 1; slot < size; ++slot)
+    {
+        bool present = false;
+        if (!archive->ReadBool(present))
+        {
+            return false;
+        }
+        if (!present)
+        {
+            table.push_back(nullptr);
+        }
+        else if (!read_present(slot))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
+{
+    if (!m_uuid.WriteIntoArchive(archive) || !m_activeCameraID.WriteIntoArchive(archive) ||
+        !m_activeImageID.WriteIntoArchive(archive) || !WriteMaterialsIntoArchive(archive))
+    {
+        return false;
+    }
+    for (const enumEntityType kind : kTablesInFileOrder)
+    {
+        if (!WriteEntitiesIntoArchive(archive, *this, kind))
+        {
+            return false;
+        }
+    }
+    for (unsigned i = 0; i < kReservedValueCount; ++i)
+    {
+        if (!archive->WriteUnsigned(0))
+        {
+            return false;
+        }
+    }
+    // Gathered first, so that the count written is the count of identifiers that follow.
+    std::vector<const CMorvekID*> instances;
+    for (const CMorvekID* id : m_referencingInstances.Entries())
+    {
+        const CMorvekEntity* instance = id->Entity();
+        if (instance != nullptr && !instance->IsDeleted())
+        {
+            instances.push_back(id);
+        }
+    }
+    if (!archive->WriteUnsigned(static_cast<uint32_t>(instances.size())))
+    {
+        return false;
+    }
+    for (const CMorvekID* id : instances)
+    {
+        if (!id->WriteIntoArchive(archive))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CMorvekDocument::WriteStandAloneIntoArchive(CMorvekArchiveBase* archive) const
+{
+    return archive->WriteUnsigned(CMorvekDocumentsContainer::kCurrentVersion) && archive->WriteUnsigned(1) &&
+           m_uuid.WriteIntoArchive(archive) && WriteIntoArchive(archive) && m_uuid.WriteIntoArchive(archive);
+}
+
+bool CMorvekDocument::WriteMaterialsIntoArchive(CMorvekArchiveBase* archive) const
+{
+    return WriteSlots(archive, *this, ENTITY_MATERIAL,
+                      [archive](CMorvekEntity& material)
+                      { return material.ID().WriteIntoArchive(archive) && material.WriteIntoArchive(archive); });
+}
+
+bool CMorvekDocument::EmptyTableForReading(enumEntityType kind)
+{
+    Table& table = *TableOf(kind);
+    // Plain deletion: the entities' own identifiers name slots of the table as it was, which a destruction
+    // through the document would look up.
+    for (CMorvekEntity*& slot : table)
+    {
+        CMorvekEntity* entity = slot;
+        slot = nullptr;
+        delete entity;
+    }
+    table.clear();
+    const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind);
+    return descriptor == nullptr || (descriptor->makeDefault(this) != nullptr && table.size() == 1);
+}
+
+bool CMorvekDocument::ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot)
+{
+    // The entity must have landed in the slot the file gives it, and its record must name that slot: an
+    // identifier naming another would make later operations act on another entity.
+    return entity != nullptr && EntityAt(entity->EntityType(), slot) == entity && entity->ReadFromArchive(archive) &&
+           entity->ClaimSlot(*this, slot);
+}
+
+bool CMorvekDocument::ReadEntitiesFromArchive(CMorvekArchiveBase* archive, enumEntityType kind)
+{
+    const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind);
+    // A kind this library cannot make cannot be read past either: its record's length is its own.
+    return EmptyTableForReading(kind) &&
+           ReadSlots(archive, *TableOf(kind),
+                     [&](unsigned slot) {
+                         return descriptor != nullptr &&
+                                ReadEntityIntoNextSlot(archive, descriptor->makeForReading(this), slot);
+                     });
+}
+
+bool CMorvekDocument::ReadMaterialsFromArchive(CMorvekArchiveBase* archive)
+{
+    const auto read_material = [&](unsigned slot)
+    {
+        // Read for its place in the file only: the material takes the next slot, which its own record names.
+        CMorvekID stored_id;
+        if (!stored_id.ReadFromArchive(archive))
+        {
+            return false;
+        }
+        CMorvekMaterial* material = nullptr;
+        if (VersionRead() < kVersionWithoutMaterialClassNames)
+        {
+            CMorvekString class_name;
+            unsigned ignored = 0;
+            if (!archive->ReadString(class_name) || !archive->ReadUnsigned(ignored))
+            {
+                return false;
+            }
+            material = CMorvekMaterial::CreateMaterial(class_name, this);
+        }
+        else
+        {
+            material = CMorvekMaterial::Create(this);
+        }
+        return ReadEntityIntoNextSlot(archive, material, slot);
+    };
+    return EmptyTableForReading(ENTITY_MATERIAL) && ReadSlots(archive, *TableOf(ENTITY_MATERIAL), read_material);
+}
+
+bool CMorvekDocument::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    // The UUID is renewed as it is read; the container filed the document under that renewal already.
+    CMorvekUUID uuid;
+    if (!uuid.ReadFromArchive(archive) || uuid != m_uuid)
+    {
+        return false;
+    }
+    if (VersionRead() < kVersionWithoutDocumentStrings)
+    {
+        CMorvekString dropped;
+        if (!archive->ReadString(dropped) || !archive->ReadString(dropped))
+        {
+            return false;
+        }
+    }
+    // The camera and image readers make each one they read the active one: the stored choice is put in place
+    // once the tables are in.
+    CMorvekID active_camera;
+    CMorvekID active_image;
+    if (!active_camera.ReadFromArchive(archive, ENTITY_CAMERA) ||
+        !active_image.ReadFromArchive(archive, ENTITY_IMAGE) || !ReadMaterialsFromArchive(archive))
+    {
+        return false;
+    }
+    for (const enumEntityType kind : kTablesInFileOrder)
+    {
+        if (!ReadEntitiesFromArchive(archive, kind))
+        {
+            return false;
+        }
+        // Groups named by the materials of old files are made once the file's own groups are in: made earlier,
+        // they would be emptied out with the table's defaults.
+        if (kind == ENTITY_MATERIAL_GROUP && VersionRead() <= kLastVersionNamingMaterialGroups)
+        {
+            CMorvekMaterialGroup::MakeGroupsFromNamesRead(this);
+        }
+    }
+    m_activeCameraID = active_camera;
+    m_activeImageID = active_image;
+    for (unsigned i = 0; i < kReservedValueCount; ++i)
+    {
+        unsigned reserved = 0;
+        if (!archive->ReadUnsigned(reserved))
+        {
+            return false;
+        }
+    }
+    unsigned instance_count = 0;
+    if (!archive->ReadUnsigned(instance_count))
+    {
+        return false;
+    }
+    for (unsigned i = 0; i < instance_count; ++i)
+    {
+        CMorvekID instance;
+        if (!instance.ReadFromArchive(archive, ENTITY_DOCUMENT_INSTANCE))
+        {
+            return false;
+        }
+        m_referencingInstances.Insert(instance);
+    }
+    return true;
+}
+
+} // namespace Morvek

@@ -1,0 +1,55 @@
+#include "scenegraph/CMorvekHelperXYZAxes.h"
+
+#include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekString.h"
+
+namespace Morvek
+{
+
+CMorvekHelperXYZAxes::CMorvekHelperXYZAxes()
+    : CMorvekHelperXYZAxes(CMorvek3DVertex(0, 0, 0), CMorvek3DVertex(1, 0, 0), CMorvek3DVertex(0, 0, 1), 50.0, true,
+                           CMorvekColor(1, 0, 0, 1), CMorvekColor(0, 1, 0, 1), CMorvekColor(0, 0, 1, 1))
+{
+}
+
+CMorvekHelperXYZAxes::CMorvekHelperXYZAxes(CMorvek3DVertex origin, CMorvek3DVertex xDirection,
+                                           CMorvek3DVertex zDirection, double length, bool flag,
+                                           const CMorvekColor& xColor, const CMorvekColor& yColor,
+                                           const CMorvekColor& zColor)
+    : CMorvekBasicHelper(false), m_origin(origin), m_xDirection(xDirection), m_yDirection(zDirection ^ xDirection),
+      m_zDirection(zDirection), m_xColor(xColor), m_yColor(yColor), m_zColor(zColor), m_length(length), m_flag(flag)
+{
+}
+
+CMorvekHelperXYZAxes::~CMorvekHelperXYZAxes() = default;
+
+CMorvekString CMorvekHelperXYZAxes::ClassName() const
+{
+    return CMorvekString(L"CMorvekHelperXYZAxes");
+}
+
+CMorvekDataMembersManager* CMorvekHelperXYZAxes::MakeCopy()
+{
+    return new CMorvekHelperXYZAxes(m_origin, m_xDirection, m_zDirection, m_length, m_flag, m_xColor, m_yColor,
+                                    m_zColor);
+}
+
+bool CMorvekHelperXYZAxes::WriteIntoArchive(CMorvekArchiveBase* archive)
+{
+    return CMorvekBasicHelper::WriteIntoArchive(archive) && m_origin.WriteIntoArchive(archive) &&
+           m_xDirection.WriteIntoArchive(archive) && m_yDirection.WriteIntoArchive(archive) &&
+           m_zDirection.WriteIntoArchive(archive) && m_xColor.WriteIntoArchive(archive) &&
+           m_yColor.WriteIntoArchive(archive) && m_zColor.WriteIntoArchive(archive) && archive->WriteDouble(m_length) &&
+           archive->WriteBool(m_flag);
+}
+
+bool CMorvekHelperXYZAxes::ReadFromArchive(CMorvekArchiveBase* archive)
+{
+    return CMorvekBasicHelper::ReadFromArchive(archive) && m_origin.ReadFromArchive(archive) &&
+           m_xDirection.ReadFromArchive(archive) && m_yDirection.ReadFromArchive(archive) &&
+           m_zDirection.ReadFromArchive(archive) && m_xColor.ReadFromArchive(archive) &&
+           m_yColor.ReadFromArchive(archive) && m_zColor.ReadFromArchive(archive) && archive->ReadDouble(m_length) &&
+           archive->ReadBool(m_flag);
+}
+
+} // namespace Morvek
