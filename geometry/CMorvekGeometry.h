@@ -8,14 +8,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Morvek
 {
 
+namespace Mesh
+{
+class MeshTransform;
+class TextureMapping;
+} // namespace Mesh
+
 class CMorvek3DObject;
+class CMorvek3DVertex;
 class CMorvekDocument;
+class CMorvekMatrix;
+class CMorvekONArray;
+class CMorvekONTextureMapping;
 class CMorvekPolygonsTable;
 class CMorvekTextureCoordinatesTable;
 class CMorvekVerticiesNormalsTable;
@@ -28,6 +40,11 @@ class CMorvekVerticiesTable;
 class MORVEK_EXPORT CMorvekGeometry : public CMorvekEntity
 {
 public:
+    // From a vertex index that a texture-coordinate repair duplicated to the index of its duplicate.
+    using ChangedVerticesMap = std::map<unsigned, unsigned>;
+    // A vertex a repair duplicated and its duplicate; a vertex may have several.
+    using VertexDuplicate = std::pair<unsigned, unsigned>;
+
     // A copy would have to be registered with the tables it shares; CreateCopy makes stored copies.
     CMorvekGeometry(const CMorvekGeometry&) = delete;
     CMorvekGeometry& operator=(const CMorvekGeometry&) = delete;
@@ -105,6 +122,45 @@ public:
     // group's polygons as they are. False, with nothing made, for fewer than two groups.
     bool Break(std::vector<CMorvekGeometry*>& parts, bool use_normals, int max_faces, CMorvekDocument* document);
 
+    // Texture-coordinate generation. Each method fills the table with one (u, v) per vertex by projecting the
+    // vertices through a mapping: the table is padded with (0, 0) or cut to the vertices table's size and
+    // overwritten (emptied when there is no vertices table). The normals steer the box sides and the caps of a
+    // capped cylinder when there is one per vertex. Nothing happens for a null table.
+    //
+    // The cylinder, sphere and box methods then repair the table when the geometry has vertices, normals and
+    // polygons tables of the table's size: a polygon across the cylinder's or sphere's wrap line, or across sides of
+    // the box, gets duplicated vertices (reusing vertices that no polygon uses, else appended to the vertices,
+    // normals and this table alike) carrying coordinates that continue across it, and its corners are renumbered.
+    // The texture-coordinates tables of the objects using the geometry grow so that each duplicate carries its
+    // source's coordinates there too. changed, when given and the repair ran, is replaced by the duplicated vertices,
+    // each with its last duplicate.
+
+    // The cylinder about the Z axis through centre, u running counter-clockwise from +X; a radius of 0 counts as 1.
+    // The matrix, when given, moves the vertices (and normals) before they are mapped and tested for the seam.
+    void CreateTextureCoordinatesCylinder(CMorvekTextureCoordinatesTable* table, const CMorvek3DVertex& centre,
+                                          double radius, double height, bool capped, const CMorvekMatrix* matrix,
+                                          ChangedVerticesMap* changed);
+    // The sphere about centre in the world frame; the matrix as for the cylinder.
+    void CreateTextureCoordinatesSphere(CMorvekTextureCoordinatesTable* table, const CMorvek3DVertex& centre,
+                                        double radius, const CMorvekMatrix* matrix, ChangedVerticesMap* changed);
+    // (0, 0) for every vertex: the geometry carries no surface parameters.
+    void CreateTextureCoordinatesSurface(CMorvekTextureCoordinatesTable* table, const CMorvekMatrix* matrix);
+    // The plane through the box's centre across normal, u along uAxis, spanning the box. Both directions are
+    // brought into the geometry's coordinates by the inverse of the matrix (normal reversed when it mirrors); a
+    // zero direction counts as (0, 0.85, 0). Directions that make no plane, or an empty box, leave the default
+    // mapping: u = 0.5 x + 0.5, v = 0.5 y + 0.5.
+    void CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table, const CMorvekBoundingBox& box,
+                                       const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex uAxis);
+    // The plane through origin, spanning width along u and height along v; directions as above.
+    void CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table, const CMorvekMatrix* matrix, double width,
+                                       double height, CMorvek3DVertex origin, CMorvek3DVertex normal,
+                                       CMorvek3DVertex uAxis);
+    // The box spanning the given box in the plane's frame (capped: its ends along normal are sides too); each
+    // polygon takes its coordinates from the side of its corner with the smallest side number.
+    void CreateTextureCoordinatesBox(CMorvekTextureCoordinatesTable* table, const CMorvekBoundingBox& box, bool capped,
+                                     const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex uAxis,
+                                     ChangedVerticesMap* changed);
+
 private:
     CMorvekGeometry();
 
@@ -115,6 +171,21 @@ private:
     void ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count, std::span<const std::uint32_t> copy_sources);
     // The texture-coordinates tables of the objects using the geometry, each once. Defined with the 3D objects.
     std::vector<CMorvekTextureCoordinatesTable*> TextureCoordinatesTablesOfUsers() const;
+
+    // Fills the table from the mapping (see the texture-coordinate generation methods); sides, when given,
+    // receives the box side of every vertex.
+    void FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable& table, const Mesh::TextureMapping& mapping,
+                                     const Mesh::MeshTransform& transform, CMorvekONArray* sides) const;
+    // The repairs after a cylinder or sphere mapping about centre, which sees the vertices as the transform moves
+    // them, and after a box mapping with the side it gave each vertex.
+    void FixTextureCoordinatesTable(const CMorvek3DVertex& centre, CMorvekTextureCoordinatesTable* table,
+                                    const Mesh::MeshTransform& transform, ChangedVerticesMap* changed);
+    void FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureCoordinatesTable* table,
+                                                    const CMorvekONTextureMapping& mapping, const CMorvekONArray& sides,
+                                                    ChangedVerticesMap* changed);
+    // Keeps every user's texture-coordinates table but the repaired one addressed by vertex index.
+    void ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(
+        const CMorvekTextureCoordinatesTable* table, std::span<const VertexDuplicate> duplicates);
 
     CMorvekID m_verticesID;
     CMorvekID m_normalsID;

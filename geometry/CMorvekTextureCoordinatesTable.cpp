@@ -217,4 +217,30 @@ void CMorvekTextureCoordinatesTable::ExtendForVertexCopies(std::uint64_t vertex_
     }
 }
 
+void CMorvekTextureCoordinatesTable::ExtendForDuplicates(const CMorvekTextureCoordinatesTable& generated,
+                                                         std::span<const std::pair<unsigned, unsigned>> duplicates)
+{
+    if (&generated == this)
+    {
+        return;
+    }
+    CMorvekBasicTextureCoordinatesTable* storage = BasicTable();
+    const std::uint64_t generated_count = generated.Size();
+    for (std::uint64_t m = storage->Size(); m < generated_count; ++m)
+    {
+        // A copy: both tables may read through the scratch coordinate.
+        const CMorvekTextureCoordinate uv = *generated.At(m);
+        storage->PushBackValue(uv);
+    }
+    const std::uint64_t count = storage->Size();
+    for (const auto& [source, duplicate] : duplicates)
+    {
+        if (source < count && duplicate < count)
+        {
+            const CMorvekTextureCoordinate uv = *storage->At(source);
+            storage->ModifyAt(duplicate, uv);
+        }
+    }
+}
+
 } // namespace Morvek

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -91,6 +92,12 @@ public:
     // vertex_count + k copies vertex copy_sources[k] and receives its coordinate. Entries the table lacked below
     // vertex_count become (0, 0).
     void ExtendForVertexCopies(std::uint64_t vertex_count, std::span<const std::uint32_t> copy_sources);
+    // Keeps the table addressed by vertex index after a texture-coordinate repair of generated (another table of
+    // the same vertices) gave vertices duplicates: the entries the table lacks below generated's size take
+    // generated's values, then each duplicate takes the coordinate its source has here. Pairs are (source,
+    // duplicate); one naming an index past the table is skipped.
+    void ExtendForDuplicates(const CMorvekTextureCoordinatesTable& generated,
+                             std::span<const std::pair<unsigned, unsigned>> duplicates);
 
 protected:
     CMorvekTextureCoordinatesTable();

@@ -1,3 +1,4 @@
+#include "SoupStl.h"
 #include "TriangleSoup.h"
 
 #include <assimp/Importer.hpp>
@@ -8,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -16,30 +16,13 @@ namespace
 
 using MorvekBench::TriangleSoup;
 
-// The soup as binary STL: its reader keeps one vertex per corner, which is the soup as it is.
-std::vector<char> SoupAsBinaryStl(const TriangleSoup& soup)
-{
-    const std::uint32_t triangle_count = std::uint32_t(soup.face_offsets.size() - 1);
-    std::vector<char> bytes(84 + std::size_t(triangle_count) * 50, 0);
-    std::memcpy(bytes.data() + 80, &triangle_count, 4);
-    char* record = bytes.data() + 84;
-    for (std::uint32_t f = 0; f < triangle_count; ++f, record += 50)
-    {
-        for (std::uint32_t k = 0; k < 3; ++k)
-        {
-            std::memcpy(record + 12 + 12 * k, &soup.positions[soup.corners[3 * f + k]], 12);
-        }
-    }
-    return bytes;
-}
-
 // An importer holding the soup, and the means to put its mesh back as it was read before each timed step.
 class SoupScene
 {
 public:
     explicit SoupScene(const TriangleSoup& soup, float max_smoothing_angle_degrees = 175.0f)
     {
-        const std::vector<char> stl = SoupAsBinaryStl(soup);
+        const std::vector<char> stl = MorvekBench::SoupAsBinaryStl(soup);
         m_importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, max_smoothing_angle_degrees);
         const aiScene* scene = m_importer.ReadFileFromMemory(stl.data(), stl.size(), 0, "stl");
         if (scene == nullptr || scene->mNumMeshes != 1)

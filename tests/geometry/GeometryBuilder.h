@@ -1,13 +1,16 @@
 #pragma once
 
 #include "foundation/CMorvek3DVertex.h"
+#include "foundation/CMorvekTextureCoordinate.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace Morvek::Testing
@@ -55,6 +58,18 @@ inline std::vector<Point> ValuesOf(const CMorvek3DVectorsTable* table)
     {
         const CMorvek3DVertex v = *table->At(i);
         values.push_back({v.X(), v.Y(), v.Z()});
+    }
+    return values;
+}
+
+// The coordinates of a texture-coordinates table, copied out one by one.
+inline std::vector<std::pair<double, double>> CoordinatesOf(const CMorvekTextureCoordinatesTable* table)
+{
+    std::vector<std::pair<double, double>> values;
+    for (std::uint64_t i = 0; i < table->Size(); ++i)
+    {
+        const CMorvekTextureCoordinate uv = *table->At(i);
+        values.emplace_back(uv.U(), uv.V());
     }
     return values;
 }

@@ -1,0 +1,605 @@
+// Texture-coordinate generation: the mappings that fill a texture-coordinates table from a geometry's vertices, and
+// the repairs that give polygons across a wrap line or across box sides vertices of their own.
+#include "geometry/CMorvekGeometry.h"
+
+#include "foundation/CMorvek3DVertex.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTextureCoordinate.h"
+#include "geometry/CMorvekBasicFloatTable.h"
+#include "geometry/CMorvekONArray.h"
+#include "geometry/CMorvekONTextureMapping.h"
+#include "geometry/CMorvekPolygonsTable.h"
+#include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "geometry/CMorvekVerticiesNormalsTable.h"
+#include "geometry/CMorvekVerticiesTable.h"
+#include "geometry/MappingFrame.h"
+#include "geometry/MeshTransform.h"
+#include "geometry/MorvekFloatConversion.h"
+#include "geometry/TextureMapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Morvek
+{
+
+namespace
+{
+
+// Vertices go through the mapping a block at a time, so that no call holds a copy of a whole table.
+constexpr std::size_t kBlockSize = 1024;
+
+// The seam test measures the angle between two corners as a fraction of this turn.
+constexpr double kTurn = 6.283185307179586;
+
+// The single-precision storages in use by the tables, or null for any other storage: whole-table passes read and
+// write their records straight.
+const CMorvekBasicFloatVerticesTable* FloatRecordsOf(const CMorvek3DVectorsTable& table)
+{
+    return dynamic_cast<const CMorvekBasicFloatVerticesTable*>(table.BasicTable());
+}
+
+CMorvekBasicFloatTextureCoordinatesTable* FloatRecordsOf(const CMorvekTextureCoordinatesTable& table)
+{
+    return dynamic_cast<CMorvekBasicFloatTextureCoordinatesTable*>(table.BasicTable());
+}
+
+// Reads a vectors table in single precision, as the mapping takes it, a block at a time: the records of a
+// single-precision storage themselves, else each value converted in turn.
+class VectorBlockReader
+{
+public:
+    explicit VectorBlockReader(const CMorvek3DVectorsTable& table) : m_table(table), m_records(FloatRecordsOf(table)) {}
+
+    // The values [first, first + count), which must lie within the table; valid until the next Read.
+    std::span<const Mesh::Float3> Read(std::uint64_t first, std::size_t count)
+    {
+        if (m_records != nullptr)
+        {
+            return m_records->Records().subspan(first, count);
+        }
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            // A copy before the next At: single-precision storages share one scratch vertex.
+            const CMorvek3DVertex value = *m_table.At(first + k);
+            m_block[k] = {ToNearestFloat(value.X()), ToNearestFloat(value.Y()), ToNearestFloat(value.Z())};
+        }
+        return std::span<const Mesh::Float3>(m_block.data(), count);
+    }
+
+private:
+    const CMorvek3DVectorsTable& m_table;
+    const CMorvekBasicFloatVerticesTable* m_records;
+    std::array<Mesh::Float3, kBlockSize> m_block;
+};
+
+// Makes the table hold exactly count coordinates, appending (0, 0) or dropping from the end.
+void ResizeCoordinates(CMorvekTextureCoordinatesTable& table, std::uint64_t count)
+{
+    if (CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table))
+    {
+        records->Resize(count, {0.0f, 0.0f});
+        return;
+    }
+    while (table.Size() < count)
+    {
+        table.PushBack(0.0, 0.0);
+    }
+    while (table.Size() > count)
+    {
+        table.RemoveLast();
+    }
+}
+
+// Overwrites the coordinates from first on, which must lie within the table, each float widened.
+void WriteCoordinates(CMorvekTextureCoordinatesTable& table, std::uint64_t first, std::span<const Mesh::Float2> values)
+{
+    if (CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table))
+    {
+        const std::span<CMorvekBasicFloatTextureCoordinatesTable::Record> targets =
+            records->Records().subspan(first, values.size());
+        for (std::size_t k = 0; k < values.size(); ++k)
+        {
+            targets[k].u = values[k].u;
+            targets[k].v = values[k].v;
+        }
+        return;
+    }
+    for (std::size_t k = 0; k < values.size(); ++k)
+    {
+        table.ModifyAt(first + k, values[k].u, values[k].v);
+    }
+}
+
+// Reads coordinates of a table that may grow meanwhile, each value copied out at once.
+class CoordinateReader
+{
+public:
+    explicit CoordinateReader(const CMorvekTextureCoordinatesTable& table)
+        : m_table(table), m_records(FloatRecordsOf(table))
+    {
+    }
+
+    // index lies within the table.
+    double U(std::uint64_t index) const
+    {
+        return m_records != nullptr ? double(m_records->Records()[index].u) : m_table.At(index)->U();
+    }
+    CMorvekTextureCoordinate At(std::uint64_t index) const
+    {
+        if (m_records != nullptr)
+        {
+            const CMorvekBasicFloatTextureCoordinatesTable::Record record = m_records->Records()[index];
+            return {record.u, record.v};
+        }
+        return *m_table.At(index);
+    }
+
+private:
+    const CMorvekTextureCoordinatesTable& m_table;
+    const CMorvekBasicFloatTextureCoordinatesTable* m_records;
+};
+
+// What both repairs share: the tables they run on, a duplicate of a vertex in the last index no polygon uses or
+// appended to the three tables, the corners of a polygon renumbered to its duplicates, and the list of every
+// duplicate a corner took.
+class VertexRepair
+{
+public:
+    // The repair runs only when the geometry has its three tables and the vertices, the normals and the texture
+    // table are of one size.
+    VertexRepair(const CMorvekGeometry& geometry, CMorvekTextureCoordinatesTable* table)
+        : m_geometry(geometry), m_vertices(geometry.VerticiesTable()), m_normals(geometry.VerticiesNormalsTable()),
+          m_polygons(geometry.PolygonsTable()), m_table(table)
+    {
+        m_can_run = m_table != nullptr && m_vertices != nullptr && m_normals != nullptr && m_polygons != nullptr &&
+                    m_vertices->Size() == m_table->Size() && m_normals->Size() == m_table->Size();
+        m_vertex_count = m_can_run ? m_table->Size() : 0;
+    }
+
+    bool CanRun() const { return m_can_run; }
+    // Corners at or past this count name no vertex and are skipped.
+    std::uint64_t VertexCount() const { return m_vertex_count; }
+    const CMorvekPolygonsTable& Polygons() const { return *m_polygons; }
+    const CMorvekVerticiesTable& Vertices() const { return *m_vertices; }
+    const CMorvekVerticiesNormalsTable& Normals() const { return *m_normals; }
+    const CMorvekTextureCoordinatesTable& Table() const { return *m_table; }
+
+    // Makes a duplicate of the vertex, with its position and normal and the coordinate (u, v), for the current
+    // polygon's corner at slot. False, with nothing renumbered, when appending puts the three tables out of step
+    // (what was appended stays) or gives an index that no corner can hold.
+    bool Duplicate(std::uint32_t source, std::size_t slot, double u, double v)
+    {
+        std::uint64_t index = 0;
+        if (!TakeIndex(index))
+        {
+            return false;
+        }
+        m_table->ModifyAt(index, u, v);
+        // Each value is copied before the next At: single-precision storages share one scratch vertex.
+        const CMorvek3DVertex normal = *m_normals->At(source);
+        m_normals->ModifyAt(index, normal);
+        const CMorvek3DVertex position = *m_vertices->At(source);
+        m_vertices->ModifyAt(index, position);
+        m_slots.emplace_back(slot, static_cast<std::uint32_t>(index));
+        return true;
+    }
+
+    // Gives the polygon's corners the duplicates made for them since the last call, each slot its last one (quads
+    // and larger polygons too), and lists each (old vertex, new vertex) pair in corner order.
+    void FinishPolygon(CMorvek3DPolygon& polygon)
+    {
+        if (m_slots.empty())
+        {
+            return;
+        }
+        const std::span<const std::uint32_t> corners = polygon.Corners();
+        m_corners.assign(corners.begin(), corners.end());
+        for (const auto& [slot, index] : m_slots)
+        {
+            m_corners[slot] = index;
+        }
+        for (unsigned c = 0; c < m_corners.size(); ++c)
+        {
+            if (m_corners[c] != corners[c])
+            {
+                m_duplicates.emplace_back(corners[c], m_corners[c]);
+                *polygon.At(c) = m_corners[c];
+            }
+        }
+        m_slots.clear();
+    }
+
+    std::span<const CMorvekGeometry::VertexDuplicate> Duplicates() const { return m_duplicates; }
+
+private:
+    // The last index that no polygon used when the repair began, else one appended to the texture table, the
+    // normals and the vertices in that order.
+    bool TakeIndex(std::uint64_t& index)
+    {
+        if (!m_free_listed)
+        {
+            // Listed at the first duplicate: nothing has changed before it, so the list is that of the start.
+            m_geometry.ListUnUsedIndexes(m_free);
+            m_free_listed = true;
+        }
+        if (!m_free.empty())
+        {
+            index = m_free.back();
+            m_free.pop_back();
+            return true;
+        }
+        index = m_table->PushBack(0.0, 0.0);
+        if (m_normals->PushBack(0.0, 1.0, 0.0) != index || m_vertices->PushBack(0.0, 0.0, 0.0) != index)
+        {
+            return false;
+        }
+        return index <= std::numeric_limits<std::uint32_t>::max();
+    }
+
+    const CMorvekGeometry& m_geometry;
+    CMorvekVerticiesTable* m_vertices;
+    CMorvekVerticiesNormalsTable* m_normals;
+    const CMorvekPolygonsTable* m_polygons;
+    CMorvekTextureCoordinatesTable* m_table;
+    bool m_can_run = false;
+    std::uint64_t m_vertex_count = 0;
+    bool m_free_listed = false;
+    std::vector<std::size_t> m_free;
+    // The current polygon's slots and the duplicates they take, in the order made.
+    std::vector<std::pair<std::size_t, std::uint32_t>> m_slots;
+    std::vector<std::uint32_t> m_corners;
+    std::vector<CMorvekGeometry::VertexDuplicate> m_duplicates;
+};
+
+// changed, when given, holds each duplicated vertex with its last duplicate.
+void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
+                    std::span<const CMorvekGeometry::VertexDuplicate> duplicates)
+{
+    if (changed == nullptr)
+    {
+        return;
+    }
+    changed->clear();
+    for (const auto& [source, duplicate] : duplicates)
+    {
+        (*changed)[source] = duplicate;
+    }
+}
+
+// The direction from the axis through centre to the vertex (moved by the transform), in the XY plane, normalized
+// as vertices normalize: a vertex on the axis gives (0, 0.85, 0).
+CMorvek3DVertex SeamDirection(const CMorvekVerticiesTable& vertices, std::uint32_t vertex, const CMorvekPoint3& centre,
+                              const Mesh::MeshTransform& transform)
+{
+    const CMorvek3DVertex stored = *vertices.At(vertex);
+    const CMorvekPoint3 position = transform.Point(stored.Point());
+    CMorvek3DVertex direction(position.x - centre.x, position.y - centre.y, 0.0);
+    direction.Normalize();
+    return direction;
+}
+
+// The edge crosses the wrap line when its corners' u differ by far more than the angle between them warrants: by
+// more than half a turn beyond it. The angle is at most half a turn, so no edge whose u differ by half or less
+// crosses, and the angle is measured only for the others.
+template <class AngleFraction> bool CrossesWrapLine(double du, AngleFraction angle_fraction)
+{
+    return du > 0.5 && std::fabs(du - angle_fraction()) > 0.5;
+}
+
+// The frame of a plane or box mapping: normal and u_axis brought into the geometry's coordinates by the inverse of
+// the matrix and normalized (the normal reversed when the inverse mirrors), the plane through origin with X along
+// u_axis and Y along normal x u_axis. False when they make no plane, or the origin is not finite.
+bool PlaneFrame(const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex u_axis,
+                const CMorvek3DVertex& origin, Mesh::MappingFrame& frame)
+{
+    const CMorvekMatrix inverse = matrix != nullptr ? matrix->Inverse() : CMorvekMatrix();
+    normal.ModifyByTransformAsVector(inverse);
+    u_axis.ModifyByTransformAsVector(inverse);
+    if (inverse.HasMirror())
+    {
+        normal = normal * -1.0;
+    }
+    const CMorvek3DVertex v_axis = normal ^ u_axis;
+    return frame.Set(origin.Point(), u_axis.Point(), v_axis.Point());
+}
+
+// Half the box's extent along each axis of the frame, over its eight corners.
+CMorvekPoint3 HalfExtents(const CMorvekBoundingBox& box, const Mesh::MappingFrame& frame)
+{
+    std::vector<CMorvek3DVertex> corners;
+    box.ListCorners(corners);
+    CMorvekPoint3 low{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                      std::numeric_limits<double>::infinity()};
+    CMorvekPoint3 high = low * -1.0;
+    for (const CMorvek3DVertex& corner : corners)
+    {
+        const CMorvekPoint3 p = frame.AxisCoordinates(corner.Point());
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    return (high - low) * 0.5;
+}
+
+Mesh::MeshTransform MeshTransformOf(const CMorvekMatrix* matrix)
+{
+    return matrix != nullptr ? Mesh::MeshTransform(matrix->Xform()) : Mesh::MeshTransform();
+}
+
+} // namespace
+
+void CMorvekGeometry::CreateTextureCoordinatesCylinder(CMorvekTextureCoordinatesTable* table,
+                                                       const CMorvek3DVertex& centre, double radius, double height,
+                                                       bool capped, const CMorvekMatrix* matrix,
+                                                       ChangedVerticesMap* changed)
+{
+    if (table == nullptr)
+    {
+        return;
+    }
+    Mesh::TextureMapping mapping;
+    // A set-up that fails leaves the default mapping, whose coordinates the table then takes.
+    mapping.SetCylinderMapping(centre.Point(), radius, height, capped);
+    const Mesh::MeshTransform transform = MeshTransformOf(matrix);
+    FillTextureCoordinatesTable(*table, mapping, transform, nullptr);
+    FixTextureCoordinatesTable(centre, table, transform, changed);
+}
+
+void CMorvekGeometry::CreateTextureCoordinatesSphere(CMorvekTextureCoordinatesTable* table,
+                                                     const CMorvek3DVertex& centre, double radius,
+                                                     const CMorvekMatrix* matrix, ChangedVerticesMap* changed)
+{
+    if (table == nullptr)
+    {
+        return;
+    }
+    Mesh::TextureMapping mapping;
+    mapping.SetSphereMapping(centre.Point(), radius);
+    const Mesh::MeshTransform transform = MeshTransformOf(matrix);
+    FillTextureCoordinatesTable(*table, mapping, transform, nullptr);
+    FixTextureCoordinatesTable(centre, table, transform, changed);
+}
+
+void CMorvekGeometry::CreateTextureCoordinatesSurface(CMorvekTextureCoordinatesTable* table,
+                                                      const CMorvekMatrix* matrix)
+{
+    if (table == nullptr)
+    {
+        return;
+    }
+    Mesh::TextureMapping mapping;
+    mapping.SetSurfaceParameterMapping();
+    FillTextureCoordinatesTable(*table, mapping, MeshTransformOf(matrix), nullptr);
+}
+
+void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table,
+                                                    const CMorvekBoundingBox& box, const CMorvekMatrix* matrix,
+                                                    CMorvek3DVertex normal, CMorvek3DVertex uAxis)
+{
+    if (table == nullptr)
+    {
+        return;
+    }
+    Mesh::TextureMapping mapping;
+    Mesh::MappingFrame frame;
+    if (PlaneFrame(matrix, normal, uAxis, box.Center(), frame))
+    {
+        const CMorvekPoint3 half = HalfExtents(box, frame);
+        mapping.SetPlaneMapping(frame, {-half.x, half.x}, {-half.y, half.y}, {-half.z, half.z});
+    }
+    FillTextureCoordinatesTable(*table, mapping, Mesh::MeshTransform(), nullptr);
+}
+
+void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table, const CMorvekMatrix* matrix,
+                                                    double width, double height, CMorvek3DVertex origin,
+                                                    CMorvek3DVertex normal, CMorvek3DVertex uAxis)
+{
+    if (table == nullptr)
+    {
+        return;
+    }
+    Mesh::TextureMapping mapping;
+    Mesh::MappingFrame frame;
+    if (PlaneFrame(matrix, normal, uAxis, origin, frame))
+    {
+        mapping.SetPlaneMapping(frame, {-0.5 * width, 0.5 * width}, {-0.5 * height, 0.5 * height}, {-0.5, 0.5});
+    }
+    FillTextureCoordinatesTable(*table, mapping, Mesh::MeshTransform(), nullptr);
+}
+
+void CMorvekGeometry::CreateTextureCoordinatesBox(CMorvekTextureCoordinatesTable* table, const CMorvekBoundingBox& box,
+                                                  bool capped, const CMorvekMatrix* matrix, CMorvek3DVertex normal,
+                                                  CMorvek3DVertex uAxis, ChangedVerticesMap* changed)
+{
+    if (table == nullptr)
+    {
+        return;
+    }
+    CMorvekONTextureMapping mapping;
+    Mesh::MappingFrame frame;
+    if (PlaneFrame(matrix, normal, uAxis, box.Center(), frame))
+    {
+        const CMorvekPoint3 half = HalfExtents(box, frame);
+        mapping.SetBoxMapping(frame, {-half.x, half.x}, {-half.y, half.y}, {-half.z, half.z}, capped);
+    }
+    CMorvekONArray sides;
+    FillTextureCoordinatesTable(*table, mapping, Mesh::MeshTransform(), &sides);
+    FixTextureCoordinatesTableForBoxGeneration(table, mapping, sides, changed);
+}
+
+void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable& table,
+                                                  const Mesh::TextureMapping& mapping,
+                                                  const Mesh::MeshTransform& transform, CMorvekONArray* sides) const
+{
+    // The coordinates come from the positions alone; without a vertices table there are none.
+    const CMorvekVerticiesTable* vertices = VerticiesTable();
+    const std::uint64_t count = vertices != nullptr ? vertices->Size() : 0;
+    ResizeCoordinates(table, count);
+    if (sides != nullptr)
+    {
+        sides->resize(count);
+    }
+    if (count == 0)
+    {
+        return;
+    }
+    const CMorvekVerticiesNormalsTable* normals = VerticiesNormalsTable();
+    const bool with_normals = mapping.UsesNormals() && normals != nullptr && normals->Size() == count;
+    VectorBlockReader positions(*vertices);
+    std::optional<VectorBlockReader> normal_blocks;
+    if (with_normals)
+    {
+        normal_blocks.emplace(*normals);
+    }
+    std::array<Mesh::Float2, kBlockSize> block;
+    for (std::uint64_t first = 0; first < count; first += kBlockSize)
+    {
+        const std::size_t block_count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, count - first));
+        const std::span<Mesh::Float2> results(block.data(), block_count);
+        const std::span<int> block_sides =
+            sides != nullptr ? std::span<int>(sides->data() + first, block_count) : std::span<int>();
+        mapping.Evaluate(results, block_sides, positions.Read(first, block_count),
+                         normal_blocks ? normal_blocks->Read(first, block_count) : std::span<const Mesh::Float3>(),
+                         transform);
+        WriteCoordinates(table, first, results);
+    }
+}
+
+void CMorvekGeometry::FixTextureCoordinatesTable(const CMorvek3DVertex& centre, CMorvekTextureCoordinatesTable* table,
+                                                 const Mesh::MeshTransform& transform, ChangedVerticesMap* changed)
+{
+    VertexRepair repair(*this, table);
+    if (!repair.CanRun())
+    {
+        return;
+    }
+    const CMorvekPolygonsTable& polygons = repair.Polygons();
+    const std::uint64_t vertex_count = repair.VertexCount();
+    const CoordinateReader coordinates(*table);
+    const std::uint32_t polygon_count = polygons.Size();
+    for (std::uint32_t i = 0; i < polygon_count; ++i)
+    {
+        CMorvek3DPolygon& polygon = *polygons.At(i);
+        const std::span<const std::uint32_t> corners = polygon.Corners();
+        const std::size_t corner_count = corners.size();
+        // The walk goes round the corners that name a vertex, from the first of them back to it.
+        std::size_t first = 0;
+        while (first < corner_count && corners[first] >= vertex_count)
+        {
+            ++first;
+        }
+        if (first == corner_count)
+        {
+            continue;
+        }
+        std::size_t previous_slot = first;
+        std::uint32_t previous = corners[first];
+        double previous_u = coordinates.U(previous);
+        for (std::size_t h = first + 1; h <= corner_count; ++h)
+        {
+            const std::size_t slot = h < corner_count ? h : first;
+            const std::uint32_t current = corners[slot];
+            if (current >= vertex_count)
+            {
+                continue;
+            }
+            const double current_u = coordinates.U(current);
+            const auto angle_fraction = [&]
+            {
+                const CMorvek3DVertex from = SeamDirection(repair.Vertices(), previous, centre.Point(), transform);
+                const CMorvek3DVertex to = SeamDirection(repair.Vertices(), current, centre.Point(), transform);
+                return std::fabs(std::acos(std::clamp(from * to, -1.0, 1.0)) / kTurn);
+            };
+            if (CrossesWrapLine(std::fabs(current_u - previous_u), angle_fraction))
+            {
+                // The lower end moves up by a turn.
+                const bool previous_is_lower = current_u > previous_u;
+                const std::uint32_t source = previous_is_lower ? previous : current;
+                const CMorvekTextureCoordinate uv = coordinates.At(source);
+                if (!repair.Duplicate(source, previous_is_lower ? previous_slot : slot, uv.U() + 1.0, uv.V()))
+                {
+                    // The edge is left alone, and the next one starts from the same corner.
+                    continue;
+                }
+            }
+            // The next edge starts from this polygon's own vertex, not from a duplicate.
+            previous_slot = slot;
+            previous = current;
+            previous_u = current_u;
+        }
+        repair.FinishPolygon(polygon);
+    }
+    ReplaceChanged(changed, repair.Duplicates());
+    ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(table, repair.Duplicates());
+}
+
+void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureCoordinatesTable* table,
+                                                                 const CMorvekONTextureMapping& mapping,
+                                                                 const CMorvekONArray& sides,
+                                                                 ChangedVerticesMap* changed)
+{
+    VertexRepair repair(*this, table);
+    if (!repair.CanRun())
+    {
+        return;
+    }
+    const CMorvekPolygonsTable& polygons = repair.Polygons();
+    // Corners past the sides name no vertex of the mapping's evaluation.
+    const std::uint64_t vertex_count = std::min<std::uint64_t>(repair.VertexCount(), sides.size());
+    const std::uint32_t polygon_count = polygons.Size();
+    for (std::uint32_t i = 0; i < polygon_count; ++i)
+    {
+        CMorvek3DPolygon& polygon = *polygons.At(i);
+        const std::span<const std::uint32_t> corners = polygon.Corners();
+        // The polygon's side is the smallest side number among its corners, the first of equal ones.
+        int side = 0;
+        for (const std::uint32_t vertex : corners)
+        {
+            if (vertex < vertex_count && (side == 0 || sides[vertex] < side))
+            {
+                side = sides[vertex];
+            }
+        }
+        for (std::size_t c = 0; c < corners.size(); ++c)
+        {
+            const std::uint32_t vertex = corners[c];
+            if (vertex >= vertex_count || sides[vertex] == side)
+            {
+                continue;
+            }
+            // Each value is copied before the next At: single-precision storages share one scratch vertex.
+            const CMorvek3DVertex position = *repair.Vertices().At(vertex);
+            const CMorvek3DVertex normal = *repair.Normals().At(vertex);
+            CMorvekPoint3 uv;
+            mapping.EvaluateBoxSide(position.Point(), normal.Point(), uv, side);
+            repair.Duplicate(vertex, c, uv.x, uv.y);
+        }
+        repair.FinishPolygon(polygon);
+    }
+    ReplaceChanged(changed, repair.Duplicates());
+    ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(table, repair.Duplicates());
+}
+
+void CMorvekGeometry::ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(
+    const CMorvekTextureCoordinatesTable* table, std::span<const VertexDuplicate> duplicates)
+{
+    if (table == nullptr || duplicates.empty())
+    {
+        return;
+    }
+    for (CMorvekTextureCoordinatesTable* other : TextureCoordinatesTablesOfUsers())
+    {
+        if (other != table)
+        {
+            other->ExtendForDuplicates(*table, duplicates);
+        }
+    }
+}
+
+} // namespace Morvek

@@ -1,0 +1,410 @@
+#include "geometry/TextureMapping.h"
+
+#include "geometry/MeshTransform.h"
+#include "geometry/MorvekFloatConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Morvek::Mesh
+{
+
+namespace
+{
+
+constexpr double kEpsilon = 2.220446049250313e-16;
+constexpr double kSqrtEpsilon = 1.490116119385e-8;
+constexpr double kTurn = 2.0 * std::numbers::pi;
+// A point this far outside the unit cylinder's radius still counts as near its ends for a cap.
+constexpr double kCapRadiusTolerance = 1.001;
+
+// atan(x) for x in [0, 1], to within an ulp or two: above 0.66 through atan(x) = pi/4 + atan((x - 1) / (x + 1)),
+// then a rational approximation in x^2. It leaves out the branches and the generality of std::atan2, which takes
+// most of a cylinder or sphere mapping's time.
+double AtanOfUnitInterval(double x)
+{
+    constexpr double kP[] = {-8.750608600031904122785e-1, -1.615753718733365076637e1, -7.500855792314704667340e1,
+                             -1.228866684490136173410e2, -6.485021904942025371773e1};
+    constexpr double kQ[] = {2.485846490142306297962e1, 1.650270098316988542046e2, 4.328810604912902668951e2,
+                             4.853903996359136964868e2, 1.945506571482613964425e2};
+    // The part of pi/4 that a double misses.
+    constexpr double kQuarterPiLowBits = 0.5 * 6.123233995736765886130e-17;
+    const bool reduced = x > 0.66;
+    const double t = reduced ? (x - 1.0) / (x + 1.0) : x;
+    const double z = t * t;
+    const double p = (((kP[0] * z + kP[1]) * z + kP[2]) * z + kP[3]) * z + kP[4];
+    const double q = ((((z + kQ[0]) * z + kQ[1]) * z + kQ[2]) * z + kQ[3]) * z + kQ[4];
+    const double base = reduced ? std::numbers::pi / 4.0 : 0.0;
+    return base + (t * z * p / q + t + (reduced ? kQuarterPiLowBits : 0.0));
+}
+
+// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0).
+double AngleOf(double y, double x)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    const double larger = ax > ay ? ax : ay;
+    const double smaller = ax > ay ? ay : ax;
+    double angle = AtanOfUnitInterval(larger > 0.0 ? smaller / larger : 0.0);
+    if (ay > ax)
+    {
+        angle = std::numbers::pi / 2.0 - angle;
+    }
+    if (x < 0.0)
+    {
+        angle = std::numbers::pi - angle;
+    }
+    return std::signbit(y) ? -angle : angle;
+}
+
+// An angle as a fraction of a turn in [0, 1]: negative angles wrap up by a turn, and what rounding leaves just
+// below 0 or above 1 is held there.
+double FractionOfTurn(double angle)
+{
+    double u = angle / kTurn;
+    if (u < -kEpsilon)
+    {
+        u += 1.0;
+    }
+    else if (u < 0.0)
+    {
+        u = 0.0;
+    }
+    if (u > 1.0)
+    {
+        u = 1.0;
+    }
+    return u;
+}
+
+double Clamp01(double value)
+{
+    return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+}
+
+Float2 ToFloat2(double u, double v)
+{
+    return {ToNearestFloat(u), ToNearestFloat(v)};
+}
+
+// The axis of the larger of x and y, or z when capped and it is larger still.
+int DominantAxis(const CMorvekPoint3& v, bool capped)
+{
+    const double ax = std::fabs(v.x);
+    const double ay = std::fabs(v.y);
+    const int axis = ax >= ay ? 0 : 1;
+    if (capped && std::fabs(v.z) > (axis == 0 ? ax : ay))
+    {
+        return 2;
+    }
+    return axis;
+}
+
+double Component(const CMorvekPoint3& v, int axis)
+{
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+// Moves positions into the mapping's cube and normals into its scaling: the mapping's transforms, with an affine
+// mesh transform folded in once; a projective one moves each position first.
+class CubeMapper
+{
+public:
+    CubeMapper(const double (&point)[3][4], const double (&normal)[3][3], const MeshTransform& transform)
+        : m_projective(transform.IsAffine() ? nullptr : &transform)
+    {
+        const double(&x)[4][4] = transform.Xform().m;
+        const double(&nx)[4][4] = transform.NormalXform().m;
+        for (int row = 0; row < 3; ++row)
+        {
+            for (int column = 0; column < 3; ++column)
+            {
+                m_point[row][column] =
+                    m_projective != nullptr
+                        ? point[row][column]
+                        : point[row][0] * x[0][column] + point[row][1] * x[1][column] + point[row][2] * x[2][column];
+                m_normal[row][column] =
+                    normal[row][0] * nx[0][column] + normal[row][1] * nx[1][column] + normal[row][2] * nx[2][column];
+            }
+            m_point[row][3] = m_projective != nullptr ? point[row][3]
+                                                      : point[row][0] * x[0][3] + point[row][1] * x[1][3] +
+                                                            point[row][2] * x[2][3] + point[row][3];
+        }
+    }
+
+    CMorvekPoint3 Point(const Float3& position) const
+    {
+        CMorvekPoint3 p{position.x, position.y, position.z};
+        if (m_projective != nullptr)
+        {
+            p = m_projective->Point(p);
+        }
+        return {m_point[0][0] * p.x + m_point[0][1] * p.y + m_point[0][2] * p.z + m_point[0][3],
+                m_point[1][0] * p.x + m_point[1][1] * p.y + m_point[1][2] * p.z + m_point[1][3],
+                m_point[2][0] * p.x + m_point[2][1] * p.y + m_point[2][2] * p.z + m_point[2][3]};
+    }
+
+    CMorvekPoint3 Normal(const Float3& normal) const
+    {
+        const double x = normal.x;
+        const double y = normal.y;
+        const double z = normal.z;
+        return {m_normal[0][0] * x + m_normal[0][1] * y + m_normal[0][2] * z,
+                m_normal[1][0] * x + m_normal[1][1] * y + m_normal[1][2] * z,
+                m_normal[2][0] * x + m_normal[2][1] * y + m_normal[2][2] * z};
+    }
+
+private:
+    const MeshTransform* m_projective;
+    double m_point[3][4];
+    double m_normal[3][3];
+};
+
+// The normal transform needs the box's length along each axis; 0 counts as 2.
+double BoxLength(MappingInterval interval)
+{
+    const double length = interval.max - interval.min;
+    return length == 0.0 ? 2.0 : length;
+}
+
+} // namespace
+
+TextureMapping::TextureMapping() : m_kind(Kind::kPlane), m_capped(false)
+{
+    SetBox(MappingFrame(), MappingInterval(), MappingInterval(), MappingInterval());
+}
+
+TextureMapping::~TextureMapping() = default;
+
+void TextureMapping::SetBox(const MappingFrame& frame, MappingInterval dx, MappingInterval dy, MappingInterval dz)
+{
+    const MappingInterval intervals[3] = {dx, dy, dz};
+    const CMorvekPoint3 axes[3] = {frame.x_axis, frame.y_axis, frame.z_axis};
+    CMorvekPoint3 centre = frame.origin;
+    for (int k = 0; k < 3; ++k)
+    {
+        centre = centre + axes[k] * (0.5 * (intervals[k].min + intervals[k].max));
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        const double length = BoxLength(intervals[k]);
+        const CMorvekPoint3 row = axes[k] * (2.0 / length);
+        m_point[k][0] = row.x;
+        m_point[k][1] = row.y;
+        m_point[k][2] = row.z;
+        m_point[k][3] = -row.Dot(centre);
+        const CMorvekPoint3 normal_row = axes[k] * (0.5 * length);
+        m_normal[k][0] = normal_row.x;
+        m_normal[k][1] = normal_row.y;
+        m_normal[k][2] = normal_row.z;
+    }
+}
+
+void TextureMapping::SetPlaneMapping(const MappingFrame& frame, MappingInterval dx, MappingInterval dy,
+                                     MappingInterval dz)
+{
+    SetBox(frame, dx, dy, dz);
+    m_kind = Kind::kPlane;
+    m_capped = false;
+}
+
+void TextureMapping::SetBoxMapping(const MappingFrame& frame, MappingInterval dx, MappingInterval dy,
+                                   MappingInterval dz, bool capped)
+{
+    SetBox(frame, dx, dy, dz);
+    m_kind = Kind::kBox;
+    m_capped = capped;
+}
+
+bool TextureMapping::SetCylinderMapping(const CMorvekPoint3& centre, double radius, double height, bool capped)
+{
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) || !std::isfinite(radius) ||
+        !std::isfinite(height))
+    {
+        return false;
+    }
+    const double r = radius == 0.0 ? 1.0 : radius;
+    MappingFrame frame;
+    frame.origin = centre;
+    SetBox(frame, {-r, r}, {-r, r}, {-0.5 * height, 0.5 * height});
+    m_kind = Kind::kCylinder;
+    m_capped = capped;
+    return true;
+}
+
+bool TextureMapping::SetSphereMapping(const CMorvekPoint3& centre, double radius)
+{
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) || !std::isfinite(radius))
+    {
+        return false;
+    }
+    MappingFrame frame;
+    frame.origin = centre;
+    SetBox(frame, {-radius, radius}, {-radius, radius}, {-radius, radius});
+    m_kind = Kind::kSphere;
+    m_capped = false;
+    return true;
+}
+
+void TextureMapping::SetSurfaceParameterMapping()
+{
+    m_kind = Kind::kSurfaceParameters;
+    m_capped = false;
+}
+
+CMorvekPoint3 TextureMapping::MapPoint(const CMorvekPoint3& point) const
+{
+    return {m_point[0][0] * point.x + m_point[0][1] * point.y + m_point[0][2] * point.z + m_point[0][3],
+            m_point[1][0] * point.x + m_point[1][1] * point.y + m_point[1][2] * point.z + m_point[1][3],
+            m_point[2][0] * point.x + m_point[2][1] * point.y + m_point[2][2] * point.z + m_point[2][3]};
+}
+
+CMorvekPoint3 TextureMapping::MapNormal(const CMorvekPoint3& normal) const
+{
+    return {m_normal[0][0] * normal.x + m_normal[0][1] * normal.y + m_normal[0][2] * normal.z,
+            m_normal[1][0] * normal.x + m_normal[1][1] * normal.y + m_normal[1][2] * normal.z,
+            m_normal[2][0] * normal.x + m_normal[2][1] * normal.y + m_normal[2][2] * normal.z};
+}
+
+void TextureMapping::SideCoordinates(const CMorvekPoint3& r, int side, double& s, double& t)
+{
+    switch (side)
+    {
+    case kSideXMinus:
+        s = -r.y;
+        t = r.z;
+        break;
+    case kSideXPlus:
+        s = r.y;
+        t = r.z;
+        break;
+    case kSideYMinus:
+        s = r.x;
+        t = r.z;
+        break;
+    case kSideYPlus:
+        s = -r.x;
+        t = r.z;
+        break;
+    case kSideZMinus:
+        s = -r.x;
+        t = r.y;
+        break;
+    default:
+        s = r.x;
+        t = r.y;
+        break;
+    }
+}
+
+void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
+                              std::span<const Float3> normals, const MeshTransform& transform) const
+{
+    const std::size_t count = std::min(positions.size(), out.size());
+    const bool with_normals = normals.size() == positions.size();
+    const bool with_sides = sides.size() >= count && !sides.empty();
+    const CubeMapper cube(m_point, m_normal, transform);
+    switch (m_kind)
+    {
+    case Kind::kPlane:
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const CMorvekPoint3 r = cube.Point(positions[i]);
+            out[i] = ToFloat2(0.5 * r.x + 0.5, 0.5 * r.y + 0.5);
+        }
+        break;
+    case Kind::kBox:
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const CMorvekPoint3 r = cube.Point(positions[i]);
+            int axis = DominantAxis(r, m_capped);
+            double component = Component(r, axis);
+            // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so
+            // it is not unitized.
+            if (with_normals)
+            {
+                const CMorvekPoint3 n = cube.Normal(normals[i]);
+                const int normal_axis = DominantAxis(n, m_capped);
+                const double normal_component = Component(n, normal_axis);
+                if (normal_component != 0.0)
+                {
+                    axis = normal_axis;
+                    component = normal_component;
+                }
+            }
+            const int side = 2 * axis + (component < 0.0 ? kSideXMinus : kSideXPlus);
+            double s = 0.0;
+            double t = 0.0;
+            SideCoordinates(r, side, s, t);
+            out[i] = ToFloat2(0.5 * s + 0.5, 0.5 * t + 0.5);
+            if (with_sides)
+            {
+                sides[i] = side;
+            }
+        }
+        return;
+    case Kind::kCylinder:
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const CMorvekPoint3 r = cube.Point(positions[i]);
+            const double rho = std::sqrt(r.x * r.x + r.y * r.y);
+            const double height = std::fabs(r.z);
+            // 0: the wall; else the cap on the side of this sign.
+            double cap = 0.0;
+            if (m_capped)
+            {
+                if (height > 1.0 + kSqrtEpsilon)
+                {
+                    cap = height > rho ? r.z : 0.0;
+                }
+                else if (rho <= kCapRadiusTolerance && with_normals)
+                {
+                    const CMorvekPoint3 n = cube.Normal(normals[i]);
+                    const double nz = std::fabs(n.z);
+                    cap = nz > std::fabs(n.x) && nz > std::fabs(n.y) ? n.z : 0.0;
+                }
+            }
+            if (cap != 0.0)
+            {
+                double x = cap < 0.0 ? -r.x : r.x;
+                double y = r.y;
+                if (rho > 1.0)
+                {
+                    x /= rho;
+                    y /= rho;
+                }
+                out[i] = ToFloat2(Clamp01(0.5 * x + 0.5), Clamp01(0.5 * y + 0.5));
+                continue;
+            }
+            const double v = 0.5 * r.z + 0.5;
+            out[i] = ToFloat2(FractionOfTurn(AngleOf(r.y, r.x)), m_capped ? Clamp01(v) : v);
+        }
+        break;
+    case Kind::kSphere:
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const CMorvekPoint3 r = cube.Point(positions[i]);
+            const double latitude = r.z == 0.0 ? 0.0 : AngleOf(r.z, std::sqrt(r.x * r.x + r.y * r.y));
+            double v = latitude / std::numbers::pi + 0.5;
+            v = v <= 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+            out[i] = ToFloat2(FractionOfTurn(AngleOf(r.y, r.x)), v);
+        }
+        break;
+    case Kind::kSurfaceParameters:
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            out[i] = Float2{};
+        }
+        break;
+    }
+    if (with_sides)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            sides[i] = kSideXMinus;
+        }
+    }
+}
+
+} // namespace Morvek::Mesh
