@@ -118,21 +118,40 @@ CMorvekString CMorvekString3D::String(bool refill)
 
 void CMorvekString3D::RefillString()
 {
-    CharacterOrders orders;
-    CharOrders(orders, false);
-    m_text = CMorvekString();
-    for (const auto& [order, character] : orders)
+    // The characters in order, without a map node each: sorted stably, so that of equal orders the last one
+    // listed stands, as in CharOrders.
+    std::vector<std::pair<std::uint32_t, CMorvekChar3D*>> characters;
+    CollectCharacters(characters, false);
+    std::stable_sort(characters.begin(), characters.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::wstring text;
+    text.reserve(characters.size());
+    for (std::size_t i = 0; i < characters.size(); ++i)
     {
-        if (character->Char() != 0)
+        const bool replaced = i + 1 < characters.size() && characters[i + 1].first == characters[i].first;
+        const wchar_t code = characters[i].second->Char();
+        if (!replaced && code != 0)
         {
-            m_text += character->Char();
+            text += code;
         }
     }
+    m_text = CMorvekString(text.c_str());
 }
 
 void CMorvekString3D::CharOrders(CharacterOrders& orders, bool includeRetired) const
 {
     orders.clear();
+    std::vector<std::pair<std::uint32_t, CMorvekChar3D*>> characters;
+    CollectCharacters(characters, includeRetired);
+    for (const auto& [order, character] : characters)
+    {
+        orders[order] = character;
+    }
+}
+
+void CMorvekString3D::CollectCharacters(std::vector<std::pair<std::uint32_t, CMorvekChar3D*>>& characters,
+                                        bool includeRetired) const
+{
     const CMorvekID own = ID();
     for (CMorvekSceneNode* node : ListAllChildrenTrees())
     {
@@ -143,7 +162,7 @@ void CMorvekString3D::CharOrders(CharacterOrders& orders, bool includeRetired) c
         }
         if (!character->IsDeleted() || (includeRetired && character->DeletedByGeneration()))
         {
-            orders[character->Order()] = character;
+            characters.emplace_back(character->Order(), character);
         }
     }
 }

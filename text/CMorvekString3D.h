@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -129,6 +130,10 @@ private:
     };
 
     void RefillString();
+    // The string's own characters in the order the tree lists them, with their orders: the live ones, and with
+    // includeRetired those the generation retired.
+    void CollectCharacters(std::vector<std::pair<std::uint32_t, CMorvekChar3D*>>& characters,
+                           bool includeRetired) const;
     // Retires the characters from position count of orders on (the highest orders), which leave the map; the
     // regeneration also clears their codes.
     static void RetireFrom(CharacterOrders& orders, std::size_t count, bool clearCodes);
