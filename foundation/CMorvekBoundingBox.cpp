@@ -20,6 +20,17 @@ CMorvek3DVertex VertexOf(const CMorvekPoint3& point)
     return CMorvek3DVertex(point.x, point.y, point.z);
 }
 
+// A point's record: x, y and z as doubles, as a vertex writes itself.
+bool WritePoint(CMorvekArchiveBase* archive, const CMorvekPoint3& point)
+{
+    return archive->WriteDouble(point.x) && archive->WriteDouble(point.y) && archive->WriteDouble(point.z);
+}
+
+bool ReadPoint(CMorvekArchiveBase* archive, CMorvekPoint3& point)
+{
+    return archive->ReadDouble(point.x) && archive->ReadDouble(point.y) && archive->ReadDouble(point.z);
+}
+
 // The frame of the aspect-ratio measure: rows widthDirection, direction x widthDirection and direction.
 CMorvekMatrix AspectFrame(const CMorvek3DVertex& direction, const CMorvek3DVertex& widthDirection)
 {
@@ -31,13 +42,13 @@ CMorvekMatrix AspectFrame(const CMorvek3DVertex& direction, const CMorvek3DVerte
 } // namespace
 
 CMorvekBoundingBox::CMorvekBoundingBox()
-    : m_valid(false), m_min(kEmptyMinimum, kEmptyMinimum, kEmptyMinimum),
-      m_max(kEmptyMaximum, kEmptyMaximum, kEmptyMaximum)
+    : m_valid(false), m_min{kEmptyMinimum, kEmptyMinimum, kEmptyMinimum}, m_max{kEmptyMaximum, kEmptyMaximum,
+                                                                                kEmptyMaximum}
 {
 }
 
 CMorvekBoundingBox::CMorvekBoundingBox(CMorvek3DVertex min, CMorvek3DVertex max)
-    : m_valid(false), m_min(min), m_max(max)
+    : m_valid(false), m_min(min.Point()), m_max(max.Point())
 {
     RecomputeCorners();
 }
@@ -59,43 +70,43 @@ void CMorvekBoundingBox::MarkAsValid(bool valid)
 
 void CMorvekBoundingBox::SetEmpty()
 {
-    m_min.SetXYZ(kEmptyMinimum, kEmptyMinimum, kEmptyMinimum);
-    m_max.SetXYZ(kEmptyMaximum, kEmptyMaximum, kEmptyMaximum);
+    m_min = {kEmptyMinimum, kEmptyMinimum, kEmptyMinimum};
+    m_max = {kEmptyMaximum, kEmptyMaximum, kEmptyMaximum};
 }
 
-void CMorvekBoundingBox::IncludeInMin(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludeInMin(const CMorvekPoint3& point)
 {
-    if (point.X() < m_min.X())
+    if (point.x < m_min.x)
     {
-        m_min.SetX(point.X());
+        m_min.x = point.x;
     }
-    if (point.Y() < m_min.Y())
+    if (point.y < m_min.y)
     {
-        m_min.SetY(point.Y());
+        m_min.y = point.y;
     }
-    if (point.Z() < m_min.Z())
+    if (point.z < m_min.z)
     {
-        m_min.SetZ(point.Z());
+        m_min.z = point.z;
     }
 }
 
-void CMorvekBoundingBox::IncludeInMax(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludeInMax(const CMorvekPoint3& point)
 {
-    if (point.X() > m_max.X())
+    if (point.x > m_max.x)
     {
-        m_max.SetX(point.X());
+        m_max.x = point.x;
     }
-    if (point.Y() > m_max.Y())
+    if (point.y > m_max.y)
     {
-        m_max.SetY(point.Y());
+        m_max.y = point.y;
     }
-    if (point.Z() > m_max.Z())
+    if (point.z > m_max.z)
     {
-        m_max.SetZ(point.Z());
+        m_max.z = point.z;
     }
 }
 
-void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludePoint(const CMorvekPoint3& point)
 {
     IncludeInMin(point);
     IncludeInMax(point);
@@ -114,18 +125,18 @@ void CMorvekBoundingBox::Include(const CMorvekBoundingBox& other)
 
 bool CMorvekBoundingBox::Contains(CMorvek3DVertex point) const
 {
-    return m_min.X() <= point.X() && point.X() <= m_max.X() && m_min.Y() <= point.Y() && point.Y() <= m_max.Y() &&
-           m_min.Z() <= point.Z() && point.Z() <= m_max.Z();
+    return m_min.x <= point.X() && point.X() <= m_max.x && m_min.y <= point.Y() && point.Y() <= m_max.y &&
+           m_min.z <= point.Z() && point.Z() <= m_max.z;
 }
 
 CMorvek3DVertex CMorvekBoundingBox::Center() const
 {
-    return (m_max - m_min) * 0.5 + m_min;
+    return VertexOf((m_max - m_min) * 0.5 + m_min);
 }
 
 double CMorvekBoundingBox::LongestDimensionLength() const
 {
-    const CMorvek3DVertex extent = m_max - m_min;
+    const CMorvek3DVertex extent = VertexOf(m_max - m_min);
     if (extent.X() < 0.0 || extent.Y() < 0.0 || extent.Z() < 0.0)
     {
         return 0.0;
@@ -135,7 +146,7 @@ double CMorvekBoundingBox::LongestDimensionLength() const
 
 double CMorvekBoundingBox::Radius() const
 {
-    return (m_max - m_min).Length() * 0.5;
+    return VertexOf(m_max - m_min).Length() * 0.5;
 }
 
 void CMorvekBoundingBox::ModifyByTransform(const CMorvekMatrix& matrix)
@@ -153,8 +164,8 @@ double CMorvekBoundingBox::AspectRatio(CMorvek3DVertex direction, CMorvek3DVerte
 {
     CMorvekBoundingBox measured(*this);
     measured.ModifyByTransform(AspectFrame(direction, widthDirection));
-    const CMorvek3DVertex extent = measured.m_max - measured.m_min;
-    return extent.X() / extent.Y();
+    const CMorvekPoint3 extent = measured.m_max - measured.m_min;
+    return extent.x / extent.y;
 }
 
 void CMorvekBoundingBox::ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex direction,
@@ -221,13 +232,13 @@ void CMorvekBoundingBox::ListCorners(std::vector<CMorvek3DVertex>& out) const
 
 bool CMorvekBoundingBox::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
-    if (!archive->WriteBool(m_valid) || !m_min.WriteIntoArchive(archive) || !m_max.WriteIntoArchive(archive))
+    if (!archive->WriteBool(m_valid) || !WritePoint(archive, m_min) || !WritePoint(archive, m_max))
     {
         return false;
     }
     for (const CMorvekPoint3& corner : m_corners)
     {
-        if (!archive->WriteDouble(corner.x) || !archive->WriteDouble(corner.y) || !archive->WriteDouble(corner.z))
+        if (!WritePoint(archive, corner))
         {
             return false;
         }
@@ -237,13 +248,13 @@ bool CMorvekBoundingBox::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekBoundingBox::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    if (!archive->ReadBool(m_valid) || !m_min.ReadFromArchive(archive) || !m_max.ReadFromArchive(archive))
+    if (!archive->ReadBool(m_valid) || !ReadPoint(archive, m_min) || !ReadPoint(archive, m_max))
     {
         return false;
     }
     for (CMorvekPoint3& corner : m_corners)
     {
-        if (!archive->ReadDouble(corner.x) || !archive->ReadDouble(corner.y) || !archive->ReadDouble(corner.z))
+        if (!ReadPoint(archive, corner))
         {
             return false;
         }
@@ -256,7 +267,7 @@ void CMorvekBoundingBox::RecomputeMinAndMax()
     SetEmpty();
     for (const CMorvekPoint3& corner : m_corners)
     {
-        IncludePoint(VertexOf(corner));
+        IncludePoint(corner);
     }
 }
 
@@ -264,8 +275,8 @@ void CMorvekBoundingBox::RecomputeCorners()
 {
     for (int i = 0; i < 8; ++i)
     {
-        m_corners[i] = {(i & 1) != 0 ? m_max.X() : m_min.X(), (i & 2) != 0 ? m_max.Y() : m_min.Y(),
-                        (i & 4) != 0 ? m_max.Z() : m_min.Z()};
+        m_corners[i] = {(i & 1) != 0 ? m_max.x : m_min.x, (i & 2) != 0 ? m_max.y : m_min.y,
+                        (i & 4) != 0 ? m_max.z : m_min.z};
     }
 }
 

@@ -39,8 +39,8 @@ public:
     // Sets the valid flag; false also empties minimum and maximum (the corners stay).
     void MarkAsValid(bool valid);
     bool IsValid() const { return m_valid; }
-    const CMorvek3DVertex& Min() const { return m_min; }
-    const CMorvek3DVertex& Max() const { return m_max; }
+    CMorvek3DVertex Min() const { return CMorvek3DVertex(m_min.x, m_min.y, m_min.z); }
+    CMorvek3DVertex Max() const { return CMorvek3DVertex(m_max.x, m_max.y, m_max.z); }
 
     // Widens minimum and maximum by the other box; an invalid box is ignored. The own valid flag never changes.
     void Include(const CMorvekBoundingBox& other);
@@ -90,15 +90,17 @@ public:
 private:
     void SetEmpty();
     // Widen the minimum, the maximum or both by one point; strict comparisons keep NaN out.
-    void IncludeInMin(const CMorvek3DVertex& point);
-    void IncludeInMax(const CMorvek3DVertex& point);
-    void IncludePoint(const CMorvek3DVertex& point);
+    void IncludeInMin(const CMorvekPoint3& point);
+    void IncludeInMax(const CMorvekPoint3& point);
+    void IncludePoint(const CMorvekPoint3& point);
     void RecomputeMinAndMax();
     void RecomputeCorners();
 
     bool m_valid;
-    CMorvek3DVertex m_min;
-    CMorvek3DVertex m_max;
+    // Plain points: a box is kept by every geometry, node and light, and a vertex object would carry a property
+    // manager along with each of its two points.
+    CMorvekPoint3 m_min;
+    CMorvekPoint3 m_max;
     // Plain points: every geometry caches a box, and a vertex object of its own per corner would take the most of
     // the geometry's bytes.
     CMorvekPoint3 m_corners[8];
