@@ -6,7 +6,6 @@
 #include "geometry/CMorvekVerticiesTable.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace Morvek
@@ -18,16 +17,19 @@ namespace
 constexpr std::size_t kMinimumSlotCount = 3;
 constexpr std::uint32_t kLargestReadableCount = 0x7fffffffu;
 
+// The material slots a polygon keeps in its own 12 bits each.
+constexpr std::int32_t kLowestInlineMaterialSlot = -2048;
+constexpr std::int32_t kHighestInlineMaterialSlot = 2047;
+
 bool FitsInline(std::int32_t material_slot)
 {
-    return material_slot >= std::numeric_limits<std::int16_t>::min() &&
-           material_slot <= std::numeric_limits<std::int16_t>::max();
+    return material_slot >= kLowestInlineMaterialSlot && material_slot <= kHighestInlineMaterialSlot;
 }
 
 } // namespace
 
-// A triangle soup of a million faces is 24 MB of polygons: every byte here is a megabyte there.
-static_assert(sizeof(CMorvek3DPolygon) <= 24);
+// A triangle soup of a million faces is 20 MB of polygons: every byte here is a megabyte there.
+static_assert(sizeof(CMorvek3DPolygon) <= 20);
 
 CMorvek3DPolygon::CMorvek3DPolygon(bool double_face, int front, int back)
     : m_inline{0, 0, 0, 0}, m_frontSlot(0), m_backSlot(0), m_slotCount(kMinimumSlotCount), m_count(0),
@@ -64,7 +66,7 @@ CMorvek3DPolygon::CMorvek3DPolygon(const CMorvek3DPolygon& other)
 {
     if (other.IsSpilled())
     {
-        m_spill = new Spill(*other.m_spill);
+        SetSpillRecord(new Spill(*other.SpillRecord()));
     }
     else
     {
@@ -93,14 +95,8 @@ CMorvek3DPolygon& CMorvek3DPolygon::operator=(CMorvek3DPolygon&& other) noexcept
         return *this;
     }
     Clear();
-    if (other.IsSpilled())
-    {
-        m_spill = other.m_spill;
-    }
-    else
-    {
-        std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
-    }
+    // The words hold the inline slots or the heap record's address alike.
+    std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
     m_frontSlot = other.m_frontSlot;
     m_backSlot = other.m_backSlot;
     m_slotCount = other.m_slotCount;
@@ -112,7 +108,7 @@ CMorvek3DPolygon& CMorvek3DPolygon::operator=(CMorvek3DPolygon&& other) noexcept
     other.m_backSlot = 0;
     other.m_slotCount = kMinimumSlotCount;
     other.m_count = 0;
-    other.m_doubleFace = false;
+    other.m_doubleFace = 0;
     return *this;
 }
 
@@ -203,7 +199,8 @@ bool CMorvek3DPolygon::IsForwordFace(CMorvekVerticiesTable* vertices, CMorvekVer
 bool CMorvek3DPolygon::WriteIntoArchive(CMorvekArchiveBase* archive) const
 {
     const std::uint32_t count = CornerCount();
-    if (!archive->WriteBool(m_doubleFace) || !archive->WriteUnsigned(static_cast<std::uint32_t>(FrontMaterialSlot())) ||
+    if (!archive->WriteBool(IsDoubleFace()) ||
+        !archive->WriteUnsigned(static_cast<std::uint32_t>(FrontMaterialSlot())) ||
         !archive->WriteUnsigned(static_cast<std::uint32_t>(BackMaterialSlot())) || !archive->WriteUnsigned(count))
     {
         return false;
@@ -231,7 +228,7 @@ bool CMorvek3DPolygon::ReadFromArchive(CMorvekArchiveBase* archive)
     {
         return false;
     }
-    m_doubleFace = double_face;
+    SetDoubleFace(double_face);
     if (count > kLargestReadableCount)
     {
         SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
@@ -244,8 +241,8 @@ bool CMorvek3DPolygon::ReadFromArchive(CMorvekArchiveBase* archive)
     if (!IsSpilled() && count <= kInlineSlotCapacity && FitsInline(static_cast<std::int32_t>(front)) &&
         FitsInline(static_cast<std::int32_t>(back)))
     {
-        m_frontSlot = static_cast<std::int16_t>(static_cast<std::int32_t>(front));
-        m_backSlot = static_cast<std::int16_t>(static_cast<std::int32_t>(back));
+        m_frontSlot = static_cast<std::int32_t>(front);
+        m_backSlot = static_cast<std::int32_t>(back);
         std::uint32_t corners[kInlineSlotCapacity] = {};
         for (; read < count; ++read)
         {
@@ -256,8 +253,8 @@ bool CMorvek3DPolygon::ReadFromArchive(CMorvekArchiveBase* archive)
             }
         }
         std::copy(corners, corners + kInlineSlotCapacity, m_inline);
-        m_slotCount = static_cast<std::uint8_t>(std::max<std::size_t>(read, kMinimumSlotCount));
-        m_count = static_cast<std::uint8_t>(read);
+        m_slotCount = static_cast<std::uint32_t>(std::max<std::size_t>(read, kMinimumSlotCount));
+        m_count = read;
         return complete;
     }
     SetMaterialSlots(static_cast<std::int32_t>(front), static_cast<std::int32_t>(back));
@@ -285,7 +282,7 @@ void CMorvek3DPolygon::AppendSlot(std::uint32_t corner)
         return;
     }
     SpillOut();
-    m_spill->corners.push_back(corner);
+    SpillRecord()->corners.push_back(corner);
 }
 
 void CMorvek3DPolygon::ResizeSlots(std::size_t count)
@@ -293,11 +290,11 @@ void CMorvek3DPolygon::ResizeSlots(std::size_t count)
     if (!IsSpilled() && count <= kInlineSlotCapacity)
     {
         std::fill(m_inline + std::min<std::size_t>(m_slotCount, count), m_inline + count, 0u);
-        m_slotCount = static_cast<std::uint8_t>(count);
+        m_slotCount = static_cast<std::uint32_t>(count);
         return;
     }
     SpillOut();
-    m_spill->corners.resize(count, 0u);
+    SpillRecord()->corners.resize(count, 0u);
     TakeInlineWhenItFits();
 }
 
@@ -305,12 +302,12 @@ void CMorvek3DPolygon::SetCornerCount(std::uint32_t count)
 {
     if (IsSpilled())
     {
-        m_spill->count = count;
+        SpillRecord()->count = count;
     }
     else
     {
         // Inline, the count never exceeds the at most four slots.
-        m_count = static_cast<std::uint8_t>(count);
+        m_count = count;
     }
 }
 
@@ -318,13 +315,14 @@ void CMorvek3DPolygon::SetMaterialSlots(std::int32_t front, std::int32_t back)
 {
     if (!IsSpilled() && FitsInline(front) && FitsInline(back))
     {
-        m_frontSlot = static_cast<std::int16_t>(front);
-        m_backSlot = static_cast<std::int16_t>(back);
+        m_frontSlot = front;
+        m_backSlot = back;
         return;
     }
     SpillOut();
-    m_spill->front = front;
-    m_spill->back = back;
+    Spill* spill = SpillRecord();
+    spill->front = front;
+    spill->back = back;
     TakeInlineWhenItFits();
 }
 
@@ -336,24 +334,27 @@ void CMorvek3DPolygon::SpillOut()
     }
     auto* spill =
         new Spill{std::vector<std::uint32_t>(m_inline, m_inline + m_slotCount), m_count, m_frontSlot, m_backSlot};
-    m_spill = spill;
+    SetSpillRecord(spill);
     m_slotCount = kSpilled;
 }
 
 void CMorvek3DPolygon::TakeInlineWhenItFits()
 {
-    if (!IsSpilled() || m_spill->corners.size() > kInlineSlotCapacity || !FitsInline(m_spill->front) ||
-        !FitsInline(m_spill->back))
+    if (!IsSpilled())
     {
         return;
     }
-    Spill* spill = m_spill;
+    Spill* spill = SpillRecord();
+    if (spill->corners.size() > kInlineSlotCapacity || !FitsInline(spill->front) || !FitsInline(spill->back))
+    {
+        return;
+    }
     std::fill(m_inline, m_inline + kInlineSlotCapacity, 0u);
     std::copy(spill->corners.begin(), spill->corners.end(), m_inline);
-    m_slotCount = static_cast<std::uint8_t>(spill->corners.size());
-    m_count = static_cast<std::uint8_t>(std::min<std::uint32_t>(spill->count, kInlineSlotCapacity));
-    m_frontSlot = static_cast<std::int16_t>(spill->front);
-    m_backSlot = static_cast<std::int16_t>(spill->back);
+    m_slotCount = static_cast<std::uint32_t>(spill->corners.size());
+    m_count = std::min<std::uint32_t>(spill->count, kInlineSlotCapacity);
+    m_frontSlot = spill->front;
+    m_backSlot = spill->back;
     delete spill;
 }
 
@@ -361,7 +362,7 @@ void CMorvek3DPolygon::Clear()
 {
     if (IsSpilled())
     {
-        delete m_spill;
+        delete SpillRecord();
         m_slotCount = 0;
     }
 }

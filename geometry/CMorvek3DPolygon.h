@@ -3,6 +3,7 @@
 #include "foundation/MorvekExport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -18,9 +19,9 @@ class CMorvekVerticiesTable;
 // given so far and the number archived; a polygon made empty holds three zero slots and a count of 0, and
 // AddCorner fills those slots first.
 //
-// A polygon of up to four slots whose material slots fit 16 bits holds everything in its own 24 bytes; any other
-// keeps its count and material slots in a heap record of its own, with its slots in a vector there. Addresses of
-// slots (At, Corners) stay valid until the slots or material slots change.
+// A polygon of up to four slots whose material slots lie within -2048 to 2047 holds everything in its own 20 bytes;
+// any other keeps its count and material slots in a heap record of its own, with its slots in a vector there.
+// Addresses of slots (At, Corners) stay valid until the slots or material slots change.
 class MORVEK_EXPORT CMorvek3DPolygon
 {
 public:
@@ -50,20 +51,22 @@ public:
     // All slots; the writable form lets a whole-table pass renumber corners in place.
     std::span<const std::uint32_t> Corners() const
     {
-        return IsSpilled() ? std::span<const std::uint32_t>(m_spill->corners) : std::span(m_inline, m_slotCount);
+        return IsSpilled() ? std::span<const std::uint32_t>(SpillRecord()->corners)
+                           : std::span<const std::uint32_t>(m_inline, m_slotCount);
     }
     std::span<std::uint32_t> Corners()
     {
-        return IsSpilled() ? std::span<std::uint32_t>(m_spill->corners) : std::span(m_inline, m_slotCount);
+        return IsSpilled() ? std::span<std::uint32_t>(SpillRecord()->corners)
+                           : std::span<std::uint32_t>(m_inline, m_slotCount);
     }
     // The corner count, as archived.
-    unsigned CornerCount() const { return IsSpilled() ? m_spill->count : m_count; }
+    unsigned CornerCount() const { return IsSpilled() ? SpillRecord()->count : m_count; }
 
-    bool IsDoubleFace() const { return m_doubleFace; }
-    void SetDoubleFace(bool double_face) { m_doubleFace = double_face; }
-    int FrontMaterialSlot() const { return IsSpilled() ? m_spill->front : m_frontSlot; }
+    bool IsDoubleFace() const { return m_doubleFace != 0; }
+    void SetDoubleFace(bool double_face) { m_doubleFace = double_face ? 1 : 0; }
+    int FrontMaterialSlot() const { return IsSpilled() ? SpillRecord()->front : m_frontSlot; }
     void SetFrontMaterialSlot(int slot);
-    int BackMaterialSlot() const { return IsSpilled() ? m_spill->back : m_backSlot; }
+    int BackMaterialSlot() const { return IsSpilled() ? SpillRecord()->back : m_backSlot; }
     void SetBackMaterialSlot(int slot);
 
     // True unless the first three corners wind against the normal stored at the first corner: false only when
@@ -87,9 +90,17 @@ private:
     };
 
     static constexpr std::uint8_t kInlineSlotCapacity = 4;
-    static constexpr std::uint8_t kSpilled = 0xff;
+    static constexpr std::uint32_t kSpilled = 7;
 
     bool IsSpilled() const { return m_slotCount == kSpilled; }
+    // The heap record of a spilled polygon, whose address takes the place of the inline slots.
+    Spill* SpillRecord() const
+    {
+        Spill* spill = nullptr;
+        std::memcpy(&spill, m_inline, sizeof(spill));
+        return spill;
+    }
+    void SetSpillRecord(Spill* spill) { std::memcpy(m_inline, &spill, sizeof(spill)); }
     // Appends one slot holding the corner.
     void AppendSlot(std::uint32_t corner);
     // Drops slots from the end or appends zero slots until there are count.
@@ -101,17 +112,15 @@ private:
     void TakeInlineWhenItFits();
     void Clear();
 
-    union
-    {
-        std::uint32_t m_inline[kInlineSlotCapacity];
-        Spill* m_spill;
-    };
-    std::int16_t m_frontSlot;
-    std::int16_t m_backSlot;
+    // The inline slots, or the heap record's address. Words of 32 bits rather than a union with the pointer keep the
+    // polygon's alignment at 4, so that it takes 20 bytes and no padding.
+    std::uint32_t m_inline[kInlineSlotCapacity];
+    std::int32_t m_frontSlot : 12;
+    std::int32_t m_backSlot : 12;
     // The inline slots and corner count; kSpilled when both live in the heap record.
-    std::uint8_t m_slotCount;
-    std::uint8_t m_count;
-    bool m_doubleFace;
+    std::uint32_t m_slotCount : 3;
+    std::uint32_t m_count : 3;
+    std::uint32_t m_doubleFace : 1;
 };
 
 } // namespace Morvek

@@ -16,7 +16,7 @@ class CMorvekDocument;
 
 // A document entity owning an ordered list of polygons, shared by the geometries that refer to it. Polygons keep
 // their addresses while the table grows: they live by value in blocks of a fixed number, so a triangle costs the
-// polygon's own 24 bytes and no heap block of its own.
+// polygon's own 20 bytes and no heap block of its own.
 class MORVEK_EXPORT CMorvekPolygonsTable : public CMorvekEntity
 {
 public:
@@ -69,7 +69,7 @@ protected:
 private:
     friend class CMorvekGeometry;
 
-    // 256 polygons (6 KB) a block: few blocks at a million polygons, little room left unused at ten thousand.
+    // 256 polygons (5 KB) a block: few blocks at a million polygons, little room left unused at ten thousand.
     static constexpr std::uint32_t kBlockShift = 8;
     static constexpr std::uint32_t kBlockMask = (1u << kBlockShift) - 1;
 

@@ -145,16 +145,16 @@ TEST(CMorvek3DPolygon, WideMaterialSlotsAndLongPolygonsKeepEverythingThroughCopi
     EXPECT_EQ(wide.BackMaterialSlot(), -40000);
     EXPECT_EQ(hexagon.VertexIndex(5), 6u);
     // Slots that fit again leave the corners as they were.
-    wide.SetFrontMaterialSlot(-32768);
-    wide.SetBackMaterialSlot(32767);
-    EXPECT_EQ(wide.FrontMaterialSlot(), -32768);
-    EXPECT_EQ(wide.BackMaterialSlot(), 32767);
+    wide.SetFrontMaterialSlot(-2048);
+    wide.SetBackMaterialSlot(2047);
+    EXPECT_EQ(wide.FrontMaterialSlot(), -2048);
+    EXPECT_EQ(wide.BackMaterialSlot(), 2047);
     EXPECT_EQ(std::vector<std::uint32_t>(wide.Corners().begin(), wide.Corners().end()),
               (std::vector<std::uint32_t>{1, 2, 3}));
-    wide.SetFrontMaterialSlot(32768);
+    wide.SetFrontMaterialSlot(2048);
     *wide.At(1) = 9;
     EXPECT_EQ(wide.VertexIndex(1), 9u);
-    EXPECT_EQ(wide.FrontMaterialSlot(), 32768);
+    EXPECT_EQ(wide.FrontMaterialSlot(), 2048);
 }
 
 TEST(CMorvek3DPolygon, RecordRoundTripsCountsAndNegativeSlots)
