@@ -87,6 +87,9 @@ struct WorkingSet
     std::vector<std::uint32_t> piece_of_face;
     std::vector<Mesh::Float3> positions;
     std::vector<Mesh::Float3> normals;
+    // The split's unit normal of every face it took, by face, and the faces it passed over, in ascending order.
+    std::vector<Mesh::Float3> face_normals;
+    std::vector<std::uint32_t> faces_passed_over;
 };
 
 WorkingSet& Working()
@@ -259,17 +262,49 @@ auto SplitFaceNormals(std::span<const Mesh::Float3> positions, const PolygonFace
     { return Mesh::UnitizeVector(Mesh::FaceNormal(positions, faces.Corners(f))); };
 }
 
+// The normal of every face the split takes (a valid face, IsValidFace, over the vertices before it), in a pass of
+// its own ahead of the split so that the faces' square roots overlap; the faces it passes over are listed instead.
+void ComputeSplitFaceNormals(std::span<const Mesh::Float3> positions, const PolygonFaces& faces,
+                             std::uint64_t vertex_count, WorkingSet& working)
+{
+    const std::size_t face_count = faces.Count();
+    const auto face_normal = SplitFaceNormals(positions, faces);
+    working.face_normals.resize(face_count);
+    working.faces_passed_over.clear();
+    for (std::size_t f = 0; f < face_count; ++f)
+    {
+        if (Mesh::IsValidFace(faces.Corners(f), vertex_count))
+        {
+            working.face_normals[f] = face_normal(f);
+        }
+        else
+        {
+            working.faces_passed_over.push_back(std::uint32_t(f));
+        }
+    }
+}
+
 // After the split, vertex t of the table is the split's vertex t, copies included, so the vertex normals are computed
 // over the table's entries: straight into the records of a single-precision storage (the entries of vertices no
 // polygon names put back as they were), or through scratch for any other storage.
+//
+// A face the split took keeps the normal the split gave it: its renumbered corners name copies at their sources'
+// positions. Only a face the split passed over, whose corners may name copies now, has its normal computed here.
 void ComputeSplitNormals(std::span<const Mesh::Float3> positions, const CMorvekPolygonsTable& polygons,
-                         CMorvekVerticiesNormalsTable& normals)
+                         CMorvekVerticiesNormalsTable& normals, const WorkingSet& working)
 {
     const std::uint64_t count = normals.Size();
     const PolygonFaces faces(polygons);
+    const auto face_normal = SplitFaceNormals(positions, faces);
+    const std::vector<std::uint32_t>& passed_over = working.faces_passed_over;
+    const auto normal_of = [&](std::size_t f)
+    {
+        const bool taken = passed_over.empty() || !std::binary_search(passed_over.begin(), passed_over.end(), f);
+        return taken ? working.face_normals[f] : face_normal(f);
+    };
     const auto compute = [&](std::span<Mesh::Float3> target)
     {
-        Mesh::SumVertexNormals(target, faces, SplitFaceNormals(positions, faces));
+        Mesh::SumVertexNormals(target, faces, normal_of);
         Mesh::UnitizeVectors(target);
     };
     CMorvekBasicFloatVerticesTable* storage = FloatStorageOf(normals);
@@ -625,13 +660,15 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
     {
         return;
     }
-    Mesh::SplitCorners(working.copy_sources, faces, vertex_count, angle, SplitFaceNormals(positions, faces),
-                       working.workspace);
+    ComputeSplitFaceNormals(positions, faces, vertex_count, working);
+    Mesh::SplitCorners(
+        working.copy_sources, faces, vertex_count, angle, [&working](std::size_t f) { return working.face_normals[f]; },
+        working.workspace);
     const std::span<const Mesh::Float3> split_positions =
         AppendVertexCopies(*vertices, working.copy_sources, working.positions);
     ResizeVectorsTable(*normals, vertex_count + working.copy_sources.size(), {});
     ExtendTextureCoordinatesOfUsers(vertex_count, working.copy_sources);
-    ComputeSplitNormals(split_positions, *polygons, *normals);
+    ComputeSplitNormals(split_positions, *polygons, *normals, working);
 }
 
 void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count,

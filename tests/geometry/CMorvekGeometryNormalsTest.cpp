@@ -200,6 +200,22 @@ TEST_F(CMorvekGeometryNormals, HostileAndLargePolygonsKeepFaceForPolygon)
     }
 }
 
+// Face 2 names copies of the hinge's shared edge (vertices 4 and 5) before the split has made them: the split passes
+// it over, and the normals after the split take it with the normal its corners then give, -z.
+TEST_F(CMorvekGeometryNormals, AFaceNamingVerticesTheSplitMakesCountsAfterIt)
+{
+    CMorvekGeometry* geometry = BuildGeometry(m_document, kHinge, {{0, 1, 2}, {1, 0, 3}, {4, 5, 2}});
+    geometry->GenerateNormals(true, true, kHalfTurn);
+    EXPECT_EQ(SlotsOf(geometry->PolygonsTable()->At(2)), (std::vector<std::uint32_t>{4, 5, 2}));
+    const std::vector<Point> normals = ValuesOf(geometry->VerticiesNormalsTable());
+    ASSERT_EQ(normals.size(), 6u);
+    for (const int v : {4, 5})
+    {
+        ExpectNear(normals[v], {0, kDiagonal, -kDiagonal});
+    }
+    ExpectNear(normals[3], {0, 1, 0});
+}
+
 TEST_F(CMorvekGeometryNormals, TheSplitAngleIsCompared)
 {
     // Two faces 30 degrees apart about the x axis.
