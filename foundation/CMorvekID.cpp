@@ -46,6 +46,10 @@ std::vector<PendingMarking>& PendingMarkings()
 
 bool markingInProgress = false;
 
+// Whether a scene file is being read. Internal to this file, so that every construction tests it with one load
+// rather than through the library's table of exported addresses.
+bool readingMvkFile = false;
+
 void SkipWhiteSpace(std::wstring_view& text)
 {
     while (!text.empty() && std::iswspace(static_cast<wint_t>(text.front())))
@@ -110,8 +114,6 @@ private:
     CMorvekID* m_element;
 };
 
-bool CMorvekID::readingMvkFile = false;
-
 // The list operations come first, so that the constructors, the destructor and the assignment take them inline.
 inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
 {
@@ -138,9 +140,8 @@ inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
         // The last member, which the first one links to (that may be this one itself).
         first->m_previousReferrer = this;
     }
+    // The other one's links mean nothing once it caches no entity.
     other.m_entity = nullptr;
-    other.m_previousReferrer = nullptr;
-    other.m_nextReferrer = nullptr;
 }
 
 inline void CMorvekID::JoinReferrers(CMorvekEntity& entity)
@@ -165,11 +166,19 @@ inline void CMorvekID::JoinReferrers(CMorvekEntity& entity)
     }
 }
 
+// The links are left as they are: they mean something only while the identifier caches an entity.
 inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
 {
     CMorvekID* previous = m_previousReferrer;
     CMorvekID* next = m_nextReferrer;
-    if (this == entity.m_referrers)
+    // Only the first member's previous link, which names the last member, does not lead back to it.
+    if (previous->m_nextReferrer == this)
+    {
+        previous->m_nextReferrer = next;
+        // Without a next member this was the last one, which the first member links to.
+        (next != nullptr ? next : entity.m_referrers)->m_previousReferrer = previous;
+    }
+    else
     {
         entity.m_referrers = next;
         if (next != nullptr)
@@ -178,14 +187,6 @@ inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
             next->m_previousReferrer = previous;
         }
     }
-    else
-    {
-        previous->m_nextReferrer = next;
-        // Without a next member this was the last one, which the first member links to.
-        (next != nullptr ? next : entity.m_referrers)->m_previousReferrer = previous;
-    }
-    m_previousReferrer = nullptr;
-    m_nextReferrer = nullptr;
     if (!m_deleted && !entity.IsOwnID(this))
     {
         --entity.m_liveReferrerCount;

@@ -125,8 +125,6 @@ private:
     void JoinReadingIDsIfReading();
     void LeaveReadingIDs();
 
-    static bool readingMvkFile;
-
     unsigned m_index;
     enumEntityType m_entityType;
     CMorvekUUID m_documentUUID;
