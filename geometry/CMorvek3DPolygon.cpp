@@ -79,10 +79,18 @@ CMorvek3DPolygon::CMorvek3DPolygon(CMorvek3DPolygon&& other) noexcept : CMorvek3
 
 CMorvek3DPolygon& CMorvek3DPolygon::operator=(const CMorvek3DPolygon& other)
 {
-    if (this != &other)
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (other.IsSpilled())
     {
         *this = CMorvek3DPolygon(other);
+        return *this;
     }
+    // A polygon without a heap record is its own 24 bytes: copying them is the whole copy.
+    Clear();
+    TakeFieldsOf(other);
     return *this;
 }
 
@@ -93,19 +101,7 @@ CMorvek3DPolygon& CMorvek3DPolygon::operator=(CMorvek3DPolygon&& other) noexcept
         return *this;
     }
     Clear();
-    if (other.IsSpilled())
-    {
-        m_spill = other.m_spill;
-    }
-    else
-    {
-        std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
-    }
-    m_frontSlot = other.m_frontSlot;
-    m_backSlot = other.m_backSlot;
-    m_slotCount = other.m_slotCount;
-    m_count = other.m_count;
-    m_doubleFace = other.m_doubleFace;
+    TakeFieldsOf(other);
     // The source is left an empty polygon: three zero slots, count 0.
     std::fill(other.m_inline, other.m_inline + kInlineSlotCapacity, 0u);
     other.m_frontSlot = 0;
@@ -355,6 +351,23 @@ void CMorvek3DPolygon::TakeInlineWhenItFits()
     m_frontSlot = static_cast<std::int16_t>(spill->front);
     m_backSlot = static_cast<std::int16_t>(spill->back);
     delete spill;
+}
+
+void CMorvek3DPolygon::TakeFieldsOf(const CMorvek3DPolygon& other)
+{
+    if (other.IsSpilled())
+    {
+        m_spill = other.m_spill;
+    }
+    else
+    {
+        std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
+    }
+    m_frontSlot = other.m_frontSlot;
+    m_backSlot = other.m_backSlot;
+    m_slotCount = other.m_slotCount;
+    m_count = other.m_count;
+    m_doubleFace = other.m_doubleFace;
 }
 
 void CMorvek3DPolygon::Clear()
