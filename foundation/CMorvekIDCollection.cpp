@@ -3,6 +3,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 
 #include <cassert>
+#include <iterator>
 #include <utility>
 
 namespace Morvek
@@ -70,7 +71,12 @@ bool CMorvekIDCollection::Insert(const CMorvekID& id)
     {
         m_elements = std::make_unique<Elements>();
     }
-    const auto position = m_elements->lower_bound(id);
+    // Users mostly arrive in creation order, after every element held: then the end is the place, without a search.
+    auto position = m_elements->end();
+    if (m_elements->empty() || !(*std::prev(position) < id))
+    {
+        position = m_elements->lower_bound(id);
+    }
     if (position != m_elements->end() && *position == id)
     {
         return false;

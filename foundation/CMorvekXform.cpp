@@ -283,12 +283,4 @@ CMorvekXform CMorvekXform::Inverse(bool* invertible) const
     return result;
 }
 
-CMorvekPoint3 CMorvekXform::MultiplyPoint(const CMorvekPoint3& point, double& w) const
-{
-    w = m[3][0] * point.x + m[3][1] * point.y + m[3][2] * point.z + m[3][3];
-    return {m[0][0] * point.x + m[0][1] * point.y + m[0][2] * point.z + m[0][3],
-            m[1][0] * point.x + m[1][1] * point.y + m[1][2] * point.z + m[1][3],
-            m[2][0] * point.x + m[2][1] * point.y + m[2][2] * point.z + m[2][3]};
-}
-
 } // namespace Morvek

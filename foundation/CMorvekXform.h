@@ -3,6 +3,8 @@
 #include "foundation/CMorvekPoint3.h"
 #include "foundation/MorvekExport.h"
 
+#include <cmath>
+
 namespace Morvek
 {
 
@@ -44,7 +46,32 @@ public:
     CMorvekXform Inverse(bool* invertible = nullptr) const;
 
     // The point transformed with its homogeneous coordinate 1, without any division; w receives the fourth row.
-    CMorvekPoint3 MultiplyPoint(const CMorvekPoint3& point, double& w) const;
+    CMorvekPoint3 MultiplyPoint(const CMorvekPoint3& point, double& w) const
+    {
+        w = m[3][0] * point.x + m[3][1] * point.y + m[3][2] * point.z + m[3][3];
+        return {m[0][0] * point.x + m[0][1] * point.y + m[0][2] * point.z + m[0][3],
+                m[1][0] * point.x + m[1][1] * point.y + m[1][2] * point.z + m[1][3],
+                m[2][0] * point.x + m[2][1] * point.y + m[2][2] * point.z + m[2][3]};
+    }
+    // The point transformed, divided by |w| of the bottom row; a w within 1e-9 of 0 counts as 1. Inline, as whole
+    // meshes move through it.
+    CMorvekPoint3 TransformPoint(const CMorvekPoint3& point) const
+    {
+        constexpr double kWZeroTolerance = 1e-9;
+        double w = 0.0;
+        const CMorvekPoint3 result = MultiplyPoint(point, w);
+        if (w == 1.0)
+        {
+            // Dividing by 1 changes nothing: an affine transform needs no division.
+            return result;
+        }
+        if (w > -kWZeroTolerance && w < kWZeroTolerance)
+        {
+            w = 1.0;
+        }
+        w = std::fabs(w);
+        return {result.x / w, result.y / w, result.z / w};
+    }
 
     double m[4][4];
 };

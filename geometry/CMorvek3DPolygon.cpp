@@ -81,10 +81,18 @@ CMorvek3DPolygon::CMorvek3DPolygon(CMorvek3DPolygon&& other) noexcept : CMorvek3
 
 CMorvek3DPolygon& CMorvek3DPolygon::operator=(const CMorvek3DPolygon& other)
 {
-    if (this != &other)
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (other.IsSpilled())
     {
         *this = CMorvek3DPolygon(other);
+        return *this;
     }
+    // A polygon without a heap record is its own 20 bytes: copying them is the whole copy.
+    Clear();
+    TakeFieldsOf(other);
     return *this;
 }
 
@@ -95,13 +103,7 @@ CMorvek3DPolygon& CMorvek3DPolygon::operator=(CMorvek3DPolygon&& other) noexcept
         return *this;
     }
     Clear();
-    // The words hold the inline slots or the heap record's address alike.
-    std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
-    m_frontSlot = other.m_frontSlot;
-    m_backSlot = other.m_backSlot;
-    m_slotCount = other.m_slotCount;
-    m_count = other.m_count;
-    m_doubleFace = other.m_doubleFace;
+    TakeFieldsOf(other);
     // The source is left an empty polygon: three zero slots, count 0.
     std::fill(other.m_inline, other.m_inline + kInlineSlotCapacity, 0u);
     other.m_frontSlot = 0;
@@ -356,6 +358,17 @@ void CMorvek3DPolygon::TakeInlineWhenItFits()
     m_frontSlot = spill->front;
     m_backSlot = spill->back;
     delete spill;
+}
+
+void CMorvek3DPolygon::TakeFieldsOf(const CMorvek3DPolygon& other)
+{
+    // The words hold the inline slots or the heap record's address alike.
+    std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
+    m_frontSlot = other.m_frontSlot;
+    m_backSlot = other.m_backSlot;
+    m_slotCount = other.m_slotCount;
+    m_count = other.m_count;
+    m_doubleFace = other.m_doubleFace;
 }
 
 void CMorvek3DPolygon::Clear()

@@ -110,6 +110,8 @@ private:
     // Moves everything into the heap record, or back inline once it fits again.
     void SpillOut();
     void TakeInlineWhenItFits();
+    // Takes over the slots (or the heap record itself) and every other field; this must hold no record.
+    void TakeFieldsOf(const CMorvek3DPolygon& other);
     void Clear();
 
     // The inline slots, or the heap record's address. Words of 32 bits rather than a union with the pointer keep the

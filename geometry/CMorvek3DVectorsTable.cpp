@@ -1,5 +1,6 @@
 #include "geometry/CMorvek3DVectorsTable.h"
 
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 
 namespace Morvek
@@ -30,6 +31,11 @@ std::uint64_t CMorvek3DVectorsTable::PushBack(double x, double y, double z)
 {
     // By value: a single-precision storage would only free a heap vertex again.
     return BasicTable()->PushBackValue(CMorvek3DVertex(x, y, z));
+}
+
+void CMorvek3DVectorsTable::PushBackValues(std::span<const double> values)
+{
+    CMorvekBasicFloatVerticesTable::PushBackValuesInto(*BasicTable(), values);
 }
 
 void CMorvek3DVectorsTable::Reserve(std::uint64_t count)

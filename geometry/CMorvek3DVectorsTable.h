@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -39,6 +40,8 @@ public:
     // the new index.
     virtual std::uint64_t PushBack(CMorvek3DVertex* vertex);
     virtual std::uint64_t PushBack(double x, double y, double z);
+    // Appends a vector per three values (x, y, z), all in one go for a single-precision storage.
+    void PushBackValues(std::span<const double> values);
     // Makes room for count vectors in all, so that appending up to that many moves nothing.
     void Reserve(std::uint64_t count);
     // The element, or the storage's default past the end.

@@ -14,14 +14,45 @@ namespace
 
 using TextureRecord = CMorvekFloatRecordOf<CMorvekTextureCoordinate>::Record;
 
+// The record of a value triple or pair. Inline: whole blocks of values go through it.
+template <class Record> inline Record ToRecord(const double* values);
+
+template <> inline Mesh::Float3 ToRecord<Mesh::Float3>(const double* values)
+{
+    return {ToNearestFloat(values[0]), ToNearestFloat(values[1]), ToNearestFloat(values[2])};
+}
+
+template <> inline TextureRecord ToRecord<TextureRecord>(const double* values)
+{
+    return {ToNearestFloat(values[0]), ToNearestFloat(values[1])};
+}
+
+// The values of one record, as the values of a block hold them.
+template <class Record> constexpr std::size_t kValuesPerRecord = sizeof(Record) / sizeof(float);
+
 Mesh::Float3 ToRecord(const CMorvek3DVertex& value)
 {
-    return {ToNearestFloat(value.X()), ToNearestFloat(value.Y()), ToNearestFloat(value.Z())};
+    const double values[] = {value.X(), value.Y(), value.Z()};
+    return ToRecord<Mesh::Float3>(values);
 }
 
 TextureRecord ToRecord(const CMorvekTextureCoordinate& value)
 {
-    return {ToNearestFloat(value.U()), ToNearestFloat(value.V())};
+    const double values[] = {value.U(), value.V()};
+    return ToRecord<TextureRecord>(values);
+}
+
+// The element of a value triple or pair.
+template <class Element> Element ElementOf(const double* values);
+
+template <> CMorvek3DVertex ElementOf<CMorvek3DVertex>(const double* values)
+{
+    return {values[0], values[1], values[2]};
+}
+
+template <> CMorvekTextureCoordinate ElementOf<CMorvekTextureCoordinate>(const double* values)
+{
+    return {values[0], values[1]};
 }
 
 void Widen(const Mesh::Float3& record, CMorvek3DVertex& element)
@@ -113,6 +144,31 @@ template <class Storage> std::uint64_t CMorvekBasicFloatTable<Storage>::PushBack
 {
     m_records.push_back(ToRecord(value));
     return m_records.size() - 1;
+}
+
+template <class Storage> void CMorvekBasicFloatTable<Storage>::PushBackValues(std::span<const double> values)
+{
+    const std::size_t count = values.size() / kValuesPerRecord<Record>;
+    const std::size_t start = m_records.size();
+    m_records.resize(start + count);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        m_records[start + k] = ToRecord<Record>(values.data() + k * kValuesPerRecord<Record>);
+    }
+}
+
+template <class Storage>
+void CMorvekBasicFloatTable<Storage>::PushBackValuesInto(Storage& storage, std::span<const double> values)
+{
+    if (auto* records = dynamic_cast<CMorvekBasicFloatTable*>(&storage))
+    {
+        records->PushBackValues(values);
+        return;
+    }
+    for (std::size_t k = 0; k + kValuesPerRecord<Record> <= values.size(); k += kValuesPerRecord<Record>)
+    {
+        storage.PushBackValue(ElementOf<Element>(values.data() + k));
+    }
 }
 
 template <class Storage> void CMorvekBasicFloatTable<Storage>::RemoveLast()

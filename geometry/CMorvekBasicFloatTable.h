@@ -72,6 +72,12 @@ public:
     std::span<Record> Records() { return m_records; }
     // Makes the storage hold exactly count records, appending copies of fill or dropping from the end.
     void Resize(std::uint64_t count, const Record& fill) { m_records.resize(count, fill); }
+    // Appends a record per three values (x, y, z) or two (u, v), converted as PushBackValue converts them: blocks
+    // of values go in without an element each. A partial record at the end is ignored.
+    void PushBackValues(std::span<const double> values);
+    // The same into any storage of the element kind: in one go into a single-precision one, else an element at a
+    // time through PushBackValue.
+    static void PushBackValuesInto(Storage& storage, std::span<const double> values);
 
 private:
     std::vector<Record> m_records;

@@ -120,6 +120,14 @@ int CMorvekPolygonsTable::AddPolygon(const int* corners, int count, bool double_
     return AddCreatedPolygon(CMorvek3DPolygon(corners, count, double_face, front, back));
 }
 
+void CMorvekPolygonsTable::PushBackPolygons(std::span<const CMorvek3DPolygon> polygons)
+{
+    for (const CMorvek3DPolygon& polygon : polygons)
+    {
+        AppendEmptyPolygon() = polygon;
+    }
+}
+
 int CMorvekPolygonsTable::AddCreatedPolygon(CMorvek3DPolygon&& polygon)
 {
     AppendEmptyPolygon() = std::move(polygon);

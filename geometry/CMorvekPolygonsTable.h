@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -44,6 +45,8 @@ public:
     // Append a polygon of these corners; return its index.
     virtual int AddPolygon(int a, int b, int c, bool double_face, int front, int back);
     virtual int AddPolygon(const int* corners, int count, bool double_face, int front, int back);
+    // Appends copies of the polygons, in order.
+    void PushBackPolygons(std::span<const CMorvek3DPolygon> polygons);
     // The polygon at index i; null past the end.
     virtual CMorvek3DPolygon* At(unsigned i) const;
     virtual CMorvek3DPolygon* operator[](int i) const;

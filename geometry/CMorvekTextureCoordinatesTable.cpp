@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekTablesCreator.h"
 
 #include <cmath>
@@ -73,6 +74,11 @@ bool CMorvekTextureCoordinatesTable::ReadFromArchive(CMorvekArchiveBase* archive
 std::uint64_t CMorvekTextureCoordinatesTable::PushBack(double u, double v)
 {
     return BasicTable()->PushBackValue(CMorvekTextureCoordinate(u, v));
+}
+
+void CMorvekTextureCoordinatesTable::PushBackValues(std::span<const double> values)
+{
+    CMorvekBasicFloatTextureCoordinatesTable::PushBackValuesInto(*BasicTable(), values);
 }
 
 void CMorvekTextureCoordinatesTable::Reserve(std::uint64_t count)

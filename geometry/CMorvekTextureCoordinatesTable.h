@@ -49,6 +49,8 @@ public:
 
     // Appends (u, v); returns the new index.
     virtual std::uint64_t PushBack(double u, double v);
+    // Appends a coordinate per two values (u, v), all in one go for a single-precision storage.
+    void PushBackValues(std::span<const double> values);
     // Makes room for count coordinates in all, so that appending up to that many moves nothing.
     void Reserve(std::uint64_t count);
     // The coordinate, or (0, 0) past the end.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numbers>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,11 +98,20 @@ void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& 
     std::vector<CMorvekEntity*> found;
     ListAllReferencedEntities(found, ENTITY_3D_OBJECT);
     // Identifier order, so that the groups and what is made of them do not depend on where entities lie in memory.
-    std::sort(found.begin(), found.end(),
-              [](const CMorvekEntity* a, const CMorvekEntity* b) { return a->ID() < b->ID(); });
-    std::unordered_set<const CMorvek3DObject*> held;
-    for (CMorvekEntity* entity : found)
+    // Each identifier is copied once: a copy joins its entity's referrers.
+    std::vector<CMorvekID> ids;
+    ids.reserve(found.size());
+    for (const CMorvekEntity* entity : found)
     {
+        ids.push_back(entity->ID());
+    }
+    std::vector<std::size_t> order(found.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    std::unordered_set<const CMorvek3DObject*> held;
+    for (const std::size_t position : order)
+    {
+        CMorvekEntity* entity = found[position];
         auto* candidate = dynamic_cast<CMorvek3DObject*>(entity);
         if (candidate == nullptr || held.count(candidate) != 0 || (skipHidden && candidate->IsHidden()) ||
             (skipDeleted && candidate->IsDeleted()))

@@ -1,7 +1,6 @@
 #include "operations/CMorvekInstanceMerger.h"
 
 #include "document/CMorvekDocument.h"
-#include "foundation/CMorvek3DVertex.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
@@ -23,10 +22,11 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
     {
         return;
     }
-    m_sourceVertices = geometry->VerticiesTable();
-    m_sourceNormals = geometry->VerticiesNormalsTable();
-    m_sourcePolygons = geometry->PolygonsTable();
-    m_sourceCoordinates = source->TextureCoordinatesTable(TextureDiffuse);
+    m_sourceVertexCount = geometry->VerticiesTable()->Size();
+    m_sourceVertices = VectorValues(geometry->VerticiesTable(), m_sourceVertexCount);
+    m_sourceNormals = VectorValues(geometry->VerticiesNormalsTable(), m_sourceVertexCount);
+    m_sourceCoordinates = CoordinateValues(source->TextureCoordinatesTable(TextureDiffuse), m_sourceVertexCount);
+    m_sourcePolygons = PolygonValues(*geometry->PolygonsTable());
 
     CMorvekTablesCreator* creator = CMorvekTablesCreator::Instance();
     m_merged = CMorvek3DObject::Create(document);
@@ -41,10 +41,16 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
     m_merged->SetGeometry(merged);
     m_merged->SetTextureCoordinatesTable(m_coordinates, TextureDiffuse);
     m_merged->SetMaterial(source->Material());
-    const std::uint64_t entries = m_sourceVertices->Size() * placements.size();
+    const std::uint64_t entries = m_sourceVertexCount * placements.size();
     m_vertices->Reserve(entries);
-    m_normals->Reserve(entries);
-    m_coordinates->Reserve(entries);
+    if (!m_sourceNormals.empty())
+    {
+        m_normals->Reserve(entries);
+    }
+    if (!m_sourceCoordinates.empty())
+    {
+        m_coordinates->Reserve(entries);
+    }
     for (const CMorvekMatrix& placement : placements)
     {
         AddPlacement(placement);
@@ -54,16 +60,16 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
 void CMorvekInstanceMerger::AddPlacement(const CMorvekMatrix& placement)
 {
     const std::uint64_t base = m_vertices->Size();
-    const std::uint64_t count = m_sourceVertices->Size();
-    AppendVectors(*m_vertices, m_sourceVertices, count, &placement, CMorvek3DVertex());
-    if (m_sourceNormals != nullptr && m_sourceNormals->Size() > 0)
+    AppendVectors(*m_vertices, m_sourceVertices, m_sourceVertexCount, &placement, {});
+    // A source without normals or coordinates gives none to any block.
+    if (!m_sourceNormals.empty())
     {
-        AppendNormals(*m_normals, m_sourceNormals, count, placement);
+        AppendNormals(*m_normals, m_sourceNormals, m_sourceVertexCount, placement);
     }
-    AppendPolygons(*m_polygons, *m_sourcePolygons, base);
-    if (m_sourceCoordinates != nullptr && m_sourceCoordinates->Size() > 0)
+    AppendPolygons(*m_polygons, m_sourcePolygons, base);
+    if (!m_sourceCoordinates.empty())
     {
-        AppendCoordinates(*m_coordinates, m_sourceCoordinates, count);
+        AppendCoordinates(*m_coordinates, m_sourceCoordinates, m_sourceVertexCount);
     }
 }
 

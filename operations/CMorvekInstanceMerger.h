@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/CMorvekMatrix.h"
+#include "geometry/CMorvek3DPolygon.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Morvek
@@ -30,10 +32,12 @@ private:
     void AddPlacement(const CMorvekMatrix& placement);
 
     CMorvek3DObject* m_merged = nullptr;
-    const CMorvekVerticiesTable* m_sourceVertices = nullptr;
-    const CMorvekVerticiesNormalsTable* m_sourceNormals = nullptr;
-    const CMorvekPolygonsTable* m_sourcePolygons = nullptr;
-    const CMorvekTextureCoordinatesTable* m_sourceCoordinates = nullptr;
+    // The source's mesh, read once for every placement.
+    std::uint64_t m_sourceVertexCount = 0;
+    std::vector<double> m_sourceVertices;
+    std::vector<double> m_sourceNormals;
+    std::vector<double> m_sourceCoordinates;
+    std::vector<CMorvek3DPolygon> m_sourcePolygons;
     CMorvekTextureCoordinatesTable* m_coordinates = nullptr;
     CMorvekVerticiesTable* m_vertices = nullptr;
     CMorvekVerticiesNormalsTable* m_normals = nullptr;

@@ -64,7 +64,7 @@ CMorvek3DObject* CMorvek3DObject::Merge3DObjects(std::vector<CMorvek3DObject*> o
     geometry->SetPolygonsTable(polygons);
     merged->SetGeometry(geometry);
 
-    const CMorvek3DVertex no_normal(0, 0, 1);
+    const CMorvekPoint3 no_normal{0, 0, 1};
     CMorvekTextureCoordinatesTable* coordinates = nullptr;
     std::uint64_t offset = 0;
     for (CMorvek3DObject* source : objects)
@@ -84,10 +84,11 @@ CMorvek3DObject* CMorvek3DObject::Merge3DObjects(std::vector<CMorvek3DObject*> o
         const CMorvekMatrix normal_matrix = moves ? NormalMatrix(transform->Matrix()) : CMorvekMatrix();
         const std::uint64_t count = source_vertices->Size();
 
-        AppendVectors(*vertices, source_vertices, count, moves ? &transform->Matrix() : nullptr, no_normal);
-        AppendPolygons(*polygons, *source_polygons, offset);
-        AppendVectors(*normals, source_geometry->VerticiesNormalsTable(), count, moves ? &normal_matrix : nullptr,
+        AppendVectors(*vertices, VectorValues(source_vertices, count), count, moves ? &transform->Matrix() : nullptr,
                       no_normal);
+        AppendPolygons(*polygons, PolygonValues(*source_polygons), offset);
+        AppendVectors(*normals, VectorValues(source_geometry->VerticiesNormalsTable(), count), count,
+                      moves ? &normal_matrix : nullptr, no_normal);
         const CMorvekTextureCoordinatesTable* source_coordinates = source->TextureCoordinatesTable(TextureDiffuse);
         if (source_coordinates != nullptr && coordinates == nullptr)
         {
@@ -95,13 +96,13 @@ CMorvek3DObject* CMorvek3DObject::Merge3DObjects(std::vector<CMorvek3DObject*> o
             coordinates = creator->CreateFloatTextureCoordinatesTable(document);
             if (coordinates != nullptr)
             {
-                AppendCoordinates(*coordinates, nullptr, offset);
+                AppendCoordinates(*coordinates, {}, offset);
                 merged->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
             }
         }
         if (coordinates != nullptr)
         {
-            AppendCoordinates(*coordinates, source_coordinates, count);
+            AppendCoordinates(*coordinates, CoordinateValues(source_coordinates, count), count);
         }
         offset += count;
     }
@@ -371,7 +372,7 @@ CMorvek3DObject::GuaranteeCorrectNormals(std::vector<CMorvekSceneNode*>& roots)
         {
             continue;
         }
-        AppendVectors(*flipped, normals, normals->Size(), nullptr, CMorvek3DVertex(0, 0, 1));
+        AppendVectors(*flipped, VectorValues(normals, normals->Size()), normals->Size(), nullptr, {0, 0, 1});
         flipped->FlipNormals();
         std::vector<CMorvek3DObject*>& flip = verdicts.flip;
         std::sort(flip.begin(), flip.end());

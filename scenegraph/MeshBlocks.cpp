@@ -3,13 +3,14 @@
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTextureCoordinate.h"
-#include "geometry/CMorvek3DPolygon.h"
 #include "geometry/CMorvek3DVectorsTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace Morvek
 {
@@ -20,6 +21,9 @@ namespace
 // Below this a placement squashes space flat and has no normals to give.
 constexpr double kSingularDeterminant = 1e-12;
 
+// Values go into the tables through a buffer of this many, so that each block reaches its table in a few calls.
+constexpr std::size_t kBufferedValues = 3 * 256;
+
 double LinearDeterminant(const CMorvekMatrix& m)
 {
     return m.M(0, 0) * (m.M(1, 1) * m.M(2, 2) - m.M(1, 2) * m.M(2, 1)) -
@@ -27,7 +31,90 @@ double LinearDeterminant(const CMorvekMatrix& m)
            m.M(0, 2) * (m.M(1, 0) * m.M(2, 1) - m.M(1, 1) * m.M(2, 0));
 }
 
+// Appends the vectors of values, each turned by move (a CMorvekPoint3 to CMorvekPoint3), through the buffer.
+template <class Move> void AppendMoved(CMorvek3DVectorsTable& target, std::span<const double> values, Move move)
+{
+    std::array<double, kBufferedValues> buffer;
+    for (std::size_t start = 0; start < values.size(); start += buffer.size())
+    {
+        const std::size_t end = std::min(values.size(), start + buffer.size());
+        for (std::size_t k = start; k < end; k += 3)
+        {
+            const CMorvekPoint3 moved = move(CMorvekPoint3{values[k], values[k + 1], values[k + 2]});
+            buffer[k - start] = moved.x;
+            buffer[k - start + 1] = moved.y;
+            buffer[k - start + 2] = moved.z;
+        }
+        target.PushBackValues(std::span<const double>(buffer).first(end - start));
+    }
+}
+
+// Appends count copies of the element's values (a triple or a pair) through the buffer.
+template <class Table> void AppendRepeated(Table& target, std::span<const double> element, std::uint64_t count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    std::array<double, kBufferedValues> buffer;
+    const std::size_t per_buffer = buffer.size() / element.size();
+    for (std::size_t k = 0; k < per_buffer; ++k)
+    {
+        std::copy(element.begin(), element.end(), buffer.begin() + std::ptrdiff_t(k * element.size()));
+    }
+    for (std::uint64_t done = 0; done < count; done += per_buffer)
+    {
+        const std::uint64_t now = std::min<std::uint64_t>(per_buffer, count - done);
+        target.PushBackValues(std::span<const double>(buffer).first(now * element.size()));
+    }
+}
+
+// The values of the first count elements of source (fewer when it has fewer, none for null), each appended by
+// take before the next At.
+template <class Table, class Take>
+std::vector<double> ValuesOf(const Table* source, std::uint64_t count, std::size_t per_element, Take take)
+{
+    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
+    std::vector<double> values;
+    values.reserve(per_element * available);
+    for (std::uint64_t k = 0; k < available; ++k)
+    {
+        take(*source->At(k), values);
+    }
+    return values;
+}
+
 } // namespace
+
+std::vector<double> VectorValues(const CMorvek3DVectorsTable* source, std::uint64_t count)
+{
+    return ValuesOf(source, count, 3,
+                    [](const CMorvek3DVertex& vector, std::vector<double>& values) {
+                        values.insert(values.end(), {vector.X(), vector.Y(), vector.Z()});
+                    });
+}
+
+std::vector<double> CoordinateValues(const CMorvekTextureCoordinatesTable* source, std::uint64_t count)
+{
+    return ValuesOf(source, count, 2,
+                    [](const CMorvekTextureCoordinate& coordinate, std::vector<double>& values) {
+                        values.insert(values.end(), {coordinate.U(), coordinate.V()});
+                    });
+}
+
+std::vector<CMorvek3DPolygon> PolygonValues(const CMorvekPolygonsTable& source)
+{
+    const std::uint32_t count = source.Size();
+    std::vector<CMorvek3DPolygon> polygons(count);
+    for (std::uint32_t p = 0; p < count; ++p)
+    {
+        for (const std::uint32_t corner : std::as_const(source.PolygonAt(p)).Corners())
+        {
+            polygons[p].AddCorner(static_cast<int>(corner));
+        }
+    }
+    return polygons;
+}
 
 CMorvekMatrix NormalMatrix(const CMorvekMatrix& matrix)
 {
@@ -43,33 +130,32 @@ CMorvekMatrix NormalMatrix(const CMorvekMatrix& matrix)
     return linear.Inverse().Transpose();
 }
 
-void AppendVectors(CMorvek3DVectorsTable& target, const CMorvek3DVectorsTable* source, std::uint64_t count,
-                   const CMorvekMatrix* matrix, const CMorvek3DVertex& padding)
+void AppendVectors(CMorvek3DVectorsTable& target, std::span<const double> values, std::uint64_t count,
+                   const CMorvekMatrix* matrix, const CMorvekPoint3& padding)
 {
-    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
-    for (std::uint64_t k = 0; k < available; ++k)
+    const std::uint64_t available = std::min<std::uint64_t>(values.size() / 3, count);
+    const std::span<const double> moved = values.first(3 * available);
+    if (matrix == nullptr || matrix->IsIdentity())
     {
-        CMorvek3DVertex vector = *source->At(k);
-        if (matrix != nullptr)
-        {
-            vector.ModifyByTransform(*matrix);
-        }
-        target.PushBack(vector.X(), vector.Y(), vector.Z());
+        target.PushBackValues(moved);
     }
-    for (std::uint64_t k = available; k < count; ++k)
+    else
     {
-        target.PushBack(padding.X(), padding.Y(), padding.Z());
+        const CMorvekXform& xform = matrix->Xform();
+        AppendMoved(target, moved, [&xform](const CMorvekPoint3& point) { return xform.TransformPoint(point); });
     }
+    const double element[] = {padding.x, padding.y, padding.z};
+    AppendRepeated(target, element, count - available);
 }
 
-void AppendNormals(CMorvek3DVectorsTable& target, const CMorvek3DVectorsTable* source, std::uint64_t count,
+void AppendNormals(CMorvek3DVectorsTable& target, std::span<const double> values, std::uint64_t count,
                    const CMorvekMatrix& placement)
 {
-    const CMorvek3DVertex padding(0, 0, 1);
+    const CMorvekPoint3 padding{0, 0, 1};
     const double determinant = LinearDeterminant(placement);
     if (std::abs(determinant) < kSingularDeterminant || placement.IsIdentity())
     {
-        AppendVectors(target, source, count, nullptr, padding);
+        AppendVectors(target, values, count, nullptr, padding);
         return;
     }
     CMorvekMatrix turn = NormalMatrix(placement);
@@ -81,52 +167,45 @@ void AppendNormals(CMorvek3DVectorsTable& target, const CMorvek3DVectorsTable* s
             turn.M(k) = -turn.M(k);
         }
     }
-    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
-    for (std::uint64_t k = 0; k < available; ++k)
-    {
-        const CMorvek3DVertex* normal = source->At(k);
-        const double x = normal->X();
-        const double y = normal->Y();
-        const double z = normal->Z();
-        CMorvek3DVertex turned(turn.M(0, 0) * x + turn.M(0, 1) * y + turn.M(0, 2) * z,
-                               turn.M(1, 0) * x + turn.M(1, 1) * y + turn.M(1, 2) * z,
-                               turn.M(2, 0) * x + turn.M(2, 1) * y + turn.M(2, 2) * z);
-        if (turned.Length2() > 0)
-        {
-            turned.Normalize();
-        }
-        target.PushBack(turned.X(), turned.Y(), turned.Z());
-    }
-    for (std::uint64_t k = available; k < count; ++k)
-    {
-        target.PushBack(padding.X(), padding.Y(), padding.Z());
-    }
+    const std::uint64_t available = std::min<std::uint64_t>(values.size() / 3, count);
+    CMorvek3DVertex turned;
+    AppendMoved(target, values.first(3 * available),
+                [&turn, &turned](const CMorvekPoint3& normal)
+                {
+                    turned.SetXYZ(turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
+                                  turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
+                                  turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z);
+                    if (turned.Length2() > 0)
+                    {
+                        turned.Normalize();
+                    }
+                    return turned.Point();
+                });
+    const double element[] = {padding.x, padding.y, padding.z};
+    AppendRepeated(target, element, count - available);
 }
 
-void AppendCoordinates(CMorvekTextureCoordinatesTable& target, const CMorvekTextureCoordinatesTable* source,
-                       std::uint64_t count)
+void AppendCoordinates(CMorvekTextureCoordinatesTable& target, std::span<const double> values, std::uint64_t count)
 {
-    const std::uint64_t available = source != nullptr ? std::min(source->Size(), count) : 0;
-    for (std::uint64_t k = 0; k < available; ++k)
-    {
-        const CMorvekTextureCoordinate coordinate = *source->At(k);
-        target.PushBack(coordinate.U(), coordinate.V());
-    }
-    for (std::uint64_t k = available; k < count; ++k)
-    {
-        target.PushBack(0, 0);
-    }
+    const std::uint64_t available = std::min<std::uint64_t>(values.size() / 2, count);
+    target.PushBackValues(values.first(2 * available));
+    const double element[] = {0, 0};
+    AppendRepeated(target, element, count - available);
 }
 
-void AppendPolygons(CMorvekPolygonsTable& target, const CMorvekPolygonsTable& source, std::uint64_t offset)
+void AppendPolygons(CMorvekPolygonsTable& target, std::span<const CMorvek3DPolygon> polygons, std::uint64_t offset)
 {
-    const std::uint32_t count = source.Size();
-    for (std::uint32_t p = 0; p < count; ++p)
+    const std::uint32_t first = target.Size();
+    target.PushBackPolygons(polygons);
+    const auto raise = static_cast<std::uint32_t>(offset);
+    for (std::uint32_t p = 0; p < polygons.size(); ++p)
     {
-        CMorvek3DPolygon* polygon = target.AddPolygon(false, 0, 0);
-        for (const std::uint32_t corner : source.At(p)->Corners())
+        CMorvek3DPolygon& polygon = target.PolygonAt(first + p);
+        const std::span<std::uint32_t> corners = polygon.Corners();
+        const std::size_t counted = std::min<std::size_t>(polygon.CornerCount(), corners.size());
+        for (std::size_t k = 0; k < counted; ++k)
         {
-            polygon->AddCorner(static_cast<int>(corner + offset));
+            corners[k] += raise;
         }
     }
 }

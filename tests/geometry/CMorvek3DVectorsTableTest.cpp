@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -61,6 +62,36 @@ TEST_F(CMorvek3DVectorsTableTest, CreatorStoresSinglePrecisionTablesAfterTheDefa
     EXPECT_NE(dynamic_cast<CMorvekBasicFloatVerticesTable*>(normals->BasicTable()), nullptr);
     EXPECT_EQ(normals->ID().DocumentUUID(), m_document->UUID());
     EXPECT_EQ(dynamic_cast<CMorvekBasicFloatVerticesTable*>(m_normals->BasicTable()), nullptr);
+}
+
+TEST_F(CMorvek3DVectorsTableTest, ValuesAppendedInBulkMatchThoseAppendedOneByOne)
+{
+    // Beyond the float range, NaN and a partial triple at the end, into both precisions.
+    const std::vector<double> values = {0.1, -2.5, 1e40, std::nan(""), -1e40, 3.0, 7.0, 8.0};
+    for (CMorvek3DVectorsTable* table :
+         {static_cast<CMorvek3DVectorsTable*>(m_vertices), static_cast<CMorvek3DVectorsTable*>(m_normals)})
+    {
+        CMorvek3DVectorsTable* single =
+            table == m_vertices ? static_cast<CMorvek3DVectorsTable*>(
+                                      CMorvekTablesCreator::Instance()->CreateFloatVerticiesTable(m_document))
+                                : CMorvekVerticiesNormalsTable::Create(m_document, false);
+        table->PushBack(4, 5, 6);
+        single->PushBack(4, 5, 6);
+        table->PushBackValues(values);
+        single->PushBack(values[0], values[1], values[2]);
+        single->PushBack(values[3], values[4], values[5]);
+        ASSERT_EQ(table->Size(), single->Size());
+        for (std::uint64_t k = 0; k < table->Size(); ++k)
+        {
+            const CMorvek3DVertex bulk = *table->At(k);
+            const CMorvek3DVertex one = *single->At(k);
+            for (const auto& [a, b] :
+                 {std::pair(bulk.X(), one.X()), std::pair(bulk.Y(), one.Y()), std::pair(bulk.Z(), one.Z())})
+            {
+                EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << k << ": " << a << " " << b;
+            }
+        }
+    }
 }
 
 TEST_F(CMorvek3DVectorsTableTest, ElementOperationsGoToTheActiveStorage)
