@@ -398,26 +398,6 @@ ArchiveTokens FreshDocumentRecordAfterUUID()
     return tokens;
 }
 
-TEST_F(SceneFileTest, FilesBefore10021CarryTwoStringsAfterTheDocumentUUID)
-{
-    const ArchiveTokens rest = FreshDocumentRecordAfterUUID();
-    const std::wstring stored = Text(CMorvekUUID::FromText(L"0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
-    for (const uint32_t version : {10020U, 10021U})
-    {
-        ArchiveTokens tokens{U(version), U(1), S(stored), S(stored)};
-        if (version < 10021)
-        {
-            tokens.push_back(S(L"dropped"));
-            tokens.push_back(S(L"dropped too"));
-        }
-        tokens.insert(tokens.end(), rest.begin(), rest.end());
-        tokens.push_back(S(stored));
-        TokenArchive archive(tokens);
-        EXPECT_TRUE(Container()->ReadFromArchive(&archive)) << version;
-        EXPECT_TRUE(archive.AllRead()) << version;
-    }
-}
-
 TEST_F(SceneFileTest, FilesBefore10029NameTheClassOfEachMaterial)
 {
     const std::wstring stored = Text(CMorvekUUID::FromText(L"0a1b2c3d-4e5f-6789-abcd-ef0123456789"));

@@ -1,0 +1,442 @@
+#include "appearance/CMorvekBasicIESLight.h"
+#include "appearance/CMorvekDecalObject.h"
+#include "appearance/CMorvekLight.h"
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekSceneNode.h"
+#include "support/FreshContainerTest.h"
+#include "support/OlderRecords.h"
+#include "support/TokenArchive.h"
+#include "text/CMorvekChar3D.h"
+#include "text/CMorvekString3D.h"
+#include "text/CMorvekString3DInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Morvek
+{
+namespace
+{
+
+using Testing::Append;
+using Testing::ArchiveTokens;
+using Testing::B;
+using Testing::D;
+using Testing::NullIDRecord;
+using Testing::S;
+using Testing::U;
+
+// Files as older versions of the library wrote them, made by hand: a file holds one document whose tables hold
+// the records of a case, each in slot 1, written as that version lays them out. Each case names the first version
+// of a layout and is read at that version and at the one before it.
+
+const std::wstring kStored = L"0a1b2c3d-4e5f-6789-abcd-ef0123456789";
+constexpr unsigned kReservedValueCount = 94;
+
+// The tables in the order their sections follow the materials section.
+constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
+    ENTITY_TRANSFORM_NODE,
+    ENTITY_3D_OBJECT,
+    ENTITY_GEOMETRY,
+    ENTITY_TRANSFORM,
+    ENTITY_VERTICES_TABLE,
+    ENTITY_VERTICES_NORMALS_TABLE,
+    ENTITY_POLYGONS_TABLE,
+    ENTITY_TEXTURE_COORDINATES_TABLE,
+    ENTITY_CAMERA,
+    ENTITY_IMAGE,
+    ENTITY_DOCUMENT_INSTANCE,
+    ENTITY_DECAL,
+    ENTITY_LIGHT_SOURCE,
+    ENTITY_LIGHT,
+    ENTITY_BSPLINE,
+    ENTITY_CHAR_3D,
+    ENTITY_STRING_3D,
+    ENTITY_STRING_3D_INFO,
+    ENTITY_MATERIAL_GROUP,
+    ENTITY_SECTION_PLANE,
+    ENTITY_DECAL_OBJECT,
+};
+
+// An identifier of the stored document's entity in slot 1 of the kind's table.
+ArchiveTokens IDRecord(enumEntityType kind)
+{
+    return {U(1), S(kStored), U(kind)};
+}
+
+ArchiveTokens MatrixRecord(const CMorvekMatrix& matrix)
+{
+    ArchiveTokens tokens;
+    for (int k = 0; k < 16; ++k)
+    {
+        tokens.push_back(D(matrix.M(k)));
+    }
+    return tokens;
+}
+
+ArchiveTokens VertexRecord(double x, double y, double z)
+{
+    return {D(x), D(y), D(z)};
+}
+
+ArchiveTokens EntityRecord(uint32_t version, enumEntityType kind, const std::wstring& name)
+{
+    return Testing::EntityRecordOfVersion(version, IDRecord(kind), name);
+}
+
+// A part named "node" without parent, transform or children; its has-non-renderable-geometry flag is set (from
+// 10031).
+ArchiveTokens NodeRecord(uint32_t version, enumEntityType kind)
+{
+    return Testing::NodeRecordOfVersion(version, IDRecord(kind), L"node", CMorvekSceneNode::NODE_TYPE_PART,
+                                        CMorvekMatrix(), false, true);
+}
+
+ArchiveTokens TransformNodeRecord(uint32_t version)
+{
+    return NodeRecord(version, ENTITY_TRANSFORM_NODE);
+}
+
+// The node record and six null references: geometry, material, texture coordinates, decal and its transform and
+// texture coordinates.
+ArchiveTokens ObjectRecord(uint32_t version, enumEntityType kind)
+{
+    ArchiveTokens tokens = NodeRecord(version, kind);
+    for (int k = 0; k < 6; ++k)
+    {
+        Append(tokens, NullIDRecord());
+    }
+    return tokens;
+}
+
+// Size 2 (24 twelfths before 10010), bold (faces and flags from 10008).
+ArchiveTokens FontRecord(uint32_t version)
+{
+    ArchiveTokens tokens{S(L"Serif")};
+    tokens.push_back(version < 10010 ? U(24) : D(2.0));
+    if (version >= 10008)
+    {
+        Append(tokens, {S(L"serif.ttf"), S(L"serif-bold.ttf"), S(L"serif-bold-italic.ttf"), S(L"serif-italic.ttf"),
+                        B(true), B(false), B(false)});
+    }
+    return tokens;
+}
+
+// Aspect 1.5, depth 0.5, left-justified; from 10015 the style lists the string in slot 1.
+ArchiveTokens StyleRecord(uint32_t version)
+{
+    ArchiveTokens tokens = FontRecord(version);
+    Append(tokens, {D(1.5), D(0.5), B(true)});
+    if (version >= 10015)
+    {
+        tokens.push_back(U(1));
+        Append(tokens, IDRecord(ENTITY_STRING_3D));
+    }
+    return tokens;
+}
+
+// From 10009 the string refers to the style in slot 1; before, it holds the style's values (aspect 1.5, depth
+// 0.5, and from 10007 left-justified) itself.
+ArchiveTokens StringRecord(uint32_t version)
+{
+    ArchiveTokens tokens = NodeRecord(version, ENTITY_STRING_3D);
+    if (version >= 10009)
+    {
+        tokens.push_back(U(1));
+        Append(tokens, IDRecord(ENTITY_STRING_3D_INFO));
+        return tokens;
+    }
+    Append(tokens, FontRecord(version));
+    Append(tokens, {D(1.5), D(0.5), U(1)});
+    if (version >= 10007)
+    {
+        tokens.push_back(B(true));
+    }
+    return tokens;
+}
+
+const CMorvekMatrix kGeneration = CMorvekMatrix::CreateTranslation(4, 5, 6);
+
+// "A", order 1, no owner; from 10015 the generation matrix.
+ArchiveTokens CharacterRecord(uint32_t version)
+{
+    ArchiveTokens tokens = ObjectRecord(version, ENTITY_CHAR_3D);
+    Append(tokens, {S(L"A"), U(1)});
+    Append(tokens, NullIDRecord());
+    if (version >= 10015)
+    {
+        Append(tokens, MatrixRecord(kGeneration));
+    }
+    return tokens;
+}
+
+const CMorvekMatrix kPlacement = CMorvekMatrix::CreateTranslation(1, 2, 3);
+const CMorvekMatrix kUniformization = CMorvekMatrix::CreateScalling(2, 2, 2);
+
+// Placed at (1, 2, 3), with the uniformization matrix from 10009; no users.
+ArchiveTokens TransformRecord(uint32_t version)
+{
+    ArchiveTokens tokens = EntityRecord(version, ENTITY_TRANSFORM, L"moved");
+    Append(tokens, MatrixRecord(kPlacement));
+    if (version >= 10009)
+    {
+        Append(tokens, MatrixRecord(kUniformization));
+    }
+    Append(tokens, {U(0), U(0)});
+    return tokens;
+}
+
+// A photometric light of power 2: attenuations from 10023, the lower-hemisphere flag (set) from 10040.
+ArchiveTokens LightRecord(uint32_t version)
+{
+    ArchiveTokens tokens = EntityRecord(version, ENTITY_LIGHT, L"lamp");
+    Append(tokens, {S(L""), U(0), S(L"CMorvekBasicIESLight"), B(false)});
+    for (int k = 0; k < 2 + 8; ++k)
+    {
+        Append(tokens, VertexRecord(0, 0, 0));
+    }
+    Append(tokens, {D(1), D(1), D(1), D(1), D(2)});
+    if (version >= 10023)
+    {
+        Append(tokens, {D(1), D(0.5), D(0.25)});
+    }
+    Append(tokens, {S(L"lamp.ies"), D(3)});
+    if (version >= 10040)
+    {
+        tokens.push_back(B(true));
+    }
+    return tokens;
+}
+
+// Centre (1.5, 1, 0) facing y; after 10067 the set flags and corner k at (k, 1, 0) facing z.
+ArchiveTokens DecalObjectRecord(uint32_t version)
+{
+    ArchiveTokens tokens = ObjectRecord(version, ENTITY_DECAL_OBJECT);
+    Append(tokens, VertexRecord(1.5, 1, 0));
+    Append(tokens, VertexRecord(0, 1, 0));
+    Append(tokens, VertexRecord(1, 0, 0));
+    Append(tokens, VertexRecord(0, 1, 0));
+    Append(tokens, {D(1), D(1), D(1), D(1), U(0), D(2.5), D(1), B(false)});
+    if (version <= 10067)
+    {
+        return tokens;
+    }
+    tokens.push_back(B(true));
+    for (int k = 0; k < 4; ++k)
+    {
+        Append(tokens, VertexRecord(k, 1, 0));
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        Append(tokens, VertexRecord(0, 0, 1));
+    }
+    Append(tokens, {B(true), B(true), B(true), B(true)});
+    return tokens;
+}
+
+using RecordMaker = std::function<ArchiveTokens(uint32_t version)>;
+
+// A file of the version holding one document, whose tables hold the records made, each in slot 1, and only their
+// defaults otherwise.
+ArchiveTokens OlderFile(uint32_t version, const std::vector<std::pair<enumEntityType, RecordMaker>>& records)
+{
+    ArchiveTokens tokens{U(version), U(1), S(kStored), S(kStored)};
+    if (version < 10021)
+    {
+        Append(tokens, {S(L"dropped"), S(L"dropped too")});
+    }
+    Append(tokens, {U(0), S(kStored), U(ENTITY_CAMERA), U(0), S(kStored), U(ENTITY_IMAGE)});
+    // No materials: their section holds the default alone.
+    tokens.push_back(U(1));
+    for (const enumEntityType kind : kTablesInFileOrder)
+    {
+        const auto record =
+            std::find_if(records.begin(), records.end(), [kind](const auto& r) { return r.first == kind; });
+        if (record == records.end())
+        {
+            tokens.push_back(U(1));
+            continue;
+        }
+        Append(tokens, {U(2), B(true)});
+        Append(tokens, record->second(version));
+    }
+    for (unsigned k = 0; k < kReservedValueCount; ++k)
+    {
+        tokens.push_back(U(0));
+    }
+    Append(tokens, {U(0), S(kStored)});
+    return tokens;
+}
+
+struct OlderFileCase
+{
+    const char* what;
+    // The first version of the newer layout.
+    uint32_t threshold;
+    std::vector<std::pair<enumEntityType, RecordMaker>> records;
+    // Checks the document read, whose file was of the newer layout or of the one before; reading the file whole
+    // is checked for every case.
+    std::function<void(CMorvekDocument& document, bool newer)> check;
+};
+
+template <class T> T* At(const CMorvekDocument& document, enumEntityType kind)
+{
+    auto* entity = dynamic_cast<T*>(document.EntityAt(kind, 1));
+    EXPECT_NE(entity, nullptr);
+    return entity;
+}
+
+const std::vector<OlderFileCase>& Cases()
+{
+    static const std::vector<OlderFileCase> cases = {
+        {"an inline style's justification",
+         10007,
+         {{ENTITY_STRING_3D, StringRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             // The inline style has become a style of the string's own.
+             const CMorvekString3DInfo* style = At<CMorvekString3D>(document, ENTITY_STRING_3D)->String3DInfo();
+             ASSERT_NE(style, nullptr);
+             EXPECT_EQ(style->IsLeftJustified(), newer);
+             EXPECT_EQ(style->AspectRatio(), 1.5);
+         }},
+        {"a font's faces and flags",
+         10008,
+         {{ENTITY_STRING_3D_INFO, StyleRecord}},
+         [](CMorvekDocument& document, bool newer)
+         { EXPECT_EQ(At<CMorvekString3DInfo>(document, ENTITY_STRING_3D_INFO)->Font().IsBold(), newer); }},
+        {"a transform's uniformization",
+         10009,
+         {{ENTITY_TRANSFORM, TransformRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const auto* transform = At<CMorvekTransform>(document, ENTITY_TRANSFORM);
+             EXPECT_EQ(transform->Matrix(), kPlacement);
+             if (newer)
+             {
+                 EXPECT_EQ(transform->UniformizationMatrix(), kUniformization);
+             }
+         }},
+        {"a string's style reference",
+         10009,
+         {{ENTITY_STRING_3D, StringRecord}, {ENTITY_STRING_3D_INFO, StyleRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const CMorvekString3DInfo* style = At<CMorvekString3D>(document, ENTITY_STRING_3D)->String3DInfo();
+             ASSERT_NE(style, nullptr);
+             EXPECT_EQ(style == document.String3DInfo(1), newer) << "older strings make a style of their own";
+             EXPECT_EQ(style->AspectRatio(), 1.5);
+         }},
+        {"a font's size",
+         10010,
+         {{ENTITY_STRING_3D_INFO, StyleRecord}},
+         [](CMorvekDocument& document, bool)
+         { EXPECT_EQ(At<CMorvekString3DInfo>(document, ENTITY_STRING_3D_INFO)->Font().FontSize(), 2.0); }},
+        {"a node's hidden non-renderable geometry", 10012, {{ENTITY_TRANSFORM_NODE, TransformNodeRecord}}, nullptr},
+        {"a character's generation matrix",
+         10015,
+         {{ENTITY_CHAR_3D, CharacterRecord}},
+         [](CMorvekDocument& document, bool newer) {
+             EXPECT_EQ(At<CMorvekChar3D>(document, ENTITY_CHAR_3D)->GenerationMatrix(),
+                       newer ? kGeneration : CMorvekMatrix());
+         }},
+        {"a style's strings",
+         10015,
+         {{ENTITY_STRING_3D, StringRecord}, {ENTITY_STRING_3D_INFO, StyleRecord}},
+         [](CMorvekDocument& document, bool)
+         {
+             // Listed in the style's record, or by the fix-up of older files once the file is in.
+             std::vector<CMorvekString3D*> strings;
+             At<CMorvekString3DInfo>(document, ENTITY_STRING_3D_INFO)
+                 ->ListStrings3DReferencingThisString3DInfo(strings, true);
+             EXPECT_EQ(strings, std::vector<CMorvekString3D*>{At<CMorvekString3D>(document, ENTITY_STRING_3D)});
+         }},
+        {"a node's behaviours", 10016, {{ENTITY_TRANSFORM_NODE, TransformNodeRecord}}, nullptr},
+        {"the document's two strings", 10021, {{ENTITY_TRANSFORM, TransformRecord}}, nullptr},
+        {"an entity's properties record",
+         10022,
+         {{ENTITY_TRANSFORM, TransformRecord}},
+         [](CMorvekDocument& document, bool)
+         { EXPECT_EQ(std::wstring(At<CMorvekTransform>(document, ENTITY_TRANSFORM)->Name()), L"moved"); }},
+        {"a light's attenuations",
+         10023,
+         {{ENTITY_LIGHT, LightRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const CMorvekBasicLight* light = At<CMorvekLight>(document, ENTITY_LIGHT)->BasicLight();
+             ASSERT_NE(light, nullptr);
+             if (newer)
+             {
+                 EXPECT_EQ(light->LinearAttenuation(), 0.5);
+             }
+         }},
+        {"a node's helpers", 10026, {{ENTITY_TRANSFORM_NODE, TransformNodeRecord}}, nullptr},
+        {"a node's non-renderable geometry",
+         10031,
+         {{ENTITY_TRANSFORM_NODE, TransformNodeRecord}},
+         [](CMorvekDocument& document, bool newer)
+         { EXPECT_EQ(At<CMorvekSceneNode>(document, ENTITY_TRANSFORM_NODE)->HasNonRenderableGeometry(), newer); }},
+        {"a photometric light's lower hemisphere",
+         10040,
+         {{ENTITY_LIGHT, LightRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const auto* light =
+                 dynamic_cast<const CMorvekBasicIESLight*>(At<CMorvekLight>(document, ENTITY_LIGHT)->BasicLight());
+             ASSERT_NE(light, nullptr);
+             EXPECT_EQ(light->IsLowerHemisphere(), newer);
+         }},
+        {"a decal object's corners",
+         10068,
+         {{ENTITY_DECAL_OBJECT, DecalObjectRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const auto* object = At<CMorvekDecalObject>(document, ENTITY_DECAL_OBJECT);
+             EXPECT_EQ(object->CornerPoint(2).X(), newer ? 2.0 : 0.0);
+             EXPECT_EQ(object->CornerPoint(-1).X(), 1.5);
+         }},
+    };
+    return cases;
+}
+
+class OlderSceneFilesTest : public FreshContainerTest
+{
+protected:
+    static void Read(const OlderFileCase& c, uint32_t version)
+    {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(version));
+        Testing::TokenArchive archive(OlderFile(version, c.records));
+        const bool read = Container()->ReadFromArchive(&archive);
+        CMorvekDocument* document = Container()->At(Container()->ReplacedUUID(CMorvekUUID::FromText(kStored)));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(archive.AllRead()) << archive.ReadCount() << " of " << archive.Tokens().size();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(Container()->ActiveDocument(), document);
+        if (c.check)
+        {
+            c.check(*document, version >= c.threshold);
+        }
+    }
+};
+
+TEST_F(OlderSceneFilesTest, EveryLayoutReadsOnBothSidesOfTheVersionThatChangedIt)
+{
+    for (const OlderFileCase& c : Cases())
+    {
+        for (const uint32_t version : {c.threshold - 1, c.threshold})
+        {
+            Read(c, version);
+            Container()->Reset(true);
+        }
+    }
+}
+
+} // namespace
+} // namespace Morvek
