@@ -1,6 +1,9 @@
+#include "appearance/CMorvekBasicGeneralMaterial.h"
 #include "appearance/CMorvekBasicIESLight.h"
 #include "appearance/CMorvekDecalObject.h"
 #include "appearance/CMorvekLight.h"
+#include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekMaterialGroup.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekMatrix.h"
@@ -12,9 +15,11 @@
 #include "text/CMorvekChar3D.h"
 #include "text/CMorvekString3D.h"
 #include "text/CMorvekString3DInfo.h"
+#include "viewing/CMorvekCamera.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -40,8 +45,9 @@ using Testing::U;
 const std::wstring kStored = L"0a1b2c3d-4e5f-6789-abcd-ef0123456789";
 constexpr unsigned kReservedValueCount = 94;
 
-// The tables in the order their sections follow the materials section.
-constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
+// The tables in the order of their sections.
+constexpr std::array<enumEntityType, 22> kTablesInFileOrder = {
+    ENTITY_MATERIAL,
     ENTITY_TRANSFORM_NODE,
     ENTITY_3D_OBJECT,
     ENTITY_GEOMETRY,
@@ -241,6 +247,95 @@ ArchiveTokens DecalObjectRecord(uint32_t version)
     return tokens;
 }
 
+// Ten units away along z, looking at the origin with y up, a 30 degree perspective; from 10065 depth of field
+// on. Before 10011 the camera held the vectors and window itself rather than a node record and projection.
+ArchiveTokens CameraRecord(uint32_t version)
+{
+    const ArchiveTokens projection{D(-1), D(1), D(1), D(-1), D(1), D(30), U(CameraPerspective)};
+    if (version < 10011)
+    {
+        ArchiveTokens tokens = EntityRecord(version, ENTITY_CAMERA, L"camera");
+        Append(tokens, VertexRecord(0, 1, 0));
+        Append(tokens, VertexRecord(0, 0, 10));
+        Append(tokens, VertexRecord(0, 0, 0));
+        Append(tokens, projection);
+        return tokens;
+    }
+    ArchiveTokens tokens = NodeRecord(version, ENTITY_CAMERA);
+    tokens.push_back(D(10));
+    Append(tokens, projection);
+    if (version >= 10065)
+    {
+        Append(tokens, {B(true), D(4), D(2.8)});
+    }
+    return tokens;
+}
+
+ArchiveTokens TextureRecord(const std::wstring& file)
+{
+    return {U(0), S(file), D(0), D(1), D(1)};
+}
+
+// Red; an unsigned after alpha up to 10053, the reflection (reflectivity 0.5) from 10053, the bump (strength
+// 0.25) from 10054, the shader holder from 10017.
+ArchiveTokens GeneralMaterialRecord(uint32_t version)
+{
+    ArchiveTokens tokens{D(0.2), D(0.2), D(0.2), D(1), D(1), D(0), D(0), D(1), D(0),
+                         D(0),   D(0),   D(1),   D(0), D(0), D(0), D(1), D(1)};
+    if (version <= 10053)
+    {
+        tokens.push_back(U(0));
+    }
+    Append(tokens, TextureRecord(L"diffuse.png"));
+    if (version >= 10053)
+    {
+        Append(tokens, TextureRecord(L"reflection.png"));
+        tokens.push_back(D(0.5));
+    }
+    if (version >= 10054)
+    {
+        Append(tokens, TextureRecord(L"bump.png"));
+        tokens.push_back(D(0.25));
+    }
+    if (version >= 10017)
+    {
+        Append(tokens, {S(L""), S(L""), U(1)});
+    }
+    return tokens;
+}
+
+// What follows the present flag in the materials section: the identifier, before 10029 the appearance's class,
+// then the record. Up to 10032 the material names its group "paints"; from 10029 the appearance is described,
+// after its general approximation.
+ArchiveTokens MaterialRecord(uint32_t version)
+{
+    const std::wstring kind = L"CMorvekGeneralMaterial";
+    ArchiveTokens tokens = IDRecord(ENTITY_MATERIAL);
+    if (version < 10029)
+    {
+        Append(tokens, {S(kind), U(0)});
+    }
+    Append(tokens, EntityRecord(version, ENTITY_MATERIAL, L"paint"));
+    if (version <= 10032)
+    {
+        tokens.push_back(S(L"paints"));
+    }
+    else
+    {
+        Append(tokens, NullIDRecord());
+    }
+    Append(tokens, {S(L""), U(0), B(false)});
+    if (version >= 10029)
+    {
+        tokens.push_back(S(kind));
+        Append(tokens, GeneralMaterialRecord(version));
+        Append(tokens, {B(false), U(0)});
+    }
+    Append(tokens, GeneralMaterialRecord(version));
+    tokens.push_back(B(false));
+    return tokens;
+}
+
 using RecordMaker = std::function<ArchiveTokens(uint32_t version)>;
 
 // A file of the version holding one document, whose tables hold the records made, each in slot 1, and only their
@@ -253,8 +348,6 @@ ArchiveTokens OlderFile(uint32_t version, const std::vector<std::pair<enumEntity
         Append(tokens, {S(L"dropped"), S(L"dropped too")});
     }
     Append(tokens, {U(0), S(kStored), U(ENTITY_CAMERA), U(0), S(kStored), U(ENTITY_IMAGE)});
-    // No materials: their section holds the default alone.
-    tokens.push_back(U(1));
     for (const enumEntityType kind : kTablesInFileOrder)
     {
         const auto record =
@@ -383,6 +476,71 @@ const std::vector<OlderFileCase>& Cases()
          {{ENTITY_TRANSFORM_NODE, TransformNodeRecord}},
          [](CMorvekDocument& document, bool newer)
          { EXPECT_EQ(At<CMorvekSceneNode>(document, ENTITY_TRANSFORM_NODE)->HasNonRenderableGeometry(), newer); }},
+        {"a camera's node record and projection",
+         10011,
+         {{ENTITY_CAMERA, CameraRecord}},
+         [](CMorvekDocument& document, bool)
+         {
+             const auto* camera = At<CMorvekCamera>(document, ENTITY_CAMERA);
+             EXPECT_EQ(camera->FOV(), 30.0);
+             EXPECT_EQ(camera->DistanceFromTarget(), 10.0);
+         }},
+        {"a camera's depth of field",
+         10065,
+         {{ENTITY_CAMERA, CameraRecord}},
+         [](CMorvekDocument& document, bool newer)
+         { EXPECT_EQ(At<CMorvekCamera>(document, ENTITY_CAMERA)->DOFEnabled(), newer); }},
+        {"a material's shader holder", 10017, {{ENTITY_MATERIAL, MaterialRecord}}, nullptr},
+        {"a material's described appearance",
+         10029,
+         {{ENTITY_MATERIAL, MaterialRecord}},
+         [](CMorvekDocument& document, bool)
+         {
+             const CMorvekBasicGeneralMaterial* appearance =
+                 At<CMorvekMaterial>(document, ENTITY_MATERIAL)->BasicMaterialAsGeneralMaterial();
+             ASSERT_NE(appearance, nullptr);
+             EXPECT_EQ(appearance->Diffuse().R(), 1.0);
+         }},
+        {"a material's group by name",
+         10033,
+         {{ENTITY_MATERIAL, MaterialRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             // Made once the file's own groups are in, so that their table keeps it.
+             const CMorvekMaterialGroup* group = At<CMorvekMaterial>(document, ENTITY_MATERIAL)->Group();
+             EXPECT_EQ(group == nullptr, newer);
+             if (group != nullptr)
+             {
+                 EXPECT_EQ(std::wstring(group->Name()), L"paints");
+                 EXPECT_EQ(document.EntityAt(ENTITY_MATERIAL_GROUP, group->ID().Index()), group);
+             }
+         }},
+        {"a material's reflection",
+         10053,
+         {{ENTITY_MATERIAL, MaterialRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const CMorvekBasicGeneralMaterial* appearance =
+                 At<CMorvekMaterial>(document, ENTITY_MATERIAL)->BasicMaterialAsGeneralMaterial();
+             ASSERT_NE(appearance, nullptr);
+             if (newer)
+             {
+                 EXPECT_EQ(appearance->Reflectivity(), 0.5);
+             }
+         }},
+        {"a material's bump",
+         10054,
+         {{ENTITY_MATERIAL, MaterialRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const CMorvekBasicGeneralMaterial* appearance =
+                 At<CMorvekMaterial>(document, ENTITY_MATERIAL)->BasicMaterialAsGeneralMaterial();
+             ASSERT_NE(appearance, nullptr);
+             if (newer)
+             {
+                 EXPECT_EQ(appearance->BumpStrength(), 0.25);
+             }
+         }},
         {"a photometric light's lower hemisphere",
          10040,
          {{ENTITY_LIGHT, LightRecord}},
