@@ -8,6 +8,9 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekHelper.h"
+#include "scenegraph/CMorvekHelperArrow.h"
+#include "scenegraph/CMorvekHelperRect.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "support/FreshContainerTest.h"
 #include "support/OlderRecords.h"
@@ -336,6 +339,66 @@ ArchiveTokens MaterialRecord(uint32_t version)
     return tokens;
 }
 
+// An arrow with flag 1; from 10034 its points (the end at (0, 0, 2)), values and flag 2.
+ArchiveTokens ArrowRecord(uint32_t version)
+{
+    ArchiveTokens tokens{B(false), B(false), D(1), D(1), D(1), D(1), B(true)};
+    if (version >= 10034)
+    {
+        Append(tokens, VertexRecord(0, 0, 0));
+        Append(tokens, VertexRecord(0, 0, 2));
+        Append(tokens, {D(0.1), D(1), B(true)});
+    }
+    return tokens;
+}
+
+// A rectangle; from 10056 its vector (1, 2, 3) and values.
+ArchiveTokens RectRecord(uint32_t version)
+{
+    ArchiveTokens tokens{B(false), B(false)};
+    if (version >= 10056)
+    {
+        Append(tokens, VertexRecord(1, 2, 3));
+        Append(tokens, {D(0.5), D(0.5)});
+    }
+    Append(tokens, {D(1), D(1), D(1), D(1), B(true)});
+    return tokens;
+}
+
+// A helper of the node in slot 1: before 10030 an unsigned before the class and the shape's own record, from
+// then on the shape described; the last flag (set) from 10068.
+ArchiveTokens HelperRecord(uint32_t version, uint32_t index, const std::wstring& kind, const ArchiveTokens& shape)
+{
+    ArchiveTokens tokens{B(false), U(index)};
+    Append(tokens, IDRecord(ENTITY_TRANSFORM_NODE));
+    tokens.push_back(B(false));
+    if (version < 10030)
+    {
+        tokens.push_back(U(0));
+    }
+    tokens.push_back(S(kind));
+    if (version >= 10030)
+    {
+        Append(tokens, {B(false), U(0)});
+    }
+    Append(tokens, shape);
+    if (version >= 10068)
+    {
+        tokens.push_back(B(true));
+    }
+    return tokens;
+}
+
+// A node with an arrow and a rectangle as helpers.
+ArchiveTokens NodeWithHelpersRecord(uint32_t version)
+{
+    ArchiveTokens tokens = TransformNodeRecord(version);
+    tokens.back() = U(2);
+    Append(tokens, HelperRecord(version, 0, L"CMorvekHelperArrow", ArrowRecord(version)));
+    Append(tokens, HelperRecord(version, 1, L"CMorvekHelperRect", RectRecord(version)));
+    return tokens;
+}
+
 using RecordMaker = std::function<ArchiveTokens(uint32_t version)>;
 
 // A file of the version holding one document, whose tables hold the records made, each in slot 1, and only their
@@ -540,6 +603,40 @@ const std::vector<OlderFileCase>& Cases()
              {
                  EXPECT_EQ(appearance->BumpStrength(), 0.25);
              }
+         }},
+        {"a helper's described shape", 10030, {{ENTITY_TRANSFORM_NODE, NodeWithHelpersRecord}}, nullptr},
+        {"an arrow's points",
+         10034,
+         {{ENTITY_TRANSFORM_NODE, NodeWithHelpersRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const auto* arrow = dynamic_cast<const CMorvekHelperArrow*>(
+                 At<CMorvekSceneNode>(document, ENTITY_TRANSFORM_NODE)->Helper(0)->BasicHelper());
+             ASSERT_NE(arrow, nullptr);
+             if (newer)
+             {
+                 EXPECT_EQ(arrow->EndPoint().Z(), 2.0);
+             }
+         }},
+        {"a rectangle's vector",
+         10056,
+         {{ENTITY_TRANSFORM_NODE, NodeWithHelpersRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             const auto* rect = dynamic_cast<const CMorvekHelperRect*>(
+                 At<CMorvekSceneNode>(document, ENTITY_TRANSFORM_NODE)->Helper(1)->BasicHelper());
+             ASSERT_NE(rect, nullptr);
+             EXPECT_EQ(rect->Vector().Y() == 2.0, newer);
+         }},
+        {"a helper's last flag",
+         10068,
+         {{ENTITY_TRANSFORM_NODE, NodeWithHelpersRecord}},
+         [](CMorvekDocument& document, bool newer)
+         {
+             std::vector<CMorvekHelper*> helpers;
+             At<CMorvekSceneNode>(document, ENTITY_TRANSFORM_NODE)->ListHelpers(helpers);
+             ASSERT_EQ(helpers.size(), 2U);
+             EXPECT_EQ(helpers[1]->LastFlag(), newer);
          }},
         {"a photometric light's lower hemisphere",
          10040,
