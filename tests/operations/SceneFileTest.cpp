@@ -269,7 +269,6 @@ TEST_F(SceneFileTest, ADocumentRecordHasItsSectionsInFileOrder)
 TEST_F(SceneFileTest, EveryKindReadsBackFromAFileUnderTheRenewedUUIDs)
 {
     MakeScene();
-    const unsigned active_camera = m_a->ActiveCamera()->ID().Index();
     std::vector<CMorvekUUID> written;
     Records records;
     ArchiveTokens tokens;
@@ -286,9 +285,9 @@ TEST_F(SceneFileTest, EveryKindReadsBackFromAFileUnderTheRenewedUUIDs)
     const std::vector<CMorvekDocument*> read = ReadCopiesOf(written);
     ASSERT_EQ(std::count(read.begin(), read.end(), nullptr), 0);
     EXPECT_TRUE(SameRecords(RecordsOf(read), Renamed(records, RenewalsOf(records))));
-    for (const auto& [renewed, text] : RenewalsOf(records))
+    for (const auto& [stored, renewal] : RenewalsOf(records))
     {
-        EXPECT_NE(renewed, text) << "no UUID is kept";
+        EXPECT_NE(stored, renewal) << "no UUID is kept";
     }
 
     CMorvekDocument* a = Container()->At(Container()->ReplacedUUID(a_uuid));
@@ -303,7 +302,8 @@ TEST_F(SceneFileTest, EveryKindReadsBackFromAFileUnderTheRenewedUUIDs)
     b->ListInstancesReferencingThisDocument(instances);
     EXPECT_EQ(instances, std::vector<CMorvekDocumentInstance*>{instance});
     EXPECT_EQ(a->ActiveImage(), a->Images(1));
-    EXPECT_EQ(a->ActiveCamera(), a->Cams(active_camera));
+    ASSERT_NE(a->ActiveCamera(), nullptr);
+    EXPECT_EQ(a->ActiveCamera()->FOV(), 30.0) << "the camera made active, not the last one made";
     EXPECT_EQ(a->TableSize(ENTITY_TRANSFORM_NODE), 2U) << "the root only: the hole and the deleted node stay out";
 }
 
@@ -471,8 +471,7 @@ TEST_F(SceneFileTest, AReadStoppedAnywhereLeavesNoReadingStateBehind)
         return read;
     };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        read, [&bytes] { return std::make_unique<BinaryArchive>(BinaryArchive::ForReading(bytes)); }, tokens.size(),
-        tokens.size(), 1));
+        read, [&bytes] { return std::make_unique<BinaryArchive>(BinaryArchive::ForReading(bytes)); }, tokens.size()));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
 }
 

@@ -3,25 +3,8 @@
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"
 
-#include <algorithm>
-
 namespace Morvek::Testing
 {
-
-namespace
-{
-
-// The call to fail after call k: each one up to first_calls, then every stride-th, and the last one.
-size_t NextFailingCall(size_t k, size_t calls, size_t first_calls, size_t stride)
-{
-    if (k < first_calls || k == calls)
-    {
-        return k + 1;
-    }
-    return std::min(k + stride, calls);
-}
-
-} // namespace
 
 ArchiveTokens WrittenTokens(const RecordOperation& write)
 {
@@ -58,13 +41,13 @@ ArchiveTokens WrittenTokens(const RecordOperation& write)
 ::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ArchiveTokens& tokens)
 {
     return ReaderStopsAtEveryCall(
-        read, [&tokens] { return std::make_unique<TokenArchive>(tokens); }, tokens.size(), tokens.size(), 1);
+        read, [&tokens] { return std::make_unique<TokenArchive>(tokens); }, tokens.size());
 }
 
 ::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ReadingArchiveMaker& make_archive,
-                                                  size_t calls, size_t first_calls, size_t stride)
+                                                  size_t calls)
 {
-    for (size_t k = 1; k <= calls; k = NextFailingCall(k, calls, first_calls, stride))
+    for (size_t k = 1; k <= calls; ++k)
     {
         const std::unique_ptr<CMorvekArchiveBase> inner = make_archive();
         FailingArchive failing(*inner, k);

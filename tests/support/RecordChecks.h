@@ -34,11 +34,11 @@ ArchiveTokens WrittenTokens(const RecordOperation& write);
 // A fresh reading archive over the same data on each call.
 using ReadingArchiveMaker = std::function<std::unique_ptr<CMorvekArchiveBase>()>;
 
-// The same over any archive holding a record of calls calls: the reader must answer false, without a call after
-// the failure, when call k fails, for k from 1 to first_calls and from there on every stride-th k (always
-// including the last); with all calls passing it must answer true after exactly calls calls.
+// The same over any archive holding a record of calls calls: with call k failing, for every k from 1 to calls, the
+// reader must answer false without a call after the failure; with all calls passing it must answer true after
+// exactly calls calls.
 ::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ReadingArchiveMaker& make_archive,
-                                                  size_t calls, size_t first_calls, size_t stride);
+                                                  size_t calls);
 
 // A reader given each proper prefix of tokens (a truncated record) answers false.
 ::testing::AssertionResult ReaderRejectsEveryTruncation(const RecordOperation& read, const ArchiveTokens& tokens);
