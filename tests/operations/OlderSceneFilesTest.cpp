@@ -6,8 +6,10 @@
 #include "appearance/CMorvekMaterialGroup.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekID.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekBehavior.h"
 #include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/CMorvekHelperArrow.h"
 #include "scenegraph/CMorvekHelperRect.h"
@@ -307,12 +309,13 @@ ArchiveTokens GeneralMaterialRecord(uint32_t version)
     return tokens;
 }
 
-// What follows the present flag in the materials section: the identifier, before 10029 the appearance's class,
-// then the record. Up to 10032 the material names its group "paints"; from 10029 the appearance is described,
-// after its general approximation.
-ArchiveTokens MaterialRecord(uint32_t version)
+// What follows the present flag in the materials section for a material whose appearance is of the kind: the
+// identifier, before 10029 the kind, then the record. Up to 10032 the material names its group "paints"; from
+// 10029 the appearance is described, after its general approximation, its record left out when it is of a kind
+// the library does not know (whose description then lists no field).
+ArchiveTokens MaterialRecordOfKind(uint32_t version, const std::wstring& kind)
 {
-    const std::wstring kind = L"CMorvekGeneralMaterial";
+    const bool known = kind == L"CMorvekGeneralMaterial";
     ArchiveTokens tokens = IDRecord(ENTITY_MATERIAL);
     if (version < 10029)
     {
@@ -334,9 +337,22 @@ ArchiveTokens MaterialRecord(uint32_t version)
         Append(tokens, GeneralMaterialRecord(version));
         Append(tokens, {B(false), U(0)});
     }
-    Append(tokens, GeneralMaterialRecord(version));
+    if (version < 10029 || known)
+    {
+        Append(tokens, GeneralMaterialRecord(version));
+    }
     tokens.push_back(B(false));
     return tokens;
+}
+
+ArchiveTokens MaterialRecord(uint32_t version)
+{
+    return MaterialRecordOfKind(version, L"CMorvekGeneralMaterial");
+}
+
+ArchiveTokens UnknownMaterialRecord(uint32_t version)
+{
+    return MaterialRecordOfKind(version, L"NoSuchMaterialKind");
 }
 
 // An arrow with flag 1; from 10034 its points (the end at (0, 0, 2)), values and flag 2.
@@ -399,6 +415,19 @@ ArchiveTokens NodeWithHelpersRecord(uint32_t version)
     return tokens;
 }
 
+// A node with one behaviour of a type no factory makes: from 10030 its record is described and stepped over,
+// before that it cannot be read past.
+ArchiveTokens NodeWithUnknownBehaviourRecord(uint32_t version)
+{
+    ArchiveTokens tokens = TransformNodeRecord(version);
+    // The behaviour and helper counts.
+    tokens.resize(tokens.size() - 2);
+    Append(tokens, {U(1), U(77)});
+    Append(tokens, version < 10030 ? ArchiveTokens{U(0)} : ArchiveTokens{B(false), U(0)});
+    tokens.push_back(U(0));
+    return tokens;
+}
+
 using RecordMaker = std::function<ArchiveTokens(uint32_t version)>;
 
 // A file of the version holding one document, whose tables hold the records made, each in slot 1, and only their
@@ -440,6 +469,8 @@ struct OlderFileCase
     // Checks the document read, whose file was of the newer layout or of the one before; reading the file whole
     // is checked for every case.
     std::function<void(CMorvekDocument& document, bool newer)> check;
+    // The file of the older layout is refused instead.
+    bool olderRefused = false;
 };
 
 template <class T> T* At(const CMorvekDocument& document, enumEntityType kind)
@@ -564,6 +595,18 @@ const std::vector<OlderFileCase>& Cases()
              ASSERT_NE(appearance, nullptr);
              EXPECT_EQ(appearance->Diffuse().R(), 1.0);
          }},
+        {"a material of a kind not made",
+         10029,
+         {{ENTITY_MATERIAL, UnknownMaterialRecord}},
+         [](CMorvekDocument& document, bool)
+         {
+             // Its general approximation stands in for it.
+             const CMorvekBasicGeneralMaterial* appearance =
+                 At<CMorvekMaterial>(document, ENTITY_MATERIAL)->BasicMaterialAsGeneralMaterial();
+             ASSERT_NE(appearance, nullptr);
+             EXPECT_EQ(appearance->Diffuse().R(), 1.0);
+         },
+         true},
         {"a material's group by name",
          10033,
          {{ENTITY_MATERIAL, MaterialRecord}},
@@ -605,6 +648,16 @@ const std::vector<OlderFileCase>& Cases()
              }
          }},
         {"a helper's described shape", 10030, {{ENTITY_TRANSFORM_NODE, NodeWithHelpersRecord}}, nullptr},
+        {"a behaviour of a type not made",
+         10030,
+         {{ENTITY_TRANSFORM_NODE, NodeWithUnknownBehaviourRecord}},
+         [](CMorvekDocument& document, bool)
+         {
+             std::vector<CMorvekBehavior*> behaviours;
+             At<CMorvekSceneNode>(document, ENTITY_TRANSFORM_NODE)->ListBehaviors(behaviours, true);
+             EXPECT_TRUE(behaviours.empty());
+         },
+         true},
         {"an arrow's points",
          10034,
          {{ENTITY_TRANSFORM_NODE, NodeWithHelpersRecord}},
@@ -670,6 +723,12 @@ protected:
         Testing::TokenArchive archive(OlderFile(version, c.records));
         const bool read = Container()->ReadFromArchive(&archive);
         CMorvekDocument* document = Container()->At(Container()->ReplacedUUID(CMorvekUUID::FromText(kStored)));
+        if (c.olderRefused && version < c.threshold)
+        {
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(CMorvekID::IsReadingMvkFile());
+            return;
+        }
         ASSERT_TRUE(read);
         EXPECT_TRUE(archive.AllRead()) << archive.ReadCount() << " of " << archive.Tokens().size();
         ASSERT_NE(document, nullptr);

@@ -3,16 +3,13 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekID.h"
-#include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
-#include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "support/BinaryArchive.h"
 #include "support/BinaryArchiveFile.h"
 #include "support/CMorvekIDTestAccess.h"
 #include "support/EveryKindScene.h"
-#include "support/FailingArchive.h"
 #include "support/FreshContainerTest.h"
 #include "support/RecordChecks.h"
 #include "support/TokenArchive.h"
@@ -396,21 +393,6 @@ ArchiveTokens FreshDocumentRecordAfterUUID()
     CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
     tokens.erase(tokens.begin());
     return tokens;
-}
-
-TEST_F(SceneFileTest, FilesBefore10029NameTheClassOfEachMaterial)
-{
-    const std::wstring stored = Text(CMorvekUUID::FromText(L"0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
-    const ArchiveTokens start{
-        U(10028),        U(1), S(stored), S(stored), U(0),      S(stored),         U(ENTITY_CAMERA), U(0), S(stored),
-        U(ENTITY_IMAGE), U(2), B(true),   U(1),      S(stored), U(ENTITY_MATERIAL)};
-    ArchiveTokens unknown = start;
-    unknown.push_back(S(L"NoSuchMaterialKind"));
-    unknown.push_back(U(0));
-    TokenArchive archive(unknown);
-    EXPECT_FALSE(Container()->ReadFromArchive(&archive));
-    EXPECT_EQ(archive.ReadCount(), unknown.size()) << "the class name and the unsigned are read, then refused";
-    EXPECT_FALSE(CMorvekID::IsReadingMvkFile());
 }
 
 TEST_F(SceneFileTest, ADocumentUUIDTwiceOrNilIsRefused)
