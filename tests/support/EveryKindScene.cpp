@@ -153,6 +153,7 @@ void EveryKindScene::BuildPlacing()
         delete decal_object;
         throw std::runtime_error("the scene could not store a decal object");
     }
+    decal_object->SetParent(root);
     for (int k = 0; k < 4; ++k)
     {
         decal_object->SetCornerPoint(CMorvek3DVertex(k, 1, 0), CMorvek3DVertex(0, 0, 1), k, false, true);
@@ -160,8 +161,8 @@ void EveryKindScene::BuildPlacing()
     decal_object->SetCenterPoint(CMorvek3DVertex(1.5, 1, 0), CMorvek3DVertex(0, 1, 0), false, true);
     decal_object->SetExtent(2.5);
     // A decal object read from a file is placed whole and no longer fresh, which its helpers record: this one is
-    // given that state the same way, so that a file gives it back as it is. It has no parent yet, whose children a
-    // record read outside a file would list it among a second time, and the UUIDs it reads stay what they are.
+    // given that state the same way, so that a file gives it back as it is. Every UUID read is renewed, in a file
+    // or not: its document's is kept as it is.
     const ScopedLastReadVersion current(CMorvekDocumentsContainer::kCurrentVersion);
     CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
     TokenArchive own_record;
@@ -174,7 +175,6 @@ void EveryKindScene::BuildPlacing()
     {
         throw std::runtime_error("the scene could not read its decal object's record");
     }
-    decal_object->SetParent(root);
 }
 
 } // namespace Morvek::Testing
