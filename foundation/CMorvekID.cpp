@@ -461,6 +461,11 @@ bool CMorvekID::IsReadingMvkFile()
     return readingMvkFile;
 }
 
+std::size_t CMorvekID::ReadingIDsCount()
+{
+    return ReadingIDs().size();
+}
+
 void CMorvekID::SetEntityType(enumEntityType type)
 {
     const ValueChange change(*this);

@@ -4,6 +4,7 @@
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
@@ -104,6 +105,8 @@ public:
 private:
     friend class CMorvekEntity;
     friend class CMorvekIDCollection;
+    // Tests see how many identifiers wait in the reading registry.
+    friend class CMorvekIDTestAccess;
     class ValueChange;
 
     void SetEntityType(enumEntityType type);
@@ -124,6 +127,7 @@ private:
     void CopyValue(const CMorvekID& other);
     void JoinReadingIDsIfReading();
     void LeaveReadingIDs();
+    static std::size_t ReadingIDsCount();
 
     unsigned m_index;
     enumEntityType m_entityType;

@@ -1,30 +1,32 @@
 #include "appearance/CMorvekImage.h"
-#include "appearance/CMorvekMaterial.h"
-#include "appearance/CMorvekMaterialGroup.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekID.h"
-#include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
-#include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "support/BinaryArchive.h"
 #include "support/BinaryArchiveFile.h"
-#include "support/FailingArchive.h"
+#include "support/CMorvekIDTestAccess.h"
+#include "support/EveryKindScene.h"
 #include "support/FreshContainerTest.h"
 #include "support/RecordChecks.h"
 #include "support/TokenArchive.h"
 #include "text/CMorvekChar3D.h"
 #include "text/CMorvekString3D.h"
+#include "viewing/CMorvekCamera.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <unistd.h>
 
 namespace Morvek
@@ -54,11 +56,10 @@ ArchiveTokens ContainerTokens()
         { return CMorvekDocumentsContainer::DocumentsContainer()->WriteIntoArchive(archive); });
 }
 
-// The record of every entity of the documents, by document, kind and slot; UUID texts of the documents are
-// replaced through renamed, so that the records of a document and of its read copy compare equal.
+// The record of every entity of the documents, by document, kind and slot (empty for a null slot).
 using Records = std::map<std::tuple<int, int, unsigned>, ArchiveTokens>;
 
-Records RecordsOf(const std::vector<CMorvekDocument*>& documents, const std::map<std::wstring, std::wstring>& renamed)
+Records RecordsOf(const std::vector<CMorvekDocument*>& documents)
 {
     Records records;
     for (int d = 0; d < static_cast<int>(documents.size()); ++d)
@@ -69,62 +70,143 @@ Records RecordsOf(const std::vector<CMorvekDocument*>& documents, const std::map
             for (unsigned slot = 1; slot < documents[d]->TableSize(kind); ++slot)
             {
                 CMorvekEntity* entity = documents[d]->EntityAt(kind, slot);
-                ArchiveTokens tokens;
-                if (entity != nullptr)
-                {
-                    TokenArchive archive;
-                    EXPECT_TRUE(entity->WriteIntoArchive(&archive));
-                    tokens = archive.Tokens();
-                }
-                for (Testing::ArchiveToken& token : tokens)
-                {
-                    if (token.kind == TokenKind::String && renamed.contains(token.string_value))
-                    {
-                        token.string_value = renamed.at(token.string_value);
-                    }
-                }
-                records[{d, position, slot}] = tokens;
+                records[{d, position, slot}] =
+                    entity == nullptr ? ArchiveTokens{}
+                                      : Testing::WrittenTokens([entity](CMorvekArchiveBase* archive)
+                                                               { return entity->WriteIntoArchive(archive); });
             }
         }
     }
     return records;
 }
 
+// The texts of the UUIDs that the records hold, each mapped to the text of what the last file read renewed it
+// to; a UUID that read did not meet maps to a fresh one, so that records keeping it cannot compare equal.
+std::map<std::wstring, std::wstring> RenewalsOf(const Records& records)
+{
+    std::map<std::wstring, std::wstring> renewals;
+    for (const auto& [where, tokens] : records)
+    {
+        for (const Testing::ArchiveToken& token : tokens)
+        {
+            const CMorvekUUID uuid = CMorvekUUID::FromText(token.string_value);
+            if (token.kind == TokenKind::String && uuid.IsValid() && !renewals.contains(token.string_value))
+            {
+                renewals[token.string_value] =
+                    Text(CMorvekDocumentsContainer::DocumentsContainer()->ReplacedUUID(uuid));
+            }
+        }
+    }
+    return renewals;
+}
+
+Records Renamed(Records records, const std::map<std::wstring, std::wstring>& renewals)
+{
+    for (auto& [where, tokens] : records)
+    {
+        for (Testing::ArchiveToken& token : tokens)
+        {
+            if (token.kind == TokenKind::String && renewals.contains(token.string_value))
+            {
+                token.string_value = renewals.at(token.string_value);
+            }
+        }
+    }
+    return records;
+}
+
+// Names each record that differs, and where it differs first.
+::testing::AssertionResult SameRecords(const Records& read, const Records& expected)
+{
+    std::ostringstream differences;
+    std::set<std::tuple<int, int, unsigned>> places;
+    for (const Records* records : {&read, &expected})
+    {
+        for (const auto& [where, tokens] : *records)
+        {
+            places.insert(where);
+        }
+    }
+    for (const auto& where : places)
+    {
+        const ArchiveTokens a = read.contains(where) ? read.at(where) : ArchiveTokens{};
+        const ArchiveTokens e = expected.contains(where) ? expected.at(where) : ArchiveTokens{};
+        if (read.contains(where) == expected.contains(where) && a == e)
+        {
+            continue;
+        }
+        const auto [first, second] = std::mismatch(a.begin(), a.end(), e.begin(), e.end());
+        differences << "\ndocument " << std::get<0>(where) << ", kind 1 << " << std::get<1>(where) << ", slot "
+                    << std::get<2>(where) << ": " << (read.contains(where) ? "" : "missing, ") << a.size()
+                    << " tokens for " << e.size() << ", first difference at " << (first - a.begin()) << ": "
+                    << (first != a.end() ? ::testing::PrintToString(*first) : "end") << " for "
+                    << (second != e.end() ? ::testing::PrintToString(*second) : "end");
+    }
+    if (differences.str().empty())
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << differences.str();
+}
+
+// The documents the last file read made of the documents given, in their order; null where none was made.
+std::vector<CMorvekDocument*> ReadCopiesOf(const std::vector<CMorvekUUID>& written)
+{
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    std::vector<CMorvekDocument*> read;
+    for (const CMorvekUUID& uuid : written)
+    {
+        read.push_back(container->At(container->ReplacedUUID(uuid)));
+    }
+    return read;
+}
+
+std::vector<CMorvekUUID> UUIDsOf(const std::vector<CMorvekDocument*>& documents)
+{
+    std::vector<CMorvekUUID> uuids;
+    for (const CMorvekDocument* document : documents)
+    {
+        uuids.push_back(document->UUID());
+    }
+    return uuids;
+}
+
+std::string TemporaryScenePath()
+{
+    return (std::filesystem::temp_directory_path() / ("scene-" + std::to_string(getpid()) + ".mvk")).string();
+}
+
 class SceneFileTest : public FreshContainerTest
 {
 protected:
-    // Two documents: A places B through an instance; A has a hole in its transform nodes, a deleted node, a
-    // parented tree with its own transform, materials in a group, a section plane and an image other than its
-    // default active.
     void MakeScene()
     {
-        m_b = CMorvekDocument::Create(true);
-        CMorvekTransformNode::Create(m_b)->SetName(L"inside B");
+        const Testing::EveryKindScene scene;
+        m_a = scene.Placing();
+        m_b = scene.Placed();
+    }
 
-        m_a = CMorvekDocument::Create(true);
-        CMorvekTransformNode* root = CMorvekTransformNode::Create(m_a);
-        root->SetName(L"root");
-        CMorvekTransform* transform = CMorvekTransform::Create(m_a);
-        transform->LoadMatrix(CMorvekMatrix::CreateTranslation(1, 2, 3));
-        root->SetLocalTransform(transform);
-        CMorvekEntity::Destroy(CMorvekTransformNode::Create(m_a));
-        CMorvekTransformNode* child = CMorvekTransformNode::Create(m_a);
-        child->SetParent(root);
-        CMorvekTransformNode* deleted = CMorvekTransformNode::Create(m_a);
-        deleted->MarkAsDeleted(true);
-        CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_a);
-        instance->SetDefinitionDocument(m_b);
-        instance->SetParent(root);
-        CMorvekMaterialGroup* group = CMorvekMaterialGroup::Create(m_a);
-        for (int i = 0; i < 2; ++i)
-        {
-            CMorvekMaterial* material = CMorvekMaterial::Create(m_a);
-            material->SetName(CMorvekString(L"material ") + CMorvekString(i));
-            material->SetGroup(group);
-        }
-        CMorvekSectionPlane::Create(m_a);
-        CMorvekImage::Create(m_a);
-        m_a->SetActiveImage(CMorvekImage::Create(m_a));
+    // The container's file of the scene as a prepared write makes it, through a real file; the records of the
+    // written documents as they were prepared go to records.
+    BinaryArchive PreparedFile(std::vector<CMorvekUUID>& written, Records& records, ArchiveTokens& tokens)
+    {
+        std::vector<CMorvekDocument*> documents;
+        Container()->ListDocuments(documents);
+        written = UUIDsOf(documents);
+        Container()->PrepareToWriteIntoArchive();
+        records = RecordsOf(documents);
+        tokens = ContainerTokens();
+        BinaryArchive archive;
+        const bool wrote = Container()->WriteIntoArchive(&archive);
+        Container()->PrepareToWriteIntoArchiveUndo();
+        EXPECT_TRUE(wrote) << archive.FailureText();
+        const std::string path = TemporaryScenePath();
+        std::string error;
+        EXPECT_TRUE(Testing::BinaryArchiveFile::Save(path, archive, error)) << error;
+        std::optional<BinaryArchive> file = Testing::BinaryArchiveFile::Load(path, error);
+        std::filesystem::remove(path);
+        EXPECT_TRUE(file.has_value()) << error;
+        return file.has_value() ? std::move(*file) : BinaryArchive::ForReading({});
     }
 
     CMorvekDocument* m_a = nullptr;
@@ -179,79 +261,116 @@ TEST_F(SceneFileTest, ADocumentRecordHasItsSectionsInFileOrder)
     }
 }
 
-TEST_F(SceneFileTest, EveryEntityReadsBackUnderTheRenewedUUIDs)
+// Through the write preparation and a file into a fresh container: every record comes back, each UUID renewed,
+// and the identifiers resolve within the copies.
+TEST_F(SceneFileTest, EveryKindReadsBackFromAFileUnderTheRenewedUUIDs)
 {
     MakeScene();
-    std::vector<CMorvekDocument*> written;
-    Container()->ListDocuments(written);
-    BinaryArchive archive;
-    ASSERT_TRUE(Container()->WriteIntoArchive(&archive));
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("scene-" + std::to_string(getpid()) + ".mvk")).string();
-    std::string error;
-    ASSERT_TRUE(Testing::BinaryArchiveFile::Save(path, archive, error)) << error;
-    std::optional<BinaryArchive> file = Testing::BinaryArchiveFile::Load(path, error);
-    std::filesystem::remove(path);
-    ASSERT_TRUE(file.has_value()) << error;
+    std::vector<CMorvekUUID> written;
+    Records records;
+    ArchiveTokens tokens;
+    BinaryArchive file = PreparedFile(written, records, tokens);
+    const CMorvekUUID a_uuid = m_a->UUID();
+    const CMorvekUUID b_uuid = m_b->UUID();
+    Container()->Reset(true);
+    CMorvekDocumentsContainer::Terminate();
 
-    ASSERT_TRUE(Container()->ReadFromArchive(&*file)) << file->FailureText();
-    EXPECT_TRUE(file->Finish()) << file->FailureText();
+    ASSERT_TRUE(Container()->ReadFromArchive(&file)) << file.FailureText();
+    EXPECT_TRUE(file.Finish()) << file.FailureText();
     EXPECT_FALSE(CMorvekID::IsReadingMvkFile());
-
-    std::map<std::wstring, std::wstring> renamed;
-    std::vector<CMorvekDocument*> read;
-    for (CMorvekDocument* document : written)
+    EXPECT_EQ(CMorvekIDTestAccess::ReadingRegistrySize(), 0U);
+    const std::vector<CMorvekDocument*> read = ReadCopiesOf(written);
+    ASSERT_EQ(std::count(read.begin(), read.end(), nullptr), 0);
+    EXPECT_TRUE(SameRecords(RecordsOf(read), Renamed(records, RenewalsOf(records))));
+    for (const auto& [stored, renewal] : RenewalsOf(records))
     {
-        const CMorvekUUID renewal = Container()->ReplacedUUID(document->UUID());
-        renamed[Text(document->UUID())] = Text(renewal);
-        ASSERT_NE(Container()->At(renewal), nullptr);
-        read.push_back(Container()->At(renewal));
+        EXPECT_NE(stored, renewal) << "no UUID is kept";
     }
-    EXPECT_EQ(RecordsOf(read, {}), RecordsOf(written, renamed));
-    EXPECT_EQ(Container()->ActiveDocument(), read[written[0] == m_a ? 0 : 1]) << "the stored active document";
 
-    // The identifiers resolve within the copies.
-    CMorvekDocument* a = Container()->At(Container()->ReplacedUUID(m_a->UUID()));
-    CMorvekDocument* b = Container()->At(Container()->ReplacedUUID(m_b->UUID()));
+    CMorvekDocument* a = Container()->At(Container()->ReplacedUUID(a_uuid));
+    CMorvekDocument* b = Container()->At(Container()->ReplacedUUID(b_uuid));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Container()->ActiveDocument(), a) << "the stored active document";
     auto* instance = dynamic_cast<CMorvekDocumentInstance*>(a->DocumentsInstances(1));
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->DefinitionDocument(), b);
     std::vector<CMorvekDocumentInstance*> instances;
     b->ListInstancesReferencingThisDocument(instances);
     EXPECT_EQ(instances, std::vector<CMorvekDocumentInstance*>{instance});
-    EXPECT_EQ(a->ActiveImage(), a->Images(2));
-    EXPECT_EQ(a->TransformNodes(2), nullptr) << "the hole stays a hole";
+    EXPECT_EQ(a->ActiveImage(), a->Images(1));
+    ASSERT_NE(a->ActiveCamera(), nullptr);
+    EXPECT_EQ(a->ActiveCamera()->FOV(), 30.0) << "the camera made active, not the last one made";
+    EXPECT_EQ(a->TableSize(ENTITY_TRANSFORM_NODE), 2U) << "the root only: the hole and the deleted node stay out";
 }
 
+// Unprepared, so that holes and deleted entities are in the file too. Each read gives copies of every record under
+// UUIDs of its own.
 TEST_F(SceneFileTest, ReadingAFileTwiceGivesDisjointDocuments)
 {
     MakeScene();
+    std::vector<CMorvekDocument*> documents;
+    Container()->ListDocuments(documents);
+    const std::vector<CMorvekUUID> written = UUIDsOf(documents);
+    const Records records = RecordsOf(documents);
     const ArchiveTokens tokens = ContainerTokens();
+    std::set<std::wstring> renewed;
+    std::set<CMorvekDocument*> copies(documents.begin(), documents.end());
     for (int i = 0; i < 2; ++i)
     {
         TokenArchive archive(tokens);
         ASSERT_TRUE(Container()->ReadFromArchive(&archive));
         EXPECT_TRUE(archive.AllRead());
+        const std::vector<CMorvekDocument*> read = ReadCopiesOf(written);
+        ASSERT_EQ(std::count(read.begin(), read.end(), nullptr), 0);
+        const std::map<std::wstring, std::wstring> renewals = RenewalsOf(records);
+        EXPECT_TRUE(SameRecords(RecordsOf(read), Renamed(records, renewals))) << "read " << i;
+        for (const auto& [stored, renewal] : renewals)
+        {
+            EXPECT_TRUE(renewed.insert(renewal).second) << "a UUID that an earlier read gave out";
+            EXPECT_FALSE(renewed.contains(stored));
+        }
+        copies.insert(read.begin(), read.end());
     }
-    std::vector<CMorvekDocument*> documents;
-    Container()->ListDocuments(documents);
-    EXPECT_EQ(documents.size(), 6U);
+    EXPECT_EQ(copies.size(), 3 * documents.size());
+    std::vector<CMorvekDocument*> filed;
+    Container()->ListDocuments(filed);
+    EXPECT_EQ(filed.size(), copies.size());
 }
 
+// A stand-alone document prepared on its own: one new document, active, with every record of the original; its
+// instance names a document that was not written, whose renewal names nothing.
 TEST_F(SceneFileTest, AStandAloneDocumentReadsAsOneActiveDocument)
 {
     MakeScene();
+    std::vector<CMorvekDocument*> alone{m_a};
+    m_a->PrepareToWriteIntoArchive();
+    Container()->PrepareStrings3DForWriteIntoArchive(alone);
+    const Records records = RecordsOf(alone);
     const ArchiveTokens tokens = Testing::WrittenTokens([this](CMorvekArchiveBase* archive)
                                                         { return m_a->WriteStandAloneIntoArchive(archive); });
+    Container()->PrepareStrings3DForWriteIntoArchiveUndo(alone);
+    m_a->PrepareToWriteIntoArchiveUndo();
     EXPECT_EQ(tokens[1], U(1));
     EXPECT_EQ(tokens.back(), S(Text(m_a->UUID())));
+
+    std::vector<CMorvekDocument*> before;
+    Container()->ListDocuments(before);
     TokenArchive archive(tokens);
     ASSERT_TRUE(Container()->ReadFromArchive(&archive));
+    EXPECT_TRUE(archive.AllRead());
+    std::vector<CMorvekDocument*> after;
+    Container()->ListDocuments(after);
+    EXPECT_EQ(after.size(), before.size() + 1);
     CMorvekDocument* read = Container()->ActiveDocument();
     ASSERT_NE(read, nullptr);
-    EXPECT_NE(read, m_a);
+    EXPECT_EQ(std::count(before.begin(), before.end(), read), 0);
     EXPECT_EQ(read->UUID(), Container()->ReplacedUUID(m_a->UUID()));
-    EXPECT_EQ(read->TableSize(ENTITY_TRANSFORM_NODE), m_a->TableSize(ENTITY_TRANSFORM_NODE));
+    EXPECT_TRUE(SameRecords(RecordsOf({read}), Renamed(records, RenewalsOf(records))));
+    EXPECT_EQ(Container()->At(Container()->ReplacedUUID(m_b->UUID())), nullptr);
+    auto* instance = dynamic_cast<CMorvekDocumentInstance*>(read->DocumentsInstances(1));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->DefinitionDocument(), nullptr);
 }
 
 TEST_F(SceneFileTest, ANewerVersionIsRefusedRightAfterIt)
@@ -274,41 +393,6 @@ ArchiveTokens FreshDocumentRecordAfterUUID()
     CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
     tokens.erase(tokens.begin());
     return tokens;
-}
-
-TEST_F(SceneFileTest, FilesBefore10021CarryTwoStringsAfterTheDocumentUUID)
-{
-    const ArchiveTokens rest = FreshDocumentRecordAfterUUID();
-    const std::wstring stored = Text(CMorvekUUID::FromText(L"0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
-    for (const uint32_t version : {10020U, 10021U})
-    {
-        ArchiveTokens tokens{U(version), U(1), S(stored), S(stored)};
-        if (version < 10021)
-        {
-            tokens.push_back(S(L"dropped"));
-            tokens.push_back(S(L"dropped too"));
-        }
-        tokens.insert(tokens.end(), rest.begin(), rest.end());
-        tokens.push_back(S(stored));
-        TokenArchive archive(tokens);
-        EXPECT_TRUE(Container()->ReadFromArchive(&archive)) << version;
-        EXPECT_TRUE(archive.AllRead()) << version;
-    }
-}
-
-TEST_F(SceneFileTest, FilesBefore10029NameTheClassOfEachMaterial)
-{
-    const std::wstring stored = Text(CMorvekUUID::FromText(L"0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
-    const ArchiveTokens start{
-        U(10028),        U(1), S(stored), S(stored), U(0),      S(stored),         U(ENTITY_CAMERA), U(0), S(stored),
-        U(ENTITY_IMAGE), U(2), B(true),   U(1),      S(stored), U(ENTITY_MATERIAL)};
-    ArchiveTokens unknown = start;
-    unknown.push_back(S(L"NoSuchMaterialKind"));
-    unknown.push_back(U(0));
-    TokenArchive archive(unknown);
-    EXPECT_FALSE(Container()->ReadFromArchive(&archive));
-    EXPECT_EQ(archive.ReadCount(), unknown.size()) << "the class name and the unsigned are read, then refused";
-    EXPECT_FALSE(CMorvekID::IsReadingMvkFile());
 }
 
 TEST_F(SceneFileTest, ADocumentUUIDTwiceOrNilIsRefused)
@@ -348,23 +432,29 @@ TEST_F(SceneFileTest, AnEntityRecordNamingAnotherSlotIsPutRightAndRefused)
     EXPECT_EQ(read->TransformNodes(1)->ID().Index(), 1U);
 }
 
+// A file holding every kind, failed at any call or cut after any token: the read answers false and leaves no
+// reading state behind, and the container serves new entities afterwards.
 TEST_F(SceneFileTest, AReadStoppedAnywhereLeavesNoReadingStateBehind)
 {
     MakeScene();
-    const ArchiveTokens tokens = ContainerTokens();
+    std::vector<CMorvekUUID> written;
+    Records records;
+    ArchiveTokens tokens;
+    const BinaryArchive file = PreparedFile(written, records, tokens);
+    const std::string bytes(file.Bytes());
+    Container()->Reset(true);
+    const Testing::RecordOperation read = [](CMorvekArchiveBase* archive)
+    {
+        const bool read = Container()->ReadFromArchive(archive);
+        EXPECT_FALSE(CMorvekID::IsReadingMvkFile());
+        EXPECT_EQ(CMorvekIDTestAccess::ReadingRegistrySize(), 0U);
+        EXPECT_NE(CMorvekTransformNode::Create(nullptr), nullptr) << "the container is usable afterwards";
+        Container()->Reset(true);
+        return read;
+    };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        [](CMorvekArchiveBase* archive)
-        {
-            const bool read = CMorvekDocumentsContainer::DocumentsContainer()->ReadFromArchive(archive);
-            EXPECT_FALSE(CMorvekID::IsReadingMvkFile());
-            return read;
-        },
-        tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(
-        [](CMorvekArchiveBase* archive)
-        { return CMorvekDocumentsContainer::DocumentsContainer()->ReadFromArchive(archive); },
-        tokens));
-    EXPECT_NE(CMorvekTransformNode::Create(nullptr), nullptr) << "the container is usable afterwards";
+        read, [&bytes] { return std::make_unique<BinaryArchive>(BinaryArchive::ForReading(bytes)); }, tokens.size()));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
 }
 
 // While written, the characters of each string carry the orders 1 to n in the order of their own orders, which

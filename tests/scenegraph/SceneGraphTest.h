@@ -8,6 +8,7 @@
 #include "scenegraph/CMorvekTransformNode.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/FreshContainerTest.h"
+#include "support/OlderRecords.h"
 #include "support/RecordChecks.h"
 
 #include <gtest/gtest.h>
@@ -141,47 +142,11 @@ protected:
                                                       CMorvekSceneNode::enumNodeType type, const CMorvekMatrix& pivot,
                                                       bool fixed, bool hasNonRenderableGeometry)
     {
-        using Testing::B;
-        using Testing::S;
-        using Testing::U;
-        Testing::ArchiveTokens tokens{B(fixed), B(false)};
-        if (version >= 10022)
-        {
-            Append(tokens, {S(std::wstring(name)), B(false)});
-        }
-        Append(tokens,
-               {U(id.Index()), S(id.DocumentUUID().ToText()), U(static_cast<uint32_t>(id.EntityType())), B(false)});
-        if (version < 10022)
-        {
-            tokens.push_back(S(std::wstring(name)));
-        }
-        Append(tokens, NullIDRecord());
-        Append(tokens, NullIDRecord());
-        Append(tokens, {U(0), U(static_cast<uint32_t>(type))});
-        if (version > 10000)
-        {
-            for (int k = 0; k < 16; ++k)
-            {
-                tokens.push_back(Testing::D(pivot.M(k)));
-            }
-        }
-        if (version >= 10031)
-        {
-            tokens.push_back(B(hasNonRenderableGeometry));
-        }
-        if (version >= 10012)
-        {
-            tokens.push_back(B(false));
-        }
-        if (version >= 10016)
-        {
-            tokens.push_back(U(0));
-        }
-        if (version >= 10026)
-        {
-            tokens.push_back(U(0));
-        }
-        return tokens;
+        return Testing::NodeRecordOfVersion(version,
+                                            {Testing::U(id.Index()), Testing::S(id.DocumentUUID().ToText()),
+                                             Testing::U(static_cast<uint32_t>(id.EntityType()))},
+                                            std::wstring(name), static_cast<uint32_t>(type), pivot, fixed,
+                                            hasNonRenderableGeometry);
     }
 
     CMorvekDocument* m_document = nullptr;

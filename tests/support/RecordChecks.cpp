@@ -40,10 +40,17 @@ ArchiveTokens WrittenTokens(const RecordOperation& write)
 
 ::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ArchiveTokens& tokens)
 {
-    for (size_t k = 1; k <= tokens.size(); ++k)
+    return ReaderStopsAtEveryCall(
+        read, [&tokens] { return std::make_unique<TokenArchive>(tokens); }, tokens.size());
+}
+
+::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ReadingArchiveMaker& make_archive,
+                                                  size_t calls)
+{
+    for (size_t k = 1; k <= calls; ++k)
     {
-        TokenArchive inner(tokens);
-        FailingArchive failing(inner, k);
+        const std::unique_ptr<CMorvekArchiveBase> inner = make_archive();
+        FailingArchive failing(*inner, k);
         if (read(&failing))
         {
             return ::testing::AssertionFailure() << "the reader answered true after call " << k << " failed";
@@ -54,11 +61,12 @@ ArchiveTokens WrittenTokens(const RecordOperation& write)
                    << "the reader made " << failing.CallsAfterFailure() << " calls after call " << k << " failed";
         }
     }
-    TokenArchive whole(tokens);
-    if (!read(&whole) || !whole.AllRead())
+    const std::unique_ptr<CMorvekArchiveBase> inner = make_archive();
+    FailingArchive whole(*inner, calls + 1);
+    if (!read(&whole) || whole.CallCount() != calls)
     {
-        return ::testing::AssertionFailure() << "the reader did not read the whole record: " << whole.ReadCount()
-                                             << " of " << tokens.size() << " tokens";
+        return ::testing::AssertionFailure()
+               << "the reader did not read the whole record: " << whole.CallCount() << " of " << calls << " calls";
     }
     return ::testing::AssertionSuccess();
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace Morvek
 {
@@ -28,6 +30,15 @@ ArchiveTokens WrittenTokens(const RecordOperation& write);
 // must answer false and make no call after the failure. With all calls passing it must answer true and read
 // every token.
 ::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ArchiveTokens& tokens);
+
+// A fresh reading archive over the same data on each call.
+using ReadingArchiveMaker = std::function<std::unique_ptr<CMorvekArchiveBase>()>;
+
+// The same over any archive holding a record of calls calls: with call k failing, for every k from 1 to calls, the
+// reader must answer false without a call after the failure; with all calls passing it must answer true after
+// exactly calls calls.
+::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ReadingArchiveMaker& make_archive,
+                                                  size_t calls);
 
 // A reader given each proper prefix of tokens (a truncated record) answers false.
 ::testing::AssertionResult ReaderRejectsEveryTruncation(const RecordOperation& read, const ArchiveTokens& tokens);
