@@ -9,6 +9,7 @@
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekBehavior.h"
 #include "scenegraph/CMorvekNodePath.h"
+#include "scenegraph/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -300,8 +301,9 @@ private:
         CMorvekID id;
         CMorvekSceneNode* child = nullptr;
     };
-    // Node-stable, so that each entry keeps its mark and its registration with its child.
-    using ChildList = std::list<ChildEntry>;
+    // Node-stable, so that each entry keeps its mark and its registration with its child; pooled, so that the
+    // entries of a list built in one go are walked in memory order.
+    using ChildList = std::list<ChildEntry, PooledAllocator<ChildEntry>>;
 
     // The nearest points found so far by a distance search.
     struct Nearest
