@@ -342,8 +342,8 @@ private:
 
     // One node's part of CreateTreeCopy: the copy of this node under parent.
     CMorvekSceneNode* CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent);
-    // Called after each node's own boxes, boxes[first..], are listed and moved into the frame of the walk's top
-    // node; it may take them out of boxes.
+    // Called after the own boxes of each node that has any, boxes[first..], are listed and moved into the frame of
+    // the walk's top node; it may take them out of boxes.
     using ListedBoxes = std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>;
     // The walks behind the public operations, continuing the walk in progress.
     void ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk,
