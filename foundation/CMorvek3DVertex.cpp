@@ -15,21 +15,6 @@ constexpr double kShortestNormalizable = 1e-9;
 // The largest double below 10^9: one rescale step of a vector too short to normalize.
 constexpr double kShortVectorRescale = 999999999.9999999;
 constexpr int kMostRescales = 10;
-constexpr double kWZeroTolerance = 1e-9;
-
-// The point transformed by the matrix, divided by |w|; a w within the tolerance of 0 counts as 1.
-CMorvekPoint3 TransformPoint(const CMorvekXform& xform, const CMorvekPoint3& point)
-{
-    double w = 0.0;
-    const CMorvekPoint3 result = xform.MultiplyPoint(point, w);
-    if (w > -kWZeroTolerance && w < kWZeroTolerance)
-    {
-        w = 1.0;
-    }
-    w = std::fabs(w);
-    return {result.x / w, result.y / w, result.z / w};
-}
-
 } // namespace
 
 CMorvek3DVertex::CMorvek3DVertex() : CMorvek3DVertex(CMorvekPoint3{0.0, 0.0, 0.0}) {}
@@ -122,7 +107,7 @@ void CMorvek3DVertex::ModifyByTransform(const CMorvekMatrix& matrix)
     {
         return;
     }
-    m_point = TransformPoint(matrix.Xform(), m_point);
+    m_point = matrix.Xform().TransformPoint(m_point);
 }
 
 void CMorvek3DVertex::ModifyByTransformAsVector(const CMorvekMatrix& matrix)
@@ -130,7 +115,7 @@ void CMorvek3DVertex::ModifyByTransformAsVector(const CMorvekMatrix& matrix)
     if (!matrix.IsIdentity())
     {
         const CMorvekXform& xform = matrix.Xform();
-        m_point = TransformPoint(xform, m_point) - TransformPoint(xform, CMorvekPoint3{0.0, 0.0, 0.0});
+        m_point = xform.TransformPoint(m_point) - xform.TransformPoint(CMorvekPoint3{0.0, 0.0, 0.0});
     }
     Normalize();
 }

@@ -63,39 +63,39 @@ void CMorvekBoundingBox::SetEmpty()
     m_max.SetXYZ(kEmptyMaximum, kEmptyMaximum, kEmptyMaximum);
 }
 
-void CMorvekBoundingBox::IncludeInMin(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludeInMin(const CMorvekPoint3& point)
 {
-    if (point.X() < m_min.X())
+    if (point.x < m_min.X())
     {
-        m_min.SetX(point.X());
+        m_min.SetX(point.x);
     }
-    if (point.Y() < m_min.Y())
+    if (point.y < m_min.Y())
     {
-        m_min.SetY(point.Y());
+        m_min.SetY(point.y);
     }
-    if (point.Z() < m_min.Z())
+    if (point.z < m_min.Z())
     {
-        m_min.SetZ(point.Z());
+        m_min.SetZ(point.z);
     }
 }
 
-void CMorvekBoundingBox::IncludeInMax(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludeInMax(const CMorvekPoint3& point)
 {
-    if (point.X() > m_max.X())
+    if (point.x > m_max.X())
     {
-        m_max.SetX(point.X());
+        m_max.SetX(point.x);
     }
-    if (point.Y() > m_max.Y())
+    if (point.y > m_max.Y())
     {
-        m_max.SetY(point.Y());
+        m_max.SetY(point.y);
     }
-    if (point.Z() > m_max.Z())
+    if (point.z > m_max.Z())
     {
-        m_max.SetZ(point.Z());
+        m_max.SetZ(point.z);
     }
 }
 
-void CMorvekBoundingBox::IncludePoint(const CMorvek3DVertex& point)
+void CMorvekBoundingBox::IncludePoint(const CMorvekPoint3& point)
 {
     IncludeInMin(point);
     IncludeInMax(point);
@@ -107,8 +107,8 @@ void CMorvekBoundingBox::Include(const CMorvekBoundingBox& other)
     {
         return;
     }
-    IncludeInMin(other.m_min);
-    IncludeInMax(other.m_max);
+    IncludeInMin(other.m_min.Point());
+    IncludeInMax(other.m_max.Point());
     RecomputeCorners();
 }
 
@@ -140,11 +140,13 @@ double CMorvekBoundingBox::Radius() const
 
 void CMorvekBoundingBox::ModifyByTransform(const CMorvekMatrix& matrix)
 {
-    for (CMorvekPoint3& corner : m_corners)
+    // The corners are moved as plain points, as a vertex would move them, without a vertex object each.
+    if (!matrix.IsIdentity())
     {
-        CMorvek3DVertex moved = VertexOf(corner);
-        moved.ModifyByTransform(matrix);
-        corner = moved.Point();
+        for (CMorvekPoint3& corner : m_corners)
+        {
+            corner = matrix.Xform().TransformPoint(corner);
+        }
     }
     RecomputeMinAndMax();
 }
@@ -256,7 +258,7 @@ void CMorvekBoundingBox::RecomputeMinAndMax()
     SetEmpty();
     for (const CMorvekPoint3& corner : m_corners)
     {
-        IncludePoint(VertexOf(corner));
+        IncludePoint(corner);
     }
 }
 

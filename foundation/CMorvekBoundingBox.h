@@ -90,9 +90,9 @@ public:
 private:
     void SetEmpty();
     // Widen the minimum, the maximum or both by one point; strict comparisons keep NaN out.
-    void IncludeInMin(const CMorvek3DVertex& point);
-    void IncludeInMax(const CMorvek3DVertex& point);
-    void IncludePoint(const CMorvek3DVertex& point);
+    void IncludeInMin(const CMorvekPoint3& point);
+    void IncludeInMax(const CMorvekPoint3& point);
+    void IncludePoint(const CMorvekPoint3& point);
     void RecomputeMinAndMax();
     void RecomputeCorners();
 

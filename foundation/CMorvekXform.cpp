@@ -282,4 +282,17 @@ CMorvekPoint3 CMorvekXform::MultiplyPoint(const CMorvekPoint3& point, double& w)
             m[2][0] * point.x + m[2][1] * point.y + m[2][2] * point.z + m[2][3]};
 }
 
+CMorvekPoint3 CMorvekXform::TransformPoint(const CMorvekPoint3& point) const
+{
+    constexpr double kWZeroTolerance = 1e-9;
+    double w = 0.0;
+    const CMorvekPoint3 result = MultiplyPoint(point, w);
+    if (w > -kWZeroTolerance && w < kWZeroTolerance)
+    {
+        w = 1.0;
+    }
+    w = std::fabs(w);
+    return {result.x / w, result.y / w, result.z / w};
+}
+
 } // namespace Morvek

@@ -45,6 +45,8 @@ public:
 
     // The point transformed with its homogeneous coordinate 1, without any division; w receives the fourth row.
     CMorvekPoint3 MultiplyPoint(const CMorvekPoint3& point, double& w) const;
+    // The point transformed with its homogeneous coordinate 1 and divided by |w|; a w within 1e-9 of 0 counts as 1.
+    CMorvekPoint3 TransformPoint(const CMorvekPoint3& point) const;
 
     double m[4][4];
 };

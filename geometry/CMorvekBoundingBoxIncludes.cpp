@@ -46,8 +46,8 @@ void CMorvekBoundingBox::Include(CMorvekGeometry* geometry)
                 low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
                 high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z};
             });
-        IncludeInMin(CMorvek3DVertex(low.x, low.y, low.z));
-        IncludeInMax(CMorvek3DVertex(high.x, high.y, high.z));
+        IncludeInMin(CMorvekPoint3{low.x, low.y, low.z});
+        IncludeInMax(CMorvekPoint3{high.x, high.y, high.z});
     }
     else
     {
@@ -55,7 +55,7 @@ void CMorvekBoundingBox::Include(CMorvekGeometry* geometry)
             [&](std::uint64_t index)
             {
                 // A copy: a storage may hand out one shared scratch vertex.
-                const CMorvek3DVertex point = *vertices->At(index);
+                const CMorvekPoint3 point = vertices->At(index)->Point();
                 IncludePoint(point);
             });
     }
@@ -77,7 +77,7 @@ void CMorvekBoundingBox::Include(CMorvekTextureCoordinatesTable* table, std::vec
         if (index < count)
         {
             const CMorvekTextureCoordinate uv = *table->At(index);
-            IncludePoint(CMorvek3DVertex(uv.U(), uv.V(), 1.0));
+            IncludePoint(CMorvekPoint3{uv.U(), uv.V(), 1.0});
         }
     };
     if (indices != nullptr)

@@ -362,7 +362,8 @@ void CMorvekBoundingBox::Include(CMorvekBSpline* spline)
     const std::uint64_t count = spline->ControlPointsCount();
     for (std::uint64_t k = 0; k < count; ++k)
     {
-        IncludePoint(spline->ControlPointAt(k)->Point());
+        const CMorvek3DVertex& control = spline->ControlPointAt(k)->Point();
+        IncludePoint(control.Point());
     }
     RecomputeCorners();
 }

@@ -346,7 +346,7 @@ void CMorvekBoundingBox::Include(CMorvekCamera* camera)
     {
         return;
     }
-    IncludePoint(camera->Position());
+    IncludePoint(camera->Position().Point());
     RecomputeCorners();
 }
 
