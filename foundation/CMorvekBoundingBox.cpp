@@ -151,11 +151,13 @@ double CMorvekBoundingBox::Radius() const
 
 void CMorvekBoundingBox::ModifyByTransform(const CMorvekMatrix& matrix)
 {
-    for (CMorvekPoint3& corner : m_corners)
+    // The corners are moved as plain points, as a vertex would move them, without a vertex object each.
+    if (!matrix.IsIdentity())
     {
-        CMorvek3DVertex moved = VertexOf(corner);
-        moved.ModifyByTransform(matrix);
-        corner = moved.Point();
+        for (CMorvekPoint3& corner : m_corners)
+        {
+            corner = matrix.Xform().TransformPoint(corner);
+        }
     }
     RecomputeMinAndMax();
 }

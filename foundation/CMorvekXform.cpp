@@ -64,16 +64,7 @@ CMorvekPoint3 PerpendicularUnit(const CMorvekPoint3& unit)
 
 } // namespace
 
-CMorvekXform::CMorvekXform()
-{
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-        {
-            m[row][column] = row == column ? 1.0 : 0.0;
-        }
-    }
-}
+CMorvekXform::CMorvekXform() : m{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
 
 bool CMorvekXform::IsIdentity(double tolerance) const
 {

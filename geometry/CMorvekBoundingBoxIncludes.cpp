@@ -46,8 +46,8 @@ void CMorvekBoundingBox::Include(CMorvekGeometry* geometry)
                 low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
                 high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z};
             });
-        IncludeInMin({low.x, low.y, low.z});
-        IncludeInMax({high.x, high.y, high.z});
+        IncludeInMin(CMorvekPoint3{low.x, low.y, low.z});
+        IncludeInMax(CMorvekPoint3{high.x, high.y, high.z});
     }
     else
     {
@@ -77,7 +77,7 @@ void CMorvekBoundingBox::Include(CMorvekTextureCoordinatesTable* table, std::vec
         if (index < count)
         {
             const CMorvekTextureCoordinate uv = *table->At(index);
-            IncludePoint({uv.U(), uv.V(), 1.0});
+            IncludePoint(CMorvekPoint3{uv.U(), uv.V(), 1.0});
         }
     };
     if (indices != nullptr)

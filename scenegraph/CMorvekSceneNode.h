@@ -9,6 +9,7 @@
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekBehavior.h"
 #include "scenegraph/CMorvekNodePath.h"
+#include "scenegraph/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -300,8 +301,9 @@ private:
         CMorvekID id;
         CMorvekSceneNode* child = nullptr;
     };
-    // Node-stable, so that each entry keeps its mark and its registration with its child.
-    using ChildList = std::list<ChildEntry>;
+    // Node-stable, so that each entry keeps its mark and its registration with its child; pooled, so that the
+    // entries of a list built in one go are walked in memory order.
+    using ChildList = std::list<ChildEntry, PooledAllocator<ChildEntry>>;
 
     // The nearest points found so far by a distance search.
     struct Nearest
@@ -340,8 +342,8 @@ private:
 
     // One node's part of CreateTreeCopy: the copy of this node under parent.
     CMorvekSceneNode* CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent);
-    // Called after each node's own boxes, boxes[first..], are listed and moved into the frame of the walk's top
-    // node; it may take them out of boxes.
+    // Called after the own boxes of each node that has any, boxes[first..], are listed and moved into the frame of
+    // the walk's top node; it may take them out of boxes.
     using ListedBoxes = std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>;
     // The walks behind the public operations, continuing the walk in progress.
     void ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk,

@@ -27,34 +27,63 @@ constexpr double kNothingFound = 1.79769313e308;
 void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
                                                SceneWalk& walk, const ListedBoxes& listed)
 {
-    // Each node's own boxes are moved once, by the product of the local transforms between this node's frame and
-    // the node's; this node's own transform is not part of it.
+    // Each node's own boxes are listed when the node is reached, moved at once by the product of the local
+    // transforms between this node's frame and the node's (this node's own transform is not part of it), and held
+    // until its subtree's boxes are listed. A node without own content then needs nothing after its children, so
+    // that a chain of such nodes is walked in constant room.
+    struct Placed
+    {
+        CMorvekMatrix placement;
+        // Where the node's own boxes begin among those held.
+        std::size_t ownFirst;
+    };
+    ScratchVector<CMorvekBoundingBox> own_room;
+    std::vector<CMorvekBoundingBox>& own = *own_room;
     WalkSubtree(
-        walk, this, nullptr, CMorvekMatrix(),
-        [](CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekMatrix& placement)
+        walk, this, nullptr, Placed{CMorvekMatrix(), 0},
+        [&](CMorvekSceneNode* node, CMorvekSceneNode* parent, Placed& placed)
         {
-            if (parent == nullptr)
+            if (parent != nullptr)
             {
-                return WalkStep::Descend;
-            }
-            if (node->IsDeleted() || node->IsHidden())
-            {
-                return WalkStep::Skip;
-            }
-            ApplyLocalTransform(placement, node);
-            return WalkStep::Descend;
-        },
-        [&](CMorvekSceneNode* node, CMorvekMatrix& placement, CMorvekMatrix*)
-        {
-            const std::size_t first = boxes.size();
-            node->ListOwnBoundingBoxes(boxes, excludeKinds, walk);
-            if (!placement.IsIdentity())
-            {
-                for (std::size_t k = first; k < boxes.size(); ++k)
+                if (node->IsDeleted() || node->IsHidden())
                 {
-                    boxes[k].ModifyByTransform(placement);
+                    return WalkStep::Skip;
+                }
+                ApplyLocalTransform(placed.placement, node);
+            }
+            // Without children entries nothing comes below the node: its own boxes go straight to the answer.
+            const bool last = node->m_children.empty();
+            std::vector<CMorvekBoundingBox>& into = last ? boxes : own;
+            const std::size_t first = into.size();
+            node->ListOwnBoundingBoxes(into, excludeKinds, walk);
+            if (into.size() == first)
+            {
+                return WalkStep::DescendNoLeave;
+            }
+            if (!placed.placement.IsIdentity())
+            {
+                for (std::size_t k = first; k < into.size(); ++k)
+                {
+                    into[k].ModifyByTransform(placed.placement);
                 }
             }
+            if (last)
+            {
+                if (listed)
+                {
+                    listed(boxes, first);
+                }
+                return WalkStep::DescendNoLeave;
+            }
+            placed.ownFirst = first;
+            return WalkStep::Descend;
+        },
+        [&](CMorvekSceneNode*, Placed& placed, Placed*)
+        {
+            const std::size_t first = boxes.size();
+            const auto own_first = own.begin() + static_cast<std::ptrdiff_t>(placed.ownFirst);
+            boxes.insert(boxes.end(), own_first, own.end());
+            own.erase(own_first, own.end());
             if (listed)
             {
                 listed(boxes, first);

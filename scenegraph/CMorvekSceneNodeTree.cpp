@@ -70,7 +70,7 @@ CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
     {
         return m_parentID;
     }
-    if (CMorvekSceneNode* old_parent = AsSceneNode(m_parentID.Entity()))
+    if (CMorvekSceneNode* old_parent = SceneNodeOf(m_parentID))
     {
         old_parent->RemoveChild(this);
     }
@@ -95,7 +95,7 @@ bool CMorvekSceneNode::MayHaveDescendants() const
 
 CMorvekSceneNode* CMorvekSceneNode::Parent(bool throughInstances) const
 {
-    if (CMorvekSceneNode* parent = AsSceneNode(m_parentID.Entity()))
+    if (CMorvekSceneNode* parent = SceneNodeOf(m_parentID))
     {
         return parent;
     }
@@ -114,7 +114,7 @@ CMorvekSceneNode* CMorvekSceneNode::ChildOf(ChildList::iterator entry, bool& tra
     {
         return entry->child;
     }
-    CMorvekSceneNode* child = AsSceneNode(entry->id.Entity());
+    CMorvekSceneNode* child = SceneNodeOf(entry->id);
     if (child != nullptr && child->m_listedBy == nullptr && child->m_parentID.Entity() == this)
     {
         entry->child = child;

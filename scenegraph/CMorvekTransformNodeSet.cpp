@@ -31,7 +31,7 @@ void CMorvekTransform::ListSceneNodesReferencingThisTransform(std::vector<CMorve
 {
     for (const CMorvekID* id : m_referencingNodes.Entries())
     {
-        CMorvekSceneNode* node = AsSceneNode(id->Entity());
+        CMorvekSceneNode* node = SceneNodeOf(*id);
         if (node != nullptr && !(skipDeleted && node->IsDeleted()))
         {
             out.push_back(node);

@@ -13,6 +13,13 @@ namespace Morvek
 namespace
 {
 
+// The node in a slot of one of the document's tables of scene nodes; null for an empty slot. A document files an
+// entity only in the table of a kind it is of, so the slot's kind tells the class without a cast per node.
+CMorvekSceneNode* NodeInTable(const CMorvekDocument* document, enumEntityType kind, unsigned index)
+{
+    return static_cast<CMorvekSceneNode*>(document->EntityAt(kind, index));
+}
+
 // The listing of a document and, through its instances, of the documents it places; path holds the documents
 // being listed, so that none is entered from within itself.
 void ListNodesAlong(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& nodes, bool throughInstances,
@@ -24,7 +31,7 @@ void ListNodesAlong(const CMorvekDocument* document, std::vector<CMorvekSceneNod
         const unsigned size = document->TableSize(kind);
         for (unsigned index = 1; index < size; ++index)
         {
-            CMorvekSceneNode* node = AsSceneNode(document->EntityAt(kind, index));
+            CMorvekSceneNode* node = NodeInTable(document, kind, index);
             nodes.push_back(node);
             if (!throughInstances || node == nullptr)
             {
@@ -56,7 +63,7 @@ void DocumentScene::ListRoots(const CMorvekDocument* document, std::vector<CMorv
         const unsigned size = document->TableSize(kind);
         for (unsigned index = 1; index < size; ++index)
         {
-            CMorvekSceneNode* node = AsSceneNode(document->EntityAt(kind, index));
+            CMorvekSceneNode* node = NodeInTable(document, kind, index);
             if (node != nullptr && node->Parent(false) == nullptr)
             {
                 roots.push_back(node);
@@ -69,7 +76,7 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
 {
     for (const CMorvekID* id : document->InstancesReferencingThisDocument().Entries())
     {
-        CMorvekSceneNode* instance = AsSceneNode(id->Entity());
+        CMorvekSceneNode* instance = SceneNodeOf(*id);
         if (instance != nullptr && instance->EntityType() == ENTITY_DOCUMENT_INSTANCE)
         {
             return instance;

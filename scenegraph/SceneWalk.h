@@ -3,6 +3,7 @@
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
 #include "foundation/MorvekExport.h"
+#include "foundation/enumEntityType.h"
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include <cstddef>
@@ -142,6 +143,18 @@ private:
 inline CMorvekSceneNode* AsSceneNode(CMorvekEntity* entity)
 {
     return dynamic_cast<CMorvekSceneNode*>(entity);
+}
+
+// The scene node an identifier names; null when it names none. An identifier resolves in its document's table of
+// its own kind, and a document files an entity only in the table of a kind it is of: the identifier's kind tells
+// the class, which spares walks a cast (and a look at the entity) per node.
+inline CMorvekSceneNode* SceneNodeOf(const CMorvekID& id)
+{
+    if ((static_cast<std::uint32_t>(id.EntityType()) & kSceneNodeKinds) == 0)
+    {
+        return nullptr;
+    }
+    return static_cast<CMorvekSceneNode*>(id.Entity());
 }
 
 // matrix := matrix * the node's local matrix, unless the node has no transform or its matrix is the identity.
