@@ -184,7 +184,7 @@ CMorvekBasicGeneralMaterial* CMorvekMaterial::BasicMaterialAsGeneralMaterial() c
 
 bool CMorvekMaterial::IsMorvekGeneralMaterial() const
 {
-    return MaterialType() == L"CMorvekGeneralMaterial";
+    return MaterialType() == CMorvekBasicGeneralMaterial::kTypeName;
 }
 
 CMorvekBasicGeneralMaterial* CMorvekMaterial::ApproximateToMorvekGeneralMaterial() const
