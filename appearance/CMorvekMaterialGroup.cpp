@@ -131,7 +131,8 @@ void CMorvekMaterialGroup::MarkAsDeleted(bool deleted)
     {
         return;
     }
-    // Marking a material changes no identifier, so each live member is marked as it is met.
+    // Marking a material changes no identifier, so each live member is marked as it is met: one pass over the
+    // members and their materials, with no list of them.
     m_members.ForEachEntry(
         [](const CMorvekID& id)
         {
