@@ -203,7 +203,7 @@ const void* CMorvekBasicGeneralMaterial::DataMemberSearch(int index, enumDataMem
 
 CMorvekString CMorvekBasicGeneralMaterial::MaterialType() const
 {
-    return CMorvekString(L"CMorvekGeneralMaterial");
+    return CMorvekString(kTypeName);
 }
 
 void CMorvekBasicGeneralMaterial::Clear()

@@ -21,6 +21,9 @@ class CMorvekArchiveBase;
 class MORVEK_EXPORT CMorvekBasicGeneralMaterial : public CMorvekBasicMaterial
 {
 public:
+    // The kind's type name.
+    static constexpr wchar_t kTypeName[] = L"CMorvekGeneralMaterial";
+
     // A new default material, owned by the caller.
     static CMorvekBasicGeneralMaterial* Create();
 

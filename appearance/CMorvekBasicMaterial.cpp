@@ -8,8 +8,6 @@ namespace Morvek
 namespace
 {
 
-const wchar_t kGeneralMaterialType[] = L"CMorvekGeneralMaterial";
-
 // The result of a kind's blend as a material of the caller's own: the receiver or the other argument, which a
 // kind keeping the base's blend answers, is copied; an intermediate that came back is kept instead of freed.
 CMorvekBasicMaterial* CallerOwned(CMorvekBasicMaterial* result, std::unique_ptr<CMorvekBasicMaterial>& intermediate,
@@ -47,7 +45,7 @@ CMorvekBasicMaterial::~CMorvekBasicMaterial() = default;
 
 CMorvekBasicMaterial* CMorvekBasicMaterial::CreateBasicMaterial(const CMorvekString& type_name)
 {
-    if (type_name == kGeneralMaterialType)
+    if (type_name == CMorvekBasicGeneralMaterial::kTypeName)
     {
         return CMorvekBasicGeneralMaterial::Create();
     }

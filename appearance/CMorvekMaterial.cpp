@@ -184,7 +184,7 @@ CMorvekBasicGeneralMaterial* CMorvekMaterial::BasicMaterialAsGeneralMaterial() c
 
 bool CMorvekMaterial::IsMorvekGeneralMaterial() const
 {
-    return MaterialType() == L"CMorvekGeneralMaterial";
+    return MaterialType() == CMorvekBasicGeneralMaterial::kTypeName;
 }
 
 CMorvekBasicGeneralMaterial* CMorvekMaterial::ApproximateToMorvekGeneralMaterial() const
@@ -251,14 +251,15 @@ void CMorvekMaterial::Remove3DObjectReference(CMorvek3DObject* object)
 void CMorvekMaterial::GetObjectsReferencingThisMaterial(std::vector<CMorvek3DObject*>& objects, bool skip_deleted,
                                                         bool skip_hidden) const
 {
-    for (const CMorvekID* id : m_objects.Entries())
-    {
-        auto* object = dynamic_cast<CMorvek3DObject*>(id->Entity());
-        if (object != nullptr && !(skip_deleted && object->IsDeleted()) && !(skip_hidden && object->IsHidden()))
+    m_objects.ForEachEntry(
+        [&](const CMorvekID& id)
         {
-            objects.push_back(object);
-        }
-    }
+            auto* object = dynamic_cast<CMorvek3DObject*>(id.Entity());
+            if (object != nullptr && !(skip_deleted && object->IsDeleted()) && !(skip_hidden && object->IsHidden()))
+            {
+                objects.push_back(object);
+            }
+        });
 }
 
 void CMorvekMaterial::GetObjectsReferencingThisMaterial(std::vector<CMorvekNodePath>& paths, bool skip_deleted,

@@ -131,12 +131,17 @@ void CMorvekMaterialGroup::MarkAsDeleted(bool deleted)
     {
         return;
     }
-    std::vector<CMorvekMaterial*> live;
-    ListMaterialsWithinThisGroup(live, false);
-    for (CMorvekMaterial* material : live)
-    {
-        material->MarkAsDeleted(true);
-    }
+    // Marking a material changes no identifier, so each live member is marked as it is met: one pass over the
+    // members and their materials, with no list of them.
+    m_members.ForEachEntry(
+        [](const CMorvekID& id)
+        {
+            auto* material = dynamic_cast<CMorvekMaterial*>(id.Entity());
+            if (material != nullptr && !material->IsDeleted())
+            {
+                material->MarkAsDeleted(true);
+            }
+        });
 }
 
 void CMorvekMaterialGroup::AddMaterialToGroup(const CMorvekMaterial* material)
@@ -158,16 +163,16 @@ void CMorvekMaterialGroup::RemoveMaterialFromGroup(const CMorvekMaterial* materi
 void CMorvekMaterialGroup::ListMaterialsWithinThisGroup(std::vector<CMorvekMaterial*>& materials,
                                                         bool include_deleted) const
 {
-    const std::vector<const CMorvekID*> members = m_members.Entries();
-    materials.reserve(materials.size() + members.size());
-    for (const CMorvekID* id : members)
-    {
-        auto* material = dynamic_cast<CMorvekMaterial*>(id->Entity());
-        if (material != nullptr && (include_deleted || !material->IsDeleted()))
+    materials.reserve(materials.size() + m_members.Count());
+    m_members.ForEachEntry(
+        [&](const CMorvekID& id)
         {
-            materials.push_back(material);
-        }
-    }
+            auto* material = dynamic_cast<CMorvekMaterial*>(id.Entity());
+            if (material != nullptr && (include_deleted || !material->IsDeleted()))
+            {
+                materials.push_back(material);
+            }
+        });
 }
 
 void CMorvekMaterialGroup::MakeGroupsFromNamesRead(CMorvekDocument* document)

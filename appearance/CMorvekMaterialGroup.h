@@ -44,8 +44,9 @@ public:
     enumEntityType EntityType() const override;
     // "MaterialGroup".
     CMorvekString EntityTypeName() const override;
-    // Nothing when the flag already has the value. A group that becomes deleted marks its live materials deleted;
-    // restoring it leaves them as they are.
+    // Nothing when the flag already has the value. A group that becomes deleted marks its live materials deleted,
+    // each as it is met among the members, so marking a material must leave the members as they are; restoring the
+    // group leaves them as they are.
     void MarkAsDeleted(bool deleted) override;
 
     // A material is a member once; null is ignored.

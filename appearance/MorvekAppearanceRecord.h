@@ -14,7 +14,8 @@ class CMorvekBasicMaterial;
 bool WriteDescribedAppearance(CMorvekArchiveBase* archive, CMorvekBasicMaterial& material);
 // Reads that record. The kind named is made and reads its own record; when no kind of that name can be made, the
 // record is stepped over by its description and the approximation stands in for it. material receives the result
-// once the description is in, also when a later read fails, and stays as it was before. False at the first
+// once the description is in, also when a later read fails, and stays as it was before; a general material
+// receiving a general material's record is read in place, put back to a new one's state first. False at the first
 // archive failure.
 bool ReadDescribedAppearance(CMorvekArchiveBase* archive, std::unique_ptr<CMorvekBasicMaterial>& material);
 

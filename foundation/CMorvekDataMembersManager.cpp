@@ -126,6 +126,25 @@ CMorvekString* CMorvekDataMembersManager::NameStorage() const
     return m_name.get();
 }
 
+bool CMorvekDataMembersManager::ReadName(CMorvekArchiveBase* archive)
+{
+    if (m_namePrefix == nullptr)
+    {
+        return archive->ReadString(*NameStorage());
+    }
+    // The name read replaces a numbered name, which is not spelt out for that; it stays when the read fails.
+    if (!m_name)
+    {
+        m_name = std::make_unique<CMorvekString>();
+    }
+    if (!archive->ReadString(*m_name))
+    {
+        return false;
+    }
+    m_namePrefix = nullptr;
+    return true;
+}
+
 CMorvekDataMembersManager* CMorvekDataMembersManager::MakeCopy()
 {
     return nullptr;
@@ -193,7 +212,7 @@ bool CMorvekDataMembersManager::WriteIntoArchive(CMorvekArchiveBase* archive)
 bool CMorvekDataMembersManager::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     const uint32_t version = CMorvekDocumentsInterface::CurrentReadVersion();
-    if (version >= kVersionWithName && m_named && !archive->ReadString(*NameStorage()))
+    if (version >= kVersionWithName && m_named && !ReadName(archive))
     {
         return false;
     }

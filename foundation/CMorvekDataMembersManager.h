@@ -137,6 +137,8 @@ protected:
 
 private:
     void PerformCopy(const CMorvekDataMembersManager& other);
+    // Reads the name of a named object. False when the archive fails.
+    bool ReadName(CMorvekArchiveBase* archive);
     const void* PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) const;
     void DataMemberUpdate(int index);
     // The storage of property index when its kind is among accepted_kinds (a mask of kinds); null otherwise.

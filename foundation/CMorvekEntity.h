@@ -65,6 +65,11 @@ public:
     // identifier forget its entity. Only a bracket that gives every identifier its former index back before any
     // lookup may use it (the write preparation and its undo).
     void RenumberInPlace(unsigned index);
+    // Renumbering a table in order reads each entity's flag and list head, then its referrers' links: a chain of
+    // reads the processor cannot foresee, each waiting for memory once the table outgrows the caches. Called at
+    // each slot of such a walk, this asks for the head of the entity some slots ahead, and for the first referrer
+    // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
+    static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index);
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
@@ -75,7 +80,7 @@ public:
     // since nothing else owns it. Null does nothing.
     static void Destroy(CMorvekEntity* entity);
 
-    bool IsDeleted() const;
+    bool IsDeleted() const { return m_deleted; }
     // Sets the deleted flag only, never a subclass's traversal.
     void MarkAsDeletedNoTraversal(bool deleted);
     bool WasDeletedByIDTraversal() const;
@@ -111,12 +116,14 @@ private:
     // The document whose table holds this very entity in the slot of its identifier; null when there is none.
     CMorvekDocument* DocumentHoldingIt() const;
 
+    // The flags, the list of referrers and the own identifier come in this order, close together: a table's
+    // renumbering reads the deleted flag and walks the list, the own identifier first, for every entity.
     bool m_deleted;
     bool m_deletedByIDTraversal;
-    CMorvekID m_id;
     // The first referring identifier, null when there is none. Each member links to the next one, the last to
     // null; the first one's previous link is the last one, so appending needs no walk.
     CMorvekID* m_referrers;
+    CMorvekID m_id;
     // Members of the list other than the own identifier whose mark is false, so that marking a reference deleted
     // tells in constant time whether it was the last live one.
     std::size_t m_liveReferrerCount;

@@ -129,13 +129,15 @@ private:
     void LeaveReadingIDs();
     static std::size_t ReadingIDsCount();
 
+    // The index and the link to the next referrer come first, side by side: renumbering an entity walks its list
+    // of referring identifiers, and a table's renumbering does so for every entity.
     unsigned m_index;
     enumEntityType m_entityType;
-    CMorvekUUID m_documentUUID;
-    mutable CMorvekEntity* m_entity;
     // The neighbours in the cached entity's list of referring identifiers; see CMorvekEntity.
-    mutable CMorvekID* m_previousReferrer;
     mutable CMorvekID* m_nextReferrer;
+    mutable CMorvekID* m_previousReferrer;
+    mutable CMorvekEntity* m_entity;
+    CMorvekUUID m_documentUUID;
     // Position + 1 in the reading registry; 0 outside it.
     std::uint32_t m_readingSlot;
     bool m_deleted;

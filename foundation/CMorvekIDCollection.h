@@ -45,6 +45,18 @@ public:
     void Clear();
     // The elements in identifier order. The pointers stay valid until the collection or the element changes.
     std::vector<const CMorvekID*> Entries() const;
+    // Calls visit with each element in identifier order, without listing them first; visit must change neither
+    // the collection nor the value of any element.
+    template <class Visit> void ForEachEntry(Visit visit) const
+    {
+        if (m_elements)
+        {
+            for (const CMorvekID& element : *m_elements)
+            {
+                visit(element);
+            }
+        }
+    }
 
     // The record: an unsigned count, then each element's identifier record in order.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) const;

@@ -11,8 +11,8 @@ namespace Morvek
 namespace
 {
 
-// The primitives of a typical described record (a helper's 3D point has 27).
-constexpr std::size_t kTypicalKindCount = 32;
+// The primitives of a typical described record (a helper's 3D point has 27, a general material 37).
+constexpr std::size_t kTypicalKindCount = 64;
 
 } // namespace
 

@@ -136,7 +136,12 @@ bool CMorvekUUID::WriteIntoArchive(CMorvekArchiveBase* archive) const
 
 bool CMorvekUUID::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    CMorvekString text;
+    // Every identifier read carries one: the text is read into one string kept for it, emptied first as a new one
+    // would be, whose room serves the next read. Reads never nest, and the library runs on one thread. Never freed,
+    // so that records read during static destruction still find it.
+    static CMorvekString* const read_text = new CMorvekString;
+    CMorvekString& text = *read_text;
+    text = L"";
     if (!archive->ReadString(text))
     {
         return false;

@@ -323,6 +323,43 @@ TEST_F(CMorvekMaterialTest, KindTheReaderCannotMakeIsReadAsItsApproximation)
     }
 }
 
+// The appearance read is what a new material of the kind reads: nothing of the one before survives, neither what
+// the record leaves out nor the fields its version lacks, whichever kinds the two are.
+TEST_F(CMorvekMaterialTest, ReadingStartsTheAppearanceAfresh)
+{
+    const Testing::ScopedLastReadVersion scoped(10033);
+    CMorvekMaterial* general = CMorvekMaterial::Create(m_document);
+    CMorvekBasicGeneralMaterial* before = general->BasicMaterialAsGeneralMaterial();
+    CMorvekTexture diffuse(CMorvekString(L"old.png"));
+    diffuse.SetPath(L"dir");
+    diffuse.SetRunTimeFilename(L"run.png");
+    before->SetTexture(diffuse, TextureDiffuse);
+    before->SetReflectionTexture(L"reflection.png");
+    before->SetReflectivity(0.5);
+    before->SetBumpTexture(L"bump.png");
+    before->SetBumpStrength(3.0);
+    CMorvekMaterial* fake = MaterialOf(FakeMaterial(Testing::kFakeKind, 0.6));
+    for (CMorvekMaterial* material : {general, fake})
+    {
+        Testing::TokenArchive archive(RecordAt(material, 10033, L""));
+        ASSERT_TRUE(material->ReadFromArchive(&archive));
+        EXPECT_TRUE(archive.AllRead());
+        const CMorvekBasicGeneralMaterial* read = material->BasicMaterialAsGeneralMaterial();
+        ASSERT_NE(read, nullptr);
+        std::unique_ptr<CMorvekBasicGeneralMaterial> fresh(CMorvekBasicGeneralMaterial::Create());
+        EXPECT_EQ(read->Diffuse().R(), 0.7);
+        for (const enumTextureType type : {TextureDiffuse, TextureBump})
+        {
+            EXPECT_EQ(read->Texture(type), fresh->Texture(type));
+            EXPECT_TRUE(read->Texture(type).Path().IsEmpty());
+            EXPECT_EQ(read->Texture(type).FullFilename(true), fresh->Texture(type).FullFilename(true));
+        }
+        EXPECT_EQ(read->ReflectionTexture(), fresh->ReflectionTexture());
+        EXPECT_EQ(read->Reflectivity(), fresh->Reflectivity());
+        EXPECT_EQ(read->BumpStrength(), fresh->BumpStrength());
+    }
+}
+
 class MaterialVersionsTest : public CMorvekMaterialTest, public ::testing::WithParamInterface<uint32_t>
 {
 };

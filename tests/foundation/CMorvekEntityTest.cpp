@@ -280,6 +280,22 @@ TEST_F(CMorvekEntityTest, ReadsTheEntityRecordWithARenewedUnresolvedIdentifier)
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, EntityRecord(file_uuid)));
 }
 
+TEST_F(CMorvekEntityTest, AReadNameReplacesTheNameGivenByStoreWhichAFailedReadKeeps)
+{
+    const Testing::ScopedLastReadVersion version(10068);
+    CMorvekTransform* read = CMorvekTransform::Create(m_document);
+    Testing::ArchiveTokens record = EntityRecord(UUIDText());
+    record.front() = S(L"Read name");
+    Testing::TokenArchive archive(record);
+    ASSERT_TRUE(read->CMorvekEntity::ReadFromArchive(&archive));
+    EXPECT_EQ(read->Name(), CMorvekString(L"Read name"));
+
+    CMorvekTransform* failed = CMorvekTransform::Create(m_document);
+    Testing::TokenArchive wrong_kind({U(1)});
+    EXPECT_FALSE(failed->CMorvekEntity::ReadFromArchive(&wrong_kind));
+    EXPECT_EQ(failed->Name(), CMorvekString(L"Transform~2"));
+}
+
 TEST_F(CMorvekEntityTest, ReadsTheNameAfterTheDeletedFlagBefore10022)
 {
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);
