@@ -281,8 +281,12 @@ bool runSceneFile(const QString& root)
     std::printf(
         "\nScene file: a small scene written to a .mvk file in the sandbox and read into a fresh container\n\n");
     Morvek::CMorvekDocument* built = DemoScene::Build();
+    printStep("build the scene", built != nullptr);
+    if (built == nullptr)
+    {
+        return false;
+    }
     const std::vector<std::string> described = DemoScene::Describe(*built);
-    printStep("build the scene", true);
     printLines(described);
 
     const std::string path = text(root) + "/scene.mvk";
@@ -340,7 +344,8 @@ int run(EndToEndSession& session)
         session.setHoldMilliseconds(kHoldWithDisplayMilliseconds);
     }
     const QString root = session.root();
-    std::printf("Morvek demo: the seven commands, from the stand-in Solid Edge host to the scene application\n\n");
+    std::printf("Morvek demo: the seven commands, from the stand-in Solid Edge host to the scene application, then a "
+                "scene file\n\n");
     std::printf("  sandbox            %s (removed at the end)\n", text(root).c_str());
     std::printf("  starter            %s\n", text(session.starterProgram()).c_str());
     std::printf("  scene application  %s, \"Version\" 2.5 (a stand-in that records what it receives)\n",

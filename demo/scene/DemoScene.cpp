@@ -126,17 +126,17 @@ CMorvekDocument* DemoScene::Build()
     string->SetString3DInfo(CMorvekString3DInfo::Create(document));
     string->SetString(kText);
     Place(document, string, root, CMorvekMatrix::CreateTranslation(-3, -2, 0));
+    bool glyphs = false;
     {
         // The generator makes one triangle per character; it is installed only while the glyphs are made.
         Testing::TestTextGenerator generator(document);
-        string->RegenerateChars3D(MakeMaterial(document, L"Lettering", 0.8, 0.1, 0.1));
+        glyphs = string->RegenerateChars3D(MakeMaterial(document, L"Lettering", 0.8, 0.1, 0.1));
     }
 
     CMorvekCamera* camera = CMorvekCamera::Create(document);
     camera->SetName(L"Camera");
-    camera->ShowIsometricView();
-    camera->ZoomToFit(document, nullptr);
-    return document;
+    const bool fitted = camera->ShowIsometricView() && camera->ZoomToFit(document, nullptr);
+    return glyphs && fitted ? document : nullptr;
 }
 
 std::vector<std::string> DemoScene::Describe(CMorvekDocument& document)

@@ -18,7 +18,8 @@ public:
     static constexpr const wchar_t* kText = L"Morvek";
     static constexpr const wchar_t* kTextureFile = L"checker.png";
 
-    // Builds the scene in a new document of the current container, which becomes its active document.
+    // Builds the scene in a new document of the current container, which becomes its active document; null when
+    // the glyphs of the 3D string or the camera's view could not be made (the document stays filed).
     static Morvek::CMorvekDocument* Build();
     // A line for each live 3D object, light and 3D string of the document and one for its active camera, in table
     // order: what the scene holds in a form people read, equal for a document and its copy read from a file.

@@ -60,6 +60,7 @@ protected:
 TEST_F(DemoSceneTest, TheSceneReadsBackAsItWasWritten)
 {
     CMorvekDocument* built = DemoScene::Build();
+    ASSERT_NE(built, nullptr);
     const std::vector<std::string> described = DemoScene::Describe(*built);
     const std::string dump = Dump(*built);
     const std::string uuid = Narrow(built->UUID().ToText());
@@ -87,6 +88,7 @@ TEST_F(DemoSceneTest, TheSceneReadsBackAsItWasWritten)
 TEST_F(DemoSceneTest, TheSceneShowsWhatItHolds)
 {
     CMorvekDocument* document = DemoScene::Build();
+    ASSERT_NE(document, nullptr);
     const std::vector<std::string> described = DemoScene::Describe(*document);
     ASSERT_EQ(described.size(), 5U);
     EXPECT_EQ(described[0].rfind("3D object \"Box left\", material \"Checker\" (diffuse texture checker.png), ", 0), 0U)
