@@ -1,19 +1,27 @@
 // The main job: in a sandbox of its own (registry file, settings folder, exchange folder; nothing of the user's is
 // touched), registers the add-in, lets the stand-in host load it through that registration, points the settings
 // at the built starter and a stand-in scene application installed as "Morvek Stager", opens a sample part and a
-// sample assembly, presses all seven buttons and shows for each command what reached the scene application. Exits
-// with 0 when every step worked.
+// sample assembly, presses all seven buttons and shows for each command what reached the scene application. Then it
+// builds a small scene, writes it to a scene file in the sandbox, reads that file into a fresh documents container
+// and shows what was read and the text dump of each document. Exits with 0 when every step worked.
 #include "CommandTable.h"
+#include "DemoScene.h"
+#include "DemoSceneFile.h"
 #include "EndToEndSession.h"
 #include "platform/Resources.h"
 #include "platform/TextConversion.h"
+
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -250,6 +258,79 @@ Arrival runDocument(EndToEndSession& session, const SampleDocument& document)
     return ok ? Arrival::AsItShould : Arrival::WithFaults;
 }
 
+void printLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+    {
+        std::printf("      %s\n", line.c_str());
+    }
+}
+
+// The documents filed in the current container, as a file would hold them.
+std::vector<Morvek::CMorvekDocument*> filedDocuments()
+{
+    std::vector<Morvek::CMorvekDocument*> documents;
+    Morvek::CMorvekDocumentsContainer::DocumentsContainer()->ListDocuments(documents);
+    return documents;
+}
+
+// Builds the scene, writes it into the sandbox, reads it into a fresh container and shows what came back: the
+// same description as the scene built, and the text dump of every document read.
+bool runSceneFile(const QString& root)
+{
+    std::printf(
+        "\nScene file: a small scene written to a .mvk file in the sandbox and read into a fresh container\n\n");
+    Morvek::CMorvekDocument* built = DemoScene::Build();
+    printStep("build the scene", built != nullptr);
+    if (built == nullptr)
+    {
+        return false;
+    }
+    const std::vector<std::string> described = DemoScene::Describe(*built);
+    printLines(described);
+
+    const std::string path = text(root) + "/scene.mvk";
+    const std::string shown_path = "<sandbox>/scene.mvk";
+    std::size_t bytes = 0;
+    std::string error;
+    const bool written = DemoSceneFile::Write(path, bytes, error);
+    printStep("prepare the documents for the write, write them, put them back", written);
+    std::printf("      %s: %s\n", shown_path.c_str(),
+                written ? (std::to_string(bytes) + " bytes written").c_str() : error.c_str());
+    if (!written)
+    {
+        return false;
+    }
+
+    const bool read = DemoSceneFile::ReadIntoFreshContainer(path, bytes, error);
+    const std::vector<Morvek::CMorvekDocument*> documents = filedDocuments();
+    printStep("read the file into a fresh documents container", read);
+    std::printf("      %s: %s\n", shown_path.c_str(),
+                read ? (std::to_string(bytes) + " bytes read, " + std::to_string(documents.size()) +
+                        (documents.size() == 1 ? " document" : " documents"))
+                           .c_str()
+                     : error.c_str());
+    Morvek::CMorvekDocument* active = Morvek::CMorvekDocumentsContainer::DocumentsContainer()->ActiveDocument();
+    const bool same = read && active != nullptr && DemoScene::Describe(*active) == described;
+    printStep("the scene read is the scene written", same);
+    if (active != nullptr)
+    {
+        printLines(DemoScene::Describe(*active));
+    }
+    for (const Morvek::CMorvekDocument* document : documents)
+    {
+        std::printf("\n  Text dump of the document read (CMorvekDocument::Print)\n\n");
+        std::ostringstream dump;
+        document->Print(dump);
+        std::istringstream lines(dump.str());
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::printf(line.empty() ? "\n" : "    %s\n", line.c_str());
+        }
+    }
+    return read && same;
+}
+
 bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -263,7 +344,8 @@ int run(EndToEndSession& session)
         session.setHoldMilliseconds(kHoldWithDisplayMilliseconds);
     }
     const QString root = session.root();
-    std::printf("Morvek demo: the seven commands, from the stand-in Solid Edge host to the scene application\n\n");
+    std::printf("Morvek demo: the seven commands, from the stand-in Solid Edge host to the scene application, then a "
+                "scene file\n\n");
     std::printf("  sandbox            %s (removed at the end)\n", text(root).c_str());
     std::printf("  starter            %s\n", text(session.starterProgram()).c_str());
     std::printf("  scene application  %s, \"Version\" 2.5 (a stand-in that records what it receives)\n",
@@ -303,7 +385,8 @@ int run(EndToEndSession& session)
     const bool unregistered = session.unregisterAddIn();
     printStep("unregister the add-in (MorvekRegisterServer -u)", unregistered);
     printField("", {session.registrationMessage()}, QString());
-    return ok && disconnected && unregistered ? 0 : 1;
+    const bool scene_file = runSceneFile(root);
+    return ok && disconnected && unregistered && scene_file ? 0 : 1;
 }
 } // namespace
 
@@ -320,7 +403,11 @@ int main(int argc, char* argv[])
         EndToEndSession session;
         result = run(session);
     }
-    std::printf("\n%s\n", result == 0 ? "Demo finished: every command reached the scene application as it should."
-                                      : "Demo FAILED.");
+    std::printf(
+        "\n%s\n",
+        result == 0
+            ? "Demo finished: every command reached the scene application as it should, and the scene file read back "
+              "as written."
+            : "Demo FAILED.");
     return result;
 }

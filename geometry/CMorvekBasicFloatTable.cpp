@@ -101,8 +101,9 @@ bool ReadRecord(CMorvekArchiveBase* archive, TextureRecord& record)
     return true;
 }
 
-// The most records a count read from a file reserves at once: 48 MB of vertex records.
-constexpr std::uint32_t kTrustedRecordCount = 1u << 22;
+// The most records a count read from a file reserves before they arrive: 48 KB of vertex records. A larger count
+// is not trusted; the table grows as its records are delivered.
+constexpr std::uint32_t kTrustedRecordCount = 1u << 12;
 
 // What At answers past the end.
 template <class Record> constexpr Record kPastTheEnd{};
@@ -218,9 +219,9 @@ template <class Storage> bool CMorvekBasicFloatTable<Storage>::ReadFromArchive(C
     {
         return false;
     }
-    // The count comes from the file: it reserves room for no more than kTrustedRecordCount records (address space
-    // that is not touched until records arrive), beyond which the records grow as they are delivered; a failed read
-    // gives back what it did not use.
+    // The count comes from the file: it reserves room for no more than kTrustedRecordCount records, beyond which the
+    // records grow as they are delivered, so that a file claiming millions of records it does not hold costs no
+    // more than the records it holds; a failed read gives back what it did not use.
     m_records.reserve(m_records.size() + std::min<std::uint32_t>(count, kTrustedRecordCount));
     for (std::uint32_t i = 0; i < count; ++i)
     {

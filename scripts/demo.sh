@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds what is missing, then carries all seven commands from the stand-in Solid Edge host through
-# the add-in and the starter to a stand-in scene application, in a sandbox of its own.
+# the add-in and the starter to a stand-in scene application, in a sandbox of its own, and writes a small scene to a
+# scene file there, reads it back into a fresh documents container and shows its text dump.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
