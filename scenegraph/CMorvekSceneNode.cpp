@@ -370,20 +370,31 @@ void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)
     entry.id.MarkAsDeleted(false);
 }
 
-void CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child)
+bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir)
 {
     if (child == nullptr)
     {
-        return;
+        return false;
     }
+    const bool handedOver = heir != nullptr && child->m_listedBy == this;
     if (child->m_listedBy == this)
     {
-        m_children.erase(child->m_entryInParent);
-        child->m_listedBy = nullptr;
+        if (handedOver)
+        {
+            // Relinking the entry leaves the child's list of referring identifiers alone, which a new entry would
+            // join and the old one leave, touching the child's memory and its neighbours' in that list.
+            heir->m_children.splice(heir->m_children.end(), m_children, child->m_entryInParent);
+            child->m_listedBy = heir;
+        }
+        else
+        {
+            m_children.erase(child->m_entryInParent);
+            child->m_listedBy = nullptr;
+        }
     }
     if (m_untrackedChildren == 0)
     {
-        return;
+        return handedOver;
     }
     // Entries read from a file or copied point at no child until they are taken over: they are looked at when a
     // child leaves, those naming the child go, null ones (their child is gone) are dropped, and the others are
@@ -401,6 +412,7 @@ void CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child)
         ChildOf(entry, tracked);
         ++entry;
     }
+    return handedOver;
 }
 
 void CMorvekSceneNode::Untrack(ChildList::iterator entry)

@@ -314,8 +314,9 @@ private:
     };
 
     void AddChild(CMorvekSceneNode* child);
-    // Removes every entry naming the child.
-    void RemoveChild(CMorvekSceneNode* child);
+    // Removes every entry naming the child; the one it was added through goes over to the end of heir's list when
+    // heir is given, and the answer tells whether it did.
+    bool RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir);
     // The entry no longer points at its child.
     void Untrack(ChildList::iterator entry);
     // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether

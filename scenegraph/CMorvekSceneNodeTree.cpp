@@ -70,14 +70,24 @@ CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
     {
         return m_parentID;
     }
+    bool handedOver = false;
     if (CMorvekSceneNode* old_parent = SceneNodeOf(m_parentID))
     {
-        old_parent->RemoveChild(this);
+        handedOver = old_parent->RemoveChild(this, parent);
     }
     if (parent != nullptr)
     {
         m_parentID = parent->ID();
-        parent->AddChild(this);
+        if (handedOver)
+        {
+            // Clearing the mark of the entry that came over revives a child deleted by traversal, as a new entry
+            // would.
+            m_entryInParent->id.MarkAsDeleted(false);
+        }
+        else
+        {
+            parent->AddChild(this);
+        }
     }
     else
     {

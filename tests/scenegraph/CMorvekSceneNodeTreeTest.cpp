@@ -84,6 +84,22 @@ TEST_F(CMorvekSceneNodeTreeTest, ReattachingAChildRevivesItWhenItWentWithItsOldP
     EXPECT_TRUE(old_parent->IsDeleted());
 }
 
+TEST_F(CMorvekSceneNodeTreeTest, AMovedChildGoesWithItsNewParentOnly)
+{
+    CMorvekTransformNode* old_parent = Node();
+    CMorvekTransformNode* new_parent = Node();
+    CMorvekTransformNode* child = Node(old_parent);
+    child->SetParent(new_parent);
+    old_parent->MarkAsDeleted(true);
+    EXPECT_FALSE(child->IsDeleted());
+    EXPECT_TRUE(ChildrenOf(old_parent).empty());
+    new_parent->MarkAsDeleted(true);
+    EXPECT_TRUE(child->IsDeleted());
+    new_parent->MarkAsDeleted(false);
+    EXPECT_FALSE(child->IsDeleted());
+    EXPECT_EQ(ChildrenOf(new_parent), Nodes({child}));
+}
+
 TEST_F(CMorvekSceneNodeTreeTest, ListsAllChildrenTreesInBlocks)
 {
     CMorvekTransformNode* node = Node();
