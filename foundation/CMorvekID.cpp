@@ -194,15 +194,16 @@ inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
 }
 
 CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_previousReferrer(nullptr),
-      m_entity(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_entity(nullptr),
+      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(const CMorvekID& other)
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_nextReferrer(nullptr), m_previousReferrer(nullptr),
-      m_entity(nullptr), m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_nextReferrer(nullptr), m_entity(nullptr),
+      m_previousReferrer(nullptr), m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true),
+      m_collected(false)
 {
     if (other.m_entity != nullptr)
     {
@@ -213,8 +214,8 @@ CMorvekID::CMorvekID(const CMorvekID& other)
 }
 
 CMorvekID::CMorvekID(CMorvekID&& other) noexcept
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_nextReferrer(nullptr), m_previousReferrer(nullptr),
-      m_entity(nullptr), m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted),
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_nextReferrer(nullptr), m_entity(nullptr),
+      m_previousReferrer(nullptr), m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted),
       m_collected(false)
 {
     if (other.m_entity != nullptr)

@@ -133,10 +133,12 @@ private:
     // of referring identifiers, and a table's renumbering does so for every entity.
     unsigned m_index;
     enumEntityType m_entityType;
-    // The neighbours in the cached entity's list of referring identifiers; see CMorvekEntity.
+    // The neighbours in the cached entity's list of referring identifiers; see CMorvekEntity. The cache sits
+    // between the two links: a move copies both links, and as neighbours they would be read in one wide load that
+    // cannot take the single link the move of the identifier before it has just written, and waits for memory.
     mutable CMorvekID* m_nextReferrer;
-    mutable CMorvekID* m_previousReferrer;
     mutable CMorvekEntity* m_entity;
+    mutable CMorvekID* m_previousReferrer;
     CMorvekUUID m_documentUUID;
     // Position + 1 in the reading registry; 0 outside it.
     std::uint32_t m_readingSlot;
