@@ -40,9 +40,9 @@ constexpr double kTurn = 6.283185307179586;
 
 // The single-precision storages in use by the tables, or null for any other storage: whole-table passes read and
 // write their records straight.
-const CMorvekBasicFloatVerticesTable* FloatRecordsOf(const CMorvek3DVectorsTable& table)
+CMorvekBasicFloatVerticesTable* FloatRecordsOf(const CMorvek3DVectorsTable& table)
 {
-    return dynamic_cast<const CMorvekBasicFloatVerticesTable*>(table.BasicTable());
+    return dynamic_cast<CMorvekBasicFloatVerticesTable*>(table.BasicTable());
 }
 
 CMorvekBasicFloatTextureCoordinatesTable* FloatRecordsOf(const CMorvekTextureCoordinatesTable& table)
@@ -148,7 +148,8 @@ private:
 
 // What both repairs share: the tables they run on, a duplicate of a vertex in the last index no polygon uses or
 // appended to the three tables, the corners of a polygon renumbered to its duplicates, and the list of every
-// duplicate a corner took.
+// duplicate a corner took. When all three tables keep single-precision records the repair reads and writes those
+// records straight, with the values the tables' own calls would give.
 class VertexRepair
 {
 public:
@@ -161,15 +162,26 @@ public:
         m_can_run = m_table != nullptr && m_vertices != nullptr && m_normals != nullptr && m_polygons != nullptr &&
                     m_vertices->Size() == m_table->Size() && m_normals->Size() == m_table->Size();
         m_vertex_count = m_can_run ? m_table->Size() : 0;
+        if (m_can_run)
+        {
+            m_vertex_records = FloatRecordsOf(*m_vertices);
+            m_normal_records = FloatRecordsOf(*m_normals);
+            m_coordinate_records = FloatRecordsOf(*m_table);
+            if (m_vertex_records == nullptr || m_normal_records == nullptr || m_coordinate_records == nullptr)
+            {
+                m_vertex_records = nullptr;
+            }
+        }
     }
 
     bool CanRun() const { return m_can_run; }
     // Corners at or past this count name no vertex and are skipped.
     std::uint64_t VertexCount() const { return m_vertex_count; }
     const CMorvekPolygonsTable& Polygons() const { return *m_polygons; }
-    const CMorvekVerticiesTable& Vertices() const { return *m_vertices; }
-    const CMorvekVerticiesNormalsTable& Normals() const { return *m_normals; }
-    const CMorvekTextureCoordinatesTable& Table() const { return *m_table; }
+
+    // The position and the normal of a vertex below the vertex count.
+    CMorvekPoint3 Position(std::uint32_t vertex) const { return ValueOf(*m_vertices, vertex); }
+    CMorvekPoint3 Normal(std::uint32_t vertex) const { return ValueOf(*m_normals, vertex); }
 
     // Makes a duplicate of the vertex, with its position and normal and the coordinate (u, v), for the current
     // polygon's corner at slot. False, with nothing renumbered, when appending puts the three tables out of step
@@ -181,12 +193,23 @@ public:
         {
             return false;
         }
-        m_table->ModifyAt(index, u, v);
-        // Each value is copied before the next At: single-precision storages share one scratch vertex.
-        const CMorvek3DVertex normal = *m_normals->At(source);
-        m_normals->ModifyAt(index, normal);
-        const CMorvek3DVertex position = *m_vertices->At(source);
-        m_vertices->ModifyAt(index, position);
+        if (m_vertex_records != nullptr)
+        {
+            m_coordinate_records->Records()[index] = {ToNearestFloat(u), ToNearestFloat(v)};
+            const std::span<Mesh::Float3> normals = m_normal_records->Records();
+            normals[index] = AsModified(normals[source]);
+            const std::span<Mesh::Float3> positions = m_vertex_records->Records();
+            positions[index] = AsModified(positions[source]);
+        }
+        else
+        {
+            m_table->ModifyAt(index, u, v);
+            // Each value is copied before the next At: single-precision storages share one scratch vertex.
+            const CMorvek3DVertex normal = *m_normals->At(source);
+            m_normals->ModifyAt(index, normal);
+            const CMorvek3DVertex position = *m_vertices->At(source);
+            m_vertices->ModifyAt(index, position);
+        }
         m_slots.emplace_back(slot, static_cast<std::uint32_t>(index));
         return true;
     }
@@ -219,6 +242,22 @@ public:
     std::span<const CMorvekGeometry::VertexDuplicate> Duplicates() const { return m_duplicates; }
 
 private:
+    // A record as ModifyAt stores the value At reads from it: the same floats, a NaN made the quiet NaN.
+    static Mesh::Float3 AsModified(const Mesh::Float3& record)
+    {
+        return {ToNearestFloat(record.x), ToNearestFloat(record.y), ToNearestFloat(record.z)};
+    }
+
+    CMorvekPoint3 ValueOf(const CMorvek3DVectorsTable& table, std::uint32_t vertex) const
+    {
+        if (m_vertex_records != nullptr)
+        {
+            const Mesh::Float3 record = FloatRecordsOf(table)->Records()[vertex];
+            return {record.x, record.y, record.z};
+        }
+        return table.At(vertex)->Point();
+    }
+
     // The last index that no polygon used when the repair began, else one appended to the texture table, the
     // normals and the vertices in that order.
     bool TakeIndex(std::uint64_t& index)
@@ -235,6 +274,15 @@ private:
             m_free.pop_back();
             return true;
         }
+        if (m_vertex_records != nullptr)
+        {
+            // Records of their own are never out of step: they grew together from one size.
+            index = m_coordinate_records->Records().size();
+            m_coordinate_records->Resize(index + 1, {});
+            m_normal_records->Resize(index + 1, {});
+            m_vertex_records->Resize(index + 1, {});
+            return index <= std::numeric_limits<std::uint32_t>::max();
+        }
         index = m_table->PushBack(0.0, 0.0);
         if (m_normals->PushBack(0.0, 1.0, 0.0) != index || m_vertices->PushBack(0.0, 0.0, 0.0) != index)
         {
@@ -250,6 +298,10 @@ private:
     CMorvekTextureCoordinatesTable* m_table;
     bool m_can_run = false;
     std::uint64_t m_vertex_count = 0;
+    // All three set, or the vertex records null: the tables go through their own calls.
+    CMorvekBasicFloatVerticesTable* m_vertex_records = nullptr;
+    CMorvekBasicFloatVerticesTable* m_normal_records = nullptr;
+    CMorvekBasicFloatTextureCoordinatesTable* m_coordinate_records = nullptr;
     bool m_free_listed = false;
     std::vector<std::size_t> m_free;
     // The current polygon's slots and the duplicates they take, in the order made.
@@ -267,19 +319,19 @@ void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
         return;
     }
     changed->clear();
+    // Sources come mostly in ascending order: the end is the place to try first.
     for (const auto& [source, duplicate] : duplicates)
     {
-        (*changed)[source] = duplicate;
+        changed->insert_or_assign(changed->end(), source, duplicate);
     }
 }
 
 // The direction from the axis through centre to the vertex (moved by the transform), in the XY plane, normalized
 // as vertices normalize: a vertex on the axis gives (0, 0.85, 0).
-CMorvek3DVertex SeamDirection(const CMorvekVerticiesTable& vertices, std::uint32_t vertex, const CMorvekPoint3& centre,
+CMorvek3DVertex SeamDirection(const VertexRepair& repair, std::uint32_t vertex, const CMorvekPoint3& centre,
                               const Mesh::MeshTransform& transform)
 {
-    const CMorvek3DVertex stored = *vertices.At(vertex);
-    const CMorvekPoint3 position = transform.Point(stored.Point());
+    const CMorvekPoint3 position = transform.Point(repair.Position(vertex));
     CMorvek3DVertex direction(position.x - centre.x, position.y - centre.y, 0.0);
     direction.Normalize();
     return direction;
@@ -485,8 +537,8 @@ void CMorvekGeometry::FixTextureCoordinatesTable(const CMorvek3DVertex& centre, 
     const std::uint32_t polygon_count = polygons.Size();
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
-        CMorvek3DPolygon& polygon = *polygons.At(i);
-        const std::span<const std::uint32_t> corners = polygon.Corners();
+        CMorvek3DPolygon& polygon = polygons.PolygonAt(i);
+        const std::span<const std::uint32_t> corners = std::as_const(polygon).Corners();
         const std::size_t corner_count = corners.size();
         // The walk goes round the corners that name a vertex, from the first of them back to it.
         std::size_t first = 0;
@@ -512,8 +564,8 @@ void CMorvekGeometry::FixTextureCoordinatesTable(const CMorvek3DVertex& centre, 
             const double current_u = coordinates.U(current);
             const auto angle_fraction = [&]
             {
-                const CMorvek3DVertex from = SeamDirection(repair.Vertices(), previous, centre.Point(), transform);
-                const CMorvek3DVertex to = SeamDirection(repair.Vertices(), current, centre.Point(), transform);
+                const CMorvek3DVertex from = SeamDirection(repair, previous, centre.Point(), transform);
+                const CMorvek3DVertex to = SeamDirection(repair, current, centre.Point(), transform);
                 return std::fabs(std::acos(std::clamp(from * to, -1.0, 1.0)) / kTurn);
             };
             if (CrossesWrapLine(std::fabs(current_u - previous_u), angle_fraction))
@@ -555,8 +607,8 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
     const std::uint32_t polygon_count = polygons.Size();
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
-        CMorvek3DPolygon& polygon = *polygons.At(i);
-        const std::span<const std::uint32_t> corners = polygon.Corners();
+        CMorvek3DPolygon& polygon = polygons.PolygonAt(i);
+        const std::span<const std::uint32_t> corners = std::as_const(polygon).Corners();
         // The polygon's side is the smallest side number among its corners, the first of equal ones.
         int side = 0;
         for (const std::uint32_t vertex : corners)
@@ -573,11 +625,8 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
             {
                 continue;
             }
-            // Each value is copied before the next At: single-precision storages share one scratch vertex.
-            const CMorvek3DVertex position = *repair.Vertices().At(vertex);
-            const CMorvek3DVertex normal = *repair.Normals().At(vertex);
             CMorvekPoint3 uv;
-            mapping.EvaluateBoxSide(position.Point(), normal.Point(), uv, side);
+            mapping.EvaluateBoxSide(repair.Position(vertex), repair.Normal(vertex), uv, side);
             repair.Duplicate(vertex, c, uv.x, uv.y);
         }
         repair.FinishPolygon(polygon);

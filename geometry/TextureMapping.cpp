@@ -88,22 +88,47 @@ Float2 ToFloat2(double u, double v)
     return {ToNearestFloat(u), ToNearestFloat(v)};
 }
 
-// The axis of the larger of x and y, or z when capped and it is larger still.
-int DominantAxis(const CMorvekPoint3& v, bool capped)
+// The axis of the larger of x and y, or z when capped and it is larger still, with the component along it.
+struct DominantComponent
+{
+    int axis;
+    double component;
+};
+
+DominantComponent DominantAxis(const CMorvekPoint3& v, bool capped)
 {
     const double ax = std::fabs(v.x);
     const double ay = std::fabs(v.y);
-    const int axis = ax >= ay ? 0 : 1;
-    if (capped && std::fabs(v.z) > (axis == 0 ? ax : ay))
+    const bool x_wins = ax >= ay;
+    const double larger = x_wins ? ax : ay;
+    if (capped && std::fabs(v.z) > larger)
     {
-        return 2;
+        return {2, v.z};
     }
-    return axis;
+    return {x_wins ? 0 : 1, x_wins ? v.x : v.y};
 }
 
-double Component(const CMorvekPoint3& v, int axis)
+// Which of the point's components each side's (s, t) takes, and whether s is reversed: a table in place of a
+// switch, so that the box loop picks them without a jump per vertex. Entry 0 serves any other side number.
+struct SideAxes
 {
-    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+    int s_axis;
+    double s_sign;
+    int t_axis;
+};
+
+constexpr SideAxes kSideAxes[] = {
+    {0, 1.0, 1}, {1, -1.0, 2}, {1, 1.0, 2}, {0, 1.0, 2}, {0, -1.0, 2}, {0, -1.0, 1}, {0, 1.0, 1},
+};
+
+// Reversing by a factor of -1 is exact, so s is bit for bit the negated component.
+void SideCoordinatesOf(const CMorvekPoint3& r, int side, double& s, double& t)
+{
+    const SideAxes& axes =
+        kSideAxes[side >= TextureMapping::kSideXMinus && side <= TextureMapping::kSideZPlus ? side : 0];
+    const double components[3] = {r.x, r.y, r.z};
+    s = axes.s_sign * components[axes.s_axis];
+    t = components[axes.t_axis];
 }
 
 // Moves positions into the mapping's cube and normals into its scaling: the mapping's transforms, with an affine
@@ -269,33 +294,7 @@ CMorvekPoint3 TextureMapping::MapNormal(const CMorvekPoint3& normal) const
 
 void TextureMapping::SideCoordinates(const CMorvekPoint3& r, int side, double& s, double& t)
 {
-    switch (side)
-    {
-    case kSideXMinus:
-        s = -r.y;
-        t = r.z;
-        break;
-    case kSideXPlus:
-        s = r.y;
-        t = r.z;
-        break;
-    case kSideYMinus:
-        s = r.x;
-        t = r.z;
-        break;
-    case kSideYPlus:
-        s = -r.x;
-        t = r.z;
-        break;
-    case kSideZMinus:
-        s = -r.x;
-        t = r.y;
-        break;
-    default:
-        s = r.x;
-        t = r.y;
-        break;
-    }
+    SideCoordinatesOf(r, side, s, t);
 }
 
 void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
@@ -318,25 +317,21 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         for (std::size_t i = 0; i < count; ++i)
         {
             const CMorvekPoint3 r = cube.Point(positions[i]);
-            int axis = DominantAxis(r, m_capped);
-            double component = Component(r, axis);
             // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so
             // it is not unitized.
+            DominantComponent dominant{0, 0.0};
             if (with_normals)
             {
-                const CMorvekPoint3 n = cube.Normal(normals[i]);
-                const int normal_axis = DominantAxis(n, m_capped);
-                const double normal_component = Component(n, normal_axis);
-                if (normal_component != 0.0)
-                {
-                    axis = normal_axis;
-                    component = normal_component;
-                }
+                dominant = DominantAxis(cube.Normal(normals[i]), m_capped);
             }
-            const int side = 2 * axis + (component < 0.0 ? kSideXMinus : kSideXPlus);
+            if (dominant.component == 0.0)
+            {
+                dominant = DominantAxis(r, m_capped);
+            }
+            const int side = 2 * dominant.axis + (dominant.component < 0.0 ? kSideXMinus : kSideXPlus);
             double s = 0.0;
             double t = 0.0;
-            SideCoordinates(r, side, s, t);
+            SideCoordinatesOf(r, side, s, t);
             out[i] = ToFloat2(0.5 * s + 0.5, 0.5 * t + 0.5);
             if (with_sides)
             {
