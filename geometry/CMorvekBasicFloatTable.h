@@ -72,6 +72,12 @@ public:
     std::span<Record> Records() { return m_records; }
     // Makes the storage hold exactly count records, appending copies of fill or dropping from the end.
     void Resize(std::uint64_t count, const Record& fill) { m_records.resize(count, fill); }
+    // Appends the record as it is and returns its index: for passes that make records of their own.
+    std::uint64_t PushBackRecord(const Record& record)
+    {
+        m_records.push_back(record);
+        return m_records.size() - 1;
+    }
     // Appends a record per three values (x, y, z) or two (u, v), converted as PushBackValue converts them: blocks
     // of values go in without an element each. A partial record at the end is ignored.
     void PushBackValues(std::span<const double> values);

@@ -578,13 +578,7 @@ void CMorvekGeometry::ListUnUsedIndexes(std::vector<std::size_t>& out) const
     {
         used.Mark(*polygons);
     }
-    for (std::uint64_t i = 0; i < vertex_count; ++i)
-    {
-        if (!used.Contains(i))
-        {
-            out.push_back(i);
-        }
-    }
+    used.ForEachUnused([&](std::uint64_t vertex) { out.push_back(vertex); });
 }
 
 const CMorvekBoundingBox& CMorvekGeometry::BoundingBox() const

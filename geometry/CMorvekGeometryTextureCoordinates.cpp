@@ -180,8 +180,36 @@ public:
     const CMorvekPolygonsTable& Polygons() const { return *m_polygons; }
 
     // The position and the normal of a vertex below the vertex count.
-    CMorvekPoint3 Position(std::uint32_t vertex) const { return ValueOf(*m_vertices, vertex); }
-    CMorvekPoint3 Normal(std::uint32_t vertex) const { return ValueOf(*m_normals, vertex); }
+    CMorvekPoint3 Position(std::uint32_t vertex) const
+    {
+        return m_vertex_records != nullptr ? Widened(m_vertex_records->Records()[vertex])
+                                           : m_vertices->At(vertex)->Point();
+    }
+    CMorvekPoint3 Normal(std::uint32_t vertex) const
+    {
+        return m_vertex_records != nullptr ? Widened(m_normal_records->Records()[vertex])
+                                           : m_normals->At(vertex)->Point();
+    }
+
+    // Starts loading what a duplicate of the vertex reads, some duplicates ahead of making it: duplicates lie far
+    // apart in the tables, and each would otherwise wait for memory.
+    void Prefetch(std::uint32_t vertex) const
+    {
+        if (m_vertex_records != nullptr)
+        {
+            __builtin_prefetch(m_vertex_records->Records().data() + vertex);
+            __builtin_prefetch(m_normal_records->Records().data() + vertex);
+        }
+    }
+
+    // Makes room for count more duplicates, so that appending them moves no table.
+    void Reserve(std::uint64_t count)
+    {
+        const std::uint64_t size = m_table->Size() + count;
+        m_table->Reserve(size);
+        m_normals->Reserve(size);
+        m_vertices->Reserve(size);
+    }
 
     // Makes a duplicate of the vertex, with its position and normal and the coordinate (u, v), for the current
     // polygon's corner at slot. False, with nothing renumbered, when appending puts the three tables out of step
@@ -248,15 +276,7 @@ private:
         return {ToNearestFloat(record.x), ToNearestFloat(record.y), ToNearestFloat(record.z)};
     }
 
-    CMorvekPoint3 ValueOf(const CMorvek3DVectorsTable& table, std::uint32_t vertex) const
-    {
-        if (m_vertex_records != nullptr)
-        {
-            const Mesh::Float3 record = FloatRecordsOf(table)->Records()[vertex];
-            return {record.x, record.y, record.z};
-        }
-        return table.At(vertex)->Point();
-    }
+    static CMorvekPoint3 Widened(const Mesh::Float3& record) { return {record.x, record.y, record.z}; }
 
     // The last index that no polygon used when the repair began, else one appended to the texture table, the
     // normals and the vertices in that order.
@@ -277,10 +297,9 @@ private:
         if (m_vertex_records != nullptr)
         {
             // Records of their own are never out of step: they grew together from one size.
-            index = m_coordinate_records->Records().size();
-            m_coordinate_records->Resize(index + 1, {});
-            m_normal_records->Resize(index + 1, {});
-            m_vertex_records->Resize(index + 1, {});
+            index = m_coordinate_records->PushBackRecord({0.0f, 0.0f});
+            m_normal_records->PushBackRecord({0.0f, 1.0f, 0.0f});
+            m_vertex_records->PushBackRecord({0.0f, 0.0f, 0.0f});
             return index <= std::numeric_limits<std::uint32_t>::max();
         }
         index = m_table->PushBack(0.0, 0.0);
@@ -605,31 +624,60 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
     // Corners past the sides name no vertex of the mapping's evaluation.
     const std::uint64_t vertex_count = std::min<std::uint64_t>(repair.VertexCount(), sides.size());
     const std::uint32_t polygon_count = polygons.Size();
+    // First the corners off their polygon's side, in polygon and corner order, from one pass over the polygons
+    // and the sides; then their duplicates, with the tables' room made once.
+    struct OffSideCorner
+    {
+        std::uint32_t polygon;
+        std::uint32_t slot;
+        std::uint32_t vertex;
+        int side;
+    };
+    std::vector<OffSideCorner> off_side;
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
-        CMorvek3DPolygon& polygon = polygons.PolygonAt(i);
-        const std::span<const std::uint32_t> corners = std::as_const(polygon).Corners();
-        // The polygon's side is the smallest side number among its corners, the first of equal ones.
-        int side = 0;
+        const std::span<const std::uint32_t> corners = std::as_const(polygons.PolygonAt(i)).Corners();
+        // Most polygons are triangles with every corner on one side, which need nothing.
+        if (corners.size() == 3 && corners[0] < vertex_count && corners[1] < vertex_count &&
+            corners[2] < vertex_count && sides[corners[0]] == sides[corners[1]] &&
+            sides[corners[1]] == sides[corners[2]])
+        {
+            continue;
+        }
+        // The polygon's side is the smallest side number among its corners.
+        int side = std::numeric_limits<int>::max();
         for (const std::uint32_t vertex : corners)
         {
-            if (vertex < vertex_count && (side == 0 || sides[vertex] < side))
+            if (vertex < vertex_count)
             {
-                side = sides[vertex];
+                side = std::min(side, sides[vertex]);
             }
         }
-        for (std::size_t c = 0; c < corners.size(); ++c)
+        for (std::uint32_t c = 0; c < corners.size(); ++c)
         {
             const std::uint32_t vertex = corners[c];
-            if (vertex >= vertex_count || sides[vertex] == side)
+            if (vertex < vertex_count && sides[vertex] != side)
             {
-                continue;
+                off_side.push_back({i, c, vertex, side});
             }
-            CMorvekPoint3 uv;
-            mapping.EvaluateBoxSide(repair.Position(vertex), repair.Normal(vertex), uv, side);
-            repair.Duplicate(vertex, c, uv.x, uv.y);
         }
-        repair.FinishPolygon(polygon);
+    }
+    repair.Reserve(off_side.size());
+    constexpr std::size_t kPrefetchDistance = 8;
+    for (std::size_t k = 0; k < off_side.size(); ++k)
+    {
+        if (k + kPrefetchDistance < off_side.size())
+        {
+            repair.Prefetch(off_side[k + kPrefetchDistance].vertex);
+        }
+        const OffSideCorner& corner = off_side[k];
+        CMorvekPoint3 uv;
+        mapping.EvaluateBoxSide(repair.Position(corner.vertex), repair.Normal(corner.vertex), uv, corner.side);
+        repair.Duplicate(corner.vertex, corner.slot, uv.x, uv.y);
+        if (k + 1 == off_side.size() || off_side[k + 1].polygon != corner.polygon)
+        {
+            repair.FinishPolygon(polygons.PolygonAt(corner.polygon));
+        }
     }
     ReplaceChanged(changed, repair.Duplicates());
     ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(table, repair.Duplicates());

@@ -34,6 +34,22 @@ public:
         }
     }
 
+    // Calls visit(vertex) for every vertex below the vertex count that no slot names, in ascending order.
+    template <class Visit> void ForEachUnused(Visit visit) const
+    {
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+        {
+            const std::uint64_t first = std::uint64_t(w) * 64;
+            // The last word's bits past the vertex count stand for no vertex.
+            const std::uint64_t in_range =
+                m_vertexCount - first >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (m_vertexCount - first)) - 1;
+            for (std::uint64_t bits = ~m_words[w] & in_range; bits != 0; bits &= bits - 1)
+            {
+                visit(first + std::uint64_t(std::countr_zero(bits)));
+            }
+        }
+    }
+
 private:
     std::vector<std::uint64_t> m_words;
     std::uint64_t m_vertexCount;

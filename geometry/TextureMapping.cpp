@@ -95,7 +95,7 @@ struct DominantComponent
     double component;
 };
 
-DominantComponent DominantAxis(const CMorvekPoint3& v, bool capped)
+inline DominantComponent DominantAxis(const CMorvekPoint3& v, bool capped)
 {
     const double ax = std::fabs(v.x);
     const double ay = std::fabs(v.y);
@@ -120,16 +120,6 @@ struct SideAxes
 constexpr SideAxes kSideAxes[] = {
     {0, 1.0, 1}, {1, -1.0, 2}, {1, 1.0, 2}, {0, 1.0, 2}, {0, -1.0, 2}, {0, -1.0, 1}, {0, 1.0, 1},
 };
-
-// Reversing by a factor of -1 is exact, so s is bit for bit the negated component.
-void SideCoordinatesOf(const CMorvekPoint3& r, int side, double& s, double& t)
-{
-    const SideAxes& axes =
-        kSideAxes[side >= TextureMapping::kSideXMinus && side <= TextureMapping::kSideZPlus ? side : 0];
-    const double components[3] = {r.x, r.y, r.z};
-    s = axes.s_sign * components[axes.s_axis];
-    t = components[axes.t_axis];
-}
 
 // Moves positions into the mapping's cube and normals into its scaling: the mapping's transforms, with an affine
 // mesh transform folded in once; a projective one moves each position first.
@@ -158,16 +148,37 @@ public:
         }
     }
 
-    CMorvekPoint3 Point(const Float3& position) const
+    // The position as the point transform takes it: widened, and first moved by a projective mesh transform.
+    CMorvekPoint3 Moved(const Float3& position) const
     {
-        CMorvekPoint3 p{position.x, position.y, position.z};
-        if (m_projective != nullptr)
+        const CMorvekPoint3 p{position.x, position.y, position.z};
+        return m_projective != nullptr ? m_projective->Point(p) : p;
+    }
+
+    // One row of the point transform on a moved position.
+    static double Row(const double (&row)[4], const CMorvekPoint3& p)
+    {
+        return row[0] * p.x + row[1] * p.y + row[2] * p.z + row[3];
+    }
+
+    CMorvekPoint3 Mapped(const CMorvekPoint3& moved) const
+    {
+        return {Row(m_point[0], moved), Row(m_point[1], moved), Row(m_point[2], moved)};
+    }
+
+    CMorvekPoint3 Point(const Float3& position) const { return Mapped(Moved(position)); }
+
+    // The rows that give a side's (s, t) of a moved position (see SideCoordinates), s's row negated where the
+    // side reverses s. A negated row gives the negated value, but for the sign of a zero, which leaves u and v as
+    // they are.
+    void SideRows(int side, double (&s_row)[4], double (&t_row)[4]) const
+    {
+        const SideAxes& axes = kSideAxes[side];
+        for (int k = 0; k < 4; ++k)
         {
-            p = m_projective->Point(p);
+            s_row[k] = axes.s_sign * m_point[axes.s_axis][k];
+            t_row[k] = m_point[axes.t_axis][k];
         }
-        return {m_point[0][0] * p.x + m_point[0][1] * p.y + m_point[0][2] * p.z + m_point[0][3],
-                m_point[1][0] * p.x + m_point[1][1] * p.y + m_point[1][2] * p.z + m_point[1][3],
-                m_point[2][0] * p.x + m_point[2][1] * p.y + m_point[2][2] * p.z + m_point[2][3]};
     }
 
     CMorvekPoint3 Normal(const Float3& normal) const
@@ -294,7 +305,11 @@ CMorvekPoint3 TextureMapping::MapNormal(const CMorvekPoint3& normal) const
 
 void TextureMapping::SideCoordinates(const CMorvekPoint3& r, int side, double& s, double& t)
 {
-    SideCoordinatesOf(r, side, s, t);
+    // Reversing by a factor of -1 is exact: s is bit for bit the negated component.
+    const SideAxes& axes = kSideAxes[side >= kSideXMinus && side <= kSideZPlus ? side : 0];
+    const double components[3] = {r.x, r.y, r.z};
+    s = axes.s_sign * components[axes.s_axis];
+    t = components[axes.t_axis];
 }
 
 void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
@@ -314,9 +329,16 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         }
         break;
     case Kind::kBox:
+    {
+        // Each side's rows: a vertex computes the two values of its own side, not all three of the cube.
+        double side_rows[7][2][4];
+        for (int side = 0; side < 7; ++side)
+        {
+            cube.SideRows(side, side_rows[side][0], side_rows[side][1]);
+        }
         for (std::size_t i = 0; i < count; ++i)
         {
-            const CMorvekPoint3 r = cube.Point(positions[i]);
+            const CMorvekPoint3 p = cube.Moved(positions[i]);
             // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so
             // it is not unitized.
             DominantComponent dominant{0, 0.0};
@@ -326,19 +348,18 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
             }
             if (dominant.component == 0.0)
             {
-                dominant = DominantAxis(r, m_capped);
+                dominant = DominantAxis(cube.Mapped(p), m_capped);
             }
             const int side = 2 * dominant.axis + (dominant.component < 0.0 ? kSideXMinus : kSideXPlus);
-            double s = 0.0;
-            double t = 0.0;
-            SideCoordinatesOf(r, side, s, t);
-            out[i] = ToFloat2(0.5 * s + 0.5, 0.5 * t + 0.5);
+            const double(&rows)[2][4] = side_rows[side];
+            out[i] = ToFloat2(0.5 * CubeMapper::Row(rows[0], p) + 0.5, 0.5 * CubeMapper::Row(rows[1], p) + 0.5);
             if (with_sides)
             {
                 sides[i] = side;
             }
         }
         return;
+    }
     case Kind::kCylinder:
         for (std::size_t i = 0; i < count; ++i)
         {
