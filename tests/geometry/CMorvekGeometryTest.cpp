@@ -231,6 +231,30 @@ TEST_P(CMorvekGeometryUnusedIndexes, ListsWhatNoSharingPolygonUses)
 INSTANTIATE_TEST_SUITE_P(CMorvekGeometry, CMorvekGeometryUnusedIndexes, ::testing::ValuesIn(kUnusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Around the end of a 64-vertex word: every vertex but the three a triangle uses, up to the vertex count and no
+// further.
+TEST_F(CMorvekGeometryTest, UnusedIndexesRunAcrossWordEnds)
+{
+    for (const std::uint32_t count : {63u, 64u, 65u, 129u})
+    {
+        SCOPED_TRACE(count);
+        const int used[] = {0, 1, int(count) - 2};
+        CMorvekGeometry* geometry =
+            BuildGeometry(m_document, std::vector<Point>(count, Point{0, 0, 0}), {{used[0], used[1], used[2]}});
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 2; i < count; ++i)
+        {
+            if (i != count - 2)
+            {
+                expected.push_back(i);
+            }
+        }
+        std::vector<std::size_t> unused;
+        geometry->ListUnUsedIndexes(unused);
+        EXPECT_EQ(unused, expected);
+    }
+}
+
 TEST_F(CMorvekGeometryTest, BoundingBoxCountsOnlyUsedVerticesAndIsCached)
 {
     CMorvekGeometry* geometry = BuildGeometry(m_document, {{1, 2, 3}, {-1, 0, 5}, {100, 100, 100}}, {{0, 1, 9}});

@@ -362,6 +362,54 @@ TEST_F(CMorvekGeometryTextureCoordinates, BoxPolygonTakesItsSmallestSide)
     ExpectCoordinate(coordinates[3], 0.7, 0.0);
 }
 
+// Corners on sides 3, 3, 5 and 6 (by their normals): the quad's side is 3, and its last two corners take
+// duplicates with their coordinates on side 3, the first in vertex 4, which no polygon uses, the second appended.
+// Each duplicate copies its source's position and normal, in either precision.
+TEST_F(CMorvekGeometryTextureCoordinates, BoxDuplicatesReuseUnusedVerticesAndCopyTheirSource)
+{
+    const std::vector<Point> vertices{
+        {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {0.2, -0.5, -0.5}, {-0.1, -0.5, 0.3}, {9, 9, 9}};
+    const std::vector<Point> normals{{0, -1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {1, 0, 0}};
+    const CMorvekBoundingBox box(CMorvek3DVertex(-0.5, -0.5, -0.5), CMorvek3DVertex(0.5, 0.5, 0.5));
+    for (const bool single_precision : {true, false})
+    {
+        SCOPED_TRACE(single_precision ? "single precision" : "double precision");
+        CMorvekGeometry* geometry = BuildGeometry(m_document, vertices, {{0, 1, 2, 3}}, &normals);
+        std::unique_ptr<CMorvekBasicVerticesTable> double_vertices;
+        std::unique_ptr<CMorvekBasicVerticesTable> double_normals;
+        if (!single_precision)
+        {
+            double_vertices = InDoublePrecision(geometry->VerticiesTable());
+            double_normals = InDoublePrecision(geometry->VerticiesNormalsTable());
+        }
+        m_table = CMorvekTextureCoordinatesTable::Create(m_document, single_precision);
+        Changed changed{{7, 7}};
+        geometry->CreateTextureCoordinatesBox(m_table, box, true, nullptr, CMorvek3DVertex(0, 0, 1),
+                                              CMorvek3DVertex(1, 0, 0), &changed);
+
+        EXPECT_EQ(changed, (Changed{{2, 4}, {3, 5}}));
+        EXPECT_EQ(SlotsOf(geometry->PolygonsTable()->At(0)), (std::vector<std::uint32_t>{0, 1, 4, 5}));
+        const std::vector<Point> positions = ValuesOf(geometry->VerticiesTable());
+        const std::vector<Point> moved_normals = ValuesOf(geometry->VerticiesNormalsTable());
+        ASSERT_EQ(positions.size(), 6u);
+        ASSERT_EQ(moved_normals.size(), 6u);
+        for (const auto& [source, duplicate] : changed)
+        {
+            EXPECT_EQ(positions[duplicate], positions[source]);
+            EXPECT_EQ(moved_normals[duplicate], moved_normals[source]);
+        }
+        const auto coordinates = CoordinatesOf(m_table);
+        ASSERT_EQ(coordinates.size(), 6u);
+        // On side 5: s = -x, t = y; on side 6: s = x, t = y; on side 3: s = x, t = z; all doubled onto the cube.
+        ExpectCoordinate(coordinates[2], 0.3, 0.0);
+        ExpectCoordinate(coordinates[3], 0.4, 0.0);
+        ExpectCoordinate(coordinates[4], 0.7, 0.0);
+        ExpectCoordinate(coordinates[5], 0.4, 0.8);
+        geometry->VerticiesTable()->SetBasicTable(nullptr);
+        geometry->VerticiesNormalsTable()->SetBasicTable(nullptr);
+    }
+}
+
 TEST_F(CMorvekGeometryTextureCoordinates, PlaneFollowsItsFrame)
 {
     // A unit square in z = 0, and a vertex at (1, 2).
