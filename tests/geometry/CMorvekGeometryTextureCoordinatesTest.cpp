@@ -86,7 +86,27 @@ protected:
         geometry->CreateTextureCoordinatesCylinder(m_table, CMorvek3DVertex(0, 0, 0), 1.0, 2.0, false, matrix, changed);
     }
 
+    // Moves the geometry's vertices and normals into double-precision storages, which they use until the test
+    // ends and gives them back their own.
+    void UseDoublePrecision(CMorvekGeometry* geometry)
+    {
+        m_double_storages.emplace_back(geometry->VerticiesTable(), InDoublePrecision(geometry->VerticiesTable()));
+        m_double_storages.emplace_back(geometry->VerticiesNormalsTable(),
+                                       InDoublePrecision(geometry->VerticiesNormalsTable()));
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [table, storage] : m_double_storages)
+        {
+            table->SetBasicTable(nullptr);
+        }
+        m_double_storages.clear();
+        GeometryDocumentTest::TearDown();
+    }
+
     CMorvekTextureCoordinatesTable* m_table = nullptr;
+    std::vector<std::pair<CMorvek3DVectorsTable*, std::unique_ptr<CMorvekBasicVerticesTable>>> m_double_storages;
 };
 
 // The corners lie at 342, 18 and 36 degrees (u = 0.95, 0.05, 0.1): the first edge crosses the wrap line, the
@@ -97,12 +117,9 @@ TEST_F(CMorvekGeometryTextureCoordinates, SeamEdgesGiveTheirLowerEndADuplicateAT
     {
         SCOPED_TRACE(single_precision ? "single precision" : "double precision");
         CMorvekGeometry* geometry = Build(Ring({342, 18, 36}), {{0, 1, 2}});
-        std::unique_ptr<CMorvekBasicVerticesTable> double_vertices;
-        std::unique_ptr<CMorvekBasicVerticesTable> double_normals;
         if (!single_precision)
         {
-            double_vertices = InDoublePrecision(geometry->VerticiesTable());
-            double_normals = InDoublePrecision(geometry->VerticiesNormalsTable());
+            UseDoublePrecision(geometry);
             m_table = CMorvekTextureCoordinatesTable::Create(m_document, false);
         }
         Changed changed{{7, 7}};
@@ -122,8 +139,6 @@ TEST_F(CMorvekGeometryTextureCoordinates, SeamEdgesGiveTheirLowerEndADuplicateAT
         EXPECT_EQ(vertices[3], vertices[1]);
         EXPECT_EQ(vertices[4], vertices[2]);
         EXPECT_EQ(ValuesOf(geometry->VerticiesNormalsTable()), Normals(5));
-        geometry->VerticiesTable()->SetBasicTable(nullptr);
-        geometry->VerticiesNormalsTable()->SetBasicTable(nullptr);
     }
 }
 
@@ -375,12 +390,9 @@ TEST_F(CMorvekGeometryTextureCoordinates, BoxDuplicatesReuseUnusedVerticesAndCop
     {
         SCOPED_TRACE(single_precision ? "single precision" : "double precision");
         CMorvekGeometry* geometry = BuildGeometry(m_document, vertices, {{0, 1, 2, 3}}, &normals);
-        std::unique_ptr<CMorvekBasicVerticesTable> double_vertices;
-        std::unique_ptr<CMorvekBasicVerticesTable> double_normals;
         if (!single_precision)
         {
-            double_vertices = InDoublePrecision(geometry->VerticiesTable());
-            double_normals = InDoublePrecision(geometry->VerticiesNormalsTable());
+            UseDoublePrecision(geometry);
         }
         m_table = CMorvekTextureCoordinatesTable::Create(m_document, single_precision);
         Changed changed{{7, 7}};
@@ -405,8 +417,6 @@ TEST_F(CMorvekGeometryTextureCoordinates, BoxDuplicatesReuseUnusedVerticesAndCop
         ExpectCoordinate(coordinates[3], 0.4, 0.0);
         ExpectCoordinate(coordinates[4], 0.7, 0.0);
         ExpectCoordinate(coordinates[5], 0.4, 0.8);
-        geometry->VerticiesTable()->SetBasicTable(nullptr);
-        geometry->VerticiesNormalsTable()->SetBasicTable(nullptr);
     }
 }
 
