@@ -150,11 +150,10 @@ template <class Storage> std::uint64_t CMorvekBasicFloatTable<Storage>::PushBack
 template <class Storage> void CMorvekBasicFloatTable<Storage>::PushBackValues(std::span<const double> values)
 {
     const std::size_t count = values.size() / kValuesPerRecord<Record>;
-    const std::size_t start = m_records.size();
-    m_records.resize(start + count);
+    // Appended one by one rather than resized and overwritten, so that a reserved storage is written once.
     for (std::size_t k = 0; k < count; ++k)
     {
-        m_records[start + k] = ToRecord<Record>(values.data() + k * kValuesPerRecord<Record>);
+        m_records.push_back(ToRecord<Record>(values.data() + k * kValuesPerRecord<Record>));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekEntityKinds.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -31,15 +32,17 @@ CMorvekPolygonsTable& CMorvekPolygonsTable::operator=(const CMorvekPolygonsTable
     if (this != &other)
     {
         CMorvekEntity::operator=(other);
-        m_blocks.clear();
-        m_size = 0;
+        Release();
         CopyPolygonsFrom(other);
         m_triangulated = other.m_triangulated;
     }
     return *this;
 }
 
-CMorvekPolygonsTable::~CMorvekPolygonsTable() = default;
+CMorvekPolygonsTable::~CMorvekPolygonsTable()
+{
+    Release();
+}
 
 CMorvekPolygonsTable* CMorvekPolygonsTable::Create(CMorvekDocument* document)
 {
@@ -96,8 +99,7 @@ bool CMorvekPolygonsTable::ReadFromArchive(CMorvekArchiveBase* archive)
 
 void CMorvekPolygonsTable::Reset()
 {
-    m_blocks.clear();
-    m_size = 0;
+    Release();
     m_triangulated = false;
 }
 
@@ -120,12 +122,56 @@ int CMorvekPolygonsTable::AddPolygon(const int* corners, int count, bool double_
     return AddCreatedPolygon(CMorvek3DPolygon(corners, count, double_face, front, back));
 }
 
-void CMorvekPolygonsTable::PushBackPolygons(std::span<const CMorvek3DPolygon> polygons)
+void CMorvekPolygonsTable::PushBackPolygons(std::span<const CMorvek3DPolygon> polygons, std::uint32_t offset)
 {
     for (const CMorvek3DPolygon& polygon : polygons)
     {
-        AppendEmptyPolygon() = polygon;
+        CMorvek3DPolygon& copy = *std::construct_at(&FreeSlot(), polygon);
+        ++m_size;
+        const std::span<std::uint32_t> corners = copy.Corners();
+        const std::size_t counted = std::min<std::size_t>(copy.CornerCount(), corners.size());
+        for (std::size_t k = 0; k < counted; ++k)
+        {
+            corners[k] += offset;
+        }
     }
+}
+
+void CMorvekPolygonsTable::Reserve(std::uint32_t count)
+{
+    const std::size_t blocks = (std::size_t{count} + kBlockMask) >> kBlockShift;
+    if (blocks > m_blocks.size())
+    {
+        AddBlocks(blocks - m_blocks.size());
+    }
+}
+
+void CMorvekPolygonsTable::AddBlocks(std::size_t count)
+{
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_blocks.reserve(m_blocks.size() + count);
+    const std::size_t polygons = count << kBlockShift;
+    CMorvek3DPolygon* chunk = std::allocator<CMorvek3DPolygon>().allocate(polygons);
+    m_chunks.push_back({chunk, polygons});
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        m_blocks.push_back(chunk + (k << kBlockShift));
+    }
+}
+
+void CMorvekPolygonsTable::Release()
+{
+    for (std::uint32_t i = 0; i < m_size; ++i)
+    {
+        std::destroy_at(&PolygonAt(i));
+    }
+    m_size = 0;
+    for (const Chunk& chunk : m_chunks)
+    {
+        std::allocator<CMorvek3DPolygon>().deallocate(chunk.polygons, chunk.count);
+    }
+    m_chunks.clear();
+    m_blocks.clear();
 }
 
 int CMorvekPolygonsTable::AddCreatedPolygon(CMorvek3DPolygon&& polygon)
@@ -238,7 +284,7 @@ void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
 
 void CMorvekPolygonsTable::CopyPolygonsFrom(const CMorvekPolygonsTable& other)
 {
-    m_blocks.reserve(other.m_blocks.size());
+    Reserve(other.m_size);
     for (std::uint32_t i = 0; i < other.m_size; ++i)
     {
         AddCreatedPolygon(CMorvek3DPolygon(other.PolygonAt(i)));

@@ -17,7 +17,7 @@ class CMorvekDocument;
 
 // A document entity owning an ordered list of polygons, shared by the geometries that refer to it. Polygons keep
 // their addresses while the table grows: they live by value in blocks of a fixed number, so a triangle costs the
-// polygon's own 20 bytes and no heap block of its own.
+// polygon's own 20 bytes and no heap block of its own. A reservation allocates all the blocks it needs at once.
 class MORVEK_EXPORT CMorvekPolygonsTable : public CMorvekEntity
 {
 public:
@@ -45,8 +45,10 @@ public:
     // Append a polygon of these corners; return its index.
     virtual int AddPolygon(int a, int b, int c, bool double_face, int front, int back);
     virtual int AddPolygon(const int* corners, int count, bool double_face, int front, int back);
-    // Appends copies of the polygons, in order.
-    void PushBackPolygons(std::span<const CMorvek3DPolygon> polygons);
+    // Appends copies of the polygons, in order, their counted corners raised by offset.
+    void PushBackPolygons(std::span<const CMorvek3DPolygon> polygons, std::uint32_t offset);
+    // Makes room for count polygons in all, in one allocation, so that appending up to that many allocates nothing.
+    void Reserve(std::uint32_t count);
     // The polygon at index i; null past the end.
     virtual CMorvek3DPolygon* At(unsigned i) const;
     virtual CMorvek3DPolygon* operator[](int i) const;
@@ -78,19 +80,37 @@ private:
 
     // Appends the polygon and returns its index.
     int AddCreatedPolygon(CMorvek3DPolygon&& polygon);
-    // Appends an empty polygon (three zero slots, count 0) and returns it. A new block holds empty polygons, and
-    // slots past the size are never used before they are appended.
+    // Appends an empty polygon (three zero slots, count 0) and returns it.
     CMorvek3DPolygon& AppendEmptyPolygon()
+    {
+        CMorvek3DPolygon& polygon = *std::construct_at(&FreeSlot());
+        ++m_size;
+        return polygon;
+    }
+    // The slot past the last polygon. Slots stay raw storage until a polygon is made in them, so that a reservation
+    // costs no pass over polygons about to be overwritten.
+    CMorvek3DPolygon& FreeSlot()
     {
         if ((m_size >> kBlockShift) == m_blocks.size())
         {
-            m_blocks.push_back(std::make_unique<CMorvek3DPolygon[]>(std::size_t{1} << kBlockShift));
+            AddBlocks(1);
         }
-        return PolygonAt(m_size++);
+        return PolygonAt(m_size);
     }
+    // Allocates count more blocks as one chunk.
+    void AddBlocks(std::size_t count);
+    // Destroys every polygon and frees every chunk.
+    void Release();
     void CopyPolygonsFrom(const CMorvekPolygonsTable& other);
 
-    std::vector<std::unique_ptr<CMorvek3DPolygon[]>> m_blocks;
+    struct Chunk
+    {
+        CMorvek3DPolygon* polygons;
+        std::size_t count;
+    };
+    // The chunks own the storage; each block points at its place in a chunk.
+    std::vector<Chunk> m_chunks;
+    std::vector<CMorvek3DPolygon*> m_blocks;
     std::uint32_t m_size;
     bool m_triangulated;
 };

@@ -11,19 +11,16 @@ namespace Morvek
 inline float ToNearestFloat(double value)
 {
     constexpr double kLargest = std::numeric_limits<float>::max();
-    if (value > kLargest)
+    // Whole meshes go through here: a value within the range takes one test.
+    if (std::fabs(value) <= kLargest)
     {
-        return std::numeric_limits<float>::infinity();
-    }
-    if (value < -kLargest)
-    {
-        return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(value);
     }
     if (std::isnan(value))
     {
         return std::numeric_limits<float>::quiet_NaN();
     }
-    return static_cast<float>(value);
+    return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
 }
 
 } // namespace Morvek

@@ -10,6 +10,8 @@
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/MeshBlocks.h"
 
+#include <limits>
+
 namespace Morvek
 {
 
@@ -50,6 +52,12 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
     if (!m_sourceCoordinates.empty())
     {
         m_coordinates->Reserve(entries);
+    }
+    // A count past what a table can index is left to grow as far as it goes.
+    const std::uint64_t polygons = m_sourcePolygons.size() * placements.size();
+    if (polygons <= std::numeric_limits<std::uint32_t>::max())
+    {
+        m_polygons->Reserve(static_cast<std::uint32_t>(polygons));
     }
     for (const CMorvekMatrix& placement : placements)
     {

@@ -21,6 +21,10 @@ namespace
 // Below this a placement squashes space flat and has no normals to give.
 constexpr double kSingularDeterminant = 1e-12;
 
+// From this length up a normal is scaled to unit length in the one division Normalize would make; only shorter
+// ones need its rescaling steps.
+constexpr double kOneDivisionLength = 1e-9;
+
 // Values go into the tables through a buffer of this many, so that each block reaches its table in a few calls.
 constexpr std::size_t kBufferedValues = 3 * 256;
 
@@ -168,18 +172,26 @@ void AppendNormals(CMorvek3DVectorsTable& target, std::span<const double> values
         }
     }
     const std::uint64_t available = std::min<std::uint64_t>(values.size() / 3, count);
-    CMorvek3DVertex turned;
     AppendMoved(target, values.first(3 * available),
-                [&turn, &turned](const CMorvekPoint3& normal)
+                [&turn](const CMorvekPoint3& normal)
                 {
-                    turned.SetXYZ(turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
-                                  turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
-                                  turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z);
-                    if (turned.Length2() > 0)
+                    const CMorvekPoint3 turned{
+                        turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
+                        turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
+                        turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z};
+                    const double length = turned.Length();
+                    if (length >= kOneDivisionLength)
                     {
-                        turned.Normalize();
+                        return turned * (1.0 / length);
                     }
-                    return turned.Point();
+                    if (!(turned.LengthSquared() > 0))
+                    {
+                        return turned;
+                    }
+                    CMorvek3DVertex shortNormal;
+                    shortNormal.SetXYZ(turned.x, turned.y, turned.z);
+                    shortNormal.Normalize();
+                    return shortNormal.Point();
                 });
     const double element[] = {padding.x, padding.y, padding.z};
     AppendRepeated(target, element, count - available);
@@ -195,19 +207,7 @@ void AppendCoordinates(CMorvekTextureCoordinatesTable& target, std::span<const d
 
 void AppendPolygons(CMorvekPolygonsTable& target, std::span<const CMorvek3DPolygon> polygons, std::uint64_t offset)
 {
-    const std::uint32_t first = target.Size();
-    target.PushBackPolygons(polygons);
-    const auto raise = static_cast<std::uint32_t>(offset);
-    for (std::uint32_t p = 0; p < polygons.size(); ++p)
-    {
-        CMorvek3DPolygon& polygon = target.PolygonAt(first + p);
-        const std::span<std::uint32_t> corners = polygon.Corners();
-        const std::size_t counted = std::min<std::size_t>(polygon.CornerCount(), corners.size());
-        for (std::size_t k = 0; k < counted; ++k)
-        {
-            corners[k] += raise;
-        }
-    }
+    target.PushBackPolygons(polygons, static_cast<std::uint32_t>(offset));
 }
 
 } // namespace Morvek

@@ -148,6 +148,47 @@ TEST_F(CMorvekPolygonsTableTest, AFailureKeepsThePolygonsReadBefore)
     EXPECT_EQ(target->At(1)->CornerCount(), 2u);
 }
 
+// A reservation spans several blocks at once; appending into it and past it keeps every polygon in place, and a
+// block of copies raises only the counted corners.
+TEST_F(CMorvekPolygonsTableTest, ReservedAndAppendedPolygonsStayInPlace)
+{
+    const int corners[] = {4, 5, 6, 7, 8};
+    m_table->AddPolygon(0, 1, 2, false, 0, 0);
+    m_table->Reserve(600);
+    m_table->Reserve(10);
+    m_table->AddPolygon(corners, 5, true, 3000, 2);
+    CMorvek3DPolygon* partial = m_table->AddPolygon(false, 0, 0);
+    partial->AddCorner(9);
+    std::vector<CMorvek3DPolygon> block(3);
+    block[0] = *m_table->At(0);
+    block[1] = *m_table->At(1);
+    block[2] = *partial;
+    std::vector<const CMorvek3DPolygon*> placed;
+    for (int k = 0; k < 300; ++k)
+    {
+        m_table->PushBackPolygons(block, 10);
+        placed.push_back(m_table->At(m_table->Size() - 2));
+    }
+    ASSERT_EQ(m_table->Size(), 903u);
+    EXPECT_EQ(m_table->At(2), partial);
+    for (std::uint32_t k = 0; k < 300; ++k)
+    {
+        const std::uint32_t first = 3 + 3 * k;
+        EXPECT_EQ(m_table->At(first + 1), placed[k]);
+        EXPECT_EQ(SlotsOf(m_table->At(first)), (std::vector<std::uint32_t>{10, 11, 12}));
+        EXPECT_EQ(SlotsOf(m_table->At(first + 1)), (std::vector<std::uint32_t>{14, 15, 16, 17, 18}));
+        EXPECT_EQ(m_table->At(first + 1)->FrontMaterialSlot(), 3000);
+        EXPECT_EQ(SlotsOf(m_table->At(first + 2)), (std::vector<std::uint32_t>{19, 0, 0}));
+    }
+    const CMorvekPolygonsTable copy(*m_table);
+    ASSERT_EQ(copy.Size(), m_table->Size());
+    EXPECT_EQ(SlotsOf(copy.At(902)), (std::vector<std::uint32_t>{19, 0, 0}));
+    m_table->Reset();
+    m_table->Reserve(3);
+    EXPECT_EQ(m_table->AddPolygon(1, 2, 3, false, 0, 0), 0);
+    EXPECT_EQ(SlotsOf(m_table->At(0)), (std::vector<std::uint32_t>{1, 2, 3}));
+}
+
 TEST_F(CMorvekPolygonsTableTest, CopiesAreDeep)
 {
     m_table->AddPolygon(0, 1, 2, false, 0, 0);
