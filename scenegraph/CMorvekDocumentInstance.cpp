@@ -20,7 +20,7 @@ const CMorvekEntityKinds::Registrar<CMorvekDocumentInstance, &CMorvekDocumentIns
 
 } // namespace
 
-CMorvekDocumentInstance::CMorvekDocumentInstance() : CMorvekSceneNode(false)
+CMorvekDocumentInstance::CMorvekDocumentInstance() : CMorvekSceneNode(false, true)
 {
     SetNodeTypeAssembly();
 }

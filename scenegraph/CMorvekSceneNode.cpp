@@ -32,16 +32,16 @@ std::map<CMorvekLight*, CMorvekLight*> CMorvekSceneNode::lightsMap;
 std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> CMorvekSceneNode::m_string3DInfosMap;
 std::map<CMorvekID, CMorvekID> CMorvekSceneNode::m_string3DIDsMap;
 
-CMorvekSceneNode::CMorvekSceneNode(bool hasNonRenderableGeometry)
-    : m_untrackedChildren(0), m_listedBy(nullptr), m_nodeType(NODE_TYPE_TRANSFORM), m_hidden(false), m_fixed(false),
-      m_hasNonRenderableGeometry(hasNonRenderableGeometry), m_nonRenderableGeometryHidden(!hasNonRenderableGeometry),
-      m_tag(-1)
+CMorvekSceneNode::CMorvekSceneNode(bool hasNonRenderableGeometry, bool placesDocument)
+    : m_untrackedChildren(0), m_placesDocument(placesDocument), m_listedBy(nullptr), m_nodeType(NODE_TYPE_TRANSFORM),
+      m_hidden(false), m_fixed(false), m_hasNonRenderableGeometry(hasNonRenderableGeometry),
+      m_nonRenderableGeometryHidden(!hasNonRenderableGeometry), m_tag(-1)
 {
 }
 
 CMorvekSceneNode::CMorvekSceneNode(const CMorvekSceneNode& other)
-    : CMorvekEntity(other), m_parentID(other.m_parentID), m_localTransformID(other.m_localTransformID),
-      m_untrackedChildren(0), m_listedBy(nullptr)
+    : CMorvekEntity(other), m_untrackedChildren(0), m_placesDocument(other.m_placesDocument), m_listedBy(nullptr),
+      m_parentID(other.m_parentID), m_localTransformID(other.m_localTransformID)
 {
     CopyMembersFrom(other);
 }
@@ -361,7 +361,7 @@ void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)
     {
         child->m_listedBy->Untrack(child->m_entryInParent);
     }
-    ChildEntry& entry = m_children.emplace_back(child->ID());
+    ChildEntry& entry = m_children.emplace_back(child->OwnID());
     entry.child = child;
     child->m_listedBy = this;
     child->m_entryInParent = std::prev(m_children.end());
@@ -379,6 +379,7 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     const bool handedOver = heir != nullptr && child->m_listedBy == this;
     if (child->m_listedBy == this)
     {
+        FetchSiblingsAhead(child->m_entryInParent);
         if (handedOver)
         {
             // Relinking the entry leaves the child's list of referring identifiers alone, which a new entry would
@@ -399,7 +400,7 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     // Entries read from a file or copied point at no child until they are taken over: they are looked at when a
     // child leaves, those naming the child go, null ones (their child is gone) are dropped, and the others are
     // taken over when they may, so that only what a file left inconsistent stays untracked.
-    const CMorvekID childID = child->ID();
+    const CMorvekID& childID = child->OwnID();
     bool tracked = false;
     for (auto entry = m_children.begin(); entry != m_children.end();)
     {
@@ -413,6 +414,25 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
         ++entry;
     }
     return handedOver;
+}
+
+void CMorvekSceneNode::FetchSiblingsAhead(ChildList::iterator entry) const
+{
+    constexpr int kSiblingsAhead = 4;
+    for (int ahead = 0; ahead < kSiblingsAhead && ++entry != m_children.end(); ++ahead)
+    {
+        if (const CMorvekSceneNode* sibling = entry->child)
+        {
+            // The children list, the links to the entry and the parent reference, over two or three lines.
+            const char* first = reinterpret_cast<const char*>(&sibling->m_children);
+            const char* last = reinterpret_cast<const char*>(&sibling->m_parentID + 1) - 1;
+            for (const char* line = first; line <= last; line += 64)
+            {
+                __builtin_prefetch(line);
+            }
+            __builtin_prefetch(last);
+        }
+    }
 }
 
 void CMorvekSceneNode::Untrack(ChildList::iterator entry)
@@ -442,7 +462,7 @@ void CMorvekSceneNode::CopyChildEntriesFrom(const CMorvekSceneNode& other)
     {
         m_children.emplace_back(entry.id);
     }
-    m_untrackedChildren = m_children.size();
+    m_untrackedChildren = static_cast<std::uint32_t>(m_children.size());
 }
 
 void CMorvekSceneNode::ReleaseChildEntries()

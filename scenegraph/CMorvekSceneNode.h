@@ -265,7 +265,8 @@ public:
     static std::map<CMorvekID, CMorvekID> m_string3DIDsMap;
 
 protected:
-    explicit CMorvekSceneNode(bool hasNonRenderableGeometry = false);
+    // placesDocument: whether the kind's DefinitionDocument may answer a document.
+    explicit CMorvekSceneNode(bool hasNonRenderableGeometry = false, bool placesDocument = false);
     // Copies the entity part as entities copy, the references (marked, so they hold nothing alive), the children
     // entries, pivot, node type, flags and tag, and holds the other's behaviours too (they stay attached where they
     // are); the copy's helpers are new ones with their own copies of the other's basic helpers, owned by the copy
@@ -317,6 +318,10 @@ private:
     // Removes every entry naming the child; the one it was added through goes over to the end of heir's list when
     // heir is given, and the answer tells whether it did.
     bool RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir);
+    // Children often leave one after the other in list order (a whole list handed to another parent): asking for
+    // what a move reads of the next few siblings while this one moves lets their loads overlap, which matters
+    // once the children no longer fit in the caches.
+    void FetchSiblingsAhead(ChildList::iterator entry) const;
     // The entry no longer points at its child.
     void Untrack(ChildList::iterator entry);
     // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether
@@ -362,16 +367,22 @@ private:
     // The parent chain, nearest first, each node once.
     std::vector<CMorvekSceneNode*> ParentChain() const;
 
-    CMorvekID m_parentID;
-    CMorvekID m_localTransformID;
+    // Scenes outgrow the caches, so what moves and walks read of a node comes first, side by side: the children
+    // list and the links to the parent's entry, then the parent reference (a move reads no more), then the
+    // transform reference (which walks read with the children list).
+    //
     // The bookkeeping of which entry points at which child changes when const walks take entries over; it is
     // not part of the node's value.
     mutable ChildList m_children;
     // Entries that point at no child: read, copied, or left by a child that moved elsewhere.
-    mutable std::size_t m_untrackedChildren;
+    mutable std::uint32_t m_untrackedChildren;
+    // Whether the kind places a document (see DefinitionDocument), so that a move need not ask the kind.
+    const bool m_placesDocument;
     // The node whose list holds the entry through which this node was added, and that entry.
     mutable CMorvekSceneNode* m_listedBy;
     mutable ChildList::iterator m_entryInParent;
+    CMorvekID m_parentID;
+    CMorvekID m_localTransformID;
     CMorvekMatrix m_pivot;
     enumNodeType m_nodeType;
     bool m_hidden;

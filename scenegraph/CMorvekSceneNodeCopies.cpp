@@ -52,6 +52,9 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
         target = document;
     }
     CMorvekSceneNode* top = nullptr;
+    // Only the top copy joins a list that is not a copy's, newParent's: without it no copy can land in a list
+    // being copied, and the walk spares the bookkeeping of every node and copy, which outgrows the caches.
+    const bool copiesMayBeReached = newParent != nullptr;
     SceneWalk walk(document);
     WalkSubtree(
         walk, this, nullptr, newParent,
@@ -68,7 +71,10 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
             }
             // A copy that lands in a list being copied (a new parent inside the subtree) is not copied in turn: the
             // walk asks for every node, and the copy counts as reached.
-            walk.Visit(copy);
+            if (copiesMayBeReached)
+            {
+                walk.Visit(copy);
+            }
             if (top == nullptr)
             {
                 top = copy;
@@ -76,7 +82,7 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
             copyParent = copy;
             return WalkStep::DescendNoLeave;
         },
-        [](CMorvekSceneNode*, CMorvekSceneNode*&, CMorvekSceneNode**) {}, true);
+        [](CMorvekSceneNode*, CMorvekSceneNode*&, CMorvekSceneNode**) {}, copiesMayBeReached);
     if (topLevel && top != nullptr)
     {
         ChangeCopiedCharactersOwners(top);

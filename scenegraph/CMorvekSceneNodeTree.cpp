@@ -77,7 +77,7 @@ CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
     }
     if (parent != nullptr)
     {
-        m_parentID = parent->ID();
+        m_parentID = parent->OwnID();
         if (handedOver)
         {
             // Clearing the mark of the entry that came over revives a child deleted by traversal, as a new entry
@@ -100,7 +100,7 @@ bool CMorvekSceneNode::MayHaveDescendants() const
 {
     // Without children entries and without a placed document a node has no descendants; the test saves the walk
     // up from the new parent, which would make building a chain quadratic.
-    return !m_children.empty() || DefinitionDocument() != nullptr;
+    return !m_children.empty() || (m_placesDocument && DefinitionDocument() != nullptr);
 }
 
 CMorvekSceneNode* CMorvekSceneNode::Parent(bool throughInstances) const
@@ -143,6 +143,11 @@ void CMorvekSceneNode::ChildrenToWalk(std::vector<WalkChild>& out) const
     {
         if (CMorvekSceneNode* child = ChildOf(entry, tracked))
         {
+            // A tree is made breadth first and walked depth first, so the children lie far from the node, and
+            // the walk reaches them soon: asking for what it reads of them now lets their loads overlap.
+            __builtin_prefetch(static_cast<const void*>(child));
+            __builtin_prefetch(&child->m_children);
+            __builtin_prefetch(&child->m_localTransformID);
             out.push_back(WalkChild{child, tracked});
         }
     }

@@ -71,6 +71,28 @@ TEST_F(CMorvekSceneNodeTreeTest, TreesStayTrees)
     EXPECT_TRUE(PathToRoot(root, false).empty());
 }
 
+TEST_F(CMorvekSceneNodeTreeTest, AChildlessInstanceIsKeptOutOfTheDocumentItPlaces)
+{
+    CMorvekDocument* definition = CMorvekDocument::Create(true);
+    CMorvekTransformNode* inner = Node(nullptr, definition);
+    CMorvekTransformNode* innerChild = Node(inner, definition);
+    CMorvekTransformNode* root = Node();
+    CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+    instance->SetParent(root);
+    instance->SetDefinitionDocument(definition);
+    for (CMorvekTransformNode* refused : {inner, innerChild})
+    {
+        EXPECT_EQ(instance->SetParent(refused), root->ID());
+    }
+    EXPECT_EQ(ChildrenOf(root), Nodes({instance}));
+    EXPECT_EQ(ChildrenOf(inner), Nodes({innerChild}));
+    EXPECT_TRUE(ChildrenOf(innerChild).empty());
+    // Without a definition it places nothing and goes anywhere.
+    instance->SetDefinitionDocument(nullptr);
+    EXPECT_EQ(instance->SetParent(innerChild), innerChild->ID());
+    EXPECT_EQ(ChildrenOf(innerChild), Nodes({instance}));
+}
+
 TEST_F(CMorvekSceneNodeTreeTest, ReattachingAChildRevivesItWhenItWentWithItsOldParent)
 {
     CMorvekTransformNode* old_parent = Node();
