@@ -140,7 +140,9 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
         decals.push_back(decal);
     }
     const std::uint64_t index = materialIndexes.size() - 1;
-    objectIndexMap[object] = index;
+    // Objects are mostly met in the order they were made, which is mostly the order of their addresses: the end
+    // is then the place, without a descent through a map that outgrows the caches.
+    objectIndexMap.insert_or_assign(objectIndexMap.end(), object, index);
     objects.push_back(object);
     return index;
 }

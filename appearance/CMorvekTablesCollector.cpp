@@ -25,7 +25,7 @@ CMorvekTablesCollector::CMorvekTablesCollector(const CMorvekTablesCollector& oth
 
 bool CMorvekTablesCollector::Apply(CMorvekSceneNode* node, CMorvekMatrix& world, CMorvekSceneNode*)
 {
-    if (node == nullptr || node->ID().IsDefault() || node->IsDeleted() || node->IsHidden())
+    if (node == nullptr || node->IsDefault() || node->IsDeleted() || node->IsHidden())
     {
         return false;
     }

@@ -127,11 +127,6 @@ CMorvekString CMorvekEntity::UniqueName() const
            CMorvekString(L"_") + CMorvekString(static_cast<int>(m_id.m_index));
 }
 
-CMorvekID CMorvekEntity::ID() const
-{
-    return m_id;
-}
-
 bool CMorvekEntity::IsDefault() const
 {
     return m_id.m_index == 0;

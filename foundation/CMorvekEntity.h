@@ -44,8 +44,9 @@ public:
 
     // "<type>_<document UUID>_<index>", the numbers in signed decimal.
     CMorvekString UniqueName() const;
-    // A copy of the own identifier.
-    CMorvekID ID() const;
+    // The own identifier, by reference: callers that keep it copy it, and asking costs no join of the list of
+    // referring identifiers.
+    const CMorvekID& ID() const { return m_id; }
     // True for the default entity of a table (index 0) and for an entity not stored.
     bool IsDefault() const;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekID.h"
 #include "foundation/MorvekExport.h"
+#include "foundation/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,7 +82,9 @@ private:
         using is_transparent = void;
         bool operator()(const CMorvekID& a, const CMorvekID& b) const { return a < b; }
     };
-    using Elements = std::set<Element, ByValue>;
+    // The nodes come from a pool: every entity made joins a few collections, and the nodes of users made one after
+    // the other then lie together.
+    using Elements = std::set<Element, ByValue, PooledAllocator<Element>>;
 
     // Called by an element just before and just after its value changes in place: the element leaves the order,
     // then comes back under its new value or, null or equal to another element, is put aside. The node of an

@@ -101,12 +101,6 @@ CMorvekMatrix::CMorvekMatrix(double m00, double m01, double m02, double m03, dou
 
 CMorvekMatrix::CMorvekMatrix(const CMorvekXform& xform) : m_xform(xform) {}
 
-CMorvekMatrix::CMorvekMatrix(const CMorvekMatrix& other) = default;
-
-CMorvekMatrix& CMorvekMatrix::operator=(const CMorvekMatrix& other) = default;
-
-CMorvekMatrix::~CMorvekMatrix() = default;
-
 bool CMorvekMatrix::IsIdentity() const
 {
     return m_xform.IsIdentity(kIdentityTolerance);

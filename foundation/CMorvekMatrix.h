@@ -34,9 +34,10 @@ public:
     // 16 values row by row: argument k goes to m[k / 4][k % 4].
     CMorvekMatrix(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13,
                   double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33);
-    CMorvekMatrix(const CMorvekMatrix& other);
-    CMorvekMatrix& operator=(const CMorvekMatrix& other);
-    ~CMorvekMatrix();
+    // Trivial, so that the lists of matrices a scene is flattened into grow and copy as plain memory.
+    CMorvekMatrix(const CMorvekMatrix& other) = default;
+    CMorvekMatrix& operator=(const CMorvekMatrix& other) = default;
+    ~CMorvekMatrix() = default;
 
     // Every diagonal element within 1e-9 of 1 and every other within 1e-9 of 0, bounds included. The one test
     // by which the library skips a matrix as the identity.

@@ -7,9 +7,9 @@
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekPtr.h"
 #include "foundation/MorvekExport.h"
+#include "foundation/PooledAllocator.h"
 #include "scenegraph/CMorvekBehavior.h"
 #include "scenegraph/CMorvekNodePath.h"
-#include "scenegraph/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

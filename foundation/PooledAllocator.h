@@ -9,12 +9,13 @@
 namespace Morvek
 {
 
-// An allocator of node-based containers that takes single elements from blocks shared by every container of the
-// element type, so that elements made one after the other lie one after the other in memory: walking a list that
-// was built in one go then reads memory in order instead of jumping between the allocations made in between (the
-// nodes and transforms of a scene). Freed elements are reused, latest first; the blocks stay for the process's
-// life. Requests of more than one element go to the global allocator. Not for use from several threads at once,
-// like the rest of the scene.
+// An allocator of node-based containers, and of entities made by the thousand, that takes single elements from
+// blocks shared by every user of the element type, so that elements made one after the other lie one after the
+// other in memory: walking a list that was built in one go then reads memory in order instead of jumping between
+// the allocations made in between (the nodes and transforms of a scene), and taking an element costs no search of
+// the heap. Freed elements are reused, latest first; the blocks stay for the process's life. Requests of more
+// than one element go to the global allocator. Not for use from several threads at once, like the rest of the
+// scene.
 template <class T> class PooledAllocator
 {
 public:
@@ -80,12 +81,13 @@ private:
         // are chained in address order, so that they are handed out in that order.
         void Grow()
         {
-            const std::size_t slots =
+            // Not called "slots", which the Qt code that includes this header has as a macro.
+            const std::size_t count =
                 m_blocks.empty() ? kFirstBlockSlots : std::min(2 * m_blockSlots, kLargestBlockSlots);
-            m_blocks.push_back(std::make_unique<Slot[]>(slots));
-            m_blockSlots = slots;
+            m_blocks.push_back(std::make_unique<Slot[]>(count));
+            m_blockSlots = count;
             Slot* block = m_blocks.back().get();
-            for (std::size_t k = slots; k-- > 0;)
+            for (std::size_t k = count; k-- > 0;)
             {
                 block[k].next = m_free;
                 m_free = &block[k];
