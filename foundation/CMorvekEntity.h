@@ -101,9 +101,6 @@ protected:
     bool Store(CMorvekDocument* document);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
-    // The own identifier itself, for the kinds' hot paths, which copy it into a reference of their own and need
-    // no temporary copy.
-    const CMorvekID& OwnID() const { return m_id; }
     // For a reader that filled the entity in the slot at index of the document: makes the own identifier name that
     // slot (the document's UUID, the index, the entity's kind) and answers whether it did already. A record read
     // from a file can name any slot; an identifier left naming another would later act on that slot's entity.

@@ -361,7 +361,7 @@ void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)
     {
         child->m_listedBy->Untrack(child->m_entryInParent);
     }
-    ChildEntry& entry = m_children.emplace_back(child->OwnID());
+    ChildEntry& entry = m_children.emplace_back(child->ID());
     entry.child = child;
     child->m_listedBy = this;
     child->m_entryInParent = std::prev(m_children.end());
@@ -400,7 +400,7 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     // Entries read from a file or copied point at no child until they are taken over: they are looked at when a
     // child leaves, those naming the child go, null ones (their child is gone) are dropped, and the others are
     // taken over when they may, so that only what a file left inconsistent stays untracked.
-    const CMorvekID& childID = child->OwnID();
+    const CMorvekID& childID = child->ID();
     bool tracked = false;
     for (auto entry = m_children.begin(); entry != m_children.end();)
     {

@@ -77,7 +77,7 @@ CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
     }
     if (parent != nullptr)
     {
-        m_parentID = parent->OwnID();
+        m_parentID = parent->ID();
         if (handedOver)
         {
             // Clearing the mark of the entry that came over revives a child deleted by traversal, as a new entry
