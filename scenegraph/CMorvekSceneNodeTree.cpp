@@ -143,11 +143,6 @@ void CMorvekSceneNode::ChildrenToWalk(std::vector<WalkChild>& out) const
     {
         if (CMorvekSceneNode* child = ChildOf(entry, tracked))
         {
-            // A tree is made breadth first and walked depth first, so the children lie far from the node, and
-            // the walk reaches them soon: asking for what it reads of them now lets their loads overlap.
-            __builtin_prefetch(static_cast<const void*>(child));
-            __builtin_prefetch(&child->m_children);
-            __builtin_prefetch(&child->m_localTransformID);
             out.push_back(WalkChild{child, tracked});
         }
     }
