@@ -64,7 +64,7 @@ void CMorvek3DObject::operator delete(void* memory, std::size_t size) noexcept
 {
     if (size != sizeof(CMorvek3DObject))
     {
-        ::operator delete(memory, size);
+        ::operator delete(memory);
         return;
     }
     PooledAllocator<CMorvek3DObject>().deallocate(static_cast<CMorvek3DObject*>(memory), 1);
