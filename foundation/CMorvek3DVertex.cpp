@@ -123,21 +123,24 @@ void CMorvek3DVertex::ModifyByTransformAsVector(const CMorvekMatrix& matrix)
 
 void CMorvek3DVertex::Normalize()
 {
+    m_point = Normalized(m_point);
+}
+
+CMorvekPoint3 CMorvek3DVertex::Normalized(CMorvekPoint3 vector)
+{
     // Each rescale stands for one nesting level of the rule; a loop gives the same results and is re-entrant.
     for (int rescales = 0;; ++rescales)
     {
-        const double length = Length();
+        const double length = vector.Length();
         if (length >= kShortestNormalizable)
         {
-            m_point = m_point * (1.0 / length);
-            return;
+            return vector * (1.0 / length);
         }
         if (rescales == kMostRescales)
         {
-            m_point = {0.0, 0.85, 0.0};
-            return;
+            return {0.0, 0.85, 0.0};
         }
-        m_point = m_point * kShortVectorRescale;
+        vector = vector * kShortVectorRescale;
     }
 }
 

@@ -58,6 +58,8 @@ public:
     // Scales to unit length. A vector shorter than 1e-9 is first rescaled by 999999999.9999999, at most ten times;
     // one still too short becomes (0, 0.85, 0), which is deliberately not of unit length.
     void Normalize();
+    // The vector as Normalize leaves it, for passes over plain points.
+    static CMorvekPoint3 Normalized(CMorvekPoint3 vector);
     double Length() const;
     double Length2() const;
     double Distance(const CMorvek3DVertex& other) const;

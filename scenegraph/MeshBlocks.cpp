@@ -21,10 +21,6 @@ namespace
 // Below this a placement squashes space flat and has no normals to give.
 constexpr double kSingularDeterminant = 1e-12;
 
-// From this length up a normal is scaled to unit length in the one division Normalize would make; only shorter
-// ones need its rescaling steps.
-constexpr double kOneDivisionLength = 1e-9;
-
 // Values go into the tables through a buffer of this many, so that each block reaches its table in a few calls.
 constexpr std::size_t kBufferedValues = 3 * 256;
 
@@ -179,19 +175,7 @@ void AppendNormals(CMorvek3DVectorsTable& target, std::span<const double> values
                         turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
                         turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
                         turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z};
-                    const double length = turned.Length();
-                    if (length >= kOneDivisionLength)
-                    {
-                        return turned * (1.0 / length);
-                    }
-                    if (!(turned.LengthSquared() > 0))
-                    {
-                        return turned;
-                    }
-                    CMorvek3DVertex shortNormal;
-                    shortNormal.SetXYZ(turned.x, turned.y, turned.z);
-                    shortNormal.Normalize();
-                    return shortNormal.Point();
+                    return turned.LengthSquared() > 0 ? CMorvek3DVertex::Normalized(turned) : turned;
                 });
     const double element[] = {padding.x, padding.y, padding.z};
     AppendRepeated(target, element, count - available);
