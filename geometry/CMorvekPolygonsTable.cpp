@@ -83,7 +83,7 @@ bool CMorvekPolygonsTable::ReadFromArchive(CMorvekArchiveBase* archive)
     // whatever the table held before.
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        if (!AppendEmptyPolygon().ReadFromArchive(archive))
+        if (!AppendPolygon().ReadFromArchive(archive))
         {
             return false;
         }
@@ -105,7 +105,7 @@ void CMorvekPolygonsTable::Reset()
 
 CMorvek3DPolygon* CMorvekPolygonsTable::AddPolygon(bool double_face, int front, int back)
 {
-    CMorvek3DPolygon& polygon = AppendEmptyPolygon();
+    CMorvek3DPolygon& polygon = AppendPolygon();
     polygon.SetDoubleFace(double_face);
     polygon.SetFrontMaterialSlot(front);
     polygon.SetBackMaterialSlot(back);
@@ -126,8 +126,7 @@ void CMorvekPolygonsTable::PushBackPolygons(std::span<const CMorvek3DPolygon> po
 {
     for (const CMorvek3DPolygon& polygon : polygons)
     {
-        CMorvek3DPolygon& copy = *std::construct_at(&FreeSlot(), polygon);
-        ++m_size;
+        CMorvek3DPolygon& copy = AppendPolygon(polygon);
         const std::span<std::uint32_t> corners = copy.Corners();
         const std::size_t counted = std::min<std::size_t>(copy.CornerCount(), corners.size());
         for (std::size_t k = 0; k < counted; ++k)
@@ -176,7 +175,7 @@ void CMorvekPolygonsTable::Release()
 
 int CMorvekPolygonsTable::AddCreatedPolygon(CMorvek3DPolygon&& polygon)
 {
-    AppendEmptyPolygon() = std::move(polygon);
+    AppendPolygon(std::move(polygon));
     return static_cast<int>(m_size - 1);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -80,10 +81,10 @@ private:
 
     // Appends the polygon and returns its index.
     int AddCreatedPolygon(CMorvek3DPolygon&& polygon);
-    // Appends an empty polygon (three zero slots, count 0) and returns it.
-    CMorvek3DPolygon& AppendEmptyPolygon()
+    // Appends a polygon made of the arguments (none: three zero slots, count 0) and returns it.
+    template <class... Args> CMorvek3DPolygon& AppendPolygon(Args&&... args)
     {
-        CMorvek3DPolygon& polygon = *std::construct_at(&FreeSlot());
+        CMorvek3DPolygon& polygon = *std::construct_at(&FreeSlot(), std::forward<Args>(args)...);
         ++m_size;
         return polygon;
     }
