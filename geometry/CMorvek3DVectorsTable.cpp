@@ -1,6 +1,5 @@
 #include "geometry/CMorvek3DVectorsTable.h"
 
-#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 
 namespace Morvek
@@ -35,7 +34,10 @@ std::uint64_t CMorvek3DVectorsTable::PushBack(double x, double y, double z)
 
 void CMorvek3DVectorsTable::PushBackValues(std::span<const double> values)
 {
-    CMorvekBasicFloatVerticesTable::PushBackValuesInto(*BasicTable(), values);
+    PushBackMade(values.size() / 3,
+                 [values](std::size_t k) {
+                     return CMorvekPoint3{values[3 * k], values[3 * k + 1], values[3 * k + 2]};
+                 });
 }
 
 void CMorvek3DVectorsTable::Reserve(std::uint64_t count)

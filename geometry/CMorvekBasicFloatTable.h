@@ -6,6 +6,7 @@
 #include "geometry/CMorvekBasicTextureCoordinatesTable.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
 #include "geometry/Float3.h"
+#include "geometry/MorvekFloatConversion.h"
 
 #include <cstdint>
 #include <span>
@@ -84,6 +85,16 @@ public:
     // The same into any storage of the element kind: in one go into a single-precision one, else an element at a
     // time through PushBackValue.
     static void PushBackValuesInto(Storage& storage, std::span<const double> values);
+    // Appends count vector records, the k-th converted from the point make(k) answers as PushBackValue converts
+    // it: passes that compute whole blocks write each record once, straight into the storage.
+    template <class Make> void PushBackMade(std::size_t count, Make make)
+    {
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const auto point = make(k);
+            m_records.push_back({ToNearestFloat(point.x), ToNearestFloat(point.y), ToNearestFloat(point.z)});
+        }
+    }
 
 private:
     std::vector<Record> m_records;

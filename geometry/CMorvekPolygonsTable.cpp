@@ -124,15 +124,23 @@ int CMorvekPolygonsTable::AddPolygon(const int* corners, int count, bool double_
 
 void CMorvekPolygonsTable::PushBackPolygons(std::span<const CMorvek3DPolygon> polygons, std::uint32_t offset)
 {
-    for (const CMorvek3DPolygon& polygon : polygons)
+    // A block at a time, the size counted once per block: stores into the polygons could otherwise be the size's.
+    for (std::size_t done = 0; done < polygons.size();)
     {
-        CMorvek3DPolygon& copy = AppendPolygon(polygon);
-        const std::span<std::uint32_t> corners = copy.Corners();
-        const std::size_t counted = std::min<std::size_t>(copy.CornerCount(), corners.size());
-        for (std::size_t k = 0; k < counted; ++k)
+        CMorvek3DPolygon* slots = &FreeSlot();
+        const std::size_t now = std::min<std::size_t>(kBlockMask + 1 - (m_size & kBlockMask), polygons.size() - done);
+        for (std::size_t p = 0; p < now; ++p)
         {
-            corners[k] += offset;
+            CMorvek3DPolygon& copy = *std::construct_at(slots + p, polygons[done + p]);
+            const std::span<std::uint32_t> corners = copy.Corners();
+            const std::size_t counted = std::min<std::size_t>(copy.CornerCount(), corners.size());
+            for (std::size_t k = 0; k < counted; ++k)
+            {
+                corners[k] += offset;
+            }
         }
+        m_size += static_cast<std::uint32_t>(now);
+        done += now;
     }
 }
 
