@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekTextureCoordinate.h"
+#include "foundation/LargeArrayAllocator.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekBasicTextureCoordinatesTable.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
@@ -97,7 +98,7 @@ public:
     }
 
 private:
-    std::vector<Record> m_records;
+    std::vector<Record, LargeArrayAllocator<Record>> m_records;
 };
 
 extern template class MORVEK_EXPORT CMorvekBasicFloatTable<CMorvekBasicVerticesTable>;

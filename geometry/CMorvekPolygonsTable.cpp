@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/LargeArrayAllocator.h"
 
 #include <algorithm>
 #include <memory>
@@ -158,7 +159,7 @@ void CMorvekPolygonsTable::AddBlocks(std::size_t count)
     m_chunks.reserve(m_chunks.size() + 1);
     m_blocks.reserve(m_blocks.size() + count);
     const std::size_t polygons = count << kBlockShift;
-    CMorvek3DPolygon* chunk = std::allocator<CMorvek3DPolygon>().allocate(polygons);
+    CMorvek3DPolygon* chunk = LargeArrayAllocator<CMorvek3DPolygon>().allocate(polygons);
     m_chunks.push_back({chunk, polygons});
     for (std::size_t k = 0; k < count; ++k)
     {
@@ -175,7 +176,7 @@ void CMorvekPolygonsTable::Release()
     m_size = 0;
     for (const Chunk& chunk : m_chunks)
     {
-        std::allocator<CMorvek3DPolygon>().deallocate(chunk.polygons, chunk.count);
+        LargeArrayAllocator<CMorvek3DPolygon>().deallocate(chunk.polygons, chunk.count);
     }
     m_chunks.clear();
     m_blocks.clear();
