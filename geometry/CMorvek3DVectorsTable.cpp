@@ -34,10 +34,7 @@ std::uint64_t CMorvek3DVectorsTable::PushBack(double x, double y, double z)
 
 void CMorvek3DVectorsTable::PushBackValues(std::span<const double> values)
 {
-    PushBackMade(values.size() / 3,
-                 [values](std::size_t k) {
-                     return CMorvekPoint3{values[3 * k], values[3 * k + 1], values[3 * k + 2]};
-                 });
+    PushBackMoved(values, [](const CMorvekPoint3& point) { return point; });
 }
 
 void CMorvek3DVectorsTable::Reserve(std::uint64_t count)

@@ -43,19 +43,19 @@ public:
     virtual std::uint64_t PushBack(double x, double y, double z);
     // Appends a vector per three values (x, y, z), all in one go for a single-precision storage.
     void PushBackValues(std::span<const double> values);
-    // Appends count vectors, the k-th the point make(k) answers: straight into the records of a single-precision
-    // storage, without an element each.
-    template <class Make> void PushBackMade(std::size_t count, Make make)
+    // Appends a vector per three values (x, y, z), each turned by move (a CMorvekPoint3 to CMorvekPoint3): straight
+    // into the records of a single-precision storage, without an element each.
+    template <class Move> void PushBackMoved(std::span<const double> values, Move move)
     {
         CMorvekBasicVerticesTable* storage = BasicTable();
         if (auto* records = dynamic_cast<CMorvekBasicFloatVerticesTable*>(storage))
         {
-            records->PushBackMade(count, make);
+            records->PushBackMoved(values, move);
             return;
         }
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k + 3 <= values.size(); k += 3)
         {
-            const CMorvekPoint3 point = make(k);
+            const CMorvekPoint3 point = move(CMorvekPoint3{values[k], values[k + 1], values[k + 2]});
             storage->PushBackValue(CMorvek3DVertex(point.x, point.y, point.z));
         }
     }

@@ -86,13 +86,13 @@ public:
     // The same into any storage of the element kind: in one go into a single-precision one, else an element at a
     // time through PushBackValue.
     static void PushBackValuesInto(Storage& storage, std::span<const double> values);
-    // Appends count vector records, the k-th converted from the point make(k) answers as PushBackValue converts
-    // it: passes that compute whole blocks write each record once, straight into the storage.
-    template <class Make> void PushBackMade(std::size_t count, Make make)
+    // Appends a vector record per three values (x, y, z), each turned by move (a CMorvekPoint3 to CMorvekPoint3)
+    // and converted as PushBackValue converts it: passes that compute whole blocks write each record once.
+    template <class Move> void PushBackMoved(std::span<const double> values, Move move)
     {
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k + 3 <= values.size(); k += 3)
         {
-            const auto point = make(k);
+            const auto point = move(CMorvekPoint3{values[k], values[k + 1], values[k + 2]});
             m_records.push_back({ToNearestFloat(point.x), ToNearestFloat(point.y), ToNearestFloat(point.z)});
         }
     }

@@ -32,15 +32,6 @@ double LinearDeterminant(const CMorvekMatrix& m)
            m.M(0, 2) * (m.M(1, 0) * m.M(2, 1) - m.M(1, 1) * m.M(2, 0));
 }
 
-// Appends the vectors of values, each turned by move (a CMorvekPoint3 to CMorvekPoint3), straight into the table.
-template <class Move> void AppendMoved(CMorvek3DVectorsTable& target, std::span<const double> values, Move move)
-{
-    target.PushBackMade(values.size() / 3,
-                        [values, &move](std::size_t k) {
-                            return move(CMorvekPoint3{values[3 * k], values[3 * k + 1], values[3 * k + 2]});
-                        });
-}
-
 // Appends count copies of the element's values (a triple or a pair) through the buffer.
 template <class Table> void AppendRepeated(Table& target, std::span<const double> element, std::uint64_t count)
 {
@@ -134,7 +125,7 @@ void AppendVectors(CMorvek3DVectorsTable& target, std::span<const double> values
     else
     {
         const CMorvekXform& xform = matrix->Xform();
-        AppendMoved(target, moved, [&xform](const CMorvekPoint3& point) { return xform.TransformPoint(point); });
+        target.PushBackMoved(moved, [&xform](const CMorvekPoint3& point) { return xform.TransformPoint(point); });
     }
     const double element[] = {padding.x, padding.y, padding.z};
     AppendRepeated(target, element, count - available);
@@ -164,22 +155,22 @@ void AppendNormals(CMorvek3DVectorsTable& target, std::span<const double> values
     CMorvekPoint3 source;
     CMorvekPoint3 result;
     bool turnedOne = false;
-    AppendMoved(target, values.first(3 * available),
-                [&](const CMorvekPoint3& normal)
-                {
-                    if (turnedOne && std::memcmp(&normal, &source, sizeof(normal)) == 0)
-                    {
-                        return result;
-                    }
-                    const CMorvekPoint3 turned{
-                        turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
-                        turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
-                        turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z};
-                    source = normal;
-                    result = turned.LengthSquared() > 0 ? CMorvek3DVertex::Normalized(turned) : turned;
-                    turnedOne = true;
-                    return result;
-                });
+    target.PushBackMoved(values.first(3 * available),
+                         [&](const CMorvekPoint3& normal)
+                         {
+                             if (turnedOne && std::memcmp(&normal, &source, sizeof(normal)) == 0)
+                             {
+                                 return result;
+                             }
+                             const CMorvekPoint3 turned{
+                                 turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
+                                 turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
+                                 turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z};
+                             source = normal;
+                             result = turned.LengthSquared() > 0 ? CMorvek3DVertex::Normalized(turned) : turned;
+                             turnedOne = true;
+                             return result;
+                         });
     const double element[] = {padding.x, padding.y, padding.z};
     AppendRepeated(target, element, count - available);
 }
