@@ -12,7 +12,20 @@ namespace
 {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Under the address sanitizer every array comes from the heap, where its bounds are checked and the leak check
+// follows the pointers it holds.
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVEK_ARRAYS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVEK_ARRAYS_ON_HEAP 1
+#endif
+#endif
+#ifdef MORVEK_ARRAYS_ON_HEAP
+constexpr std::size_t kSmallestMapped = std::numeric_limits<std::size_t>::max();
+#else
 constexpr std::size_t kSmallestMapped = std::size_t{1} << 20;
+#endif
 
 std::size_t MappedBytes(std::size_t bytes)
 {
