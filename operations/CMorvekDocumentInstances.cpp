@@ -131,8 +131,13 @@ void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& 
     std::vector<CMorvekEntity*> found;
     ListAllReferencedEntities(found, ENTITY_3D_OBJECT);
     // Identifier order, so that the groups and what is made of them do not depend on where entities lie in memory.
-    std::sort(found.begin(), found.end(),
-              [](const CMorvekEntity* a, const CMorvekEntity* b) { return a->ID() < b->ID(); });
+    // Objects made one after the other lie one after the other, so the address order found in is often that order
+    // already and costs one comparison per object.
+    const auto byID = [](const CMorvekEntity* a, const CMorvekEntity* b) { return a->ID() < b->ID(); };
+    if (!std::is_sorted(found.begin(), found.end(), byID))
+    {
+        std::sort(found.begin(), found.end(), byID);
+    }
     std::unordered_set<const CMorvek3DObject*> held;
     held.reserve(found.size());
     for (CMorvekEntity* entity : found)
