@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <numeric>
 #include <set>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -123,6 +125,48 @@ bool PlacementBelowStop(const CMorvek3DObject& member, const std::unordered_set<
     return node == nullptr || stops.count(node) != 0;
 }
 
+// An entity with its identifier's order read once, into one contiguous record, so that a sort compares numbers
+// in place instead of following every entity to its identifier.
+struct IdentifierKey
+{
+    std::int32_t type;
+    unsigned index;
+    CMorvekUUID document;
+    CMorvekEntity* entity;
+
+    // The order of the identifiers: type (signed), document UUID, index.
+    friend bool operator<(const IdentifierKey& a, const IdentifierKey& b)
+    {
+        if (a.type != b.type)
+        {
+            return a.type < b.type;
+        }
+        // The entities of one document share its UUID: equal bytes settle it without the UUID's own order.
+        if (std::memcmp(&a.document, &b.document, sizeof(CMorvekUUID)) != 0)
+        {
+            return a.document < b.document;
+        }
+        return a.index < b.index;
+    }
+};
+static_assert(std::has_unique_object_representations_v<CMorvekUUID>, "equal UUIDs have equal bytes");
+
+void SortByIdentifier(std::vector<CMorvekEntity*>& entities)
+{
+    std::vector<IdentifierKey> keys;
+    keys.reserve(entities.size());
+    for (CMorvekEntity* entity : entities)
+    {
+        const CMorvekID& id = entity->ID();
+        keys.push_back({std::int32_t{id.EntityType()}, id.Index(), id.DocumentUUID(), entity});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+    {
+        entities[k] = keys[k].entity;
+    }
+}
+
 } // namespace
 
 void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool sameMaterial,
@@ -131,13 +175,7 @@ void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& 
     std::vector<CMorvekEntity*> found;
     ListAllReferencedEntities(found, ENTITY_3D_OBJECT);
     // Identifier order, so that the groups and what is made of them do not depend on where entities lie in memory.
-    // Objects made one after the other lie one after the other, so the address order found in is often that order
-    // already and costs one comparison per object.
-    const auto byID = [](const CMorvekEntity* a, const CMorvekEntity* b) { return a->ID() < b->ID(); };
-    if (!std::is_sorted(found.begin(), found.end(), byID))
-    {
-        std::sort(found.begin(), found.end(), byID);
-    }
+    SortByIdentifier(found);
     std::unordered_set<const CMorvek3DObject*> held;
     held.reserve(found.size());
     for (CMorvekEntity* entity : found)
