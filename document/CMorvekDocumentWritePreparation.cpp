@@ -21,23 +21,24 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
 {
     for (int position = 0; position < kEntityKindCount; ++position)
     {
-        std::unique_ptr<SavedTable>& saved = m_savedTables[position];
-        if (saved != nullptr || !IsPreparedForWrite(position))
+        SavedTable& saved = m_savedTables[position];
+        if (saved.prepared || !IsPreparedForWrite(position))
         {
             continue;
         }
-        saved = std::make_unique<SavedTable>();
+        saved.prepared = true;
         Table& table = m_tables[position];
-        saved->entities.swap(table);
+        // The table takes the room the last preparation's compacted table left.
+        saved.entities.swap(table);
         // A table without even its default entity stays empty.
-        if (!saved->entities.empty())
+        if (!saved.entities.empty())
         {
-            table.reserve(saved->entities.size());
+            table.reserve(saved.entities.size());
             table.push_back(nullptr);
-            for (std::size_t index = 1; index < saved->entities.size(); ++index)
+            for (std::size_t index = 1; index < saved.entities.size(); ++index)
             {
-                CMorvekEntity::FetchAheadOfRenumbering(saved->entities, index);
-                CMorvekEntity* entity = saved->entities[index];
+                CMorvekEntity::FetchAheadOfRenumbering(saved.entities, index);
+                CMorvekEntity* entity = saved.entities[index];
                 if (entity == nullptr)
                 {
                     continue;
@@ -52,7 +53,7 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
                 table.push_back(entity);
             }
         }
-        saved->preparedLength = table.size();
+        saved.preparedLength = table.size();
     }
 }
 
@@ -60,14 +61,15 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
 {
     for (int position = 0; position < kEntityKindCount; ++position)
     {
-        std::unique_ptr<SavedTable> saved = std::move(m_savedTables[position]);
-        if (saved == nullptr)
+        SavedTable& saved = m_savedTables[position];
+        if (!saved.prepared)
         {
             continue;
         }
+        saved.prepared = false;
         Table& table = m_tables[position];
-        table.swap(saved->entities);
-        const Table& prepared = saved->entities;
+        table.swap(saved.entities);
+        const Table& prepared = saved.entities;
         for (std::size_t index = 1; index < table.size(); ++index)
         {
             CMorvekEntity::FetchAheadOfRenumbering(table, index);
@@ -78,7 +80,7 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
         }
         // Entities stored while the table was prepared stood behind the compacted ones; they follow the restored
         // ones now, renumbered as any entity is, since every identifier of the table is back in its place.
-        for (std::size_t index = saved->preparedLength; index < prepared.size(); ++index)
+        for (std::size_t index = saved.preparedLength; index < prepared.size(); ++index)
         {
             if (CMorvekEntity* entity = prepared[index])
             {
@@ -86,6 +88,7 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
                 entity->ModifyID(static_cast<unsigned>(table.size() - 1));
             }
         }
+        saved.entities.clear();
     }
 }
 

@@ -60,18 +60,9 @@ CMorvek3DPolygon::CMorvek3DPolygon(const int* corners, int count, bool double_fa
     SetCornerCount(static_cast<std::uint32_t>(count));
 }
 
-CMorvek3DPolygon::CMorvek3DPolygon(const CMorvek3DPolygon& other)
-    : m_inline{0, 0, 0, 0}, m_frontSlot(other.m_frontSlot), m_backSlot(other.m_backSlot),
-      m_slotCount(other.m_slotCount), m_count(other.m_count), m_doubleFace(other.m_doubleFace)
+void CMorvek3DPolygon::CopySpillRecordOf(const CMorvek3DPolygon& other)
 {
-    if (other.IsSpilled())
-    {
-        SetSpillRecord(new Spill(*other.SpillRecord()));
-    }
-    else
-    {
-        std::copy(other.m_inline, other.m_inline + kInlineSlotCapacity, m_inline);
-    }
+    SetSpillRecord(new Spill(*other.SpillRecord()));
 }
 
 CMorvek3DPolygon::CMorvek3DPolygon(CMorvek3DPolygon&& other) noexcept : CMorvek3DPolygon()

@@ -31,7 +31,20 @@ public:
     CMorvek3DPolygon(int a, int b, int c, bool double_face, int front, int back);
     // Exactly count slots copied from corners; a count of 0 or less gives no slot and count 0.
     CMorvek3DPolygon(const int* corners, int count, bool double_face, int front, int back);
-    CMorvek3DPolygon(const CMorvek3DPolygon& other);
+    // Inline, as whole tables of polygons are copied: a polygon without a heap record is its own 20 bytes.
+    CMorvek3DPolygon(const CMorvek3DPolygon& other)
+        : m_inline{0, 0, 0, 0}, m_frontSlot(other.m_frontSlot), m_backSlot(other.m_backSlot),
+          m_slotCount(other.m_slotCount), m_count(other.m_count), m_doubleFace(other.m_doubleFace)
+    {
+        if (other.IsSpilled())
+        {
+            CopySpillRecordOf(other);
+        }
+        else
+        {
+            std::memcpy(m_inline, other.m_inline, sizeof(m_inline));
+        }
+    }
     CMorvek3DPolygon(CMorvek3DPolygon&& other) noexcept;
     CMorvek3DPolygon& operator=(const CMorvek3DPolygon& other);
     CMorvek3DPolygon& operator=(CMorvek3DPolygon&& other) noexcept;
@@ -101,6 +114,8 @@ private:
         return spill;
     }
     void SetSpillRecord(Spill* spill) { std::memcpy(m_inline, &spill, sizeof(spill)); }
+    // Gives this a heap record of its own equal to other's.
+    void CopySpillRecordOf(const CMorvek3DPolygon& other);
     // Appends one slot holding the corner.
     void AppendSlot(std::uint32_t corner);
     // Drops slots from the end or appends zero slots until there are count.

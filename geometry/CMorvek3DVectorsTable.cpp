@@ -1,6 +1,5 @@
 #include "geometry/CMorvek3DVectorsTable.h"
 
-#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekGeometry.h"
 
 namespace Morvek
@@ -35,7 +34,7 @@ std::uint64_t CMorvek3DVectorsTable::PushBack(double x, double y, double z)
 
 void CMorvek3DVectorsTable::PushBackValues(std::span<const double> values)
 {
-    CMorvekBasicFloatVerticesTable::PushBackValuesInto(*BasicTable(), values);
+    PushBackMoved(values, [](const CMorvekPoint3& point) { return point; });
 }
 
 void CMorvek3DVectorsTable::Reserve(std::uint64_t count)

@@ -3,6 +3,7 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/MorvekExport.h"
+#include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
 #include "geometry/MorvekTableStorage.h"
 
@@ -42,6 +43,22 @@ public:
     virtual std::uint64_t PushBack(double x, double y, double z);
     // Appends a vector per three values (x, y, z), all in one go for a single-precision storage.
     void PushBackValues(std::span<const double> values);
+    // Appends a vector per three values (x, y, z), each turned by move (a CMorvekPoint3 to CMorvekPoint3): straight
+    // into the records of a single-precision storage, without an element each.
+    template <class Move> void PushBackMoved(std::span<const double> values, Move move)
+    {
+        CMorvekBasicVerticesTable* storage = BasicTable();
+        if (auto* records = dynamic_cast<CMorvekBasicFloatVerticesTable*>(storage))
+        {
+            records->PushBackMoved(values, move);
+            return;
+        }
+        for (std::size_t k = 0; k + 3 <= values.size(); k += 3)
+        {
+            const CMorvekPoint3 point = move(CMorvekPoint3{values[k], values[k + 1], values[k + 2]});
+            storage->PushBackValue(CMorvek3DVertex(point.x, point.y, point.z));
+        }
+    }
     // Makes room for count vectors in all, so that appending up to that many moves nothing.
     void Reserve(std::uint64_t count);
     // The element, or the storage's default past the end.

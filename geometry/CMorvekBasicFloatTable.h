@@ -2,10 +2,12 @@
 
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekTextureCoordinate.h"
+#include "foundation/LargeArrayAllocator.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekBasicTextureCoordinatesTable.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
 #include "geometry/Float3.h"
+#include "geometry/MorvekFloatConversion.h"
 
 #include <cstdint>
 #include <span>
@@ -84,9 +86,19 @@ public:
     // The same into any storage of the element kind: in one go into a single-precision one, else an element at a
     // time through PushBackValue.
     static void PushBackValuesInto(Storage& storage, std::span<const double> values);
+    // Appends a vector record per three values (x, y, z), each turned by move (a CMorvekPoint3 to CMorvekPoint3)
+    // and converted as PushBackValue converts it: passes that compute whole blocks write each record once.
+    template <class Move> void PushBackMoved(std::span<const double> values, Move move)
+    {
+        for (std::size_t k = 0; k + 3 <= values.size(); k += 3)
+        {
+            const auto point = move(CMorvekPoint3{values[k], values[k + 1], values[k + 2]});
+            m_records.push_back({ToNearestFloat(point.x), ToNearestFloat(point.y), ToNearestFloat(point.z)});
+        }
+    }
 
 private:
-    std::vector<Record> m_records;
+    std::vector<Record, LargeArrayAllocator<Record>> m_records;
 };
 
 extern template class MORVEK_EXPORT CMorvekBasicFloatTable<CMorvekBasicVerticesTable>;

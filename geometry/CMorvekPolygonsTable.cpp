@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/LargeArrayAllocator.h"
 
 #include <algorithm>
 #include <memory>
@@ -124,15 +125,23 @@ int CMorvekPolygonsTable::AddPolygon(const int* corners, int count, bool double_
 
 void CMorvekPolygonsTable::PushBackPolygons(std::span<const CMorvek3DPolygon> polygons, std::uint32_t offset)
 {
-    for (const CMorvek3DPolygon& polygon : polygons)
+    // A block at a time, the size counted once per block: stores into the polygons could otherwise be the size's.
+    for (std::size_t done = 0; done < polygons.size();)
     {
-        CMorvek3DPolygon& copy = AppendPolygon(polygon);
-        const std::span<std::uint32_t> corners = copy.Corners();
-        const std::size_t counted = std::min<std::size_t>(copy.CornerCount(), corners.size());
-        for (std::size_t k = 0; k < counted; ++k)
+        CMorvek3DPolygon* slots = &FreeSlot();
+        const std::size_t now = std::min<std::size_t>(kBlockMask + 1 - (m_size & kBlockMask), polygons.size() - done);
+        for (std::size_t p = 0; p < now; ++p)
         {
-            corners[k] += offset;
+            CMorvek3DPolygon& copy = *std::construct_at(slots + p, polygons[done + p]);
+            const std::span<std::uint32_t> corners = copy.Corners();
+            const std::size_t counted = std::min<std::size_t>(copy.CornerCount(), corners.size());
+            for (std::size_t k = 0; k < counted; ++k)
+            {
+                corners[k] += offset;
+            }
         }
+        m_size += static_cast<std::uint32_t>(now);
+        done += now;
     }
 }
 
@@ -150,7 +159,7 @@ void CMorvekPolygonsTable::AddBlocks(std::size_t count)
     m_chunks.reserve(m_chunks.size() + 1);
     m_blocks.reserve(m_blocks.size() + count);
     const std::size_t polygons = count << kBlockShift;
-    CMorvek3DPolygon* chunk = std::allocator<CMorvek3DPolygon>().allocate(polygons);
+    CMorvek3DPolygon* chunk = LargeArrayAllocator<CMorvek3DPolygon>().allocate(polygons);
     m_chunks.push_back({chunk, polygons});
     for (std::size_t k = 0; k < count; ++k)
     {
@@ -167,7 +176,7 @@ void CMorvekPolygonsTable::Release()
     m_size = 0;
     for (const Chunk& chunk : m_chunks)
     {
-        std::allocator<CMorvek3DPolygon>().deallocate(chunk.polygons, chunk.count);
+        LargeArrayAllocator<CMorvek3DPolygon>().deallocate(chunk.polygons, chunk.count);
     }
     m_chunks.clear();
     m_blocks.clear();

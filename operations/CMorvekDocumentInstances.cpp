@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <set>
+#include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -90,6 +94,79 @@ std::unordered_set<CMorvekSceneNode*> StopNodes(const std::vector<CMorvek3DObjec
     return stops;
 }
 
+// The place of a member that meets no stop node.
+constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
+
+// Walks from the member along Parent(false) for at most bound steps to the stop node it meets (null for a member
+// without parent); false when it meets none. The placement, when asked for, receives the member's own transform
+// and then each transform on the way up.
+bool PlacementBelowStop(const CMorvek3DObject& member, const std::unordered_set<CMorvekSceneNode*>& stops,
+                        unsigned bound, CMorvekSceneNode*& node, CMorvekMatrix* placement)
+{
+    if (placement != nullptr)
+    {
+        const CMorvekTransform* own = member.LocalTransform();
+        *placement = own != nullptr ? own->Matrix() : CMorvekMatrix();
+    }
+    node = member.Parent(false);
+    for (unsigned steps = bound; node != nullptr && stops.count(node) == 0; --steps)
+    {
+        if (steps == 0)
+        {
+            break;
+        }
+        const CMorvekTransform* transform = node->LocalTransform();
+        if (placement != nullptr && transform != nullptr && !transform->Matrix().IsIdentity())
+        {
+            *placement = transform->Matrix() * *placement;
+        }
+        node = node->Parent(false);
+    }
+    return node == nullptr || stops.count(node) != 0;
+}
+
+// An entity with its identifier's order read once, into one contiguous record, so that a sort compares numbers
+// in place instead of following every entity to its identifier.
+struct IdentifierKey
+{
+    std::int32_t type;
+    unsigned index;
+    CMorvekUUID document;
+    CMorvekEntity* entity;
+
+    // The order of the identifiers: type (signed), document UUID, index.
+    friend bool operator<(const IdentifierKey& a, const IdentifierKey& b)
+    {
+        if (a.type != b.type)
+        {
+            return a.type < b.type;
+        }
+        // The entities of one document share its UUID: equal bytes settle it without the UUID's own order.
+        if (std::memcmp(&a.document, &b.document, sizeof(CMorvekUUID)) != 0)
+        {
+            return a.document < b.document;
+        }
+        return a.index < b.index;
+    }
+};
+static_assert(std::has_unique_object_representations_v<CMorvekUUID>, "equal UUIDs have equal bytes");
+
+void SortByIdentifier(std::vector<CMorvekEntity*>& entities)
+{
+    std::vector<IdentifierKey> keys;
+    keys.reserve(entities.size());
+    for (CMorvekEntity* entity : entities)
+    {
+        const CMorvekID& id = entity->ID();
+        keys.push_back({std::int32_t{id.EntityType()}, id.Index(), id.DocumentUUID(), entity});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+    {
+        entities[k] = keys[k].entity;
+    }
+}
+
 } // namespace
 
 void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool sameMaterial,
@@ -98,20 +175,11 @@ void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& 
     std::vector<CMorvekEntity*> found;
     ListAllReferencedEntities(found, ENTITY_3D_OBJECT);
     // Identifier order, so that the groups and what is made of them do not depend on where entities lie in memory.
-    // Each identifier is copied once: a copy joins its entity's referrers.
-    std::vector<CMorvekID> ids;
-    ids.reserve(found.size());
-    for (const CMorvekEntity* entity : found)
-    {
-        ids.push_back(entity->ID());
-    }
-    std::vector<std::size_t> order(found.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    SortByIdentifier(found);
     std::unordered_set<const CMorvek3DObject*> held;
-    for (const std::size_t position : order)
+    held.reserve(found.size());
+    for (CMorvekEntity* entity : found)
     {
-        CMorvekEntity* entity = found[position];
         auto* candidate = dynamic_cast<CMorvek3DObject*>(entity);
         if (candidate == nullptr || held.count(candidate) != 0 || (skipHidden && candidate->IsHidden()) ||
             (skipDeleted && candidate->IsDeleted()))
@@ -153,58 +221,68 @@ void CMorvekDocument::CombineInstances(int minimum, int largest, bool withHidden
         }
 
         const std::unordered_set<CMorvekSceneNode*> stops = StopNodes(group, bound);
-        // Per node under which a merged object hangs (null for members without parent), in the order first met.
-        std::vector<std::pair<CMorvekSceneNode*, std::vector<CMorvekMatrix>>> placements;
-        std::unordered_map<CMorvekSceneNode*, std::size_t> placementsOf;
-        std::vector<CMorvek3DObject*> placed;
-        for (CMorvek3DObject* member : group)
+        // The nodes under which merged objects hang (null for members without parent), in the order first met, and
+        // each member's place among them. Placements are worked out as the merged tables are filled, so that none
+        // is kept for every member.
+        std::vector<CMorvekSceneNode*> nodes;
+        std::unordered_map<CMorvekSceneNode*, std::uint32_t> slotOf;
+        std::vector<std::uint32_t> slots(group.size(), kUnplaced);
+        std::vector<std::uint32_t> starts(1, 0);
+        for (std::size_t k = 0; k < group.size(); ++k)
         {
-            const CMorvekTransform* own = member->LocalTransform();
-            CMorvekMatrix placement = own != nullptr ? own->Matrix() : CMorvekMatrix();
-            CMorvekSceneNode* node = member->Parent(false);
-            for (unsigned steps = bound; node != nullptr && stops.count(node) == 0; --steps)
-            {
-                if (steps == 0)
-                {
-                    break;
-                }
-                const CMorvekTransform* transform = node->LocalTransform();
-                if (transform != nullptr && !transform->Matrix().IsIdentity())
-                {
-                    placement = transform->Matrix() * placement;
-                }
-                node = node->Parent(false);
-            }
-            if (node != nullptr && stops.count(node) == 0)
+            CMorvekSceneNode* node = nullptr;
+            if (!PlacementBelowStop(*group[k], stops, bound, node, nullptr))
             {
                 continue;
             }
-            const auto [position, added] = placementsOf.try_emplace(node, placements.size());
+            const auto [position, added] = slotOf.try_emplace(node, static_cast<std::uint32_t>(nodes.size()));
             if (added)
             {
-                placements.emplace_back(node, std::vector<CMorvekMatrix>());
+                nodes.push_back(node);
+                starts.push_back(0);
             }
-            placements[position->second].second.push_back(placement);
-            placed.push_back(member);
+            slots[k] = position->second;
+            ++starts[position->second + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        // The members of each node together, in group order.
+        std::vector<const CMorvek3DObject*> placed(starts.back());
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t k = 0; k < group.size(); ++k)
+        {
+            if (slots[k] != kUnplaced)
+            {
+                placed[next[slots[k]]++] = group[k];
+            }
         }
 
-        bool merged = !placements.empty();
-        for (const auto& [node, matrices] : placements)
+        bool merged = !nodes.empty();
+        for (std::size_t n = 0; n < nodes.size() && merged; ++n)
         {
-            const CMorvekInstanceMerger merger(group.front(), matrices);
-            if (merger.Merged() == nullptr)
+            const auto members = std::span(placed).subspan(starts[n], starts[n + 1] - starts[n]);
+            const CMorvekInstanceMerger merger(group.front(), members.size(),
+                                               [&](std::size_t k)
+                                               {
+                                                   CMorvekSceneNode* node = nullptr;
+                                                   CMorvekMatrix placement;
+                                                   PlacementBelowStop(*members[k], stops, bound, node, &placement);
+                                                   return placement;
+                                               });
+            merged = merger.Merged() != nullptr;
+            if (merged)
             {
-                merged = false;
-                break;
+                merger.Merged()->SetParent(nodes[n]);
             }
-            merger.Merged()->SetParent(node);
         }
         // A member goes only once its copy is made; what it alone used goes with it, what others use stays.
         if (merged)
         {
-            for (CMorvek3DObject* member : placed)
+            for (std::size_t k = 0; k < group.size(); ++k)
             {
-                member->MarkAsDeleted(true);
+                if (slots[k] != kUnplaced)
+                {
+                    group[k]->MarkAsDeleted(true);
+                }
             }
         }
     }

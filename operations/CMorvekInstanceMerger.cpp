@@ -15,7 +15,8 @@
 namespace Morvek
 {
 
-CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std::vector<CMorvekMatrix>& placements)
+CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, std::size_t count,
+                                             const std::function<CMorvekMatrix(std::size_t)>& placement)
 {
     const CMorvekGeometry* geometry = source->Geometry();
     CMorvekDocument* document = source->ID().Document();
@@ -43,7 +44,7 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
     m_merged->SetGeometry(merged);
     m_merged->SetTextureCoordinatesTable(m_coordinates, TextureDiffuse);
     m_merged->SetMaterial(source->Material());
-    const std::uint64_t entries = m_sourceVertexCount * placements.size();
+    const std::uint64_t entries = m_sourceVertexCount * count;
     m_vertices->Reserve(entries);
     if (!m_sourceNormals.empty())
     {
@@ -54,14 +55,14 @@ CMorvekInstanceMerger::CMorvekInstanceMerger(CMorvek3DObject* source, const std:
         m_coordinates->Reserve(entries);
     }
     // A count past what a table can index is left to grow as far as it goes.
-    const std::uint64_t polygons = m_sourcePolygons.size() * placements.size();
+    const std::uint64_t polygons = m_sourcePolygons.size() * count;
     if (polygons <= std::numeric_limits<std::uint32_t>::max())
     {
         m_polygons->Reserve(static_cast<std::uint32_t>(polygons));
     }
-    for (const CMorvekMatrix& placement : placements)
+    for (std::size_t k = 0; k < count; ++k)
     {
-        AddPlacement(placement);
+        AddPlacement(placement(k));
     }
 }
 

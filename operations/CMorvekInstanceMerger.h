@@ -3,7 +3,9 @@
 #include "foundation/CMorvekMatrix.h"
 #include "geometry/CMorvek3DPolygon.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Morvek
@@ -23,7 +25,9 @@ class CMorvekVerticiesTable;
 class CMorvekInstanceMerger
 {
 public:
-    CMorvekInstanceMerger(CMorvek3DObject* source, const std::vector<CMorvekMatrix>& placements);
+    // placement(k) answers the k-th of count placements; each is asked for once, in order.
+    CMorvekInstanceMerger(CMorvek3DObject* source, std::size_t count,
+                          const std::function<CMorvekMatrix(std::size_t)>& placement);
 
     // Null when the source's document is gone or its mesh has no vertices or polygons table.
     CMorvek3DObject* Merged() const { return m_merged; }

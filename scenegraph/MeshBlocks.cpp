@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Morvek
@@ -21,7 +22,7 @@ namespace
 // Below this a placement squashes space flat and has no normals to give.
 constexpr double kSingularDeterminant = 1e-12;
 
-// Values go into the tables through a buffer of this many, so that each block reaches its table in a few calls.
+// Padding goes into the tables through a buffer of this many, so that each block reaches its table in a few calls.
 constexpr std::size_t kBufferedValues = 3 * 256;
 
 double LinearDeterminant(const CMorvekMatrix& m)
@@ -29,24 +30,6 @@ double LinearDeterminant(const CMorvekMatrix& m)
     return m.M(0, 0) * (m.M(1, 1) * m.M(2, 2) - m.M(1, 2) * m.M(2, 1)) -
            m.M(0, 1) * (m.M(1, 0) * m.M(2, 2) - m.M(1, 2) * m.M(2, 0)) +
            m.M(0, 2) * (m.M(1, 0) * m.M(2, 1) - m.M(1, 1) * m.M(2, 0));
-}
-
-// Appends the vectors of values, each turned by move (a CMorvekPoint3 to CMorvekPoint3), through the buffer.
-template <class Move> void AppendMoved(CMorvek3DVectorsTable& target, std::span<const double> values, Move move)
-{
-    std::array<double, kBufferedValues> buffer;
-    for (std::size_t start = 0; start < values.size(); start += buffer.size())
-    {
-        const std::size_t end = std::min(values.size(), start + buffer.size());
-        for (std::size_t k = start; k < end; k += 3)
-        {
-            const CMorvekPoint3 moved = move(CMorvekPoint3{values[k], values[k + 1], values[k + 2]});
-            buffer[k - start] = moved.x;
-            buffer[k - start + 1] = moved.y;
-            buffer[k - start + 2] = moved.z;
-        }
-        target.PushBackValues(std::span<const double>(buffer).first(end - start));
-    }
 }
 
 // Appends count copies of the element's values (a triple or a pair) through the buffer.
@@ -142,7 +125,7 @@ void AppendVectors(CMorvek3DVectorsTable& target, std::span<const double> values
     else
     {
         const CMorvekXform& xform = matrix->Xform();
-        AppendMoved(target, moved, [&xform](const CMorvekPoint3& point) { return xform.TransformPoint(point); });
+        target.PushBackMoved(moved, [&xform](const CMorvekPoint3& point) { return xform.TransformPoint(point); });
     }
     const double element[] = {padding.x, padding.y, padding.z};
     AppendRepeated(target, element, count - available);
@@ -168,15 +151,26 @@ void AppendNormals(CMorvek3DVectorsTable& target, std::span<const double> values
         }
     }
     const std::uint64_t available = std::min<std::uint64_t>(values.size() / 3, count);
-    AppendMoved(target, values.first(3 * available),
-                [&turn](const CMorvekPoint3& normal)
-                {
-                    const CMorvekPoint3 turned{
-                        turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
-                        turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
-                        turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z};
-                    return turned.LengthSquared() > 0 ? CMorvek3DVertex::Normalized(turned) : turned;
-                });
+    // The faces of a flat region share one normal: a run of normals equal bit for bit is turned once.
+    CMorvekPoint3 source;
+    CMorvekPoint3 result;
+    bool turnedOne = false;
+    target.PushBackMoved(values.first(3 * available),
+                         [&](const CMorvekPoint3& normal)
+                         {
+                             if (turnedOne && std::memcmp(&normal, &source, sizeof(normal)) == 0)
+                             {
+                                 return result;
+                             }
+                             const CMorvekPoint3 turned{
+                                 turn.M(0, 0) * normal.x + turn.M(0, 1) * normal.y + turn.M(0, 2) * normal.z,
+                                 turn.M(1, 0) * normal.x + turn.M(1, 1) * normal.y + turn.M(1, 2) * normal.z,
+                                 turn.M(2, 0) * normal.x + turn.M(2, 1) * normal.y + turn.M(2, 2) * normal.z};
+                             source = normal;
+                             result = turned.LengthSquared() > 0 ? CMorvek3DVertex::Normalized(turned) : turned;
+                             turnedOne = true;
+                             return result;
+                         });
     const double element[] = {padding.x, padding.y, padding.z};
     AppendRepeated(target, element, count - available);
 }

@@ -211,6 +211,30 @@ TEST_F(CombineInstancesTest, TurnsNormalsAsDirections)
     }
 }
 
+// A run of equal normals is turned once: each change, a return to an earlier normal and every new block are turned
+// afresh, and what a run reuses is the normalised result.
+TEST_F(CombineInstancesTest, TurnsEveryNormalOfRunsAndChangesInEachBlock)
+{
+    const std::vector<Point> normals{{0, 0, 2}, {0, 0, 2}, {1, 0, 0}, {0, 0, 2}};
+    quad = Testing::BuildGeometry(m_document, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, &normals);
+    Instance(nullptr, CMorvekMatrix::CreateRotaionAroundX(std::numbers::pi / 2));
+    Instance(nullptr, Move(5, 0, 0));
+    m_document->CombineInstances(2, 1000, false, false);
+    const std::vector<CMorvek3DObject*> live = LiveObjects();
+    ASSERT_EQ(live.size(), 1u);
+    const std::vector<Point> expected{{0, -1, 0}, {0, -1, 0}, {1, 0, 0}, {0, -1, 0},
+                                      {0, 0, 1},  {0, 0, 1},  {1, 0, 0}, {0, 0, 1}};
+    const std::vector<Point> merged = Testing::ValuesOf(live.front()->Geometry()->VerticiesNormalsTable());
+    ASSERT_EQ(merged.size(), expected.size());
+    for (std::size_t k = 0; k < merged.size(); ++k)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(merged[k][axis], expected[k][axis], 1e-6) << k;
+        }
+    }
+}
+
 TEST_F(CombineInstancesTest, KeepsWhatOthersStillUseAndMergesAGroupOnce)
 {
     CMorvek3DObject* a = Instance(nullptr, Move(0, 0, 0));
