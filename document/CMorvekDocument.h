@@ -304,20 +304,17 @@ private:
     static bool UseTextureAttributesIn(CMorvek3DObject* object, const CMorvekBasicGeneralMaterial* material,
                                        enumTextureType type);
 
-    // A table as it was before the write preparation, the length of its compacted form, and whether the table is
-    // prepared now. Out of a preparation, entities is empty but keeps its room: preparing a table of a million
-    // entities again then takes no new 8 MB, nor the page faults of filling it.
+    // A table as it was before the write preparation, and the length of its compacted form.
     struct SavedTable
     {
         Table entities;
         std::size_t preparedLength = 0;
-        bool prepared = false;
     };
 
     // Indexed by the bit position of the kind.
     std::array<Table, kEntityKindCount> m_tables;
-    // Indexed as the tables.
-    std::array<SavedTable, kEntityKindCount> m_savedTables;
+    // Indexed as the tables; present exactly while the table is prepared for a write.
+    std::array<std::unique_ptr<SavedTable>, kEntityKindCount> m_savedTables;
     CMorvekID m_activeCameraID;
     CMorvekID m_activeImageID;
     CMorvekUUID m_uuid;

@@ -21,24 +21,23 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
 {
     for (int position = 0; position < kEntityKindCount; ++position)
     {
-        SavedTable& saved = m_savedTables[position];
-        if (saved.prepared || !IsPreparedForWrite(position))
+        std::unique_ptr<SavedTable>& saved = m_savedTables[position];
+        if (saved != nullptr || !IsPreparedForWrite(position))
         {
             continue;
         }
-        saved.prepared = true;
+        saved = std::make_unique<SavedTable>();
         Table& table = m_tables[position];
-        // The table takes the room the last preparation's compacted table left.
-        saved.entities.swap(table);
+        saved->entities.swap(table);
         // A table without even its default entity stays empty.
-        if (!saved.entities.empty())
+        if (!saved->entities.empty())
         {
-            table.reserve(saved.entities.size());
+            table.reserve(saved->entities.size());
             table.push_back(nullptr);
-            for (std::size_t index = 1; index < saved.entities.size(); ++index)
+            for (std::size_t index = 1; index < saved->entities.size(); ++index)
             {
-                CMorvekEntity::FetchAheadOfRenumbering(saved.entities, index);
-                CMorvekEntity* entity = saved.entities[index];
+                CMorvekEntity::FetchAheadOfRenumbering(saved->entities, index);
+                CMorvekEntity* entity = saved->entities[index];
                 if (entity == nullptr)
                 {
                     continue;
@@ -53,7 +52,7 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
                 table.push_back(entity);
             }
         }
-        saved.preparedLength = table.size();
+        saved->preparedLength = table.size();
     }
 }
 
@@ -61,15 +60,14 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
 {
     for (int position = 0; position < kEntityKindCount; ++position)
     {
-        SavedTable& saved = m_savedTables[position];
-        if (!saved.prepared)
+        std::unique_ptr<SavedTable> saved = std::move(m_savedTables[position]);
+        if (saved == nullptr)
         {
             continue;
         }
-        saved.prepared = false;
         Table& table = m_tables[position];
-        table.swap(saved.entities);
-        const Table& prepared = saved.entities;
+        table.swap(saved->entities);
+        const Table& prepared = saved->entities;
         for (std::size_t index = 1; index < table.size(); ++index)
         {
             CMorvekEntity::FetchAheadOfRenumbering(table, index);
@@ -80,7 +78,7 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
         }
         // Entities stored while the table was prepared stood behind the compacted ones; they follow the restored
         // ones now, renumbered as any entity is, since every identifier of the table is back in its place.
-        for (std::size_t index = saved.preparedLength; index < prepared.size(); ++index)
+        for (std::size_t index = saved->preparedLength; index < prepared.size(); ++index)
         {
             if (CMorvekEntity* entity = prepared[index])
             {
@@ -88,7 +86,6 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
                 entity->ModifyID(static_cast<unsigned>(table.size() - 1));
             }
         }
-        saved.entities.clear();
     }
 }
 
