@@ -117,29 +117,23 @@ private:
 // The list operations come first, so that the constructors, the destructor and the assignment take them inline.
 inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
 {
-    // The mark moves along, so the entity's count of live references stays as it is.
-    CMorvekEntity& entity = *other.m_entity;
-    m_entity = &entity;
-    m_previousReferrer = other.m_previousReferrer;
-    m_nextReferrer = other.m_nextReferrer;
-    CMorvekID*& first = entity.m_referrers;
+    // The mark moves along, so the entity's count of live references stays as it is. The links are kept in
+    // locals: read back from this identifier, each would wait for the stores through its neighbours.
+    CMorvekID* const previous = other.m_previousReferrer;
+    CMorvekID* const next = other.m_nextReferrer;
+    m_previousReferrer = previous;
+    m_nextReferrer = next;
+    CMorvekID*& first = other.m_entity->m_referrers;
     if (&other == first)
     {
         first = this;
     }
     else
     {
-        m_previousReferrer->m_nextReferrer = this;
+        previous->m_nextReferrer = this;
     }
-    if (m_nextReferrer != nullptr)
-    {
-        m_nextReferrer->m_previousReferrer = this;
-    }
-    else
-    {
-        // The last member, which the first one links to (that may be this one itself).
-        first->m_previousReferrer = this;
-    }
+    // Without a next member this is the last one, which the first member links to (that may be this one itself).
+    (next != nullptr ? next : first)->m_previousReferrer = this;
     // The other one's links mean nothing once it caches no entity.
     other.m_entity = nullptr;
 }
@@ -172,7 +166,7 @@ inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
     CMorvekID* previous = m_previousReferrer;
     CMorvekID* next = m_nextReferrer;
     // Only the first member's previous link, which names the last member, does not lead back to it.
-    if (previous->m_nextReferrer == this)
+    if (previous->m_nextReferrer == this) [[likely]]
     {
         previous->m_nextReferrer = next;
         // Without a next member this was the last one, which the first member links to.
@@ -200,27 +194,35 @@ CMorvekID::CMorvekID()
     JoinReadingIDsIfReading();
 }
 
+// The links are written once, by the join or as null, so that a copy stores each field a single time.
 CMorvekID::CMorvekID(const CMorvekID& other)
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_nextReferrer(nullptr), m_entity(nullptr),
-      m_previousReferrer(nullptr), m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true),
-      m_collected(false)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_entity(other.m_entity),
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
-    if (other.m_entity != nullptr)
+    if (m_entity != nullptr)
     {
-        JoinReferrers(*other.m_entity);
-        m_entity = other.m_entity;
+        JoinReferrers(*m_entity);
+    }
+    else
+    {
+        m_nextReferrer = nullptr;
+        m_previousReferrer = nullptr;
     }
     JoinReadingIDsIfReading();
 }
 
 CMorvekID::CMorvekID(CMorvekID&& other) noexcept
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_nextReferrer(nullptr), m_entity(nullptr),
-      m_previousReferrer(nullptr), m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted),
-      m_collected(false)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_entity(other.m_entity),
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted), m_collected(false)
 {
-    if (other.m_entity != nullptr)
+    if (m_entity != nullptr)
     {
         TakePlaceInReferrers(other);
+    }
+    else
+    {
+        m_nextReferrer = nullptr;
+        m_previousReferrer = nullptr;
     }
     JoinReadingIDsIfReading();
 }
@@ -253,7 +255,10 @@ CMorvekID::~CMorvekID()
     {
         LeaveReferrers(*m_entity);
     }
-    LeaveReadingIDs();
+    if (m_readingSlot != 0) [[unlikely]]
+    {
+        LeaveReadingIDs(m_readingSlot);
+    }
 }
 
 bool CMorvekID::IsDefault() const
@@ -577,19 +582,14 @@ void CMorvekID::JoinReadingIDsIfReading()
     }
 }
 
-void CMorvekID::LeaveReadingIDs()
+void CMorvekID::LeaveReadingIDs(std::uint32_t slot)
 {
-    if (m_readingSlot == 0)
-    {
-        return;
-    }
     // The last one takes the place of the one leaving.
     std::vector<CMorvekID*>& ids = ReadingIDs();
     CMorvekID* last = ids.back();
-    ids[m_readingSlot - 1] = last;
-    last->m_readingSlot = m_readingSlot;
+    ids[slot - 1] = last;
+    last->m_readingSlot = slot;
     ids.pop_back();
-    m_readingSlot = 0;
 }
 
 } // namespace Morvek

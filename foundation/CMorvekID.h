@@ -119,14 +119,17 @@ private:
     // Appends this identifier at the end of the entity's list of referring identifiers, or takes it out.
     void JoinReferrers(CMorvekEntity& entity);
     void LeaveReferrers(CMorvekEntity& entity);
-    // Takes the other identifier's place in its entity's list, and its cache; the other one is left without.
+    // Takes the other identifier's place in its entity's list (this one already caches that entity); the other one is
+    // left without a cache.
     void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
     void JoinReadingIDsIfReading();
-    void LeaveReadingIDs();
+    // Empties the slot of an identifier being destroyed. Kept out of line, so that the destruction of an identifier
+    // outside the registry, the common case, needs no stack frame.
+    [[gnu::noinline]] static void LeaveReadingIDs(std::uint32_t slot);
     static std::size_t ReadingIDsCount();
 
     // The index and the link to the next referrer come first, side by side: renumbering an entity walks its list

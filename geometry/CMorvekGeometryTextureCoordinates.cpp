@@ -193,7 +193,10 @@ public:
 
     // Starts loading what a duplicate of the vertex reads, some duplicates ahead of making it: duplicates lie far
     // apart in the tables, and each would otherwise wait for memory.
-    void Prefetch(std::uint32_t vertex) const
+    //
+    // Always inline: out of line, the compiler takes a function that only prefetches for one without effect, and
+    // drops its calls.
+    [[gnu::always_inline]] void Prefetch(std::uint32_t vertex) const
     {
         if (m_vertex_records != nullptr)
         {

@@ -148,11 +148,22 @@ public:
         }
     }
 
+    bool IsProjective() const { return m_projective != nullptr; }
+
     // The position as the point transform takes it: widened, and first moved by a projective mesh transform.
     CMorvekPoint3 Moved(const Float3& position) const
     {
+        return m_projective != nullptr ? MovedAs<true>(position) : MovedAs<false>(position);
+    }
+    // The same, with whether the mesh transform is projective fixed by the caller for a whole run of positions.
+    template <bool kProjective> CMorvekPoint3 MovedAs(const Float3& position) const
+    {
         const CMorvekPoint3 p{position.x, position.y, position.z};
-        return m_projective != nullptr ? m_projective->Point(p) : p;
+        if constexpr (kProjective)
+        {
+            return m_projective->Point(p);
+        }
+        return p;
     }
 
     // One row of the point transform on a moved position.
@@ -196,6 +207,38 @@ private:
     double m_point[3][4];
     double m_normal[3][3];
 };
+
+// The box mapping of every position out has room for (see TextureMapping::Evaluate), with the sides' rows made
+// beforehand. normals is empty or holds one normal per position, sides empty or room for each. Whether the mesh
+// transform is projective is fixed for the run, so that the common affine run keeps its values in registers.
+template <bool kProjective>
+void EvaluateBox(const CubeMapper& cube, const double (&side_rows)[7][2][4], bool capped, std::span<Float2> out,
+                 std::span<int> sides, std::span<const Float3> positions, std::span<const Float3> normals)
+{
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const CMorvekPoint3 p = cube.MovedAs<kProjective>(positions[i]);
+        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
+        // not unitized.
+        DominantComponent dominant{0, 0.0};
+        if (!normals.empty())
+        {
+            dominant = DominantAxis(cube.Normal(normals[i]), capped);
+        }
+        if (dominant.component == 0.0)
+        {
+            dominant = DominantAxis(cube.Mapped(p), capped);
+        }
+        const int side =
+            2 * dominant.axis + (dominant.component < 0.0 ? TextureMapping::kSideXMinus : TextureMapping::kSideXPlus);
+        const double(&rows)[2][4] = side_rows[side];
+        out[i] = ToFloat2(0.5 * CubeMapper::Row(rows[0], p) + 0.5, 0.5 * CubeMapper::Row(rows[1], p) + 0.5);
+        if (!sides.empty())
+        {
+            sides[i] = side;
+        }
+    }
+}
 
 // The normal transform needs the box's length along each axis; 0 counts as 2.
 double BoxLength(MappingInterval interval)
@@ -336,27 +379,15 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         {
             cube.SideRows(side, side_rows[side][0], side_rows[side][1]);
         }
-        for (std::size_t i = 0; i < count; ++i)
+        const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
+        const std::span<int> box_sides = with_sides ? sides : std::span<int>();
+        if (cube.IsProjective())
         {
-            const CMorvekPoint3 p = cube.Moved(positions[i]);
-            // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so
-            // it is not unitized.
-            DominantComponent dominant{0, 0.0};
-            if (with_normals)
-            {
-                dominant = DominantAxis(cube.Normal(normals[i]), m_capped);
-            }
-            if (dominant.component == 0.0)
-            {
-                dominant = DominantAxis(cube.Mapped(p), m_capped);
-            }
-            const int side = 2 * dominant.axis + (dominant.component < 0.0 ? kSideXMinus : kSideXPlus);
-            const double(&rows)[2][4] = side_rows[side];
-            out[i] = ToFloat2(0.5 * CubeMapper::Row(rows[0], p) + 0.5, 0.5 * CubeMapper::Row(rows[1], p) + 0.5);
-            if (with_sides)
-            {
-                sides[i] = side;
-            }
+            EvaluateBox<true>(cube, side_rows, m_capped, out.first(count), box_sides, positions, box_normals);
+        }
+        else
+        {
+            EvaluateBox<false>(cube, side_rows, m_capped, out.first(count), box_sides, positions, box_normals);
         }
         return;
     }
