@@ -84,7 +84,7 @@ void CMorvek3DObject::JoinMaterial(CMorvekMaterial* material)
 
 CMorvekMaterial* CMorvek3DObject::Material() const
 {
-    return dynamic_cast<CMorvekMaterial*>(m_materialID.Entity());
+    return m_materialID.EntityAs<CMorvekMaterial>(ENTITY_MATERIAL);
 }
 
 void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)
