@@ -55,15 +55,21 @@ void CMorvek3DObject::SetMaterial(CMorvekMaterial* material)
     {
         old->Remove3DObjectReference(this);
     }
-    if (material != nullptr)
+    if (material != nullptr && TakesCopyOf(material, ID().Document()))
     {
-        CMorvekDocument* scratch = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
-        CMorvekDocument* document = ID().Document();
-        if (document != scratch && material->ID().Document() == scratch)
-        {
-            material = material->CreateCopy(document);
-        }
+        material = material->CreateCopy(ID().Document());
     }
+    JoinMaterial(material);
+}
+
+bool CMorvek3DObject::TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document)
+{
+    const CMorvekDocument* scratch = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
+    return document != scratch && material->ID().Document() == scratch;
+}
+
+void CMorvek3DObject::JoinMaterial(CMorvekMaterial* material)
+{
     if (material != nullptr)
     {
         material->Insert3DObjectReference(this);
@@ -78,7 +84,7 @@ void CMorvek3DObject::SetMaterial(CMorvekMaterial* material)
 
 CMorvekMaterial* CMorvek3DObject::Material() const
 {
-    return dynamic_cast<CMorvekMaterial*>(m_materialID.Entity());
+    return m_materialID.EntityAs<CMorvekMaterial>(ENTITY_MATERIAL);
 }
 
 void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)

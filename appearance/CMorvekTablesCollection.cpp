@@ -32,6 +32,13 @@ template <class Table> std::uint64_t SizeOf(const Table* table, bool only_used, 
     return only_used ? used.size() : table->Size();
 }
 
+// The list of an entry without polygons table, shared by all of them.
+const std::shared_ptr<const CMorvekUsedIndexLists::List>& NoIndexes()
+{
+    static const auto none = std::make_shared<const CMorvekUsedIndexLists::List>();
+    return none;
+}
+
 // The entries of list in the order of positions: entry k of the result is entry positions[k] of list.
 template <class T> void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& positions)
 {
@@ -112,16 +119,21 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
     CMorvekGeometry* geometry = object->Geometry();
     CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
 
-    std::vector<std::uint64_t>& used = usedIndexes.emplace_back();
     if (polygons != nullptr)
     {
         auto [entry, added] = cache.try_emplace(polygons);
         if (added)
         {
             polygons->Trangulate();
-            polygons->UsedIndexes(entry->second);
+            auto used = std::make_shared<CMorvekUsedIndexLists::List>();
+            polygons->UsedIndexes(*used);
+            entry->second = std::move(used);
         }
-        used = entry->second;
+        usedIndexes.push_back(entry->second);
+    }
+    else
+    {
+        usedIndexes.push_back(NoIndexes());
     }
     worldMatrices.push_back(world);
     geometries.push_back(geometry);
@@ -225,7 +237,7 @@ void CMorvekTablesCollection::SortByMaterial()
     Permute(vertexTables, positions);
     Permute(normalTables, positions);
     Permute(polygonTables, positions);
-    Permute(usedIndexes, positions);
+    Permute(usedIndexes.m_entries, positions);
     for (auto& [object, index] : objectIndexMap)
     {
         index = new_position[index];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/CMorvekUsedIndexLists.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
@@ -37,7 +38,8 @@ class MORVEK_EXPORT CMorvekTablesCollection
 {
 public:
     // The sorted distinct vertex indices of a polygons table, each computed once per table while a cache lives.
-    using UsedIndexesCache = std::unordered_map<const CMorvekPolygonsTable*, std::vector<std::uint64_t>>;
+    using UsedIndexesCache =
+        std::unordered_map<const CMorvekPolygonsTable*, std::shared_ptr<const CMorvekUsedIndexLists::List>>;
 
     // Empty lists, with the default material's entry: materials is [null], and null maps to 0.
     CMorvekTablesCollection();
@@ -94,7 +96,7 @@ public:
     // Distinct.
     std::vector<CMorvekDecal*> decals;
     // Per object: the sorted distinct vertex indices its polygons use; empty without polygons table.
-    std::vector<std::vector<std::uint64_t>> usedIndexes;
+    CMorvekUsedIndexLists usedIndexes;
     // The object's entry, the material's index in materials (null maps to 0), and what the distinct lists hold.
     std::map<CMorvek3DObject*, std::uint64_t> objectIndexMap;
     std::map<CMorvekMaterial*, std::uint64_t> materialIndexMap;

@@ -55,6 +55,13 @@ public:
     // The entity referred to, resolved and cached; null for the null reference, when the document is not in the
     // container (which drops the cache) or when the table has no entity at the index.
     CMorvekEntity* Entity() const;
+    // The entity as a T, the class whose kind is given: a document files under a kind only entities of its class,
+    // so an identifier of that kind is answered without a cast, which would read the entity; others are cast.
+    template <class T> T* EntityAs(enumEntityType kind) const
+    {
+        CMorvekEntity* entity = Entity();
+        return m_entityType == kind ? static_cast<T*>(entity) : dynamic_cast<T*>(entity);
+    }
     unsigned Index() const;
     const enumEntityType& EntityType() const;
     const CMorvekUUID& DocumentUUID() const;

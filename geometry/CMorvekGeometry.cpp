@@ -532,17 +532,17 @@ void CMorvekGeometry::SetPolygonsTable(const CMorvekPolygonsTable* table)
 
 CMorvekVerticiesTable* CMorvekGeometry::VerticiesTable() const
 {
-    return dynamic_cast<CMorvekVerticiesTable*>(m_verticesID.Entity());
+    return m_verticesID.EntityAs<CMorvekVerticiesTable>(ENTITY_VERTICES_TABLE);
 }
 
 CMorvekVerticiesNormalsTable* CMorvekGeometry::VerticiesNormalsTable() const
 {
-    return dynamic_cast<CMorvekVerticiesNormalsTable*>(m_normalsID.Entity());
+    return m_normalsID.EntityAs<CMorvekVerticiesNormalsTable>(ENTITY_VERTICES_NORMALS_TABLE);
 }
 
 CMorvekPolygonsTable* CMorvekGeometry::PolygonsTable() const
 {
-    return dynamic_cast<CMorvekPolygonsTable*>(m_polygonsID.Entity());
+    return m_polygonsID.EntityAs<CMorvekPolygonsTable>(ENTITY_POLYGONS_TABLE);
 }
 
 void CMorvekGeometry::ListUnUsedIndexes(std::vector<std::size_t>& out) const

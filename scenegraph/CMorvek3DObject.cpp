@@ -206,7 +206,7 @@ void CMorvek3DObject::SetGeometry(const CMorvekGeometry* geometry)
 
 CMorvekGeometry* CMorvek3DObject::Geometry() const
 {
-    return dynamic_cast<CMorvekGeometry*>(m_geometryID.Entity());
+    return m_geometryID.EntityAs<CMorvekGeometry>(ENTITY_GEOMETRY);
 }
 
 void CMorvek3DObject::SetTextureCoordinatesTable(CMorvekTextureCoordinatesTable* table, enumTextureType type)
@@ -235,7 +235,7 @@ CMorvekTextureCoordinatesTable* CMorvek3DObject::TextureCoordinatesTable(enumTex
     {
         return nullptr;
     }
-    return dynamic_cast<CMorvekTextureCoordinatesTable*>(m_textureCoordinatesTableID.Entity());
+    return m_textureCoordinatesTableID.EntityAs<CMorvekTextureCoordinatesTable>(ENTITY_TEXTURE_COORDINATES_TABLE);
 }
 
 int CMorvek3DObject::DecalSlot(CMorvekDecal*) const

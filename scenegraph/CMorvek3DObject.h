@@ -160,6 +160,10 @@ private:
 
     // The material reference's entity when it is a material, for the scene walks that see no material class.
     CMorvekEntity* MaterialEntity() const;
+    // Whether an object of the document is given a copy of the material rather than the material itself.
+    static bool TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document);
+    // Joins the material's users and takes it as a live reference, with no old material to leave.
+    void JoinMaterial(CMorvekMaterial* material);
 
     CMorvekID m_geometryID;
     CMorvekID m_materialID;

@@ -155,6 +155,8 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
         return false;
     }
     CMorvekMaterial* material = Material();
+    // Every piece lies in the document, so whether each takes a copy of the material is known once.
+    const bool copies_material = material != nullptr && TakesCopyOf(material, document);
     CMorvekTextureCoordinatesTable* coordinates = TextureCoordinatesTable(TextureDiffuse);
     CMorvekDecal* decal = Decal(0);
     // The pieces keep the source's vertex numbering, so the decal lies on them as it lay on the source.
@@ -170,7 +172,14 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
             continue;
         }
         piece->SetGeometry(part);
-        piece->SetMaterial(material);
+        if (copies_material)
+        {
+            piece->SetMaterial(material);
+        }
+        else
+        {
+            piece->JoinMaterial(material);
+        }
         piece->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
         if (decal_transform != nullptr)
         {

@@ -152,9 +152,8 @@ TEST_F(CMorvekTablesCollectionTest, CopiesOwnTheirListsAndResetStartsAfresh)
     object->SetMaterial(Material());
     collection.Add(object, CMorvekMatrix::CreateTranslation(1, 2, 3));
     CMorvekTablesCollection copy(collection);
-    copy.usedIndexes[0].push_back(99);
+    EXPECT_NE(&copy.usedIndexes[0], &collection.usedIndexes[0]);
     copy.worldMatrices[0] = CMorvekMatrix();
-    EXPECT_EQ(collection.usedIndexes[0].size(), 3u);
     EXPECT_EQ(collection.worldMatrices[0], CMorvekMatrix::CreateTranslation(1, 2, 3));
     EXPECT_EQ(copy.geometries, collection.geometries);
     EXPECT_EQ(copy.materials, collection.materials);
@@ -170,6 +169,7 @@ TEST_F(CMorvekTablesCollectionTest, CopiesOwnTheirListsAndResetStartsAfresh)
     EXPECT_EQ(collection.materials, fresh.materials);
     EXPECT_EQ(collection.materialIndexMap, fresh.materialIndexMap);
     EXPECT_TRUE(collection.objects.empty() && collection.usedIndexes.empty() && collection.decals.empty());
+    EXPECT_EQ(copy.usedIndexes[0], (Sizes{0, 1, 2})) << "the copy's lists outlive the source's";
     collection.SetDefaultMaterial(object->Material());
     EXPECT_EQ(collection.materials[0], object->Material());
 }
@@ -248,6 +248,35 @@ TEST_F(CMorvekTablesCollectorTest, LightSourcesJoinWithTheirDistinctLights)
     EXPECT_EQ(collection.lightMatrices[1], CMorvekMatrix::CreateTranslation(0, 2, 0));
     EXPECT_EQ(collection.Add(static_cast<CMorvekLightSource*>(nullptr), CMorvekMatrix()), 0u);
     EXPECT_EQ(collection.lightSourceNodes.size(), 2u);
+}
+
+// Objects placing one polygons table have its used indices in whichever collection they land, through a sort and a
+// copy that outlives the walked collection.
+TEST_F(CMorvekTablesCollectorTest, UsedIndicesFollowTheirEntriesIntoEveryCollection)
+{
+    CMorvekGeometry* gapped =
+        Testing::BuildGeometry(m_document, {{0, 0, 0}, {9, 9, 9}, {1, 0, 0}, {0, 1, 0}}, {{0, 2, 3}});
+    CMorvek3DObject* first = Object(gapped);
+    first->SetMaterial(Material());
+    CMorvek3DObject* decorated = Object(gapped);
+    decorated->SetDecal(Decal(), 0);
+    CMorvek3DObject* other = Object(Triangle());
+    CMorvek3DObject* last = Object(gapped);
+
+    CMorvekTablesCollection main;
+    std::vector<CMorvekTablesCollection> collections;
+    m_document->LoadIntoTablesCollection(main, CMorvekMatrix(), &collections);
+    main.SortByMaterial();
+    const CMorvekTablesCollection copy(main);
+    main.Reset();
+    ASSERT_EQ(copy.objects, (std::vector<CMorvek3DObject*>{first, other, last}));
+    ASSERT_EQ(collections.size(), 1u);
+    EXPECT_EQ(collections[0].objects, std::vector<CMorvek3DObject*>{decorated});
+    EXPECT_EQ(collections[0].usedIndexes[0], (Sizes{0, 2, 3}));
+    ASSERT_EQ(copy.usedIndexes.size(), 3u);
+    EXPECT_EQ(copy.usedIndexes[0], (Sizes{0, 1, 2})) << "the entry without material sorts first";
+    EXPECT_EQ(copy.usedIndexes[1], (Sizes{0, 2, 3}));
+    EXPECT_EQ(copy.usedIndexes[2], (Sizes{0, 2, 3}));
 }
 
 // A definition document is collected once per placement, each time with the placement's matrix.

@@ -185,6 +185,27 @@ TEST_F(CMorvek3DObjectMeshOperationsTest, BreakMakesOneObjectPerPieceSharingWhat
     EXPECT_EQ(pieces[0]->Geometry()->PolygonsTable()->Size(), 1u);
 }
 
+TEST_F(CMorvek3DObjectMeshOperationsTest, BreakingOutOfTheScratchDocumentGivesEveryPieceACopyOfTheMaterial)
+{
+    CMorvekDocument* scratch = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
+    CMorvek3DObject* object = CMorvek3DObject::Create(scratch);
+    CMorvekMaterial* material = CMorvekMaterial::Create(scratch);
+    object->SetGeometry(TwoPieces());
+    object->SetMaterial(material);
+    std::vector<CMorvek3DObject*> pieces;
+    ASSERT_TRUE(object->Break(pieces, false, 0, m_document));
+    ASSERT_EQ(pieces.size(), 2u);
+    for (CMorvek3DObject* piece : pieces)
+    {
+        ASSERT_NE(piece->Material(), nullptr);
+        EXPECT_NE(piece->Material(), material);
+        EXPECT_EQ(piece->Material()->ID().Document(), m_document);
+    }
+    EXPECT_NE(pieces[0]->Material(), pieces[1]->Material());
+    CMorvekEntity::Destroy(object);
+    CMorvekEntity::Destroy(material);
+}
+
 // Each instance gets a group under its own parent with its name, transform and material; the first group holds
 // the pieces, the second is an instance of it.
 TEST_F(CMorvek3DObjectMeshOperationsTest, BreakingAllInstancesGroupsThePiecesOfEachInstance)
