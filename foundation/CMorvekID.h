@@ -55,6 +55,9 @@ public:
     // The entity referred to, resolved and cached; null for the null reference, when the document is not in the
     // container (which drops the cache) or when the table has no entity at the index.
     CMorvekEntity* Entity() const;
+    // The entity Entity() answered last, unchecked, so that a walk can ask the caches for it ahead of its use; it
+    // may be gone, so it is for nothing else.
+    const CMorvekEntity* CachedEntity() const { return m_entity; }
     unsigned Index() const;
     const enumEntityType& EntityType() const;
     const CMorvekUUID& DocumentUUID() const;

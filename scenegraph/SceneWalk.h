@@ -6,6 +6,7 @@
 #include "foundation/enumEntityType.h"
 #include "scenegraph/CMorvekSceneNode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,6 +49,37 @@ public:
     // The document's roots (DocumentScene::ListRoots), listed once per walk however often the document is
     // placed: a walk does not change which nodes are roots. The reference stays valid for the walk's life.
     const std::vector<CMorvekSceneNode*>& RootsOf(const CMorvekDocument* document);
+
+    // The document the node places (DefinitionDocument): the kind's flag spares every other node the virtual
+    // call, and with it the read of the node's first line, which a walk needs nothing else of.
+    static CMorvekDocument* PlacedDocument(const CMorvekSceneNode* node)
+    {
+        return node->m_placesDocument ? node->DefinitionDocument() : nullptr;
+    }
+    // Asks the caches for what a walk reads of the node: its children list and its transform reference.
+    static void FetchNodeAhead(const CMorvekSceneNode* node)
+    {
+        const char* transform_reference = reinterpret_cast<const char*>(&node->m_localTransformID);
+        __builtin_prefetch(&node->m_children);
+        __builtin_prefetch(transform_reference + 8);
+        __builtin_prefetch(transform_reference + 55);
+    }
+    // Asks the caches for the matrix of the node's transform, as the reference last resolved it, without the
+    // look-up of its document; the node itself should have been asked for before.
+    static void FetchTransformAhead(const CMorvekSceneNode* node)
+    {
+        const CMorvekID& reference = node->m_localTransformID;
+        if (reference.EntityType() == ENTITY_TRANSFORM && reference.CachedEntity() != nullptr)
+        {
+            const auto* transform = static_cast<const CMorvekTransform*>(reference.CachedEntity());
+            const char* matrix = reinterpret_cast<const char*>(&transform->Matrix());
+            for (std::size_t offset = 0; offset < sizeof(CMorvekMatrix); offset += 64)
+            {
+                __builtin_prefetch(matrix + offset);
+            }
+            __builtin_prefetch(matrix + sizeof(CMorvekMatrix) - 1);
+        }
+    }
 
 private:
     // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
@@ -187,6 +219,7 @@ template <class State, class Reach, class Leave>
 bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* start_parent, State start_state,
                  Reach&& reach, Leave&& leave, bool checkEveryNode = false)
 {
+    constexpr std::size_t kNodesAhead = 8;
     struct Frame
     {
         CMorvekSceneNode* node;
@@ -219,6 +252,10 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         frame.next = frame.first;
         frame.node->ChildrenToWalk(children);
         frame.end = children.size();
+        for (std::size_t k = frame.first; k < std::min(frame.first + kNodesAhead, frame.end); ++k)
+        {
+            SceneWalk::FetchNodeAhead(children[k].node);
+        }
         return step;
     };
 
@@ -237,6 +274,17 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         const std::size_t top = frames.size() - 1;
         if (frames[top].next < frames[top].end)
         {
+            // Scenes outgrow the caches: the nodes a few children on are asked for, and the transforms of those
+            // half as far on, whose nodes were asked for before, so that their loads overlap this child's work.
+            const std::size_t next = frames[top].next;
+            if (next + kNodesAhead < frames[top].end)
+            {
+                SceneWalk::FetchNodeAhead(children[next + kNodesAhead].node);
+            }
+            if (next + kNodesAhead / 2 < frames[top].end)
+            {
+                SceneWalk::FetchTransformAhead(children[next + kNodesAhead / 2].node);
+            }
             const CMorvekSceneNode::WalkChild child = children[frames[top].next++];
             const bool checked = frames[top].checked || !child.tracked;
             if (checked ? !walk.Visit(child.node) : child.node == start)
