@@ -256,6 +256,11 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         {
             SceneWalk::FetchNodeAhead(children[k].node);
         }
+        if (frame.first < frame.end)
+        {
+            // A chain has one child to a list: its transform is asked for as soon as the child's node is in.
+            SceneWalk::FetchTransformAhead(children[frame.first].node);
+        }
         return step;
     };
 
