@@ -64,6 +64,27 @@ public:
         __builtin_prefetch(transform_reference + 8);
         __builtin_prefetch(transform_reference + 55);
     }
+    // Scenes outgrow the caches. Over nodes taken in order, node(k) for k in [0, end) (null for none), asks the
+    // caches at k for the node kNodesAhead on and for the transform of the node half as far on, whose node was
+    // asked for before, so that their loads overlap the work on node k.
+    static constexpr std::size_t kNodesAhead = 8;
+    template <class NodeAt> static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node)
+    {
+        if (k + kNodesAhead < end)
+        {
+            if (const CMorvekSceneNode* farther = node(k + kNodesAhead))
+            {
+                FetchNodeAhead(farther);
+            }
+        }
+        if (k + kNodesAhead / 2 < end)
+        {
+            if (const CMorvekSceneNode* nearer = node(k + kNodesAhead / 2))
+            {
+                FetchTransformAhead(nearer);
+            }
+        }
+    }
     // Asks the caches for the matrix of the node's transform, as the reference last resolved it, without the
     // look-up of its document; the node itself should have been asked for before.
     static void FetchTransformAhead(const CMorvekSceneNode* node)
@@ -219,7 +240,6 @@ template <class State, class Reach, class Leave>
 bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* start_parent, State start_state,
                  Reach&& reach, Leave&& leave, bool checkEveryNode = false)
 {
-    constexpr std::size_t kNodesAhead = 8;
     struct Frame
     {
         CMorvekSceneNode* node;
@@ -252,7 +272,7 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         frame.next = frame.first;
         frame.node->ChildrenToWalk(children);
         frame.end = children.size();
-        for (std::size_t k = frame.first; k < std::min(frame.first + kNodesAhead, frame.end); ++k)
+        for (std::size_t k = frame.first; k < std::min(frame.first + SceneWalk::kNodesAhead, frame.end); ++k)
         {
             SceneWalk::FetchNodeAhead(children[k].node);
         }
@@ -279,17 +299,8 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         const std::size_t top = frames.size() - 1;
         if (frames[top].next < frames[top].end)
         {
-            // Scenes outgrow the caches: the nodes a few children on are asked for, and the transforms of those
-            // half as far on, whose nodes were asked for before, so that their loads overlap this child's work.
-            const std::size_t next = frames[top].next;
-            if (next + kNodesAhead < frames[top].end)
-            {
-                SceneWalk::FetchNodeAhead(children[next + kNodesAhead].node);
-            }
-            if (next + kNodesAhead / 2 < frames[top].end)
-            {
-                SceneWalk::FetchTransformAhead(children[next + kNodesAhead / 2].node);
-            }
+            SceneWalk::FetchRunAhead(frames[top].next, frames[top].end,
+                                     [&children](std::size_t k) { return children[k].node; });
             const CMorvekSceneNode::WalkChild child = children[frames[top].next++];
             const bool checked = frames[top].checked || !child.tracked;
             if (checked ? !walk.Visit(child.node) : child.node == start)
