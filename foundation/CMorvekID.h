@@ -62,6 +62,9 @@ public:
         CMorvekEntity* entity = Entity();
         return m_entityType == kind ? static_cast<T*>(entity) : dynamic_cast<T*>(entity);
     }
+    // The entity Entity() answered last, unchecked, so that a walk can ask the caches for it ahead of its use; it
+    // may be gone, so it is for nothing else.
+    const CMorvekEntity* CachedEntity() const { return m_entity; }
     unsigned Index() const;
     const enumEntityType& EntityType() const;
     const CMorvekUUID& DocumentUUID() const;

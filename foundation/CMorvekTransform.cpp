@@ -136,11 +136,6 @@ CMorvekString CMorvekTransform::EntityTypeName() const
     return CMorvekString(L"Transform");
 }
 
-const CMorvekMatrix& CMorvekTransform::Matrix() const
-{
-    return m_matrix;
-}
-
 bool CMorvekTransform::IsIdentity() const
 {
     return m_matrix.IsIdentity();

@@ -47,7 +47,7 @@ public:
     enumEntityType EntityType() const override;
     CMorvekString EntityTypeName() const override;
 
-    const CMorvekMatrix& Matrix() const;
+    const CMorvekMatrix& Matrix() const { return m_matrix; }
     // The matrix passes the identity test; the uniformization matrix is not looked at.
     bool IsIdentity() const;
     // Both matrices become the identity.

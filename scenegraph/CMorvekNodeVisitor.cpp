@@ -76,11 +76,11 @@ void CMorvekNodeVisitor::Walk(CMorvekSceneNode* node, CMorvekMatrix accumulated,
                 return WalkStep::Skip;
             }
             // Only a document instance has something to do after its children: its definition.
-            return reached->DefinitionDocument() != nullptr ? WalkStep::Descend : WalkStep::DescendNoLeave;
+            return SceneWalk::PlacedDocument(reached) != nullptr ? WalkStep::Descend : WalkStep::DescendNoLeave;
         },
         [this](CMorvekSceneNode* reached, CMorvekMatrix& matrix, CMorvekMatrix*)
         {
-            CMorvekDocument* definition = reached->DefinitionDocument();
+            CMorvekDocument* definition = SceneWalk::PlacedDocument(reached);
             if (definition != nullptr && m_walk->Enter(definition))
             {
                 Traverse(definition, matrix, reached);

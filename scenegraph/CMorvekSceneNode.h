@@ -291,6 +291,7 @@ protected:
 
 private:
     friend class DocumentScene;
+    friend class SceneWalk;
 
     // A children-list entry. While the entry is the one through which its child was added, it also points at the
     // child, which knows the entry in turn, so that the child leaves the list in constant time and walks need not
@@ -299,8 +300,9 @@ private:
     struct ChildEntry
     {
         explicit ChildEntry(const CMorvekID& childID) : id(childID) {}
-        CMorvekID id;
+        // Next to the list's links, so that a walk along the list reads one line per entry.
         CMorvekSceneNode* child = nullptr;
+        CMorvekID id;
     };
     // Node-stable, so that each entry keeps its mark and its registration with its child; pooled, so that the
     // entries of a list built in one go are walked in memory order.

@@ -329,6 +329,7 @@ CMorvekMatrix CMorvekSceneNode::ComputeNodePathPreFinalTransform(const std::vect
     CMorvekMatrix matrix;
     for (std::size_t k = 0; k + 1 < path.size(); ++k)
     {
+        SceneWalk::FetchRunAhead(k, path.size(), [&path](std::size_t j) { return path[j]; });
         ApplyLocalTransform(matrix, path[k]);
     }
     return matrix;

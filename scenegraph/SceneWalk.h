@@ -6,6 +6,7 @@
 #include "foundation/enumEntityType.h"
 #include "scenegraph/CMorvekSceneNode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,6 +49,58 @@ public:
     // The document's roots (DocumentScene::ListRoots), listed once per walk however often the document is
     // placed: a walk does not change which nodes are roots. The reference stays valid for the walk's life.
     const std::vector<CMorvekSceneNode*>& RootsOf(const CMorvekDocument* document);
+
+    // The document the node places (DefinitionDocument): the kind's flag spares every other node the virtual
+    // call, and with it the read of the node's first line, which a walk needs nothing else of.
+    static CMorvekDocument* PlacedDocument(const CMorvekSceneNode* node)
+    {
+        return node->m_placesDocument ? node->DefinitionDocument() : nullptr;
+    }
+    // Asks the caches for what a walk reads of the node: its children list and its transform reference.
+    static void FetchNodeAhead(const CMorvekSceneNode* node)
+    {
+        const char* transform_reference = reinterpret_cast<const char*>(&node->m_localTransformID);
+        __builtin_prefetch(&node->m_children);
+        __builtin_prefetch(transform_reference + 8);
+        __builtin_prefetch(transform_reference + 55);
+    }
+    // Scenes outgrow the caches. Over nodes taken in order, node(k) for k in [0, end) (null for none), asks the
+    // caches at k for the node kNodesAhead on and for the transform of the node half as far on, whose node was
+    // asked for before, so that their loads overlap the work on node k.
+    static constexpr std::size_t kNodesAhead = 8;
+    template <class NodeAt> static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node)
+    {
+        if (k + kNodesAhead < end)
+        {
+            if (const CMorvekSceneNode* farther = node(k + kNodesAhead))
+            {
+                FetchNodeAhead(farther);
+            }
+        }
+        if (k + kNodesAhead / 2 < end)
+        {
+            if (const CMorvekSceneNode* nearer = node(k + kNodesAhead / 2))
+            {
+                FetchTransformAhead(nearer);
+            }
+        }
+    }
+    // Asks the caches for the matrix of the node's transform, as the reference last resolved it, without the
+    // look-up of its document; the node itself should have been asked for before.
+    static void FetchTransformAhead(const CMorvekSceneNode* node)
+    {
+        const CMorvekID& reference = node->m_localTransformID;
+        if (reference.EntityType() == ENTITY_TRANSFORM && reference.CachedEntity() != nullptr)
+        {
+            const auto* transform = static_cast<const CMorvekTransform*>(reference.CachedEntity());
+            const char* matrix = reinterpret_cast<const char*>(&transform->Matrix());
+            for (std::size_t offset = 0; offset < sizeof(CMorvekMatrix); offset += 64)
+            {
+                __builtin_prefetch(matrix + offset);
+            }
+            __builtin_prefetch(matrix + sizeof(CMorvekMatrix) - 1);
+        }
+    }
 
 private:
     // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
@@ -219,6 +272,15 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         frame.next = frame.first;
         frame.node->ChildrenToWalk(children);
         frame.end = children.size();
+        for (std::size_t k = frame.first; k < std::min(frame.first + SceneWalk::kNodesAhead, frame.end); ++k)
+        {
+            SceneWalk::FetchNodeAhead(children[k].node);
+        }
+        if (frame.first < frame.end)
+        {
+            // A chain has one child to a list: its transform is asked for as soon as the child's node is in.
+            SceneWalk::FetchTransformAhead(children[frame.first].node);
+        }
         return step;
     };
 
@@ -237,6 +299,8 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         const std::size_t top = frames.size() - 1;
         if (frames[top].next < frames[top].end)
         {
+            SceneWalk::FetchRunAhead(frames[top].next, frames[top].end,
+                                     [&children](std::size_t k) { return children[k].node; });
             const CMorvekSceneNode::WalkChild child = children[frames[top].next++];
             const bool checked = frames[top].checked || !child.tracked;
             if (checked ? !walk.Visit(child.node) : child.node == start)
