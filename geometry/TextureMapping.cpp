@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace Morvek::Mesh
@@ -88,28 +90,8 @@ Float2 ToFloat2(double u, double v)
     return {ToNearestFloat(u), ToNearestFloat(v)};
 }
 
-// The axis of the larger of x and y, or z when capped and it is larger still, with the component along it.
-struct DominantComponent
-{
-    int axis;
-    double component;
-};
-
-inline DominantComponent DominantAxis(const CMorvekPoint3& v, bool capped)
-{
-    const double ax = std::fabs(v.x);
-    const double ay = std::fabs(v.y);
-    const bool x_wins = ax >= ay;
-    const double larger = x_wins ? ax : ay;
-    if (capped && std::fabs(v.z) > larger)
-    {
-        return {2, v.z};
-    }
-    return {x_wins ? 0 : 1, x_wins ? v.x : v.y};
-}
-
-// Which of the point's components each side's (s, t) takes, and whether s is reversed: a table in place of a
-// switch, so that the box loop picks them without a jump per vertex. Entry 0 serves any other side number.
+// Which of the point's components each side's (s, t) takes, and whether s is reversed. Entry 0 serves any other
+// side number.
 struct SideAxes
 {
     int s_axis;
@@ -166,40 +148,25 @@ public:
         return p;
     }
 
-    // One row of the point transform on a moved position.
-    static double Row(const double (&row)[4], const CMorvekPoint3& p)
+    // One row of the point transform on a moved position, or on a pair of them.
+    template <class Point> static auto Row(const double (&row)[4], const Point& p)
     {
         return row[0] * p.x + row[1] * p.y + row[2] * p.z + row[3];
     }
 
-    CMorvekPoint3 Mapped(const CMorvekPoint3& moved) const
+    template <class Point> Point Mapped(const Point& moved) const
     {
         return {Row(m_point[0], moved), Row(m_point[1], moved), Row(m_point[2], moved)};
     }
 
     CMorvekPoint3 Point(const Float3& position) const { return Mapped(Moved(position)); }
 
-    // The rows that give a side's (s, t) of a moved position (see SideCoordinates), s's row negated where the
-    // side reverses s. A negated row gives the negated value, but for the sign of a zero, which leaves u and v as
-    // they are.
-    void SideRows(int side, double (&s_row)[4], double (&t_row)[4]) const
+    CMorvekPoint3 Normal(const Float3& normal) const { return Normal(CMorvekPoint3{normal.x, normal.y, normal.z}); }
+    template <class Point> Point Normal(const Point& n) const
     {
-        const SideAxes& axes = kSideAxes[side];
-        for (int k = 0; k < 4; ++k)
-        {
-            s_row[k] = axes.s_sign * m_point[axes.s_axis][k];
-            t_row[k] = m_point[axes.t_axis][k];
-        }
-    }
-
-    CMorvekPoint3 Normal(const Float3& normal) const
-    {
-        const double x = normal.x;
-        const double y = normal.y;
-        const double z = normal.z;
-        return {m_normal[0][0] * x + m_normal[0][1] * y + m_normal[0][2] * z,
-                m_normal[1][0] * x + m_normal[1][1] * y + m_normal[1][2] * z,
-                m_normal[2][0] * x + m_normal[2][1] * y + m_normal[2][2] * z};
+        return {m_normal[0][0] * n.x + m_normal[0][1] * n.y + m_normal[0][2] * n.z,
+                m_normal[1][0] * n.x + m_normal[1][1] * n.y + m_normal[1][2] * n.z,
+                m_normal[2][0] * n.x + m_normal[2][1] * n.y + m_normal[2][2] * n.z};
     }
 
 private:
@@ -208,34 +175,123 @@ private:
     double m_normal[3][3];
 };
 
-// The box mapping of every position out has room for (see TextureMapping::Evaluate), with the sides' rows made
-// beforehand. normals is empty or holds one normal per position, sides empty or room for each. Whether the mesh
-// transform is projective is fixed for the run, so that the common affine run keeps its values in registers.
-template <bool kProjective>
-void EvaluateBox(const CubeMapper& cube, const double (&side_rows)[7][2][4], bool capped, std::span<Float2> out,
-                 std::span<int> sides, std::span<const Float3> positions, std::span<const Float3> normals)
+// Two lanes of doubles, as one SSE2 register holds them, and their comparison masks: the box loop takes two
+// vertices at a time and chooses each one's side by comparisons, without a jump per vertex.
+using DoublePair = double __attribute__((vector_size(16)));
+using MaskPair = std::int64_t __attribute__((vector_size(16)));
+using FloatPair = float __attribute__((vector_size(8)));
+
+struct PointPair
 {
-    for (std::size_t i = 0; i < out.size(); ++i)
+    DoublePair x;
+    DoublePair y;
+    DoublePair z;
+};
+
+constexpr MaskPair kSignBits = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+
+DoublePair Magnitude(DoublePair value)
+{
+    return DoublePair(MaskPair(value) & ~kSignBits);
+}
+
+// In each lane, when_set where the mask is all ones, else when_clear. Spelt out in bits: the compiler takes a
+// conditional on a mask that is not straight from a comparison a lane at a time, with a jump each.
+template <class Pair> Pair Select(MaskPair mask, Pair when_set, Pair when_clear)
+{
+    return Pair((mask & MaskPair(when_set)) | (~mask & MaskPair(when_clear)));
+}
+
+// In each lane, the axis of the larger of x and y, or z when capped and it is larger still, as masks of whether it
+// is y and whether it is z (SSE2 compares doubles in a register, not 64-bit integers), with the component along it.
+struct DominantPair
+{
+    MaskPair on_y;
+    MaskPair on_z;
+    DoublePair component;
+};
+
+// Always inline: a call would pass the lanes through memory.
+[[gnu::always_inline]] inline DominantPair DominantAxes(const PointPair& v, bool capped)
+{
+    const DoublePair ax = Magnitude(v.x);
+    const DoublePair ay = Magnitude(v.y);
+    const MaskPair x_wins = ax >= ay;
+    DominantPair dominant{~x_wins, MaskPair{0, 0}, Select(x_wins, v.x, v.y)};
+    if (capped)
     {
-        const CMorvekPoint3 p = cube.MovedAs<kProjective>(positions[i]);
+        const MaskPair z_wins = Magnitude(v.z) > Select(x_wins, ax, ay);
+        dominant.on_y &= ~z_wins;
+        dominant.on_z = z_wins;
+        dominant.component = Select(z_wins, v.z, dominant.component);
+    }
+    return dominant;
+}
+
+PointPair Pair(const CMorvekPoint3& first, const CMorvekPoint3& second)
+{
+    return {DoublePair{first.x, second.x}, DoublePair{first.y, second.y}, DoublePair{first.z, second.z}};
+}
+
+PointPair Pair(const Float3& first, const Float3& second)
+{
+    return {DoublePair{first.x, second.x}, DoublePair{first.y, second.y}, DoublePair{first.z, second.z}};
+}
+
+// The box mapping of every position out has room for (see TextureMapping::Evaluate). normals is empty or holds one
+// normal per position, sides empty or room for each. Whether the mesh transform is projective is fixed for the
+// run, so that the common affine run keeps its values in registers.
+template <bool kProjective>
+void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out, std::span<int> sides,
+                 std::span<const Float3> positions, std::span<const Float3> normals)
+{
+    const std::size_t count = out.size();
+    for (std::size_t i = 0; i < count; i += 2)
+    {
+        // A last vertex alone fills both lanes, and both write the same values to it.
+        const std::size_t j = i + 1 < count ? i + 1 : i;
+        const PointPair p = Pair(cube.MovedAs<kProjective>(positions[i]), cube.MovedAs<kProjective>(positions[j]));
+        const PointPair r = cube.Mapped(p);
         // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
         // not unitized.
-        DominantComponent dominant{0, 0.0};
+        DominantPair dominant = DominantAxes(r, capped);
         if (!normals.empty())
         {
-            dominant = DominantAxis(cube.Normal(normals[i]), capped);
+            const DominantPair by_normal = DominantAxes(cube.Normal(Pair(normals[i], normals[j])), capped);
+            const MaskPair by_position = by_normal.component == 0.0;
+            dominant.on_y = Select(by_position, dominant.on_y, by_normal.on_y);
+            dominant.on_z = Select(by_position, dominant.on_z, by_normal.on_z);
+            dominant.component = Select(by_position, dominant.component, by_normal.component);
         }
-        if (dominant.component == 0.0)
+        // The side's (s, t) (see SideCoordinates): sides 1 and 2 take (y, z), 3 and 4 (x, z), 5 and 6 (x, y), s
+        // reversed on sides 1, 4 and 5. Reversing flips the sign bit, which changes u and v only for a NaN, and
+        // that becomes the one quiet NaN below.
+        const MaskPair negative = dominant.component < 0.0;
+        const MaskPair on_x = ~(dominant.on_y | dominant.on_z);
+        const DoublePair s = DoublePair(MaskPair(Select(on_x, r.y, r.x)) ^ ((negative ^ dominant.on_y) & kSignBits));
+        const DoublePair t = Select(dominant.on_z, r.y, r.z);
+        const DoublePair u = 0.5 * s + 0.5;
+        const DoublePair v = 0.5 * t + 0.5;
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        const MaskPair in_range = (Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest);
+        if (in_range[0] != 0 && in_range[1] != 0) [[likely]]
         {
-            dominant = DominantAxis(cube.Mapped(p), capped);
+            const FloatPair u_floats = __builtin_convertvector(u, FloatPair);
+            const FloatPair v_floats = __builtin_convertvector(v, FloatPair);
+            out[j] = {u_floats[1], v_floats[1]};
+            out[i] = {u_floats[0], v_floats[0]};
         }
-        const int side =
-            2 * dominant.axis + (dominant.component < 0.0 ? TextureMapping::kSideXMinus : TextureMapping::kSideXPlus);
-        const double(&rows)[2][4] = side_rows[side];
-        out[i] = ToFloat2(0.5 * CubeMapper::Row(rows[0], p) + 0.5, 0.5 * CubeMapper::Row(rows[1], p) + 0.5);
+        else
+        {
+            out[j] = ToFloat2(u[1], v[1]);
+            out[i] = ToFloat2(u[0], v[0]);
+        }
         if (!sides.empty())
         {
-            sides[i] = side;
+            // Side 2 a + 1 on axis a (0 to 2) when the component is negative, 2 a + 2 else.
+            const MaskPair side = 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4);
+            sides[j] = int(side[1]);
+            sides[i] = int(side[0]);
         }
     }
 }
@@ -373,21 +429,15 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         break;
     case Kind::kBox:
     {
-        // Each side's rows: a vertex computes the two values of its own side, not all three of the cube.
-        double side_rows[7][2][4];
-        for (int side = 0; side < 7; ++side)
-        {
-            cube.SideRows(side, side_rows[side][0], side_rows[side][1]);
-        }
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
         const std::span<int> box_sides = with_sides ? sides : std::span<int>();
         if (cube.IsProjective())
         {
-            EvaluateBox<true>(cube, side_rows, m_capped, out.first(count), box_sides, positions, box_normals);
+            EvaluateBox<true>(cube, m_capped, out.first(count), box_sides, positions, box_normals);
         }
         else
         {
-            EvaluateBox<false>(cube, side_rows, m_capped, out.first(count), box_sides, positions, box_normals);
+            EvaluateBox<false>(cube, m_capped, out.first(count), box_sides, positions, box_normals);
         }
         return;
     }
