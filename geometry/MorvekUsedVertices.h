@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -17,8 +18,20 @@ class MorvekUsedVertices
 public:
     explicit MorvekUsedVertices(std::uint64_t vertex_count);
 
-    // Adds every vertex a slot of a polygon of the table names; slots naming no vertex are skipped.
-    void Mark(const CMorvekPolygonsTable& polygons);
+    // Adds every vertex a slot of a polygon of the table, from the first given on, names; slots naming no vertex
+    // are skipped.
+    void Mark(const CMorvekPolygonsTable& polygons, std::uint32_t first = 0);
+    // The same for one polygon's slots.
+    void Mark(std::span<const std::uint32_t> corners)
+    {
+        for (const std::uint32_t corner : corners)
+        {
+            if (corner < m_vertexCount)
+            {
+                m_words[corner >> 6] |= std::uint64_t{1} << (corner & 63);
+            }
+        }
+    }
 
     bool Contains(std::uint64_t vertex) const { return (m_words[vertex >> 6] >> (vertex & 63)) & 1u; }
 
