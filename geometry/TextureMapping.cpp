@@ -4,10 +4,13 @@
 #include "geometry/MorvekFloatConversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 namespace Morvek::Mesh
 {
@@ -103,6 +106,10 @@ constexpr SideAxes kSideAxes[] = {
     {0, 1.0, 1}, {1, -1.0, 2}, {1, 1.0, 2}, {0, 1.0, 2}, {0, -1.0, 2}, {0, -1.0, 1}, {0, 1.0, 1},
 };
 
+// The lanes of the box loop below never cross a call out of this file, so the warning that passing them by value
+// depends on the processor's registers does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // Moves positions into the mapping's cube and normals into its scaling: the mapping's transforms, with an affine
 // mesh transform folded in once; a projective one moves each position first.
 class CubeMapper
@@ -175,90 +182,183 @@ private:
     double m_normal[3][3];
 };
 
-// Two lanes of doubles, as one SSE2 register holds them, and their comparison masks: the box loop takes two
-// vertices at a time and chooses each one's side by comparisons, without a jump per vertex.
-using DoublePair = double __attribute__((vector_size(16)));
-using MaskPair = std::int64_t __attribute__((vector_size(16)));
-using FloatPair = float __attribute__((vector_size(8)));
+// N lanes of doubles, their comparison masks and their floats, spelt out for each count: the compiler keeps no
+// vector size that depends on a template argument.
+template <std::size_t N> struct LaneTypes;
 
-struct PointPair
+template <> struct LaneTypes<2>
 {
-    DoublePair x;
-    DoublePair y;
-    DoublePair z;
+    using Doubles = double __attribute__((vector_size(16)));
+    using Masks = std::int64_t __attribute__((vector_size(16)));
+    using Floats = float __attribute__((vector_size(8)));
 };
 
-constexpr MaskPair kSignBits = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
-
-DoublePair Magnitude(DoublePair value)
+template <> struct LaneTypes<4>
 {
-    return DoublePair(MaskPair(value) & ~kSignBits);
-}
-
-// In each lane, when_set where the mask is all ones, else when_clear. Spelt out in bits: the compiler takes a
-// conditional on a mask that is not straight from a comparison a lane at a time, with a jump each.
-template <class Pair> Pair Select(MaskPair mask, Pair when_set, Pair when_clear)
-{
-    return Pair((mask & MaskPair(when_set)) | (~mask & MaskPair(when_clear)));
-}
-
-// In each lane, the axis of the larger of x and y, or z when capped and it is larger still, as masks of whether it
-// is y and whether it is z (SSE2 compares doubles in a register, not 64-bit integers), with the component along it.
-struct DominantPair
-{
-    MaskPair on_y;
-    MaskPair on_z;
-    DoublePair component;
+    using Doubles = double __attribute__((vector_size(32)));
+    using Masks = std::int64_t __attribute__((vector_size(32)));
+    using Floats = float __attribute__((vector_size(16)));
 };
 
-// Always inline: a call would pass the lanes through memory.
-[[gnu::always_inline]] inline DominantPair DominantAxes(const PointPair& v, bool capped)
+// The box loop on N lanes: it takes N vertices at a time and chooses each one's side by comparisons, without a
+// jump per vertex.
+template <std::size_t N> struct Lanes
 {
-    const DoublePair ax = Magnitude(v.x);
-    const DoublePair ay = Magnitude(v.y);
-    const MaskPair x_wins = ax >= ay;
-    DominantPair dominant{~x_wins, MaskPair{0, 0}, Select(x_wins, v.x, v.y)};
-    if (capped)
+    using Doubles = typename LaneTypes<N>::Doubles;
+    using Masks = typename LaneTypes<N>::Masks;
+    using Floats = typename LaneTypes<N>::Floats;
+
+    struct Points
     {
-        const MaskPair z_wins = Magnitude(v.z) > Select(x_wins, ax, ay);
-        dominant.on_y &= ~z_wins;
-        dominant.on_z = z_wins;
-        dominant.component = Select(z_wins, v.z, dominant.component);
+        Doubles x;
+        Doubles y;
+        Doubles z;
+    };
+
+    // In each lane, the axis of the larger of x and y, or z when capped and it is larger still, as masks of
+    // whether it is y and whether it is z (comparisons of doubles give the masks; SSE2 compares no 64-bit
+    // integers), with the component along it.
+    struct Dominant
+    {
+        Masks on_y;
+        Masks on_z;
+        Doubles component;
+    };
+
+    static constexpr Masks kSignBits = Masks{} | std::numeric_limits<std::int64_t>::min();
+
+    static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
+
+    // In each lane, when_set where the mask is all ones, else when_clear. Spelt out in bits: the compiler takes a
+    // conditional on a mask that is not straight from a comparison a lane at a time, with a jump each.
+    template <class Vector> static Vector Select(const Masks& mask, const Vector& when_set, const Vector& when_clear)
+    {
+        return Vector((mask & Masks(when_set)) | (~mask & Masks(when_clear)));
     }
-    return dominant;
-}
 
-PointPair Pair(const CMorvekPoint3& first, const CMorvekPoint3& second)
-{
-    return {DoublePair{first.x, second.x}, DoublePair{first.y, second.y}, DoublePair{first.z, second.z}};
-}
-
-PointPair Pair(const Float3& first, const Float3& second)
-{
-    return {DoublePair{first.x, second.x}, DoublePair{first.y, second.y}, DoublePair{first.z, second.z}};
-}
-
-// The box mapping of every position out has room for (see TextureMapping::Evaluate). normals is empty or holds one
-// normal per position, sides empty or room for each. Whether the mesh transform is projective is fixed for the
-// run, so that the common affine run keeps its values in registers.
-template <bool kProjective>
-void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out, std::span<int> sides,
-                 std::span<const Float3> positions, std::span<const Float3> normals)
-{
-    const std::size_t count = out.size();
-    for (std::size_t i = 0; i < count; i += 2)
+    [[gnu::always_inline]] static Dominant DominantAxes(const Points& v, bool capped)
     {
-        // A last vertex alone fills both lanes, and both write the same values to it.
-        const std::size_t j = i + 1 < count ? i + 1 : i;
-        const PointPair p = Pair(cube.MovedAs<kProjective>(positions[i]), cube.MovedAs<kProjective>(positions[j]));
-        const PointPair r = cube.Mapped(p);
-        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
-        // not unitized.
-        DominantPair dominant = DominantAxes(r, capped);
+        const Doubles ax = Magnitude(v.x);
+        const Doubles ay = Magnitude(v.y);
+        const Masks x_wins = ax >= ay;
+        Dominant dominant{~x_wins, Masks{}, Select(x_wins, v.x, v.y)};
+        if (capped)
+        {
+            const Masks z_wins = Magnitude(v.z) > Select(x_wins, ax, ay);
+            dominant.on_y &= ~z_wins;
+            dominant.on_z = z_wins;
+            dominant.component = Select(z_wins, v.z, dominant.component);
+        }
+        return dominant;
+    }
+
+    // The points at the lanes' indices, widened to double. Each lane's values go straight into the registers:
+    // built in memory and loaded whole, the lanes would wait for the stores of their parts.
+    template <class Point, std::size_t... K>
+    [[gnu::always_inline]] static Points Gather(const Point* points, const std::array<std::size_t, N>& index,
+                                                std::index_sequence<K...>)
+    {
+        return {Doubles{double(points[index[K]].x)...}, Doubles{double(points[index[K]].y)...},
+                Doubles{double(points[index[K]].z)...}};
+    }
+    template <class Point>
+    [[gnu::always_inline]] static Points Gather(const Point* points, const std::array<std::size_t, N>& index)
+    {
+        return Gather(points, index, kEveryLane);
+    }
+
+    // The lanes one by one, unrolled: the compiler keeps a loop over lanes as a loop, with the lanes in memory.
+    using EveryLane = std::make_index_sequence<N>;
+    static constexpr EveryLane kEveryLane{};
+
+    template <std::size_t... K>
+    static std::array<std::size_t, N> Consecutive(std::size_t first, std::index_sequence<K...>)
+    {
+        return {(first + K)...};
+    }
+
+    template <std::size_t... K> static bool AllSet(const Masks& mask, std::index_sequence<K...>)
+    {
+        return ((mask[K] != 0) && ...);
+    }
+
+    // The lanes' coordinates, as floats already or as doubles still to be rounded (see ToNearestFloat).
+    template <class Values, std::size_t... K>
+    [[gnu::always_inline]] static void Store(std::span<Float2> out, const std::array<std::size_t, N>& index,
+                                             const Values& u, const Values& v, std::index_sequence<K...>)
+    {
+        if constexpr (std::is_same_v<Values, Floats>)
+        {
+            ((out[index[K]] = Float2{u[K], v[K]}), ...);
+        }
+        else
+        {
+            ((out[index[K]] = ToFloat2(u[K], v[K])), ...);
+        }
+    }
+
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void Store(std::span<int> sides, const std::array<std::size_t, N>& index,
+                                             const Masks& side, std::index_sequence<K...>)
+    {
+        ((sides[index[K]] = int(side[K])), ...);
+    }
+
+    // The box mapping of every position out has room for (see TextureMapping::Evaluate). normals is empty or
+    // holds one normal per position, sides empty or room for each. Whether the mesh transform is projective is
+    // fixed for the run, so that the common affine run keeps its values in registers.
+    template <bool kProjective>
+    [[gnu::always_inline]] static void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out,
+                                                   std::span<int> sides, std::span<const Float3> positions,
+                                                   std::span<const Float3> normals)
+    {
+        const std::size_t count = out.size();
+        std::size_t first = 0;
+        for (; first + N <= count; first += N)
+        {
+            EvaluateGroup<kProjective>(cube, capped, out, sides, positions, normals, Consecutive(first, kEveryLane));
+        }
+        if (first < count)
+        {
+            // Past the end the lanes repeat the last vertex, and each writes the same values to it.
+            std::array<std::size_t, N> index;
+            for (std::size_t k = 0; k < N; ++k)
+            {
+                index[k] = std::min(first + k, count - 1);
+            }
+            EvaluateGroup<kProjective>(cube, capped, out, sides, positions, normals, index);
+        }
+    }
+
+    // The box mapping of the vertices at the lanes' indices.
+    template <bool kProjective>
+    [[gnu::always_inline]] static void EvaluateGroup(const CubeMapper& cube, bool capped, std::span<Float2> out,
+                                                     std::span<int> sides, std::span<const Float3> positions,
+                                                     std::span<const Float3> normals,
+                                                     const std::array<std::size_t, N>& index)
+    {
+        Points p;
+        if constexpr (kProjective)
+        {
+            CMorvekPoint3 moved[N];
+            for (std::size_t k = 0; k < N; ++k)
+            {
+                moved[k] = cube.MovedAs<true>(positions[index[k]]);
+            }
+            p = Gather(moved, Consecutive(0, kEveryLane));
+        }
+        else
+        {
+            p = Gather(positions.data(), index);
+        }
+        const Points r = cube.Mapped(p);
+        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it
+        // is not unitized.
+        Dominant dominant = DominantAxes(r, capped);
         if (!normals.empty())
         {
-            const DominantPair by_normal = DominantAxes(cube.Normal(Pair(normals[i], normals[j])), capped);
-            const MaskPair by_position = by_normal.component == 0.0;
+            const Dominant by_normal = DominantAxes(cube.Normal(Gather(normals.data(), index)), capped);
+            const Masks by_position = by_normal.component == 0.0;
             dominant.on_y = Select(by_position, dominant.on_y, by_normal.on_y);
             dominant.on_z = Select(by_position, dominant.on_z, by_normal.on_z);
             dominant.component = Select(by_position, dominant.component, by_normal.component);
@@ -266,34 +366,57 @@ void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out, std
         // The side's (s, t) (see SideCoordinates): sides 1 and 2 take (y, z), 3 and 4 (x, z), 5 and 6 (x, y), s
         // reversed on sides 1, 4 and 5. Reversing flips the sign bit, which changes u and v only for a NaN, and
         // that becomes the one quiet NaN below.
-        const MaskPair negative = dominant.component < 0.0;
-        const MaskPair on_x = ~(dominant.on_y | dominant.on_z);
-        const DoublePair s = DoublePair(MaskPair(Select(on_x, r.y, r.x)) ^ ((negative ^ dominant.on_y) & kSignBits));
-        const DoublePair t = Select(dominant.on_z, r.y, r.z);
-        const DoublePair u = 0.5 * s + 0.5;
-        const DoublePair v = 0.5 * t + 0.5;
+        const Masks negative = dominant.component < 0.0;
+        const Masks on_x = ~(dominant.on_y | dominant.on_z);
+        const Doubles s = Doubles(Masks(Select(on_x, r.y, r.x)) ^ ((negative ^ dominant.on_y) & kSignBits));
+        const Doubles t = Select(dominant.on_z, r.y, r.z);
+        const Doubles u = 0.5 * s + 0.5;
+        const Doubles v = 0.5 * t + 0.5;
         constexpr double kLargest = std::numeric_limits<float>::max();
-        const MaskPair in_range = (Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest);
-        if (in_range[0] != 0 && in_range[1] != 0) [[likely]]
+        const Masks in_range = (Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest);
+        if (AllSet(in_range, kEveryLane)) [[likely]]
         {
-            const FloatPair u_floats = __builtin_convertvector(u, FloatPair);
-            const FloatPair v_floats = __builtin_convertvector(v, FloatPair);
-            out[j] = {u_floats[1], v_floats[1]};
-            out[i] = {u_floats[0], v_floats[0]};
+            const Floats u_floats = __builtin_convertvector(u, Floats);
+            const Floats v_floats = __builtin_convertvector(v, Floats);
+            Store(out, index, u_floats, v_floats, kEveryLane);
         }
         else
         {
-            out[j] = ToFloat2(u[1], v[1]);
-            out[i] = ToFloat2(u[0], v[0]);
+            Store(out, index, u, v, kEveryLane);
         }
         if (!sides.empty())
         {
             // Side 2 a + 1 on axis a (0 to 2) when the component is negative, 2 a + 2 else.
-            const MaskPair side = 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4);
-            sides[j] = int(side[1]);
-            sides[i] = int(side[0]);
+            Store(sides, index, 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4), kEveryLane);
         }
     }
+};
+
+// Four vertices fill an AVX2 register, two an SSE2 one. The results are the same bits either way: neither form
+// multiplies and adds in one rounding.
+#if defined(__x86_64__) || defined(__i386__)
+template <bool kProjective>
+__attribute__((target("avx2"))) void EvaluateBoxWithAvx2(const CubeMapper& cube, bool capped, std::span<Float2> out,
+                                                         std::span<int> sides, std::span<const Float3> positions,
+                                                         std::span<const Float3> normals)
+{
+    Lanes<4>::EvaluateBox<kProjective>(cube, capped, out, sides, positions, normals);
+}
+#endif
+
+template <bool kProjective>
+void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out, std::span<int> sides,
+                 std::span<const Float3> positions, std::span<const Float3> normals)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (has_avx2)
+    {
+        EvaluateBoxWithAvx2<kProjective>(cube, capped, out, sides, positions, normals);
+        return;
+    }
+#endif
+    Lanes<2>::EvaluateBox<kProjective>(cube, capped, out, sides, positions, normals);
 }
 
 // The normal transform needs the box's length along each axis; 0 counts as 2.
