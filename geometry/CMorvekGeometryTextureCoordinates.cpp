@@ -302,6 +302,7 @@ private:
         if (!m_free_listed)
         {
             // Listed at the first duplicate: nothing has changed before it, so the list is that of the start.
+            m_used.Flush();
             m_geometry.MarkUsedVertices(m_used, m_walked);
             m_used.ForEachUnused([&](std::uint64_t vertex) { m_free.push_back(vertex); });
             m_free_listed = true;

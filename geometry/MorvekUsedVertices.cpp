@@ -19,6 +19,7 @@ void MorvekUsedVertices::Mark(const CMorvekPolygonsTable& polygons, std::uint32_
     {
         Mark(std::as_const(polygons.PolygonAt(i)).Corners());
     }
+    Flush();
 }
 
 } // namespace Morvek
