@@ -44,8 +44,9 @@ double AtanOfUnitInterval(double x)
     return base + (t * z * p / q + t + (reduced ? kQuarterPiLowBits : 0.0));
 }
 
-// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0).
-double AngleOf(double y, double x)
+// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0). Always inline: the
+// mapping loops call it for every vertex.
+[[gnu::always_inline]] inline double AngleOf(double y, double x)
 {
     const double ax = std::fabs(x);
     const double ay = std::fabs(y);
@@ -568,7 +569,8 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         for (std::size_t i = 0; i < count; ++i)
         {
             const CMorvekPoint3 r = cube.Point(positions[i]);
-            const double rho = std::sqrt(r.x * r.x + r.y * r.y);
+            // Only the caps need the distance from the axis.
+            const double rho = m_capped ? std::sqrt(r.x * r.x + r.y * r.y) : 0.0;
             const double height = std::fabs(r.z);
             // 0: the wall; else the cap on the side of this sign.
             double cap = 0.0;
