@@ -24,10 +24,51 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 // A point this far outside the unit cylinder's radius still counts as near its ends for a cap.
 constexpr double kCapRadiusTolerance = 1.001;
 
+// The lanes of the loops below never cross a call out of this file, so the warning that passing them by value
+// depends on the processor's registers does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Chooses between values by a condition: for doubles the plain conditional; for lanes of doubles (see Lanes below)
+// each lane by its mask, all ones or all zeros, spelt out in bits: the compiler takes a conditional on a mask that
+// is not straight from a comparison a lane at a time, with a jump each.
+inline double Select(bool condition, double when_set, double when_clear)
+{
+    return condition ? when_set : when_clear;
+}
+template <class Mask, class Vector> Vector Select(const Mask& mask, const Vector& when_set, const Vector& when_clear)
+{
+    return Vector((mask & Mask(when_set)) | (~mask & Mask(when_clear)));
+}
+
+// A constant as a double or in every lane.
+template <class Value> Value Splat(double constant)
+{
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        return constant;
+    }
+    else
+    {
+        return Value{} + constant;
+    }
+}
+
+// -angle where y's sign bit is set, else angle.
+inline double WithSignOf(double angle, double y)
+{
+    return std::signbit(y) ? -angle : angle;
+}
+template <class Vector> Vector WithSignOf(const Vector& angle, const Vector& y)
+{
+    using Mask = decltype(angle < y);
+    const Mask sign_bits = Mask{} | std::numeric_limits<std::int64_t>::min();
+    return Vector(Mask(angle) ^ (Mask(y) & sign_bits));
+}
+
 // atan(x) for x in [0, 1], to within an ulp or two: above 0.66 through atan(x) = pi/4 + atan((x - 1) / (x + 1)),
 // then a rational approximation in x^2. It leaves out the branches and the generality of std::atan2, which takes
-// most of a cylinder or sphere mapping's time.
-double AtanOfUnitInterval(double x)
+// most of a cylinder or sphere mapping's time. For doubles or lanes of them.
+template <class Value> [[gnu::always_inline]] inline Value AtanOfUnitInterval(const Value& x)
 {
     constexpr double kP[] = {-8.750608600031904122785e-1, -1.615753718733365076637e1, -7.500855792314704667340e1,
                              -1.228866684490136173410e2, -6.485021904942025371773e1};
@@ -35,53 +76,37 @@ double AtanOfUnitInterval(double x)
                              4.853903996359136964868e2, 1.945506571482613964425e2};
     // The part of pi/4 that a double misses.
     constexpr double kQuarterPiLowBits = 0.5 * 6.123233995736765886130e-17;
-    const bool reduced = x > 0.66;
-    const double t = reduced ? (x - 1.0) / (x + 1.0) : x;
-    const double z = t * t;
-    const double p = (((kP[0] * z + kP[1]) * z + kP[2]) * z + kP[3]) * z + kP[4];
-    const double q = ((((z + kQ[0]) * z + kQ[1]) * z + kQ[2]) * z + kQ[3]) * z + kQ[4];
-    const double base = reduced ? std::numbers::pi / 4.0 : 0.0;
-    return base + (t * z * p / q + t + (reduced ? kQuarterPiLowBits : 0.0));
+    const auto reduced = x > 0.66;
+    const Value t = Select(reduced, Value((x - 1.0) / (x + 1.0)), x);
+    const Value z = t * t;
+    const Value p = (((kP[0] * z + kP[1]) * z + kP[2]) * z + kP[3]) * z + kP[4];
+    const Value q = ((((z + kQ[0]) * z + kQ[1]) * z + kQ[2]) * z + kQ[3]) * z + kQ[4];
+    const Value base = Select(reduced, Splat<Value>(std::numbers::pi / 4.0), Splat<Value>(0.0));
+    return base + (t * z * p / q + t + Select(reduced, Splat<Value>(kQuarterPiLowBits), Splat<Value>(0.0)));
 }
 
 // The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0). Always inline: the
 // mapping loops call it for every vertex.
-[[gnu::always_inline]] inline double AngleOf(double y, double x)
+template <class Value> [[gnu::always_inline]] inline Value AngleOf(const Value& y, const Value& x)
 {
-    const double ax = std::fabs(x);
-    const double ay = std::fabs(y);
-    const double larger = ax > ay ? ax : ay;
-    const double smaller = ax > ay ? ay : ax;
-    double angle = AtanOfUnitInterval(larger > 0.0 ? smaller / larger : 0.0);
-    if (ay > ax)
-    {
-        angle = std::numbers::pi / 2.0 - angle;
-    }
-    if (x < 0.0)
-    {
-        angle = std::numbers::pi - angle;
-    }
-    return std::signbit(y) ? -angle : angle;
+    const Value ax = Select(x < 0.0, Value(-x), x);
+    const Value ay = Select(y < 0.0, Value(-y), y);
+    const auto x_larger = ax > ay;
+    const Value larger = Select(x_larger, ax, ay);
+    const Value smaller = Select(x_larger, ay, ax);
+    Value angle = AtanOfUnitInterval(Select(larger > 0.0, Value(smaller / larger), Splat<Value>(0.0)));
+    angle = Select(ay > ax, Value(std::numbers::pi / 2.0 - angle), angle);
+    angle = Select(x < 0.0, Value(std::numbers::pi - angle), angle);
+    return WithSignOf(angle, y);
 }
 
 // An angle as a fraction of a turn in [0, 1]: negative angles wrap up by a turn, and what rounding leaves just
 // below 0 or above 1 is held there.
-double FractionOfTurn(double angle)
+template <class Value> [[gnu::always_inline]] inline Value FractionOfTurn(const Value& angle)
 {
-    double u = angle / kTurn;
-    if (u < -kEpsilon)
-    {
-        u += 1.0;
-    }
-    else if (u < 0.0)
-    {
-        u = 0.0;
-    }
-    if (u > 1.0)
-    {
-        u = 1.0;
-    }
-    return u;
+    const Value u = angle / kTurn;
+    const Value wrapped = Select(u < -kEpsilon, Value(u + 1.0), Select(u < 0.0, Splat<Value>(0.0), u));
+    return Select(wrapped > 1.0, Splat<Value>(1.0), wrapped);
 }
 
 double Clamp01(double value)
@@ -106,10 +131,6 @@ struct SideAxes
 constexpr SideAxes kSideAxes[] = {
     {0, 1.0, 1}, {1, -1.0, 2}, {1, 1.0, 2}, {0, 1.0, 2}, {0, -1.0, 2}, {0, -1.0, 1}, {0, 1.0, 1},
 };
-
-// The lanes of the box loop below never cross a call out of this file, so the warning that passing them by value
-// depends on the processor's registers does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 // Moves positions into the mapping's cube and normals into its scaling: the mapping's transforms, with an affine
 // mesh transform folded in once; a projective one moves each position first.
@@ -201,13 +222,34 @@ template <> struct LaneTypes<4>
     using Floats = float __attribute__((vector_size(16)));
 };
 
-// The box loop on N lanes: it takes N vertices at a time and chooses each one's side by comparisons, without a
-// jump per vertex.
+// The loops that run on lanes: the box mapping's (see EvaluateBox) and the wall of an uncapped cylinder (u around the
+// axis, v along it; see TextureMapping::Evaluate).
+enum class LaneLoop
+{
+    kBox,
+    kCylinderWall,
+};
+
+// What a loop on lanes reads and writes: out has room for every position evaluated; normals is empty or holds one
+// normal per position, sides empty or room for each.
+struct LaneRun
+{
+    const CubeMapper& cube;
+    bool capped;
+    std::span<Float2> out;
+    std::span<int> sides;
+    std::span<const Float3> positions;
+    std::span<const Float3> normals;
+};
+
+// The loops on N lanes: they take N vertices at a time, with every choice made by comparisons, without a jump per
+// vertex.
 template <std::size_t N> struct Lanes
 {
     using Doubles = typename LaneTypes<N>::Doubles;
     using Masks = typename LaneTypes<N>::Masks;
     using Floats = typename LaneTypes<N>::Floats;
+    using Index = std::array<std::size_t, N>;
 
     struct Points
     {
@@ -228,14 +270,34 @@ template <std::size_t N> struct Lanes
 
     static constexpr Masks kSignBits = Masks{} | std::numeric_limits<std::int64_t>::min();
 
-    static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
+    // The lanes one by one, unrolled: the compiler keeps a loop over lanes as a loop, with the lanes in memory.
+    using EveryLane = std::make_index_sequence<N>;
+    static constexpr EveryLane kEveryLane{};
 
-    // In each lane, when_set where the mask is all ones, else when_clear. Spelt out in bits: the compiler takes a
-    // conditional on a mask that is not straight from a comparison a lane at a time, with a jump each.
-    template <class Vector> static Vector Select(const Masks& mask, const Vector& when_set, const Vector& when_clear)
+    // Whether the mesh transform is projective is fixed for the run, so that the common affine run keeps its
+    // values in registers.
+    template <LaneLoop kLoop, bool kProjective> [[gnu::always_inline]] static void Run(const LaneRun& run)
     {
-        return Vector((mask & Masks(when_set)) | (~mask & Masks(when_clear)));
+        const std::size_t count = run.out.size();
+        std::size_t first = 0;
+        for (; first + N <= count; first += N)
+        {
+            Group<kLoop, kProjective>(run, Consecutive(first, kEveryLane));
+        }
+        if (first < count)
+        {
+            // Past the end the lanes repeat the last vertex, and each writes the same values to it.
+            Index index;
+            for (std::size_t k = 0; k < N; ++k)
+            {
+                index[k] = std::min(first + k, count - 1);
+            }
+            Group<kLoop, kProjective>(run, index);
+        }
     }
+
+private:
+    static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
 
     [[gnu::always_inline]] static Dominant DominantAxes(const Points& v, bool capped)
     {
@@ -256,24 +318,35 @@ template <std::size_t N> struct Lanes
     // The points at the lanes' indices, widened to double. Each lane's values go straight into the registers:
     // built in memory and loaded whole, the lanes would wait for the stores of their parts.
     template <class Point, std::size_t... K>
-    [[gnu::always_inline]] static Points Gather(const Point* points, const std::array<std::size_t, N>& index,
-                                                std::index_sequence<K...>)
+    [[gnu::always_inline]] static Points Gather(const Point* points, const Index& index, std::index_sequence<K...>)
     {
         return {Doubles{double(points[index[K]].x)...}, Doubles{double(points[index[K]].y)...},
                 Doubles{double(points[index[K]].z)...}};
     }
-    template <class Point>
-    [[gnu::always_inline]] static Points Gather(const Point* points, const std::array<std::size_t, N>& index)
+    template <class Point> [[gnu::always_inline]] static Points Gather(const Point* points, const Index& index)
     {
         return Gather(points, index, kEveryLane);
     }
 
-    // The lanes one by one, unrolled: the compiler keeps a loop over lanes as a loop, with the lanes in memory.
-    using EveryLane = std::make_index_sequence<N>;
-    static constexpr EveryLane kEveryLane{};
+    // The positions at the lanes' indices as the point transform takes them (see CubeMapper::Moved).
+    template <bool kProjective> [[gnu::always_inline]] static Points Moved(const LaneRun& run, const Index& index)
+    {
+        if constexpr (kProjective)
+        {
+            CMorvekPoint3 moved[N];
+            for (std::size_t k = 0; k < N; ++k)
+            {
+                moved[k] = run.cube.MovedAs<true>(run.positions[index[k]]);
+            }
+            return Gather(moved, Consecutive(0, kEveryLane));
+        }
+        else
+        {
+            return Gather(run.positions.data(), index);
+        }
+    }
 
-    template <std::size_t... K>
-    static std::array<std::size_t, N> Consecutive(std::size_t first, std::index_sequence<K...>)
+    template <std::size_t... K> static Index Consecutive(std::size_t first, std::index_sequence<K...>)
     {
         return {(first + K)...};
     }
@@ -283,14 +356,18 @@ template <std::size_t N> struct Lanes
         return ((mask[K] != 0) && ...);
     }
 
-    // The lanes' coordinates, as floats already or as doubles still to be rounded (see ToNearestFloat).
-    template <class Values, std::size_t... K>
-    [[gnu::always_inline]] static void Store(std::span<Float2> out, const std::array<std::size_t, N>& index,
-                                             const Values& u, const Values& v, std::index_sequence<K...>)
+    // The lanes' coordinates rounded to float (see ToNearestFloat): whole lanes at once unless one lies beyond
+    // the float range.
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void StoreCoordinates(std::span<Float2> out, const Index& index, const Doubles& u,
+                                                        const Doubles& v, std::index_sequence<K...>)
     {
-        if constexpr (std::is_same_v<Values, Floats>)
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (AllSet((Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest), kEveryLane)) [[likely]]
         {
-            ((out[index[K]] = Float2{u[K], v[K]}), ...);
+            const Floats u_floats = __builtin_convertvector(u, Floats);
+            const Floats v_floats = __builtin_convertvector(v, Floats);
+            ((out[index[K]] = Float2{u_floats[K], v_floats[K]}), ...);
         }
         else
         {
@@ -299,66 +376,28 @@ template <std::size_t N> struct Lanes
     }
 
     template <std::size_t... K>
-    [[gnu::always_inline]] static void Store(std::span<int> sides, const std::array<std::size_t, N>& index,
-                                             const Masks& side, std::index_sequence<K...>)
+    [[gnu::always_inline]] static void StoreSides(std::span<int> sides, const Index& index, const Masks& side,
+                                                  std::index_sequence<K...>)
     {
         ((sides[index[K]] = int(side[K])), ...);
     }
 
-    // The box mapping of every position out has room for (see TextureMapping::Evaluate). normals is empty or
-    // holds one normal per position, sides empty or room for each. Whether the mesh transform is projective is
-    // fixed for the run, so that the common affine run keeps its values in registers.
-    template <bool kProjective>
-    [[gnu::always_inline]] static void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out,
-                                                   std::span<int> sides, std::span<const Float3> positions,
-                                                   std::span<const Float3> normals)
+    // The vertices at the lanes' indices.
+    template <LaneLoop kLoop, bool kProjective>
+    [[gnu::always_inline]] static void Group(const LaneRun& run, const Index& index)
     {
-        const std::size_t count = out.size();
-        std::size_t first = 0;
-        for (; first + N <= count; first += N)
+        const Points r = run.cube.Mapped(Moved<kProjective>(run, index));
+        if constexpr (kLoop == LaneLoop::kCylinderWall)
         {
-            EvaluateGroup<kProjective>(cube, capped, out, sides, positions, normals, Consecutive(first, kEveryLane));
+            StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)), Doubles(0.5 * r.z + 0.5), kEveryLane);
+            return;
         }
-        if (first < count)
+        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
+        // not unitized.
+        Dominant dominant = DominantAxes(r, run.capped);
+        if (!run.normals.empty())
         {
-            // Past the end the lanes repeat the last vertex, and each writes the same values to it.
-            std::array<std::size_t, N> index;
-            for (std::size_t k = 0; k < N; ++k)
-            {
-                index[k] = std::min(first + k, count - 1);
-            }
-            EvaluateGroup<kProjective>(cube, capped, out, sides, positions, normals, index);
-        }
-    }
-
-    // The box mapping of the vertices at the lanes' indices.
-    template <bool kProjective>
-    [[gnu::always_inline]] static void EvaluateGroup(const CubeMapper& cube, bool capped, std::span<Float2> out,
-                                                     std::span<int> sides, std::span<const Float3> positions,
-                                                     std::span<const Float3> normals,
-                                                     const std::array<std::size_t, N>& index)
-    {
-        Points p;
-        if constexpr (kProjective)
-        {
-            CMorvekPoint3 moved[N];
-            for (std::size_t k = 0; k < N; ++k)
-            {
-                moved[k] = cube.MovedAs<true>(positions[index[k]]);
-            }
-            p = Gather(moved, Consecutive(0, kEveryLane));
-        }
-        else
-        {
-            p = Gather(positions.data(), index);
-        }
-        const Points r = cube.Mapped(p);
-        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it
-        // is not unitized.
-        Dominant dominant = DominantAxes(r, capped);
-        if (!normals.empty())
-        {
-            const Dominant by_normal = DominantAxes(cube.Normal(Gather(normals.data(), index)), capped);
+            const Dominant by_normal = DominantAxes(run.cube.Normal(Gather(run.normals.data(), index)), run.capped);
             const Masks by_position = by_normal.component == 0.0;
             dominant.on_y = Select(by_position, dominant.on_y, by_normal.on_y);
             dominant.on_z = Select(by_position, dominant.on_z, by_normal.on_z);
@@ -366,29 +405,16 @@ template <std::size_t N> struct Lanes
         }
         // The side's (s, t) (see SideCoordinates): sides 1 and 2 take (y, z), 3 and 4 (x, z), 5 and 6 (x, y), s
         // reversed on sides 1, 4 and 5. Reversing flips the sign bit, which changes u and v only for a NaN, and
-        // that becomes the one quiet NaN below.
+        // that becomes the one quiet NaN.
         const Masks negative = dominant.component < 0.0;
         const Masks on_x = ~(dominant.on_y | dominant.on_z);
         const Doubles s = Doubles(Masks(Select(on_x, r.y, r.x)) ^ ((negative ^ dominant.on_y) & kSignBits));
         const Doubles t = Select(dominant.on_z, r.y, r.z);
-        const Doubles u = 0.5 * s + 0.5;
-        const Doubles v = 0.5 * t + 0.5;
-        constexpr double kLargest = std::numeric_limits<float>::max();
-        const Masks in_range = (Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest);
-        if (AllSet(in_range, kEveryLane)) [[likely]]
-        {
-            const Floats u_floats = __builtin_convertvector(u, Floats);
-            const Floats v_floats = __builtin_convertvector(v, Floats);
-            Store(out, index, u_floats, v_floats, kEveryLane);
-        }
-        else
-        {
-            Store(out, index, u, v, kEveryLane);
-        }
-        if (!sides.empty())
+        StoreCoordinates(run.out, index, Doubles(0.5 * s + 0.5), Doubles(0.5 * t + 0.5), kEveryLane);
+        if (!run.sides.empty())
         {
             // Side 2 a + 1 on axis a (0 to 2) when the component is negative, 2 a + 2 else.
-            Store(sides, index, 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4), kEveryLane);
+            StoreSides(run.sides, index, 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4), kEveryLane);
         }
     }
 };
@@ -396,28 +422,24 @@ template <std::size_t N> struct Lanes
 // Four vertices fill an AVX2 register, two an SSE2 one. The results are the same bits either way: neither form
 // multiplies and adds in one rounding.
 #if defined(__x86_64__) || defined(__i386__)
-template <bool kProjective>
-__attribute__((target("avx2"))) void EvaluateBoxWithAvx2(const CubeMapper& cube, bool capped, std::span<Float2> out,
-                                                         std::span<int> sides, std::span<const Float3> positions,
-                                                         std::span<const Float3> normals)
+template <LaneLoop kLoop, bool kProjective> __attribute__((target("avx2"))) void RunWithAvx2(const LaneRun& run)
 {
-    Lanes<4>::EvaluateBox<kProjective>(cube, capped, out, sides, positions, normals);
+    Lanes<4>::Run<kLoop, kProjective>(run);
 }
 #endif
 
-template <bool kProjective>
-void EvaluateBox(const CubeMapper& cube, bool capped, std::span<Float2> out, std::span<int> sides,
-                 std::span<const Float3> positions, std::span<const Float3> normals)
+template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run)
 {
+    const bool projective = run.cube.IsProjective();
 #if defined(__x86_64__) || defined(__i386__)
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
     if (has_avx2)
     {
-        EvaluateBoxWithAvx2<kProjective>(cube, capped, out, sides, positions, normals);
+        projective ? RunWithAvx2<kLoop, true>(run) : RunWithAvx2<kLoop, false>(run);
         return;
     }
 #endif
-    Lanes<2>::EvaluateBox<kProjective>(cube, capped, out, sides, positions, normals);
+    projective ? Lanes<2>::Run<kLoop, true>(run) : Lanes<2>::Run<kLoop, false>(run);
 }
 
 // The normal transform needs the box's length along each axis; 0 counts as 2.
@@ -555,17 +577,15 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
     {
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
         const std::span<int> box_sides = with_sides ? sides : std::span<int>();
-        if (cube.IsProjective())
-        {
-            EvaluateBox<true>(cube, m_capped, out.first(count), box_sides, positions, box_normals);
-        }
-        else
-        {
-            EvaluateBox<false>(cube, m_capped, out.first(count), box_sides, positions, box_normals);
-        }
+        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals});
         return;
     }
     case Kind::kCylinder:
+        if (!m_capped)
+        {
+            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}});
+            break;
+        }
         for (std::size_t i = 0; i < count; ++i)
         {
             const CMorvekPoint3 r = cube.Point(positions[i]);
