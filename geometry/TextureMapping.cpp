@@ -222,12 +222,13 @@ template <> struct LaneTypes<4>
     using Floats = float __attribute__((vector_size(16)));
 };
 
-// The loops that run on lanes: the box mapping's (see EvaluateBox) and the wall of an uncapped cylinder (u around the
-// axis, v along it; see TextureMapping::Evaluate).
+// The loops that run on lanes: the box mapping's, the wall of an uncapped cylinder's and the sphere's (see
+// TextureMapping::Evaluate).
 enum class LaneLoop
 {
     kBox,
     kCylinderWall,
+    kSphere,
 };
 
 // What a loop on lanes reads and writes: out has room for every position evaluated; normals is empty or holds one
@@ -351,6 +352,12 @@ private:
         return {(first + K)...};
     }
 
+    template <std::size_t... K>
+    [[gnu::always_inline]] static Doubles SquareRoot(const Doubles& value, std::index_sequence<K...>)
+    {
+        return Doubles{std::sqrt(value[K])...};
+    }
+
     template <std::size_t... K> static bool AllSet(const Masks& mask, std::index_sequence<K...>)
     {
         return ((mask[K] != 0) && ...);
@@ -390,6 +397,16 @@ private:
         if constexpr (kLoop == LaneLoop::kCylinderWall)
         {
             StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)), Doubles(0.5 * r.z + 0.5), kEveryLane);
+            return;
+        }
+        if constexpr (kLoop == LaneLoop::kSphere)
+        {
+            const Doubles latitude =
+                Select(r.z == 0.0, Splat<Doubles>(0.0), AngleOf(r.z, SquareRoot(r.x * r.x + r.y * r.y, kEveryLane)));
+            const Doubles v = latitude / std::numbers::pi + 0.5;
+            StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)),
+                             Select(v <= 0.0, Splat<Doubles>(0.0), Select(v > 1.0, Splat<Doubles>(1.0), v)),
+                             kEveryLane);
             return;
         }
         // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
@@ -624,14 +641,7 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         }
         break;
     case Kind::kSphere:
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const CMorvekPoint3 r = cube.Point(positions[i]);
-            const double latitude = r.z == 0.0 ? 0.0 : AngleOf(r.z, std::sqrt(r.x * r.x + r.y * r.y));
-            double v = latitude / std::numbers::pi + 0.5;
-            v = v <= 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-            out[i] = ToFloat2(FractionOfTurn(AngleOf(r.y, r.x)), v);
-        }
+        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}});
         break;
     case Kind::kSurfaceParameters:
         for (std::size_t i = 0; i < count; ++i)
