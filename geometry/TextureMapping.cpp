@@ -362,6 +362,10 @@ private:
     {
         return ((mask[K] != 0) && ...);
     }
+    template <std::size_t... K> static bool AllClear(const Masks& mask, std::index_sequence<K...>)
+    {
+        return ((mask[K] == 0) && ...);
+    }
 
     // The lanes' coordinates rounded to float (see ToNearestFloat): whole lanes at once unless one lies beyond
     // the float range.
@@ -411,14 +415,23 @@ private:
         }
         // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
         // not unitized.
-        Dominant dominant = DominantAxes(r, run.capped);
-        if (!run.normals.empty())
+        // The position's axis is worked out only for the groups that need it.
+        Dominant dominant;
+        if (run.normals.empty())
         {
-            const Dominant by_normal = DominantAxes(run.cube.Normal(Gather(run.normals.data(), index)), run.capped);
-            const Masks by_position = by_normal.component == 0.0;
-            dominant.on_y = Select(by_position, dominant.on_y, by_normal.on_y);
-            dominant.on_z = Select(by_position, dominant.on_z, by_normal.on_z);
-            dominant.component = Select(by_position, dominant.component, by_normal.component);
+            dominant = DominantAxes(r, run.capped);
+        }
+        else
+        {
+            dominant = DominantAxes(run.cube.Normal(Gather(run.normals.data(), index)), run.capped);
+            const Masks by_position = dominant.component == 0.0;
+            if (!AllClear(by_position, kEveryLane)) [[unlikely]]
+            {
+                const Dominant by_point = DominantAxes(r, run.capped);
+                dominant.on_y = Select(by_position, by_point.on_y, dominant.on_y);
+                dominant.on_z = Select(by_position, by_point.on_z, dominant.on_z);
+                dominant.component = Select(by_position, by_point.component, dominant.component);
+            }
         }
         // The side's (s, t) (see SideCoordinates): sides 1 and 2 take (y, z), 3 and 4 (x, z), 5 and 6 (x, y), s
         // reversed on sides 1, 4 and 5. Reversing flips the sign bit, which changes u and v only for a NaN, and
