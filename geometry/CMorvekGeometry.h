@@ -27,12 +27,12 @@ class CMorvek3DVertex;
 class CMorvekDocument;
 class CMorvekMatrix;
 class CMorvekONArray;
-class MorvekUsedVertices;
 class CMorvekONTextureMapping;
 class CMorvekPolygonsTable;
 class CMorvekTextureCoordinatesTable;
 class CMorvekVerticiesNormalsTable;
 class CMorvekVerticiesTable;
+class MorvekUsedVertices;
 
 // The mesh entity of a document. It owns no mesh data: it refers to one vertices table, one vertex-normals table
 // and one polygons table, which several geometries may share, and one vertex index addresses the vertices, the

@@ -359,11 +359,23 @@ void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
     {
         return;
     }
-    changed->clear();
+    // The entries of the map's old content carry the new one, so that a caller passing the same map again makes
+    // and frees no entries.
+    CMorvekGeometry::ChangedVerticesMap old;
+    old.swap(*changed);
     // Sources come mostly in ascending order: the end is the place to try first.
     for (const auto& [source, duplicate] : duplicates)
     {
-        changed->insert_or_assign(changed->end(), source, duplicate);
+        if (old.empty())
+        {
+            changed->insert_or_assign(changed->end(), source, duplicate);
+            continue;
+        }
+        auto entry = old.extract(old.begin());
+        entry.key() = source;
+        entry.mapped() = duplicate;
+        // A source already listed keeps its entry and takes the later duplicate.
+        changed->insert(changed->end(), std::move(entry))->second = duplicate;
     }
 }
 

@@ -212,14 +212,14 @@ TEST_F(CMorvekGeometryTextureCoordinates, EveryCrossingPolygonGetsDuplicatesOfIt
     vertices.push_back(AtAngle(18, 2.0));
     vertices.push_back(AtAngle(342, 2.0));
     CMorvekGeometry* geometry = Build(vertices, {{0, 1, 2}, {3, 1, 2}, {0, 1, 4, 5}});
-    Changed changed;
+    Changed changed{{0, 0}, {2, 2}, {3, 3}, {5, 5}};
     MapCylinder(geometry, &changed);
 
     const CMorvekPolygonsTable* polygons = geometry->PolygonsTable();
     EXPECT_EQ(SlotsOf(polygons->At(0)), (std::vector<std::uint32_t>{0, 6, 2}));
     EXPECT_EQ(SlotsOf(polygons->At(1)), (std::vector<std::uint32_t>{3, 7, 2}));
     EXPECT_EQ(SlotsOf(polygons->At(2)), (std::vector<std::uint32_t>{0, 8, 9, 5}));
-    // The public map keeps a vertex's last duplicate.
+    // The public map keeps a vertex's last duplicate, and nothing of what it held before.
     EXPECT_EQ(changed, (Changed{{1, 8}, {4, 9}}));
     const auto coordinates = CoordinatesOf(m_table);
     ASSERT_EQ(coordinates.size(), 10u);
