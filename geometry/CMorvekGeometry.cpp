@@ -553,6 +553,15 @@ void CMorvekGeometry::ListUnUsedIndexes(std::vector<std::size_t>& out) const
     {
         return;
     }
+    // Indices at or past the vertex count name no vertex and do not hide an unused one.
+    MorvekUsedVertices used(vertices->Size());
+    MarkUsedVertices(used, 0);
+    used.ForEachUnused([&](std::uint64_t vertex) { out.push_back(vertex); });
+}
+
+void CMorvekGeometry::MarkUsedVertices(MorvekUsedVertices& used, std::uint32_t marked) const
+{
+    const CMorvekVerticiesTable* vertices = VerticiesTable();
     std::vector<CMorvekGeometry*> sharing;
     vertices->ListGeometriesReferencingThisTable(sharing);
     if (const CMorvekVerticiesNormalsTable* normals = VerticiesNormalsTable())
@@ -571,14 +580,15 @@ void CMorvekGeometry::ListUnUsedIndexes(std::vector<std::size_t>& out) const
     std::sort(tables.begin(), tables.end());
     tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
 
-    // Indices at or past the vertex count name no vertex and do not hide an unused one.
-    const std::uint64_t vertex_count = vertices->Size();
-    MorvekUsedVertices used(vertex_count);
+    const CMorvekPolygonsTable* own = PolygonsTable();
+    if (marked != 0 && !std::binary_search(tables.begin(), tables.end(), own))
+    {
+        used = MorvekUsedVertices(vertices->Size());
+    }
     for (const CMorvekPolygonsTable* polygons : tables)
     {
-        used.Mark(*polygons);
+        used.Mark(*polygons, polygons == own ? marked : 0);
     }
-    used.ForEachUnused([&](std::uint64_t vertex) { out.push_back(vertex); });
 }
 
 const CMorvekBoundingBox& CMorvekGeometry::BoundingBox() const

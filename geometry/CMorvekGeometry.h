@@ -32,6 +32,7 @@ class CMorvekPolygonsTable;
 class CMorvekTextureCoordinatesTable;
 class CMorvekVerticiesNormalsTable;
 class CMorvekVerticiesTable;
+class MorvekUsedVertices;
 
 // The mesh entity of a document. It owns no mesh data: it refers to one vertices table, one vertex-normals table
 // and one polygons table, which several geometries may share, and one vertex index addresses the vertices, the
@@ -94,6 +95,11 @@ public:
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any
     // geometry sharing this geometry's vertices or normals uses; empty without vertices or polygons table.
     void ListUnUsedIndexes(std::vector<std::size_t>& out) const;
+    // What that listing looks at, for a pass that walks the polygons anyway: adds to used, made for the vertices
+    // table's size, every vertex that a polygon of a geometry sharing this geometry's vertices or normals names,
+    // but for the first `marked` polygons of this geometry's own polygons table, which the caller has added (and
+    // which are taken out again when that table is not among them). Needs the vertices table.
+    void MarkUsedVertices(MorvekUsedVertices& used, std::uint32_t marked) const;
 
     // The box of the vertices that polygons use, computed when not valid and then kept (valid even when nothing
     // was included). Code that moves vertices calls InvalidateBoundingBox.

@@ -15,6 +15,7 @@
 #include "geometry/MappingFrame.h"
 #include "geometry/MeshTransform.h"
 #include "geometry/MorvekFloatConversion.h"
+#include "geometry/MorvekUsedVertices.h"
 #include "geometry/TextureMapping.h"
 
 #include <algorithm>
@@ -162,6 +163,7 @@ public:
         m_can_run = m_table != nullptr && m_vertices != nullptr && m_normals != nullptr && m_polygons != nullptr &&
                     m_vertices->Size() == m_table->Size() && m_normals->Size() == m_table->Size();
         m_vertex_count = m_can_run ? m_table->Size() : 0;
+        m_used = MorvekUsedVertices(m_vertex_count);
         if (m_can_run)
         {
             m_vertex_records = FloatRecordsOf(*m_vertices);
@@ -189,6 +191,18 @@ public:
     {
         return m_vertex_records != nullptr ? Widened(m_normal_records->Records()[vertex])
                                            : m_normals->At(vertex)->Point();
+    }
+
+    // Takes in the corners of the next polygon of the table, in order from the first, before any duplicate is
+    // made for it: until the first duplicate, the vertices they use count towards the unused ones, so that listing
+    // those reads only the polygons not walked yet.
+    void Walk(std::span<const std::uint32_t> corners)
+    {
+        if (!m_free_listed)
+        {
+            m_used.Mark(corners);
+            ++m_walked;
+        }
     }
 
     // Starts loading what a duplicate of the vertex reads, some duplicates ahead of making it: duplicates lie far
@@ -288,7 +302,9 @@ private:
         if (!m_free_listed)
         {
             // Listed at the first duplicate: nothing has changed before it, so the list is that of the start.
-            m_geometry.ListUnUsedIndexes(m_free);
+            m_used.Flush();
+            m_geometry.MarkUsedVertices(m_used, m_walked);
+            m_used.ForEachUnused([&](std::uint64_t vertex) { m_free.push_back(vertex); });
             m_free_listed = true;
         }
         if (!m_free.empty())
@@ -325,6 +341,9 @@ private:
     CMorvekBasicFloatVerticesTable* m_normal_records = nullptr;
     CMorvekBasicFloatTextureCoordinatesTable* m_coordinate_records = nullptr;
     bool m_free_listed = false;
+    // The vertices that the walked polygons use, until the unused ones are listed.
+    MorvekUsedVertices m_used{0};
+    std::uint32_t m_walked = 0;
     std::vector<std::size_t> m_free;
     // The current polygon's slots and the duplicates they take, in the order made.
     std::vector<std::pair<std::size_t, std::uint32_t>> m_slots;
@@ -340,11 +359,23 @@ void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
     {
         return;
     }
-    changed->clear();
+    // The entries of the map's old content carry the new one, so that a caller passing the same map again makes
+    // and frees no entries.
+    CMorvekGeometry::ChangedVerticesMap old;
+    old.swap(*changed);
     // Sources come mostly in ascending order: the end is the place to try first.
     for (const auto& [source, duplicate] : duplicates)
     {
-        changed->insert_or_assign(changed->end(), source, duplicate);
+        if (old.empty())
+        {
+            changed->insert_or_assign(changed->end(), source, duplicate);
+            continue;
+        }
+        auto entry = old.extract(old.begin());
+        entry.key() = source;
+        entry.mapped() = duplicate;
+        // A source already listed keeps its entry and takes the later duplicate.
+        changed->insert(changed->end(), std::move(entry))->second = duplicate;
     }
 }
 
@@ -561,6 +592,7 @@ void CMorvekGeometry::FixTextureCoordinatesTable(const CMorvek3DVertex& centre, 
     {
         CMorvek3DPolygon& polygon = polygons.PolygonAt(i);
         const std::span<const std::uint32_t> corners = std::as_const(polygon).Corners();
+        repair.Walk(corners);
         const std::size_t corner_count = corners.size();
         // The walk goes round the corners that name a vertex, from the first of them back to it.
         std::size_t first = 0;
@@ -640,6 +672,7 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
     for (std::uint32_t i = 0; i < polygon_count; ++i)
     {
         const std::span<const std::uint32_t> corners = std::as_const(polygons.PolygonAt(i)).Corners();
+        repair.Walk(corners);
         // Most polygons are triangles with every corner on one side, which need nothing.
         if (corners.size() == 3 && corners[0] < vertex_count && corners[1] < vertex_count &&
             corners[2] < vertex_count && sides[corners[0]] == sides[corners[1]] &&
@@ -671,7 +704,9 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
     {
         if (k + kPrefetchDistance < off_side.size())
         {
-            repair.Prefetch(off_side[k + kPrefetchDistance].vertex);
+            const OffSideCorner& ahead = off_side[k + kPrefetchDistance];
+            repair.Prefetch(ahead.vertex);
+            __builtin_prefetch(&polygons.PolygonAt(ahead.polygon));
         }
         const OffSideCorner& corner = off_side[k];
         CMorvekPoint3 uv;

@@ -12,19 +12,14 @@ MorvekUsedVertices::MorvekUsedVertices(std::uint64_t vertex_count)
 {
 }
 
-void MorvekUsedVertices::Mark(const CMorvekPolygonsTable& polygons)
+void MorvekUsedVertices::Mark(const CMorvekPolygonsTable& polygons, std::uint32_t first)
 {
     const std::uint32_t polygon_count = polygons.Size();
-    for (std::uint32_t i = 0; i < polygon_count; ++i)
+    for (std::uint32_t i = first; i < polygon_count; ++i)
     {
-        for (const std::uint32_t corner : std::as_const(polygons.PolygonAt(i)).Corners())
-        {
-            if (corner < m_vertexCount)
-            {
-                m_words[corner >> 6] |= std::uint64_t{1} << (corner & 63);
-            }
-        }
+        Mark(std::as_const(polygons.PolygonAt(i)).Corners());
     }
+    Flush();
 }
 
 } // namespace Morvek

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -17,8 +18,36 @@ class MorvekUsedVertices
 public:
     explicit MorvekUsedVertices(std::uint64_t vertex_count);
 
-    // Adds every vertex a slot of a polygon of the table names; slots naming no vertex are skipped.
-    void Mark(const CMorvekPolygonsTable& polygons);
+    // Adds every vertex a slot of a polygon of the table, from the first given on, names; slots naming no vertex
+    // are skipped.
+    void Mark(const CMorvekPolygonsTable& polygons, std::uint32_t first = 0);
+    // The same for one polygon's slots, which the readers below see after the next Flush or marking of a table.
+    // The bits of one word gather in a register while the slots stay within it, as the slots of neighbouring
+    // polygons mostly do: or-ing each into memory would wait for the store before.
+    void Mark(std::span<const std::uint32_t> corners)
+    {
+        for (const std::uint32_t corner : corners)
+        {
+            if (corner < m_vertexCount)
+            {
+                const std::size_t word = corner >> 6;
+                if (word != m_pendingWord)
+                {
+                    Flush();
+                    m_pendingWord = word;
+                }
+                m_pendingBits |= std::uint64_t{1} << (corner & 63);
+            }
+        }
+    }
+    void Flush()
+    {
+        if (m_pendingBits != 0)
+        {
+            m_words[m_pendingWord] |= m_pendingBits;
+            m_pendingBits = 0;
+        }
+    }
 
     bool Contains(std::uint64_t vertex) const { return (m_words[vertex >> 6] >> (vertex & 63)) & 1u; }
 
@@ -53,6 +82,9 @@ public:
 private:
     std::vector<std::uint64_t> m_words;
     std::uint64_t m_vertexCount;
+    // The marked bits not yet in m_words, all of this word.
+    std::size_t m_pendingWord = 0;
+    std::uint64_t m_pendingBits = 0;
 };
 
 } // namespace Morvek

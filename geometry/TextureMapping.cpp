@@ -4,8 +4,13 @@
 #include "geometry/MorvekFloatConversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 namespace Morvek::Mesh
 {
@@ -19,10 +24,51 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 // A point this far outside the unit cylinder's radius still counts as near its ends for a cap.
 constexpr double kCapRadiusTolerance = 1.001;
 
+// The lanes of the loops below never cross a call out of this file, so the warning that passing them by value
+// depends on the processor's registers does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Chooses between values by a condition: for doubles the plain conditional; for lanes of doubles (see Lanes below)
+// each lane by its mask, all ones or all zeros, spelt out in bits: the compiler takes a conditional on a mask that
+// is not straight from a comparison a lane at a time, with a jump each.
+inline double Select(bool condition, double when_set, double when_clear)
+{
+    return condition ? when_set : when_clear;
+}
+template <class Mask, class Vector> Vector Select(const Mask& mask, const Vector& when_set, const Vector& when_clear)
+{
+    return Vector((mask & Mask(when_set)) | (~mask & Mask(when_clear)));
+}
+
+// A constant as a double or in every lane.
+template <class Value> Value Splat(double constant)
+{
+    if constexpr (std::is_same_v<Value, double>)
+    {
+        return constant;
+    }
+    else
+    {
+        return Value{} + constant;
+    }
+}
+
+// -angle where y's sign bit is set, else angle.
+inline double WithSignOf(double angle, double y)
+{
+    return std::signbit(y) ? -angle : angle;
+}
+template <class Vector> Vector WithSignOf(const Vector& angle, const Vector& y)
+{
+    using Mask = decltype(angle < y);
+    const Mask sign_bits = Mask{} | std::numeric_limits<std::int64_t>::min();
+    return Vector(Mask(angle) ^ (Mask(y) & sign_bits));
+}
+
 // atan(x) for x in [0, 1], to within an ulp or two: above 0.66 through atan(x) = pi/4 + atan((x - 1) / (x + 1)),
 // then a rational approximation in x^2. It leaves out the branches and the generality of std::atan2, which takes
-// most of a cylinder or sphere mapping's time.
-double AtanOfUnitInterval(double x)
+// most of a cylinder or sphere mapping's time. For doubles or lanes of them.
+template <class Value> [[gnu::always_inline]] inline Value AtanOfUnitInterval(const Value& x)
 {
     constexpr double kP[] = {-8.750608600031904122785e-1, -1.615753718733365076637e1, -7.500855792314704667340e1,
                              -1.228866684490136173410e2, -6.485021904942025371773e1};
@@ -30,52 +76,37 @@ double AtanOfUnitInterval(double x)
                              4.853903996359136964868e2, 1.945506571482613964425e2};
     // The part of pi/4 that a double misses.
     constexpr double kQuarterPiLowBits = 0.5 * 6.123233995736765886130e-17;
-    const bool reduced = x > 0.66;
-    const double t = reduced ? (x - 1.0) / (x + 1.0) : x;
-    const double z = t * t;
-    const double p = (((kP[0] * z + kP[1]) * z + kP[2]) * z + kP[3]) * z + kP[4];
-    const double q = ((((z + kQ[0]) * z + kQ[1]) * z + kQ[2]) * z + kQ[3]) * z + kQ[4];
-    const double base = reduced ? std::numbers::pi / 4.0 : 0.0;
-    return base + (t * z * p / q + t + (reduced ? kQuarterPiLowBits : 0.0));
+    const auto reduced = x > 0.66;
+    const Value t = Select(reduced, Value((x - 1.0) / (x + 1.0)), x);
+    const Value z = t * t;
+    const Value p = (((kP[0] * z + kP[1]) * z + kP[2]) * z + kP[3]) * z + kP[4];
+    const Value q = ((((z + kQ[0]) * z + kQ[1]) * z + kQ[2]) * z + kQ[3]) * z + kQ[4];
+    const Value base = Select(reduced, Splat<Value>(std::numbers::pi / 4.0), Splat<Value>(0.0));
+    return base + (t * z * p / q + t + Select(reduced, Splat<Value>(kQuarterPiLowBits), Splat<Value>(0.0)));
 }
 
-// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0).
-double AngleOf(double y, double x)
+// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0). Always inline: the
+// mapping loops call it for every vertex.
+template <class Value> [[gnu::always_inline]] inline Value AngleOf(const Value& y, const Value& x)
 {
-    const double ax = std::fabs(x);
-    const double ay = std::fabs(y);
-    const double larger = ax > ay ? ax : ay;
-    const double smaller = ax > ay ? ay : ax;
-    double angle = AtanOfUnitInterval(larger > 0.0 ? smaller / larger : 0.0);
-    if (ay > ax)
-    {
-        angle = std::numbers::pi / 2.0 - angle;
-    }
-    if (x < 0.0)
-    {
-        angle = std::numbers::pi - angle;
-    }
-    return std::signbit(y) ? -angle : angle;
+    const Value ax = Select(x < 0.0, Value(-x), x);
+    const Value ay = Select(y < 0.0, Value(-y), y);
+    const auto x_larger = ax > ay;
+    const Value larger = Select(x_larger, ax, ay);
+    const Value smaller = Select(x_larger, ay, ax);
+    Value angle = AtanOfUnitInterval(Select(larger > 0.0, Value(smaller / larger), Splat<Value>(0.0)));
+    angle = Select(ay > ax, Value(std::numbers::pi / 2.0 - angle), angle);
+    angle = Select(x < 0.0, Value(std::numbers::pi - angle), angle);
+    return WithSignOf(angle, y);
 }
 
 // An angle as a fraction of a turn in [0, 1]: negative angles wrap up by a turn, and what rounding leaves just
 // below 0 or above 1 is held there.
-double FractionOfTurn(double angle)
+template <class Value> [[gnu::always_inline]] inline Value FractionOfTurn(const Value& angle)
 {
-    double u = angle / kTurn;
-    if (u < -kEpsilon)
-    {
-        u += 1.0;
-    }
-    else if (u < 0.0)
-    {
-        u = 0.0;
-    }
-    if (u > 1.0)
-    {
-        u = 1.0;
-    }
-    return u;
+    const Value u = angle / kTurn;
+    const Value wrapped = Select(u < -kEpsilon, Value(u + 1.0), Select(u < 0.0, Splat<Value>(0.0), u));
+    return Select(wrapped > 1.0, Splat<Value>(1.0), wrapped);
 }
 
 double Clamp01(double value)
@@ -88,28 +119,8 @@ Float2 ToFloat2(double u, double v)
     return {ToNearestFloat(u), ToNearestFloat(v)};
 }
 
-// The axis of the larger of x and y, or z when capped and it is larger still, with the component along it.
-struct DominantComponent
-{
-    int axis;
-    double component;
-};
-
-inline DominantComponent DominantAxis(const CMorvekPoint3& v, bool capped)
-{
-    const double ax = std::fabs(v.x);
-    const double ay = std::fabs(v.y);
-    const bool x_wins = ax >= ay;
-    const double larger = x_wins ? ax : ay;
-    if (capped && std::fabs(v.z) > larger)
-    {
-        return {2, v.z};
-    }
-    return {x_wins ? 0 : 1, x_wins ? v.x : v.y};
-}
-
-// Which of the point's components each side's (s, t) takes, and whether s is reversed: a table in place of a
-// switch, so that the box loop picks them without a jump per vertex. Entry 0 serves any other side number.
+// Which of the point's components each side's (s, t) takes, and whether s is reversed. Entry 0 serves any other
+// side number.
 struct SideAxes
 {
     int s_axis;
@@ -166,40 +177,25 @@ public:
         return p;
     }
 
-    // One row of the point transform on a moved position.
-    static double Row(const double (&row)[4], const CMorvekPoint3& p)
+    // One row of the point transform on a moved position, or on a pair of them.
+    template <class Point> static auto Row(const double (&row)[4], const Point& p)
     {
         return row[0] * p.x + row[1] * p.y + row[2] * p.z + row[3];
     }
 
-    CMorvekPoint3 Mapped(const CMorvekPoint3& moved) const
+    template <class Point> Point Mapped(const Point& moved) const
     {
         return {Row(m_point[0], moved), Row(m_point[1], moved), Row(m_point[2], moved)};
     }
 
     CMorvekPoint3 Point(const Float3& position) const { return Mapped(Moved(position)); }
 
-    // The rows that give a side's (s, t) of a moved position (see SideCoordinates), s's row negated where the
-    // side reverses s. A negated row gives the negated value, but for the sign of a zero, which leaves u and v as
-    // they are.
-    void SideRows(int side, double (&s_row)[4], double (&t_row)[4]) const
+    CMorvekPoint3 Normal(const Float3& normal) const { return Normal(CMorvekPoint3{normal.x, normal.y, normal.z}); }
+    template <class Point> Point Normal(const Point& n) const
     {
-        const SideAxes& axes = kSideAxes[side];
-        for (int k = 0; k < 4; ++k)
-        {
-            s_row[k] = axes.s_sign * m_point[axes.s_axis][k];
-            t_row[k] = m_point[axes.t_axis][k];
-        }
-    }
-
-    CMorvekPoint3 Normal(const Float3& normal) const
-    {
-        const double x = normal.x;
-        const double y = normal.y;
-        const double z = normal.z;
-        return {m_normal[0][0] * x + m_normal[0][1] * y + m_normal[0][2] * z,
-                m_normal[1][0] * x + m_normal[1][1] * y + m_normal[1][2] * z,
-                m_normal[2][0] * x + m_normal[2][1] * y + m_normal[2][2] * z};
+        return {m_normal[0][0] * n.x + m_normal[0][1] * n.y + m_normal[0][2] * n.z,
+                m_normal[1][0] * n.x + m_normal[1][1] * n.y + m_normal[1][2] * n.z,
+                m_normal[2][0] * n.x + m_normal[2][1] * n.y + m_normal[2][2] * n.z};
     }
 
 private:
@@ -208,36 +204,272 @@ private:
     double m_normal[3][3];
 };
 
-// The box mapping of every position out has room for (see TextureMapping::Evaluate), with the sides' rows made
-// beforehand. normals is empty or holds one normal per position, sides empty or room for each. Whether the mesh
-// transform is projective is fixed for the run, so that the common affine run keeps its values in registers.
-template <bool kProjective>
-void EvaluateBox(const CubeMapper& cube, const double (&side_rows)[7][2][4], bool capped, std::span<Float2> out,
-                 std::span<int> sides, std::span<const Float3> positions, std::span<const Float3> normals)
+// N lanes of doubles, their comparison masks and their floats, spelt out for each count: the compiler keeps no
+// vector size that depends on a template argument.
+template <std::size_t N> struct LaneTypes;
+
+template <> struct LaneTypes<2>
 {
-    for (std::size_t i = 0; i < out.size(); ++i)
+    using Doubles = double __attribute__((vector_size(16)));
+    using Masks = std::int64_t __attribute__((vector_size(16)));
+    using Floats = float __attribute__((vector_size(8)));
+};
+
+template <> struct LaneTypes<4>
+{
+    using Doubles = double __attribute__((vector_size(32)));
+    using Masks = std::int64_t __attribute__((vector_size(32)));
+    using Floats = float __attribute__((vector_size(16)));
+};
+
+// The loops that run on lanes: the box mapping's, the wall of an uncapped cylinder's and the sphere's (see
+// TextureMapping::Evaluate).
+enum class LaneLoop
+{
+    kBox,
+    kCylinderWall,
+    kSphere,
+};
+
+// What a loop on lanes reads and writes: out has room for every position evaluated; normals is empty or holds one
+// normal per position, sides empty or room for each.
+struct LaneRun
+{
+    const CubeMapper& cube;
+    bool capped;
+    std::span<Float2> out;
+    std::span<int> sides;
+    std::span<const Float3> positions;
+    std::span<const Float3> normals;
+};
+
+// The loops on N lanes: they take N vertices at a time, with every choice made by comparisons, without a jump per
+// vertex.
+template <std::size_t N> struct Lanes
+{
+    using Doubles = typename LaneTypes<N>::Doubles;
+    using Masks = typename LaneTypes<N>::Masks;
+    using Floats = typename LaneTypes<N>::Floats;
+    using Index = std::array<std::size_t, N>;
+
+    struct Points
     {
-        const CMorvekPoint3 p = cube.MovedAs<kProjective>(positions[i]);
-        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
-        // not unitized.
-        DominantComponent dominant{0, 0.0};
-        if (!normals.empty())
+        Doubles x;
+        Doubles y;
+        Doubles z;
+    };
+
+    // In each lane, the axis of the larger of x and y, or z when capped and it is larger still, as masks of
+    // whether it is y and whether it is z (comparisons of doubles give the masks; SSE2 compares no 64-bit
+    // integers), with the component along it.
+    struct Dominant
+    {
+        Masks on_y;
+        Masks on_z;
+        Doubles component;
+    };
+
+    static constexpr Masks kSignBits = Masks{} | std::numeric_limits<std::int64_t>::min();
+
+    // The lanes one by one, unrolled: the compiler keeps a loop over lanes as a loop, with the lanes in memory.
+    using EveryLane = std::make_index_sequence<N>;
+    static constexpr EveryLane kEveryLane{};
+
+    // Whether the mesh transform is projective is fixed for the run, so that the common affine run keeps its
+    // values in registers.
+    template <LaneLoop kLoop, bool kProjective> [[gnu::always_inline]] static void Run(const LaneRun& run)
+    {
+        const std::size_t count = run.out.size();
+        std::size_t first = 0;
+        for (; first + N <= count; first += N)
         {
-            dominant = DominantAxis(cube.Normal(normals[i]), capped);
+            Group<kLoop, kProjective>(run, Consecutive(first, kEveryLane));
         }
-        if (dominant.component == 0.0)
+        if (first < count)
         {
-            dominant = DominantAxis(cube.Mapped(p), capped);
-        }
-        const int side =
-            2 * dominant.axis + (dominant.component < 0.0 ? TextureMapping::kSideXMinus : TextureMapping::kSideXPlus);
-        const double(&rows)[2][4] = side_rows[side];
-        out[i] = ToFloat2(0.5 * CubeMapper::Row(rows[0], p) + 0.5, 0.5 * CubeMapper::Row(rows[1], p) + 0.5);
-        if (!sides.empty())
-        {
-            sides[i] = side;
+            // Past the end the lanes repeat the last vertex, and each writes the same values to it.
+            Index index;
+            for (std::size_t k = 0; k < N; ++k)
+            {
+                index[k] = std::min(first + k, count - 1);
+            }
+            Group<kLoop, kProjective>(run, index);
         }
     }
+
+private:
+    static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
+
+    [[gnu::always_inline]] static Dominant DominantAxes(const Points& v, bool capped)
+    {
+        const Doubles ax = Magnitude(v.x);
+        const Doubles ay = Magnitude(v.y);
+        const Masks x_wins = ax >= ay;
+        Dominant dominant{~x_wins, Masks{}, Select(x_wins, v.x, v.y)};
+        if (capped)
+        {
+            const Masks z_wins = Magnitude(v.z) > Select(x_wins, ax, ay);
+            dominant.on_y &= ~z_wins;
+            dominant.on_z = z_wins;
+            dominant.component = Select(z_wins, v.z, dominant.component);
+        }
+        return dominant;
+    }
+
+    // The points at the lanes' indices, widened to double. Each lane's values go straight into the registers:
+    // built in memory and loaded whole, the lanes would wait for the stores of their parts.
+    template <class Point, std::size_t... K>
+    [[gnu::always_inline]] static Points Gather(const Point* points, const Index& index, std::index_sequence<K...>)
+    {
+        return {Doubles{double(points[index[K]].x)...}, Doubles{double(points[index[K]].y)...},
+                Doubles{double(points[index[K]].z)...}};
+    }
+    template <class Point> [[gnu::always_inline]] static Points Gather(const Point* points, const Index& index)
+    {
+        return Gather(points, index, kEveryLane);
+    }
+
+    // The positions at the lanes' indices as the point transform takes them (see CubeMapper::Moved).
+    template <bool kProjective> [[gnu::always_inline]] static Points Moved(const LaneRun& run, const Index& index)
+    {
+        if constexpr (kProjective)
+        {
+            CMorvekPoint3 moved[N];
+            for (std::size_t k = 0; k < N; ++k)
+            {
+                moved[k] = run.cube.MovedAs<true>(run.positions[index[k]]);
+            }
+            return Gather(moved, Consecutive(0, kEveryLane));
+        }
+        else
+        {
+            return Gather(run.positions.data(), index);
+        }
+    }
+
+    template <std::size_t... K> static Index Consecutive(std::size_t first, std::index_sequence<K...>)
+    {
+        return {(first + K)...};
+    }
+
+    template <std::size_t... K>
+    [[gnu::always_inline]] static Doubles SquareRoot(const Doubles& value, std::index_sequence<K...>)
+    {
+        return Doubles{std::sqrt(value[K])...};
+    }
+
+    template <std::size_t... K> static bool AllSet(const Masks& mask, std::index_sequence<K...>)
+    {
+        return ((mask[K] != 0) && ...);
+    }
+    template <std::size_t... K> static bool AllClear(const Masks& mask, std::index_sequence<K...>)
+    {
+        return ((mask[K] == 0) && ...);
+    }
+
+    // The lanes' coordinates rounded to float (see ToNearestFloat): whole lanes at once unless one lies beyond
+    // the float range.
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void StoreCoordinates(std::span<Float2> out, const Index& index, const Doubles& u,
+                                                        const Doubles& v, std::index_sequence<K...>)
+    {
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (AllSet((Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest), kEveryLane)) [[likely]]
+        {
+            const Floats u_floats = __builtin_convertvector(u, Floats);
+            const Floats v_floats = __builtin_convertvector(v, Floats);
+            ((out[index[K]] = Float2{u_floats[K], v_floats[K]}), ...);
+        }
+        else
+        {
+            ((out[index[K]] = ToFloat2(u[K], v[K])), ...);
+        }
+    }
+
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void StoreSides(std::span<int> sides, const Index& index, const Masks& side,
+                                                  std::index_sequence<K...>)
+    {
+        ((sides[index[K]] = int(side[K])), ...);
+    }
+
+    // The vertices at the lanes' indices.
+    template <LaneLoop kLoop, bool kProjective>
+    [[gnu::always_inline]] static void Group(const LaneRun& run, const Index& index)
+    {
+        const Points r = run.cube.Mapped(Moved<kProjective>(run, index));
+        if constexpr (kLoop == LaneLoop::kCylinderWall)
+        {
+            StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)), Doubles(0.5 * r.z + 0.5), kEveryLane);
+            return;
+        }
+        if constexpr (kLoop == LaneLoop::kSphere)
+        {
+            const Doubles latitude =
+                Select(r.z == 0.0, Splat<Doubles>(0.0), AngleOf(r.z, SquareRoot(r.x * r.x + r.y * r.y, kEveryLane)));
+            const Doubles v = latitude / std::numbers::pi + 0.5;
+            StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)),
+                             Select(v <= 0.0, Splat<Doubles>(0.0), Select(v > 1.0, Splat<Doubles>(1.0), v)),
+                             kEveryLane);
+            return;
+        }
+        // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
+        // not unitized.
+        // The position's axis is worked out only for the groups that need it.
+        Dominant dominant;
+        if (run.normals.empty())
+        {
+            dominant = DominantAxes(r, run.capped);
+        }
+        else
+        {
+            dominant = DominantAxes(run.cube.Normal(Gather(run.normals.data(), index)), run.capped);
+            const Masks by_position = dominant.component == 0.0;
+            if (!AllClear(by_position, kEveryLane)) [[unlikely]]
+            {
+                const Dominant by_point = DominantAxes(r, run.capped);
+                dominant.on_y = Select(by_position, by_point.on_y, dominant.on_y);
+                dominant.on_z = Select(by_position, by_point.on_z, dominant.on_z);
+                dominant.component = Select(by_position, by_point.component, dominant.component);
+            }
+        }
+        // The side's (s, t) (see SideCoordinates): sides 1 and 2 take (y, z), 3 and 4 (x, z), 5 and 6 (x, y), s
+        // reversed on sides 1, 4 and 5. Reversing flips the sign bit, which changes u and v only for a NaN, and
+        // that becomes the one quiet NaN.
+        const Masks negative = dominant.component < 0.0;
+        const Masks on_x = ~(dominant.on_y | dominant.on_z);
+        const Doubles s = Doubles(Masks(Select(on_x, r.y, r.x)) ^ ((negative ^ dominant.on_y) & kSignBits));
+        const Doubles t = Select(dominant.on_z, r.y, r.z);
+        StoreCoordinates(run.out, index, Doubles(0.5 * s + 0.5), Doubles(0.5 * t + 0.5), kEveryLane);
+        if (!run.sides.empty())
+        {
+            // Side 2 a + 1 on axis a (0 to 2) when the component is negative, 2 a + 2 else.
+            StoreSides(run.sides, index, 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4), kEveryLane);
+        }
+    }
+};
+
+// Four vertices fill an AVX2 register, two an SSE2 one. The results are the same bits either way: neither form
+// multiplies and adds in one rounding.
+#if defined(__x86_64__) || defined(__i386__)
+template <LaneLoop kLoop, bool kProjective> __attribute__((target("avx2"))) void RunWithAvx2(const LaneRun& run)
+{
+    Lanes<4>::Run<kLoop, kProjective>(run);
+}
+#endif
+
+template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run)
+{
+    const bool projective = run.cube.IsProjective();
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (has_avx2)
+    {
+        projective ? RunWithAvx2<kLoop, true>(run) : RunWithAvx2<kLoop, false>(run);
+        return;
+    }
+#endif
+    projective ? Lanes<2>::Run<kLoop, true>(run) : Lanes<2>::Run<kLoop, false>(run);
 }
 
 // The normal transform needs the box's length along each axis; 0 counts as 2.
@@ -373,29 +605,22 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         break;
     case Kind::kBox:
     {
-        // Each side's rows: a vertex computes the two values of its own side, not all three of the cube.
-        double side_rows[7][2][4];
-        for (int side = 0; side < 7; ++side)
-        {
-            cube.SideRows(side, side_rows[side][0], side_rows[side][1]);
-        }
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
         const std::span<int> box_sides = with_sides ? sides : std::span<int>();
-        if (cube.IsProjective())
-        {
-            EvaluateBox<true>(cube, side_rows, m_capped, out.first(count), box_sides, positions, box_normals);
-        }
-        else
-        {
-            EvaluateBox<false>(cube, side_rows, m_capped, out.first(count), box_sides, positions, box_normals);
-        }
+        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals});
         return;
     }
     case Kind::kCylinder:
+        if (!m_capped)
+        {
+            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}});
+            break;
+        }
         for (std::size_t i = 0; i < count; ++i)
         {
             const CMorvekPoint3 r = cube.Point(positions[i]);
-            const double rho = std::sqrt(r.x * r.x + r.y * r.y);
+            // Only the caps need the distance from the axis.
+            const double rho = m_capped ? std::sqrt(r.x * r.x + r.y * r.y) : 0.0;
             const double height = std::fabs(r.z);
             // 0: the wall; else the cap on the side of this sign.
             double cap = 0.0;
@@ -429,14 +654,7 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         }
         break;
     case Kind::kSphere:
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const CMorvekPoint3 r = cube.Point(positions[i]);
-            const double latitude = r.z == 0.0 ? 0.0 : AngleOf(r.z, std::sqrt(r.x * r.x + r.y * r.y));
-            double v = latitude / std::numbers::pi + 0.5;
-            v = v <= 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-            out[i] = ToFloat2(FractionOfTurn(AngleOf(r.y, r.x)), v);
-        }
+        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}});
         break;
     case Kind::kSurfaceParameters:
         for (std::size_t i = 0; i < count; ++i)

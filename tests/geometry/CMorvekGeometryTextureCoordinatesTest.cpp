@@ -187,6 +187,23 @@ TEST_F(CMorvekGeometryTextureCoordinates, DuplicatesReuseUnusedVerticesFromTheLa
     }
 }
 
+// The first duplicate comes in the second triangle: vertex 9, which only the first triangle uses, and vertex 8,
+// which only a geometry sharing the vertices uses, are not free; 7 is the last that is.
+TEST_F(CMorvekGeometryTextureCoordinates, DuplicatesLeaveVerticesOfEarlierPolygonsAndSharingGeometries)
+{
+    std::vector<Point> vertices = Ring({342, 18, 90, 18, 0, 90, 0, 0, 0, 36});
+    CMorvekGeometry* geometry = Build(vertices, {{3, 9, 5}, {0, 1, 2}});
+    CMorvekGeometry* sharing = BuildGeometry(m_document, {}, {{8, 8, 8}});
+    sharing->SetVerticiesTable(geometry->VerticiesTable());
+    Changed changed;
+    MapCylinder(geometry, &changed);
+
+    EXPECT_EQ(changed, (Changed{{1, 7}}));
+    EXPECT_EQ(SlotsOf(geometry->PolygonsTable()->At(0)), (std::vector<std::uint32_t>{3, 9, 5}));
+    EXPECT_EQ(SlotsOf(geometry->PolygonsTable()->At(1)), (std::vector<std::uint32_t>{0, 7, 2}));
+    EXPECT_EQ(m_table->Size(), 10u);
+}
+
 // Every crossing edge makes a duplicate of its own, also of a vertex already duplicated for another polygon, and a
 // quad straddling the wrap line has all its corners renumbered.
 TEST_F(CMorvekGeometryTextureCoordinates, EveryCrossingPolygonGetsDuplicatesOfItsOwn)
@@ -195,14 +212,14 @@ TEST_F(CMorvekGeometryTextureCoordinates, EveryCrossingPolygonGetsDuplicatesOfIt
     vertices.push_back(AtAngle(18, 2.0));
     vertices.push_back(AtAngle(342, 2.0));
     CMorvekGeometry* geometry = Build(vertices, {{0, 1, 2}, {3, 1, 2}, {0, 1, 4, 5}});
-    Changed changed;
+    Changed changed{{0, 0}, {2, 2}, {3, 3}, {5, 5}};
     MapCylinder(geometry, &changed);
 
     const CMorvekPolygonsTable* polygons = geometry->PolygonsTable();
     EXPECT_EQ(SlotsOf(polygons->At(0)), (std::vector<std::uint32_t>{0, 6, 2}));
     EXPECT_EQ(SlotsOf(polygons->At(1)), (std::vector<std::uint32_t>{3, 7, 2}));
     EXPECT_EQ(SlotsOf(polygons->At(2)), (std::vector<std::uint32_t>{0, 8, 9, 5}));
-    // The public map keeps a vertex's last duplicate.
+    // The public map keeps a vertex's last duplicate, and nothing of what it held before.
     EXPECT_EQ(changed, (Changed{{1, 8}, {4, 9}}));
     const auto coordinates = CoordinatesOf(m_table);
     ASSERT_EQ(coordinates.size(), 10u);
