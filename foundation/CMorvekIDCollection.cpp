@@ -29,9 +29,9 @@ template <class Node> std::vector<Node>& PutAsideNodes()
 
 } // namespace
 
-CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : CMorvekID(id), owner(owner)
+CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : id(id), owner(owner)
 {
-    m_collected = true;
+    this->id.m_collected = true;
 }
 
 CMorvekIDCollection::CMorvekIDCollection() = default;
@@ -73,11 +73,11 @@ bool CMorvekIDCollection::Insert(const CMorvekID& id)
     }
     // Users mostly arrive in creation order, after every element held: then the end is the place, without a search.
     auto position = m_elements->end();
-    if (m_elements->empty() || !(*std::prev(position) < id))
+    if (m_elements->empty() || !(std::prev(position)->id < id))
     {
         position = m_elements->lower_bound(id);
     }
-    if (position != m_elements->end() && *position == id)
+    if (position != m_elements->end() && position->id == id)
     {
         return false;
     }
@@ -130,7 +130,7 @@ std::vector<const CMorvekID*> CMorvekIDCollection::Entries() const
         entries.reserve(m_elements->size());
         for (const Element& element : *m_elements)
         {
-            entries.push_back(&element);
+            entries.push_back(&element.id);
         }
     }
     return entries;
@@ -175,9 +175,9 @@ bool CMorvekIDCollection::ReadFromArchive(CMorvekArchiveBase* archive, std::uint
 
 void CMorvekIDCollection::ElementChanging(CMorvekID& element)
 {
-    Elements& elements = *static_cast<Element&>(element).owner->m_elements;
+    Elements& elements = *Element::Holding(element).owner->m_elements;
     const auto position = elements.find(element);
-    assert(position != elements.end() && &*position == &element && "an element is filed under its value");
+    assert(position != elements.end() && &position->id == &element && "an element is filed under its value");
     Elements::node_type& changing = ChangingNode<Elements::node_type>();
     assert(changing.empty() && "changes of elements do not nest");
     changing = elements.extract(position);
@@ -188,7 +188,7 @@ void CMorvekIDCollection::ElementChanged(CMorvekID& element)
     Elements::node_type node = std::move(ChangingNode<Elements::node_type>());
     if (!element.IsDefault())
     {
-        Elements::insert_return_type filed = static_cast<Element&>(element).owner->m_elements->insert(std::move(node));
+        Elements::insert_return_type filed = Element::Holding(element).owner->m_elements->insert(std::move(node));
         if (filed.inserted)
         {
             return;
