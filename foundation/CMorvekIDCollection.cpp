@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <iterator>
+#include <new>
 #include <utility>
 
 namespace Morvek
@@ -32,6 +33,12 @@ template <class Node> std::vector<Node>& PutAsideNodes()
 CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : id(id), owner(owner)
 {
     this->id.m_collected = true;
+}
+
+void CMorvekIDCollection::ReleaseElements::operator()(Elements* elements) const noexcept
+{
+    elements->~Elements();
+    PooledAllocator<Elements>().deallocate(elements, 1);
 }
 
 CMorvekIDCollection::CMorvekIDCollection() = default;
@@ -69,7 +76,7 @@ bool CMorvekIDCollection::Insert(const CMorvekID& id)
     }
     if (!m_elements)
     {
-        m_elements = std::make_unique<Elements>();
+        m_elements.reset(new (PooledAllocator<Elements>().allocate(1)) Elements());
     }
     // Users mostly arrive in creation order, after every element held: then the end is the place, without a search.
     auto position = m_elements->end();

@@ -101,8 +101,15 @@ private:
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
 
-    // Made with the first element, so that an entity nothing uses pays one pointer for the collection.
-    std::unique_ptr<Elements> m_elements;
+    // Gives a set taken from its pool back to it.
+    struct ReleaseElements
+    {
+        void operator()(Elements* elements) const noexcept;
+    };
+
+    // Made with the first element, so that an entity nothing uses pays one pointer for the collection. The sets
+    // come from a pool too: entities made in one go each make one, and taking it costs no search of the heap.
+    std::unique_ptr<Elements, ReleaseElements> m_elements;
 };
 
 } // namespace Morvek
