@@ -131,3 +131,6 @@ private:
 };
 
 } // namespace Morvek
+
+// The identifier's inline members, which join and leave the list of referrers above.
+#include "foundation/CMorvekIDInline.h"

@@ -28,14 +28,18 @@ class CMorvekString;
 // true after default construction and in every copy; an assignment keeps the target's mark, and a move
 // construction takes the source's mark along, so that a container that relocates its identifiers as it grows keeps
 // each mark with its identifier.
-class MORVEK_EXPORT CMorvekID
+//
+// Containers copy, move and destroy identifiers one element after the other, so those three are inline (in
+// CMorvekIDInline.h, after the entity whose list they join) and the class is final: no element costs a call
+// into the library, nor an indirect call of the destructor.
+class MORVEK_EXPORT CMorvekID final
 {
 public:
     CMorvekID();
-    CMorvekID(const CMorvekID& other);
+    inline CMorvekID(const CMorvekID& other);
     // Takes over the source's value, mark and registration (its place among the entity's referring identifiers);
     // the source keeps its value without a cache.
-    CMorvekID(CMorvekID&& other) noexcept;
+    inline CMorvekID(CMorvekID&& other) noexcept;
     // Parses the text form: an unsigned index, one separator character, a signed type, one separator character,
     // then the UUID text up to the next white space (white space before each item is skipped). A missing, nil or
     // malformed UUID gives the null reference, keeping the type read.
@@ -45,7 +49,7 @@ public:
     // vector's erase) leaves the marks with the positions, so lists whose marks matter erase from node-stable
     // containers only.
     CMorvekID& operator=(const CMorvekID& other);
-    virtual ~CMorvekID();
+    inline virtual ~CMorvekID();
 
     // True for the null reference (index 0).
     bool IsDefault() const;
@@ -127,20 +131,25 @@ private:
     // Leaves the old cached entity's list and joins the new one's.
     void SetEntityPtr(CMorvekEntity* entity) const;
     // Appends this identifier at the end of the entity's list of referring identifiers, or takes it out.
-    void JoinReferrers(CMorvekEntity& entity);
-    void LeaveReferrers(CMorvekEntity& entity);
+    inline void JoinReferrers(CMorvekEntity& entity);
+    inline void LeaveReferrers(CMorvekEntity& entity);
     // Takes the other identifier's place in its entity's list (this one already caches that entity); the other one is
     // left without a cache.
-    void TakePlaceInReferrers(CMorvekID& other);
+    inline void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
-    void JoinReadingIDsIfReading();
-    // Empties the slot of an identifier being destroyed. Kept out of line, so that the destruction of an identifier
-    // outside the registry, the common case, needs no stack frame.
+    inline void JoinReadingIDsIfReading();
+    // Joining and leaving the reading registry are kept out of line, so that the inline construction and
+    // destruction of an identifier outside the registry, the common case, stay a few instructions.
+    [[gnu::noinline]] void JoinReadingIDs();
+    // Empties the slot of an identifier being destroyed.
     [[gnu::noinline]] static void LeaveReadingIDs(std::uint32_t slot);
     static std::size_t ReadingIDsCount();
+
+    // Whether a scene file is being read, tested by every construction.
+    static bool s_readingMvkFile;
 
     // The index and the link to the next referrer come first, side by side: renumbering an entity walks its list
     // of referring identifiers, and a table's renumbering does so for every entity.
@@ -161,3 +170,7 @@ private:
 };
 
 } // namespace Morvek
+
+// The inline members need the entity's list head; the entity's header, which needs this class, defines them after
+// the entity.
+#include "foundation/CMorvekEntity.h"

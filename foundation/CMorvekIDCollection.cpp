@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <iterator>
+#include <new>
 #include <utility>
 
 namespace Morvek
@@ -29,9 +30,15 @@ template <class Node> std::vector<Node>& PutAsideNodes()
 
 } // namespace
 
-CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : CMorvekID(id), owner(owner)
+CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : id(id), owner(owner)
 {
-    m_collected = true;
+    this->id.m_collected = true;
+}
+
+void CMorvekIDCollection::ReleaseElements::operator()(Elements* elements) const noexcept
+{
+    elements->~Elements();
+    PooledAllocator<Elements>().deallocate(elements, 1);
 }
 
 CMorvekIDCollection::CMorvekIDCollection() = default;
@@ -69,15 +76,15 @@ bool CMorvekIDCollection::Insert(const CMorvekID& id)
     }
     if (!m_elements)
     {
-        m_elements = std::make_unique<Elements>();
+        m_elements.reset(new (PooledAllocator<Elements>().allocate(1)) Elements());
     }
     // Users mostly arrive in creation order, after every element held: then the end is the place, without a search.
     auto position = m_elements->end();
-    if (m_elements->empty() || !(*std::prev(position) < id))
+    if (m_elements->empty() || !(std::prev(position)->id < id))
     {
         position = m_elements->lower_bound(id);
     }
-    if (position != m_elements->end() && *position == id)
+    if (position != m_elements->end() && position->id == id)
     {
         return false;
     }
@@ -130,7 +137,7 @@ std::vector<const CMorvekID*> CMorvekIDCollection::Entries() const
         entries.reserve(m_elements->size());
         for (const Element& element : *m_elements)
         {
-            entries.push_back(&element);
+            entries.push_back(&element.id);
         }
     }
     return entries;
@@ -175,9 +182,9 @@ bool CMorvekIDCollection::ReadFromArchive(CMorvekArchiveBase* archive, std::uint
 
 void CMorvekIDCollection::ElementChanging(CMorvekID& element)
 {
-    Elements& elements = *static_cast<Element&>(element).owner->m_elements;
+    Elements& elements = *Element::Holding(element).owner->m_elements;
     const auto position = elements.find(element);
-    assert(position != elements.end() && &*position == &element && "an element is filed under its value");
+    assert(position != elements.end() && &position->id == &element && "an element is filed under its value");
     Elements::node_type& changing = ChangingNode<Elements::node_type>();
     assert(changing.empty() && "changes of elements do not nest");
     changing = elements.extract(position);
@@ -188,7 +195,7 @@ void CMorvekIDCollection::ElementChanged(CMorvekID& element)
     Elements::node_type node = std::move(ChangingNode<Elements::node_type>());
     if (!element.IsDefault())
     {
-        Elements::insert_return_type filed = static_cast<Element&>(element).owner->m_elements->insert(std::move(node));
+        Elements::insert_return_type filed = Element::Holding(element).owner->m_elements->insert(std::move(node));
         if (filed.inserted)
         {
             return;

@@ -52,9 +52,9 @@ public:
     {
         if (m_elements)
         {
-            for (const CMorvekID& element : *m_elements)
+            for (const Element& element : *m_elements)
             {
-                visit(element);
+                visit(element.id);
             }
         }
     }
@@ -70,17 +70,24 @@ public:
 private:
     friend class CMorvekID;
 
-    // An element knows its collection, so that it can file itself again when its value changes.
-    struct Element : CMorvekID
+    // An element knows its collection, so that it can file itself again when its value changes. It holds the
+    // identifier rather than deriving from it, so that the identifier's class stays final and destroying one
+    // is a direct call; the identifier comes first, so the element is found at its address.
+    struct Element
     {
         Element(const CMorvekID& id, CMorvekIDCollection* owner);
+        // The element that holds an identifier marked as collected.
+        static Element& Holding(CMorvekID& id) { return reinterpret_cast<Element&>(id); }
 
+        CMorvekID id;
         CMorvekIDCollection* owner;
     };
     struct ByValue
     {
         using is_transparent = void;
-        bool operator()(const CMorvekID& a, const CMorvekID& b) const { return a < b; }
+        static const CMorvekID& Key(const CMorvekID& id) { return id; }
+        static const CMorvekID& Key(const Element& element) { return element.id; }
+        template <class A, class B> bool operator()(const A& a, const B& b) const { return Key(a) < Key(b); }
     };
     // The nodes come from a pool: every entity made joins a few collections, and the nodes of users made one after
     // the other then lie together.
@@ -94,8 +101,15 @@ private:
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
 
-    // Made with the first element, so that an entity nothing uses pays one pointer for the collection.
-    std::unique_ptr<Elements> m_elements;
+    // Gives a set taken from its pool back to it.
+    struct ReleaseElements
+    {
+        void operator()(Elements* elements) const noexcept;
+    };
+
+    // Made with the first element, so that an entity nothing uses pays one pointer for the collection. The sets
+    // come from a pool too: entities made in one go each make one, and taking it costs no search of the heap.
+    std::unique_ptr<Elements, ReleaseElements> m_elements;
 };
 
 } // namespace Morvek
