@@ -176,42 +176,6 @@ void CMorvekEntity::ModifyID(unsigned index)
     m_id.SetIndex(index);
 }
 
-void CMorvekEntity::RenumberInPlace(unsigned index)
-{
-    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
-    {
-        id->m_index = index;
-    }
-    m_id.m_index = index;
-}
-
-void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
-{
-    // Far enough apart for the heads asked for to arrive from memory before their links are followed.
-    constexpr std::size_t kHeadDistance = 32;
-    constexpr std::size_t kReferrersDistance = 12;
-    if (index + kHeadDistance < table.size())
-    {
-        if (const CMorvekEntity* entity = table[index + kHeadDistance])
-        {
-            __builtin_prefetch(&entity->m_deleted, 1);
-            __builtin_prefetch(&entity->m_id.m_nextReferrer, 1);
-        }
-    }
-    if (index + kReferrersDistance < table.size())
-    {
-        if (const CMorvekEntity* entity = table[index + kReferrersDistance])
-        {
-            const CMorvekID* first = entity->m_referrers;
-            const CMorvekID* outside = first == &entity->m_id ? first->m_nextReferrer : first;
-            if (outside != nullptr)
-            {
-                __builtin_prefetch(outside, 1);
-            }
-        }
-    }
-}
-
 bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity)
 {
     if (old_entity == nullptr || new_entity == nullptr || old_entity->EntityType() != new_entity->EntityType())

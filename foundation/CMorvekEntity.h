@@ -70,6 +70,7 @@ public:
     // reads the processor cannot foresee, each waiting for memory once the table outgrows the caches. Called at
     // each slot of such a walk, this asks for the head of the entity some slots ahead, and for the first referrer
     // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
+    // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once.
     static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index);
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
@@ -129,6 +130,42 @@ private:
     // tells in constant time whether it was the last live one.
     std::size_t m_liveReferrerCount;
 };
+
+inline void CMorvekEntity::RenumberInPlace(unsigned index)
+{
+    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
+    {
+        id->m_index = index;
+    }
+    m_id.m_index = index;
+}
+
+inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
+{
+    // Far enough apart for the heads asked for to arrive from memory before their links are followed.
+    constexpr std::size_t kHeadDistance = 32;
+    constexpr std::size_t kReferrersDistance = 12;
+    if (index + kHeadDistance < table.size())
+    {
+        if (const CMorvekEntity* entity = table[index + kHeadDistance])
+        {
+            __builtin_prefetch(&entity->m_deleted, 1);
+            __builtin_prefetch(&entity->m_id.m_nextReferrer, 1);
+        }
+    }
+    if (index + kReferrersDistance < table.size())
+    {
+        if (const CMorvekEntity* entity = table[index + kReferrersDistance])
+        {
+            const CMorvekID* first = entity->m_referrers;
+            const CMorvekID* outside = first == &entity->m_id ? first->m_nextReferrer : first;
+            if (outside != nullptr)
+            {
+                __builtin_prefetch(outside, 1);
+            }
+        }
+    }
+}
 
 } // namespace Morvek
 
