@@ -9,11 +9,9 @@ namespace Morvek
 class CMorvekArchiveBase;
 class CMorvekMatrix;
 
-// A located direction: a point and a direction, the direction expected of unit length. A value class without
-// subclasses, so its destructor is not virtual although it has virtual operations.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class MORVEK_EXPORT CMorvekNormal
+// A located direction: a point and a direction, the direction expected of unit length. A value class, final, so
+// its destructor is not virtual although it has virtual operations.
+class MORVEK_EXPORT CMorvekNormal final
 {
 public:
     // Point (0, 0, 0), direction (0, 0, 1).
@@ -42,6 +40,5 @@ private:
     CMorvek3DVertex m_point;
     CMorvek3DVertex m_direction;
 };
-#pragma GCC diagnostic pop
 
 } // namespace Morvek
