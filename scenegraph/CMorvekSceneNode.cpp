@@ -40,8 +40,8 @@ CMorvekSceneNode::CMorvekSceneNode(bool hasNonRenderableGeometry, bool placesDoc
 }
 
 CMorvekSceneNode::CMorvekSceneNode(const CMorvekSceneNode& other)
-    : CMorvekEntity(other), m_localTransformID(other.m_localTransformID), m_untrackedChildren(0),
-      m_placesDocument(other.m_placesDocument), m_listedBy(nullptr), m_parentID(other.m_parentID)
+    : CMorvekEntity(other), m_untrackedChildren(0), m_placesDocument(other.m_placesDocument), m_listedBy(nullptr),
+      m_parentID(other.m_parentID), m_localTransformID(other.m_localTransformID)
 {
     CopyMembersFrom(other);
 }

@@ -369,10 +369,10 @@ private:
     // The parent chain, nearest first, each node once.
     std::vector<CMorvekSceneNode*> ParentChain() const;
 
-    // Scenes outgrow the caches, so what moves and walks read of a node comes first, side by side: the transform
-    // reference and the children list with the kind's flag (all a walk reads, two lines), then the links to the
-    // parent's entry and the parent reference (which a move reads with the children list).
-    CMorvekID m_localTransformID;
+    // Scenes outgrow the caches, so what moves and walks read of a node comes first, side by side: the children
+    // list and the links to the parent's entry, then the parent reference (a move reads no more), then the
+    // transform reference (which walks read with the children list).
+    //
     // The bookkeeping of which entry points at which child changes when const walks take entries over; it is
     // not part of the node's value.
     mutable ChildList m_children;
@@ -384,6 +384,7 @@ private:
     mutable CMorvekSceneNode* m_listedBy;
     mutable ChildList::iterator m_entryInParent;
     CMorvekID m_parentID;
+    CMorvekID m_localTransformID;
     CMorvekMatrix m_pivot;
     enumNodeType m_nodeType;
     bool m_hidden;

@@ -59,17 +59,15 @@ public:
     // The helpers that ask the caches ahead are always inlined: the compiler takes an out-of-line call of a
     // function that only prefetches for a call without effect, and drops it.
     //
-    // Asks the caches for what a walk reads of the node: its transform reference (all but the pointer to the
-    // identifier's virtual table), its children list and the kind's flag, which lie side by side.
+    // Asks the caches for what a walk reads of the node: its children list with the kind's flag, and its
+    // transform reference.
     [[gnu::always_inline]] static void FetchNodeAhead(const CMorvekSceneNode* node)
     {
-        const char* first = reinterpret_cast<const char*>(&node->m_localTransformID) + sizeof(void*);
-        const char* last = reinterpret_cast<const char*>(&node->m_placesDocument);
-        for (const char* line = first; line < last; line += 64)
-        {
-            __builtin_prefetch(line);
-        }
-        __builtin_prefetch(last);
+        const char* transform_reference = reinterpret_cast<const char*>(&node->m_localTransformID);
+        __builtin_prefetch(&node->m_children);
+        __builtin_prefetch(&node->m_placesDocument);
+        __builtin_prefetch(transform_reference + 8);
+        __builtin_prefetch(transform_reference + 55);
     }
     // Scenes outgrow the caches. Over nodes taken in order, node(k) for k in [0, end) (null for none), asks the
     // caches at k for the node kNodesAhead on and for the transform of the node half as far on, whose node was
