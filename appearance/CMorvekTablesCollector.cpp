@@ -5,13 +5,14 @@
 #include "scenegraph/CMorvek3DObject.h"
 
 #include <cassert>
+#include <cstdint>
 
 namespace Morvek
 {
 
 CMorvekTablesCollector::CMorvekTablesCollector(CMorvekTablesCollection& collection,
                                                std::vector<CMorvekTablesCollection>* collections)
-    : m_collection(&collection), m_collections(collections)
+    : m_collection(&collection), m_collections(collections), m_deferring(false)
 {
     assert((collections == nullptr || collections->empty() || m_collection < collections->data() ||
             m_collection >= collections->data() + collections->size()) &&
@@ -19,7 +20,8 @@ CMorvekTablesCollector::CMorvekTablesCollector(CMorvekTablesCollection& collecti
 }
 
 CMorvekTablesCollector::CMorvekTablesCollector(const CMorvekTablesCollector& other)
-    : CMorvekNodeVisitor(other), m_collection(other.m_collection), m_collections(other.m_collections)
+    : CMorvekNodeVisitor(other), m_collection(other.m_collection), m_collections(other.m_collections),
+      m_deferring(false)
 {
 }
 
@@ -40,13 +42,65 @@ bool CMorvekTablesCollector::Apply(CMorvekSceneNode* node, CMorvekMatrix& world,
     }
     const CMorvekDecal* decal = m_collections != nullptr ? object->Decal(0) : nullptr;
     CMorvekTablesCollection* target = m_collection;
+    std::size_t position = SIZE_MAX;
     if (decal != nullptr && !decal->IsDeleted())
     {
         // The new collection's address is taken after the append, which may have moved the list's elements.
         target = &m_collections->emplace_back();
+        position = m_collections->size() - 1;
+    }
+    if (m_deferring)
+    {
+        m_deferred->push_back(Deferred{object, world, position});
+        return true;
     }
     target->Add(object, world, m_usedIndexes);
     return true;
+}
+
+void CMorvekTablesCollector::Defer()
+{
+    m_deferring = true;
+}
+
+void CMorvekTablesCollector::AddDeferred()
+{
+    // Each reference is read as it was resolved before (the entry itself resolves it again): an object's
+    // references, then its geometry's, then the polygons table's block list, then its first polygons, each
+    // asked for a few objects after what it leads to, so that their loads overlap the work on the entries.
+    constexpr std::size_t kStep = 4;
+    const std::size_t count = m_deferred->size();
+    const auto geometry_at = [this, count](std::size_t k)
+    { return k < count ? (*m_deferred)[k].object->CachedGeometry() : nullptr; };
+    const auto polygons_at = [&geometry_at](std::size_t k)
+    {
+        const CMorvekGeometry* geometry = geometry_at(k);
+        return geometry != nullptr ? geometry->CachedPolygonsTable() : nullptr;
+    };
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        if (k + 4 * kStep < count)
+        {
+            (*m_deferred)[k + 4 * kStep].object->FetchReferencesAhead();
+        }
+        if (const CMorvekGeometry* geometry = geometry_at(k + 3 * kStep))
+        {
+            geometry->FetchTablesAhead();
+        }
+        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 2 * kStep))
+        {
+            polygons->FetchHeaderAhead();
+        }
+        if (const CMorvekPolygonsTable* polygons = polygons_at(k + kStep))
+        {
+            polygons->FetchPolygonsAhead();
+        }
+        const Deferred& item = (*m_deferred)[k];
+        CMorvekTablesCollection* target = item.target == SIZE_MAX ? m_collection : &(*m_collections)[item.target];
+        target->Add(item.object, item.world, m_usedIndexes);
+    }
+    m_deferred->clear();
+    m_deferring = false;
 }
 
 } // namespace Morvek

@@ -177,11 +177,6 @@ unsigned CMorvekID::Index() const
     return m_index;
 }
 
-const enumEntityType& CMorvekID::EntityType() const
-{
-    return m_entityType;
-}
-
 const CMorvekUUID& CMorvekID::DocumentUUID() const
 {
     return m_documentUUID;

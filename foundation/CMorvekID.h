@@ -70,7 +70,7 @@ public:
     // may be gone, so it is for nothing else.
     const CMorvekEntity* CachedEntity() const { return m_entity; }
     unsigned Index() const;
-    const enumEntityType& EntityType() const;
+    const enumEntityType& EntityType() const { return m_entityType; }
     const CMorvekUUID& DocumentUUID() const;
     // The document with the identifier's UUID; null when the container holds none.
     CMorvekDocument* Document() const;

@@ -5,6 +5,7 @@
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/MorvekExport.h"
+#include "geometry/CMorvekPolygonsTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,19 @@ public:
     CMorvekVerticiesTable* VerticiesTable() const;
     CMorvekVerticiesNormalsTable* VerticiesNormalsTable() const;
     CMorvekPolygonsTable* PolygonsTable() const;
+    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the table
+    // references, and the polygons table as its reference last resolved it, unchecked, so for nothing else.
+    [[gnu::always_inline]] void FetchTablesAhead() const
+    {
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*));
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_polygonsID + 1) - 1);
+    }
+    const CMorvekPolygonsTable* CachedPolygonsTable() const
+    {
+        return m_polygonsID.EntityType() == ENTITY_POLYGONS_TABLE
+                   ? static_cast<const CMorvekPolygonsTable*>(m_polygonsID.CachedEntity())
+                   : nullptr;
+    }
 
     // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D
     // object. The caller owns the vector. Defined with the 3D objects.

@@ -3,6 +3,7 @@
 #include "foundation/CMorvekID.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumTextureType.h"
+#include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include <cstddef>
@@ -76,6 +77,25 @@ public:
     // Leaves the old geometry's users and joins the new one's; the reference is live.
     void SetGeometry(const CMorvekGeometry* geometry);
     CMorvekGeometry* Geometry() const;
+    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the
+    // references to the geometry, the material and the diffuse table, and the geometry as its reference last
+    // resolved it, unchecked, so for nothing else.
+    [[gnu::always_inline]] void FetchReferencesAhead() const
+    {
+        const char* first = reinterpret_cast<const char*>(&m_geometryID) + sizeof(void*);
+        const char* last = reinterpret_cast<const char*>(&m_textureCoordinatesTableID + 1) - 1;
+        for (const char* line = first; line < last; line += 64)
+        {
+            __builtin_prefetch(line);
+        }
+        __builtin_prefetch(last);
+    }
+    const CMorvekGeometry* CachedGeometry() const
+    {
+        return m_geometryID.EntityType() == ENTITY_GEOMETRY
+                   ? static_cast<const CMorvekGeometry*>(m_geometryID.CachedEntity())
+                   : nullptr;
+    }
     // Leaves the old material's users and joins the new one's; the reference is live. An object outside the
     // scratch document given a material of the scratch document takes a new copy of it, made in its own
     // document on every such call.

@@ -56,11 +56,16 @@ public:
     {
         return node->m_placesDocument ? node->DefinitionDocument() : nullptr;
     }
-    // Asks the caches for what a walk reads of the node: its children list and its transform reference.
-    static void FetchNodeAhead(const CMorvekSceneNode* node)
+    // The helpers that ask the caches ahead are always inlined: the compiler takes an out-of-line call of a
+    // function that only prefetches for a call without effect, and drops it.
+    //
+    // Asks the caches for what a walk reads of the node: its children list with the kind's flag, and its
+    // transform reference.
+    [[gnu::always_inline]] static void FetchNodeAhead(const CMorvekSceneNode* node)
     {
         const char* transform_reference = reinterpret_cast<const char*>(&node->m_localTransformID);
         __builtin_prefetch(&node->m_children);
+        __builtin_prefetch(&node->m_placesDocument);
         __builtin_prefetch(transform_reference + 8);
         __builtin_prefetch(transform_reference + 55);
     }
@@ -68,7 +73,8 @@ public:
     // caches at k for the node kNodesAhead on and for the transform of the node half as far on, whose node was
     // asked for before, so that their loads overlap the work on node k.
     static constexpr std::size_t kNodesAhead = 8;
-    template <class NodeAt> static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node)
+    template <class NodeAt>
+    [[gnu::always_inline]] static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node)
     {
         if (k + kNodesAhead < end)
         {
@@ -87,7 +93,7 @@ public:
     }
     // Asks the caches for the matrix of the node's transform, as the reference last resolved it, without the
     // look-up of its document; the node itself should have been asked for before.
-    static void FetchTransformAhead(const CMorvekSceneNode* node)
+    [[gnu::always_inline]] static void FetchTransformAhead(const CMorvekSceneNode* node)
     {
         const CMorvekID& reference = node->m_localTransformID;
         if (reference.EntityType() == ENTITY_TRANSFORM && reference.CachedEntity() != nullptr)
