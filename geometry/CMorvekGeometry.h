@@ -94,9 +94,7 @@ public:
     }
     const CMorvekPolygonsTable* CachedPolygonsTable() const
     {
-        return m_polygonsID.EntityType() == ENTITY_POLYGONS_TABLE
-                   ? static_cast<const CMorvekPolygonsTable*>(m_polygonsID.CachedEntity())
-                   : nullptr;
+        return m_polygonsID.CachedEntityAs<CMorvekPolygonsTable>(ENTITY_POLYGONS_TABLE);
     }
 
     // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D

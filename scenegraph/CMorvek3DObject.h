@@ -92,9 +92,7 @@ public:
     }
     const CMorvekGeometry* CachedGeometry() const
     {
-        return m_geometryID.EntityType() == ENTITY_GEOMETRY
-                   ? static_cast<const CMorvekGeometry*>(m_geometryID.CachedEntity())
-                   : nullptr;
+        return m_geometryID.CachedEntityAs<CMorvekGeometry>(ENTITY_GEOMETRY);
     }
     // Leaves the old material's users and joins the new one's; the reference is live. An object outside the
     // scratch document given a material of the scratch document takes a new copy of it, made in its own

@@ -95,10 +95,8 @@ public:
     // look-up of its document; the node itself should have been asked for before.
     [[gnu::always_inline]] static void FetchTransformAhead(const CMorvekSceneNode* node)
     {
-        const CMorvekID& reference = node->m_localTransformID;
-        if (reference.EntityType() == ENTITY_TRANSFORM && reference.CachedEntity() != nullptr)
+        if (const auto* transform = node->m_localTransformID.CachedEntityAs<CMorvekTransform>(ENTITY_TRANSFORM))
         {
-            const auto* transform = static_cast<const CMorvekTransform*>(reference.CachedEntity());
             const char* matrix = reinterpret_cast<const char*>(&transform->Matrix());
             for (std::size_t offset = 0; offset < sizeof(CMorvekMatrix); offset += 64)
             {
