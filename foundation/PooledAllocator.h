@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -73,6 +75,16 @@ private:
     private:
         static constexpr std::size_t kFirstBlockSlots = 64;
         static constexpr std::size_t kLargestBlockSlots = 16384;
+        static constexpr std::size_t kMarkBits = 64;
+        static_assert(kFirstBlockSlots % kMarkBits == 0, "every block takes whole words of marks");
+
+        struct Block
+        {
+            std::unique_ptr<Slot[]> storage;
+            std::size_t count;
+            // The mark of the block's first slot in m_marks.
+            std::size_t firstMark;
+        };
 
         // Freed slots are handed out again in address order, a batch at a time, not latest first: elements freed
         // in any order (a scene torn down, a tree copied and dropped) and made again one after the other then
@@ -83,8 +95,60 @@ private:
             {
                 Grow();
             }
-            std::sort(m_given.begin(), m_given.end(), std::greater<>());
+            OrderGiven();
             m_ready.swap(m_given);
+        }
+
+        // Puts the given slots highest address first. A mark per slot, set and then read block by block in address
+        // order, costs a few steps per slot where a sort of a whole teardown's slots would cost a search's worth.
+        void OrderGiven() noexcept
+        {
+            std::size_t block = m_byAddress.front();
+            for (Slot* slot : m_given)
+            {
+                if (!Holds(m_blocks[block], slot))
+                {
+                    block = BlockHolding(slot);
+                }
+                const std::size_t mark = m_blocks[block].firstMark + std::size_t(slot - m_blocks[block].storage.get());
+                m_marks[mark / kMarkBits] |= std::uint64_t{1} << (mark % kMarkBits);
+            }
+            m_given.clear();
+            for (auto position = m_byAddress.rbegin(); position != m_byAddress.rend(); ++position)
+            {
+                const Block& held = m_blocks[*position];
+                for (std::size_t word = (held.firstMark + held.count) / kMarkBits; word-- > held.firstMark / kMarkBits;)
+                {
+                    for (std::uint64_t marks = m_marks[word]; marks != 0;)
+                    {
+                        const std::size_t top = kMarkBits - 1 - std::size_t(std::countl_zero(marks));
+                        marks &= ~(std::uint64_t{1} << top);
+                        m_given.push_back(&held.storage[word * kMarkBits + top - held.firstMark]);
+                    }
+                    m_marks[word] = 0;
+                }
+            }
+        }
+
+        static std::uintptr_t AddressOf(const Slot* slot) noexcept { return reinterpret_cast<std::uintptr_t>(slot); }
+
+        static bool Holds(const Block& block, const Slot* slot) noexcept
+        {
+            const std::uintptr_t first = AddressOf(block.storage.get());
+            return AddressOf(slot) >= first && AddressOf(slot) - first < block.count * sizeof(Slot);
+        }
+
+        // The first block in address order that starts above the address.
+        std::vector<std::size_t>::const_iterator FirstBlockAbove(std::uintptr_t address) const noexcept
+        {
+            return std::upper_bound(m_byAddress.begin(), m_byAddress.end(), address,
+                                    [this](std::uintptr_t value, std::size_t block)
+                                    { return value < AddressOf(m_blocks[block].storage.get()); });
+        }
+
+        std::size_t BlockHolding(const Slot* slot) const noexcept
+        {
+            return *std::prev(FirstBlockAbove(AddressOf(slot)));
         }
 
         // Each block twice as large as the one before, up to a size past which doubling saves nothing.
@@ -92,21 +156,26 @@ private:
         {
             // Not called "slots", which the Qt code that includes this header has as a macro.
             const std::size_t count =
-                m_blocks.empty() ? kFirstBlockSlots : std::min(2 * m_blockSlots, kLargestBlockSlots);
-            m_blocks.push_back(std::make_unique<Slot[]>(count));
-            m_blockSlots = count;
+                m_blocks.empty() ? kFirstBlockSlots : std::min(2 * m_blocks.back().count, kLargestBlockSlots);
+            m_blocks.push_back({std::make_unique<Slot[]>(count), count, m_slotCount});
             m_slotCount += count;
             m_ready.reserve(m_slotCount);
             m_given.reserve(m_slotCount);
-            Slot* block = m_blocks.back().get();
+            m_marks.resize(m_slotCount / kMarkBits);
+            const std::size_t added = m_blocks.size() - 1;
+            Slot* block = m_blocks[added].storage.get();
+            m_byAddress.insert(FirstBlockAbove(AddressOf(block)), added);
             for (std::size_t k = 0; k < count; ++k)
             {
                 m_given.push_back(&block[k]);
             }
         }
 
-        std::vector<std::unique_ptr<Slot[]>> m_blocks;
-        std::size_t m_blockSlots = 0;
+        std::vector<Block> m_blocks;
+        // The positions of the blocks in m_blocks, lowest address first.
+        std::vector<std::size_t> m_byAddress;
+        // One bit per slot, all clear between refills.
+        std::vector<std::uint64_t> m_marks;
         std::size_t m_slotCount = 0;
         // Free slots to hand out, highest address first so that the lowest is taken from the back.
         std::vector<Slot*> m_ready;
