@@ -3,7 +3,8 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 
-#include <set>
+#include <algorithm>
+#include <list>
 #include <utility>
 
 namespace Morvek
@@ -29,12 +30,28 @@ const CMorvekString& EmptyName()
     return text;
 }
 
-// The one copy of each prefix of numbered names; there are about as many as there are kinds of entities. Never
-// freed, so that objects destroyed during static destruction still find theirs.
-const CMorvekString* SharedPrefix(const CMorvekString& prefix)
+// The one copy of the prefix of the numbered names of each kind, its name and a "~"; there are about as many as
+// there are kinds of entities. The kind used last comes first, since entities are mostly made many of a kind in a
+// row. Never freed, so that objects destroyed during static destruction still find theirs.
+const CMorvekString* SharedPrefix(const CMorvekString& kindName)
 {
-    static auto* prefixes = new std::set<CMorvekString>;
-    return &*prefixes->insert(prefix).first;
+    struct Prefix
+    {
+        CMorvekString kindName;
+        CMorvekString text;
+    };
+    static auto* prefixes = new std::list<Prefix>;
+    auto found = std::find_if(prefixes->begin(), prefixes->end(),
+                              [&kindName](const Prefix& prefix) { return prefix.kindName == kindName; });
+    if (found == prefixes->end())
+    {
+        found = prefixes->insert(prefixes->begin(), {kindName, kindName + L'~'});
+    }
+    else if (found != prefixes->begin())
+    {
+        prefixes->splice(prefixes->begin(), *prefixes, found);
+    }
+    return &found->text;
 }
 
 } // namespace
@@ -93,12 +110,12 @@ void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& oth
     }
 }
 
-void CMorvekDataMembersManager::SetNumberedName(const CMorvekString& prefix, int number)
+void CMorvekDataMembersManager::SetNumberedName(const CMorvekString& kindName, int number)
 {
     if (m_named)
     {
         m_name.reset();
-        m_namePrefix = SharedPrefix(prefix);
+        m_namePrefix = SharedPrefix(kindName);
         m_nameNumber = number;
     }
 }

@@ -277,7 +277,7 @@ bool CMorvekEntity::Store(CMorvekDocument* document)
     m_id.SetEntityPtr(index != 0 ? this : nullptr);
     if (HasEmptyName())
     {
-        SetNumberedName(EntityTypeName() + CMorvekString(L"~"), static_cast<int>(index));
+        SetNumberedName(EntityTypeName(), static_cast<int>(index));
     }
     return true;
 }
