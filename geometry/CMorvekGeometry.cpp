@@ -737,6 +737,7 @@ bool CMorvekGeometry::Break(std::vector<CMorvekGeometry*>& parts, bool use_norma
         document = ID().Document();
     }
     const std::size_t first_part = parts.size();
+    parts.reserve(first_part + groups.size());
     std::vector<CMorvekPolygonsTable*> made_polygons;
     made_polygons.reserve(groups.size());
     for (const std::vector<int>& group : groups)
