@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -100,9 +101,16 @@ private:
         }
 
         // Puts the given slots highest address first. A mark per slot, set and then read block by block in address
-        // order, costs a few steps per slot where a sort of a whole teardown's slots would cost a search's worth.
+        // order, costs a few steps per slot where a sort of a whole teardown's slots would cost a search's worth;
+        // but reading the marks costs a step per word of the whole pool, so a few slots given back between takes
+        // (one freed, one made, over and over) are sorted instead.
         void OrderGiven() noexcept
         {
+            if (m_given.size() < m_marks.size())
+            {
+                std::sort(m_given.begin(), m_given.end(), std::greater<>());
+                return;
+            }
             std::size_t block = m_byAddress.front();
             for (Slot* slot : m_given)
             {

@@ -19,9 +19,9 @@ struct Element
     double payload[5];
 };
 
-// Elements freed in any order, in two rounds with takes in between, come back lowest address first within each
-// round, and every one comes back before the pool has handed out as many fresh ones: a list made again after a
-// teardown lies in memory order.
+// Elements freed in any order, in rounds with takes in between, come back lowest address first within each round,
+// and every one comes back before the pool has handed out as many fresh ones: a list made again after a teardown
+// lies in memory order. The rounds give back many slots and a few, which the pool orders in different ways.
 TEST(PooledAllocator, HandsFreedElementsOutAgainInAddressOrder)
 {
     PooledAllocator<Element> pool;
@@ -39,9 +39,9 @@ TEST(PooledAllocator, HandsFreedElementsOutAgainInAddressOrder)
         taken.push_back(made[(37 * k) % kCount]);
     }
 
-    for (const std::size_t round_end : {kCount / 2, kCount})
+    std::size_t round_begin = 0;
+    for (const std::size_t round_end : {kCount / 2, kCount / 2 + 3, kCount})
     {
-        const std::size_t round_begin = round_end - kCount / 2;
         std::set<Element*> freed;
         for (std::size_t k = round_begin; k < round_end; ++k)
         {
@@ -61,6 +61,7 @@ TEST(PooledAllocator, HandsFreedElementsOutAgainInAddressOrder)
         {
             pool.deallocate(element, 1);
         }
+        round_begin = round_end;
     }
 }
 
