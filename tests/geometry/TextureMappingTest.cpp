@@ -1,20 +1,27 @@
 #include "geometry/TextureMapping.h"
 
+#include "geometry/CMorvekONTextureMapping.h"
 #include "geometry/MappingFrame.h"
 #include "geometry/MeshTransform.h"
+#include "geometry/MorvekFloatConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace
 {
 
+using Morvek::CMorvekONTextureMapping;
 using Morvek::CMorvekPoint3;
 using Morvek::CMorvekXform;
+using Morvek::ToNearestFloat;
 using Morvek::Mesh::Float2;
 using Morvek::Mesh::Float3;
 using Morvek::Mesh::MappingFrame;
@@ -242,6 +249,93 @@ TEST(TextureMapping, AnglesMatchTheStandardLibraryInSinglePrecision)
         double u = std::atan2(double(positions[k].y), double(positions[k].x)) / (2 * std::numbers::pi);
         u = u < 0 ? u + 1 : u;
         EXPECT_EQ(result.coordinates[k].u, float(u)) << "at " << k;
+    }
+}
+
+// The float's bits, so that NaNs and signed zeros compare exactly.
+std::uint32_t Bits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+// Evaluated a vertex at a time: every lane then holds the same vertex and each is read and written alone.
+Evaluated EvaluateEach(const TextureMapping& mapping, const std::vector<Float3>& positions,
+                       const std::vector<Float3>& normals)
+{
+    Evaluated result{std::vector<Float2>(positions.size()), std::vector<int>(positions.size(), 0)};
+    for (std::size_t i = 0; i < positions.size(); ++i)
+    {
+        mapping.Evaluate(std::span(result.coordinates).subspan(i, 1), std::span(result.sides).subspan(i, 1),
+                         std::span(positions).subspan(i, 1), std::span(normals).subspan(i, 1), MeshTransform());
+    }
+    return result;
+}
+
+TEST(TextureMapping, RunsOfVerticesGiveTheBitsOfSingleVertices)
+{
+    // Mostly ordinary values, with infinities, NaNs of both signs, signed zeros, subnormals and zero normals mixed
+    // in; boxes so thin that the mapped values leave the float range. The count is odd, so that runs end partly
+    // filled.
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {0.0f, -0.0f, infinity, -infinity, nan, -nan, 1e30f, -3e38f, 1e-40f, 0.5f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> component(-2.0f, 2.0f);
+    std::vector<Float3> positions(1001);
+    std::vector<Float3> normals(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+    {
+        positions[i] = {component(random), component(random), component(random)};
+        normals[i] = {component(random), component(random), component(random)};
+        if (i % 5 == 0)
+        {
+            (&positions[i].x)[random() % 3] = specials[random() % std::size(specials)];
+            (&normals[i].x)[random() % 3] = specials[random() % std::size(specials)];
+        }
+        if (i % 11 == 0)
+        {
+            normals[i] = {};
+        }
+    }
+    MappingFrame frame;
+    ASSERT_TRUE(frame.Set({0.5, -1, 2}, {1, 1, 0}, {0, 1, 3}));
+    std::vector<CMorvekONTextureMapping> boxes(4);
+    boxes[0].SetBoxMapping(frame, {-1, 3}, {-2, 2}, {-1, 1}, true);
+    boxes[1].SetBoxMapping(frame, {-1, 3}, {-2, 2}, {-1, 1}, false);
+    boxes[2].SetBoxMapping(MappingFrame(), {-1e-30, 1e-30}, {-1, 1}, {-2, 3}, false);
+    boxes[3].SetBoxMapping(MappingFrame(), {-1, 1}, {-1e-36, 1e-36}, {-1e-30, 1e-30}, true);
+    TextureMapping cylinder;
+    ASSERT_TRUE(cylinder.SetCylinderMapping({0.5, 0, -1}, 1.5, 3.0, false));
+    TextureMapping sphere;
+    ASSERT_TRUE(sphere.SetSphereMapping({0, 0.25, 0}, 1e-38));
+    std::vector<const TextureMapping*> mappings = {&cylinder, &sphere};
+    for (const CMorvekONTextureMapping& box : boxes)
+    {
+        mappings.push_back(&box);
+    }
+    for (std::size_t m = 0; m < mappings.size(); ++m)
+    {
+        const Evaluated run = Evaluate(*mappings[m], positions, normals);
+        const Evaluated each = EvaluateEach(*mappings[m], positions, normals);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+        {
+            ASSERT_EQ(Bits(run.coordinates[i].u), Bits(each.coordinates[i].u)) << "mapping " << m << " at " << i;
+            ASSERT_EQ(Bits(run.coordinates[i].v), Bits(each.coordinates[i].v)) << "mapping " << m << " at " << i;
+            ASSERT_EQ(run.sides[i], each.sides[i]) << "mapping " << m << " at " << i;
+        }
+    }
+    // A box's coordinates are those of its side, as the single-vertex evaluation of a side gives them, rounded to
+    // float.
+    for (const CMorvekONTextureMapping& box : boxes)
+    {
+        const Evaluated run = Evaluate(box, positions, normals);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+        {
+            CMorvekPoint3 uv;
+            box.EvaluateBoxSide({positions[i].x, positions[i].y, positions[i].z}, {}, uv, run.sides[i]);
+            ASSERT_EQ(Bits(run.coordinates[i].u), Bits(ToNearestFloat(uv.x))) << "at " << i;
+            ASSERT_EQ(Bits(run.coordinates[i].v), Bits(ToNearestFloat(uv.y))) << "at " << i;
+        }
     }
 }
 
