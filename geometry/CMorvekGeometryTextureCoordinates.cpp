@@ -349,8 +349,24 @@ void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
     {
         return;
     }
-    // The entries of the map's old content carry the new one, so that a caller passing the same map again makes
-    // and frees no entries.
+    // A caller passing the same map again for the same mapping finds it listing the same sources. When the map's
+    // keys in order are the sources one for one (so the sources ascend and none repeats), each entry takes its new
+    // duplicate in place and the tree keeps its shape; at the first that differs the map is built afresh below.
+    if (changed->size() == duplicates.size())
+    {
+        auto entry = changed->begin();
+        std::size_t k = 0;
+        for (; k < duplicates.size() && entry->first == duplicates[k].first; ++k, ++entry)
+        {
+            entry->second = duplicates[k].second;
+        }
+        if (k == duplicates.size())
+        {
+            return;
+        }
+    }
+    // Otherwise the entries of the map's old content carry the new one, so that a caller passing the same map again
+    // makes and frees no entries.
     CMorvekGeometry::ChangedVerticesMap old;
     old.swap(*changed);
     // Sources come mostly in ascending order: the end is the place to try first.
