@@ -1,5 +1,6 @@
 #include "geometry/TextureMapping.h"
 
+#include "geometry/MappingLanes.h"
 #include "geometry/MeshTransform.h"
 #include "geometry/MorvekFloatConversion.h"
 
@@ -560,19 +561,17 @@ template <LaneLoop kLoop, bool kProjective> __attribute__((target("avx2"))) void
 }
 #endif
 
-template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run)
+// The width is one the processor runs (see MappingLanes::Supports).
+template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run, std::size_t width)
 {
     const bool projective = run.cube.IsProjective();
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool has_avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-    if (has_avx512)
+    if (width == 8)
     {
         projective ? RunWithAvx512<kLoop, true>(run) : RunWithAvx512<kLoop, false>(run);
         return;
     }
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (has_avx2)
+    if (width == 4)
     {
         projective ? RunWithAvx2<kLoop, true>(run) : RunWithAvx2<kLoop, false>(run);
         return;
@@ -699,6 +698,13 @@ void TextureMapping::SideCoordinates(const CMorvekPoint3& r, int side, double& s
 void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
                               std::span<const Float3> normals, const MeshTransform& transform) const
 {
+    EvaluateOnLanes(MappingLanes::Widest(), out, sides, positions, normals, transform);
+}
+
+void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<int> sides,
+                                     std::span<const Float3> positions, std::span<const Float3> normals,
+                                     const MeshTransform& transform) const
+{
     const std::size_t count = std::min(positions.size(), out.size());
     const bool with_normals = normals.size() == positions.size();
     const bool with_sides = sides.size() >= count && !sides.empty();
@@ -716,13 +722,13 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
     {
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
         const std::span<int> box_sides = with_sides ? sides : std::span<int>();
-        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals});
+        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals}, width);
         return;
     }
     case Kind::kCylinder:
         if (!m_capped)
         {
-            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}});
+            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}}, width);
             break;
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -763,7 +769,7 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         }
         break;
     case Kind::kSphere:
-        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}});
+        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}}, width);
         break;
     case Kind::kSurfaceParameters:
         for (std::size_t i = 0; i < count; ++i)
