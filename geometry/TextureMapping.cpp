@@ -434,14 +434,12 @@ private:
     [[gnu::always_inline]] static bool AllClear(const Masks& mask) { return Folded<N / 2>(mask, kEveryLane)[0] == 0; }
 
     // The lanes rounded to float as ToNearestFloat rounds them, by comparisons without a test: a lane beyond the
-    // float range takes the infinity of its sign, a NaN the one quiet NaN. A test of the lanes' range before the
-    // rounding would have the compiler take the comparisons a lane at a time.
+    // float range takes the infinity of its sign, a NaN the one quiet NaN.
     [[gnu::always_inline]] static Floats Narrowed(const Doubles& value)
     {
-        constexpr double kLargest = std::numeric_limits<float>::max();
         const Ints infinity = Ints{} + std::bit_cast<int>(std::numeric_limits<float>::infinity());
         const Ints quiet_nan = Ints{} + std::bit_cast<int>(std::numeric_limits<float>::quiet_NaN());
-        const Masks in_range = Magnitude(value) <= kLargest;
+        const Masks in_range = Magnitude(value) <= kLargestFloat;
         const Ints narrowed = Ints(__builtin_convertvector(Select(in_range, value, Splat<Doubles>(0.0)), Floats));
         const Ints beyond =
             Select(__builtin_convertvector(value != value, Ints), quiet_nan,
@@ -449,12 +447,37 @@ private:
         return Floats(Select(__builtin_convertvector(in_range, Ints), narrowed, beyond));
     }
     static constexpr int kFloatSignBit = std::numeric_limits<int>::min();
+    static constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
+    // The lanes' coordinates rounded to float as ToNearestFloat rounds them. Eight lanes take the comparisons of
+    // Narrowed, which their mask registers make cheap, where a test of the group's range first costs more; fewer
+    // lanes, without mask registers, would shuffle each mask down to the floats' size, and one test of the group's
+    // range, which a coordinate nearly never leaves, costs less.
     template <class Where>
     [[gnu::always_inline]] static void StoreCoordinates(std::span<Float2> out, const Where& where, const Doubles& u,
                                                         const Doubles& v)
     {
-        Put(out, where, Narrowed(u), Narrowed(v), kEveryLane);
+        if constexpr (N < 8)
+        {
+            if (AllClear(~((Magnitude(u) <= kLargestFloat) & (Magnitude(v) <= kLargestFloat)))) [[likely]]
+            {
+                Put(out, where, __builtin_convertvector(u, Floats), __builtin_convertvector(v, Floats), kEveryLane);
+            }
+            else
+            {
+                Put(out, where, EachNarrowed(u, kEveryLane), EachNarrowed(v, kEveryLane), kEveryLane);
+            }
+        }
+        else
+        {
+            Put(out, where, Narrowed(u), Narrowed(v), kEveryLane);
+        }
+    }
+    // A lane at a time, for a group with a lane beyond the float range.
+    template <std::size_t... K>
+    [[gnu::always_inline]] static Floats EachNarrowed(const Doubles& value, std::index_sequence<K...>)
+    {
+        return Floats{ToNearestFloat(value[K])...};
     }
     template <std::size_t... K>
     [[gnu::always_inline]] static void Put(std::span<Float2> out, const Index& index, const Floats& u, const Floats& v,
