@@ -6,6 +6,7 @@
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekBasicTextureCoordinatesTable.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
+#include "geometry/Float2.h"
 #include "geometry/Float3.h"
 #include "geometry/MorvekFloatConversion.h"
 
@@ -26,11 +27,7 @@ template <> struct CMorvekFloatRecordOf<CMorvek3DVertex>
 
 template <> struct CMorvekFloatRecordOf<CMorvekTextureCoordinate>
 {
-    struct Record
-    {
-        float u = 0.0f;
-        float v = 0.0f;
-    };
+    using Record = Mesh::Float2;
 };
 
 // The single-precision storage of a value table: one contiguous array of float records, three floats per vertex or

@@ -98,20 +98,10 @@ void ResizeCoordinates(CMorvekTextureCoordinatesTable& table, std::uint64_t coun
     }
 }
 
-// Overwrites the coordinates from first on, which must lie within the table, each float widened.
+// Overwrites the coordinates from first on, which must lie within the table, each float widened, through the
+// table's own calls: for storages other than single-precision records.
 void WriteCoordinates(CMorvekTextureCoordinatesTable& table, std::uint64_t first, std::span<const Mesh::Float2> values)
 {
-    if (CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table))
-    {
-        const std::span<CMorvekBasicFloatTextureCoordinatesTable::Record> targets =
-            records->Records().subspan(first, values.size());
-        for (std::size_t k = 0; k < values.size(); ++k)
-        {
-            targets[k].u = values[k].u;
-            targets[k].v = values[k].v;
-        }
-        return;
-    }
     for (std::size_t k = 0; k < values.size(); ++k)
     {
         table.ModifyAt(first + k, values[k].u, values[k].v);
@@ -359,8 +349,24 @@ void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
     {
         return;
     }
-    // The entries of the map's old content carry the new one, so that a caller passing the same map again makes
-    // and frees no entries.
+    // A caller passing the same map again for the same mapping finds it listing the same sources. When the map's
+    // keys in order are the sources one for one (so the sources ascend and none repeats), each entry takes its new
+    // duplicate in place and the tree keeps its shape; at the first that differs the map is built afresh below.
+    if (changed->size() == duplicates.size())
+    {
+        auto entry = changed->begin();
+        std::size_t k = 0;
+        for (; k < duplicates.size() && entry->first == duplicates[k].first; ++k, ++entry)
+        {
+            entry->second = duplicates[k].second;
+        }
+        if (k == duplicates.size())
+        {
+            return;
+        }
+    }
+    // Otherwise the entries of the map's old content carry the new one, so that a caller passing the same map again
+    // makes and frees no entries.
     CMorvekGeometry::ChangedVerticesMap old;
     old.swap(*changed);
     // Sources come mostly in ascending order: the end is the place to try first.
@@ -548,7 +554,9 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
     ResizeCoordinates(table, count);
     if (sides != nullptr)
     {
-        sides->resize(count);
+        // Each block's sides are appended as they come, so that the array is written once rather than zeroed first.
+        sides->clear();
+        sides->reserve(count);
     }
     if (count == 0)
     {
@@ -562,17 +570,28 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
     {
         normal_blocks.emplace(*normals);
     }
+    // Single-precision records take the mapping's results straight; any other storage through a block.
+    CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table);
     std::array<Mesh::Float2, kBlockSize> block;
+    std::array<int, kBlockSize> block_sides;
     for (std::uint64_t first = 0; first < count; first += kBlockSize)
     {
         const std::size_t block_count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, count - first));
-        const std::span<Mesh::Float2> results(block.data(), block_count);
-        const std::span<int> block_sides =
-            sides != nullptr ? std::span<int>(sides->data() + first, block_count) : std::span<int>();
-        mapping.Evaluate(results, block_sides, positions.Read(first, block_count),
+        const std::span<Mesh::Float2> results = records != nullptr ? records->Records().subspan(first, block_count)
+                                                                   : std::span<Mesh::Float2>(block.data(), block_count);
+        const std::span<int> results_sides =
+            sides != nullptr ? std::span<int>(block_sides.data(), block_count) : std::span<int>();
+        mapping.Evaluate(results, results_sides, positions.Read(first, block_count),
                          normal_blocks ? normal_blocks->Read(first, block_count) : std::span<const Mesh::Float3>(),
                          transform);
-        WriteCoordinates(table, first, results);
+        if (records == nullptr)
+        {
+            WriteCoordinates(table, first, results);
+        }
+        if (sides != nullptr)
+        {
+            sides->insert(sides->end(), results_sides.begin(), results_sides.end());
+        }
     }
 }
 

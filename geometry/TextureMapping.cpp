@@ -1,12 +1,15 @@
 #include "geometry/TextureMapping.h"
 
+#include "geometry/MappingLanes.h"
 #include "geometry/MeshTransform.h"
 #include "geometry/MorvekFloatConversion.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <type_traits>
@@ -213,6 +216,8 @@ template <> struct LaneTypes<2>
     using Doubles = double __attribute__((vector_size(16)));
     using Masks = std::int64_t __attribute__((vector_size(16)));
     using Floats = float __attribute__((vector_size(8)));
+    using FloatPairs = float __attribute__((vector_size(16)));
+    using Ints = int __attribute__((vector_size(8)));
 };
 
 template <> struct LaneTypes<4>
@@ -220,6 +225,17 @@ template <> struct LaneTypes<4>
     using Doubles = double __attribute__((vector_size(32)));
     using Masks = std::int64_t __attribute__((vector_size(32)));
     using Floats = float __attribute__((vector_size(16)));
+    using FloatPairs = float __attribute__((vector_size(32)));
+    using Ints = int __attribute__((vector_size(16)));
+};
+
+template <> struct LaneTypes<8>
+{
+    using Doubles = double __attribute__((vector_size(64)));
+    using Masks = std::int64_t __attribute__((vector_size(64)));
+    using Floats = float __attribute__((vector_size(32)));
+    using FloatPairs = float __attribute__((vector_size(64)));
+    using Ints = int __attribute__((vector_size(32)));
 };
 
 // The loops that run on lanes: the box mapping's, the wall of an uncapped cylinder's and the sphere's (see
@@ -250,7 +266,15 @@ template <std::size_t N> struct Lanes
     using Doubles = typename LaneTypes<N>::Doubles;
     using Masks = typename LaneTypes<N>::Masks;
     using Floats = typename LaneTypes<N>::Floats;
+    using FloatPairs = typename LaneTypes<N>::FloatPairs;
+    using Ints = typename LaneTypes<N>::Ints;
+    // The lanes' vertex indices, one by one.
     using Index = std::array<std::size_t, N>;
+    // N vertices in a row from first on, read and written as whole runs of floats.
+    struct InARow
+    {
+        std::size_t first;
+    };
 
     struct Points
     {
@@ -274,6 +298,8 @@ template <std::size_t N> struct Lanes
     // The lanes one by one, unrolled: the compiler keeps a loop over lanes as a loop, with the lanes in memory.
     using EveryLane = std::make_index_sequence<N>;
     static constexpr EveryLane kEveryLane{};
+    using EveryPairLane = std::make_index_sequence<2 * N>;
+    static constexpr EveryPairLane kEveryPairLane{};
 
     // Whether the mesh transform is projective is fixed for the run, so that the common affine run keeps its
     // values in registers.
@@ -283,7 +309,7 @@ template <std::size_t N> struct Lanes
         std::size_t first = 0;
         for (; first + N <= count; first += N)
         {
-            Group<kLoop, kProjective>(run, Consecutive(first, kEveryLane));
+            Group<kLoop, kProjective>(run, InARow{first});
         }
         if (first < count)
         {
@@ -298,6 +324,9 @@ template <std::size_t N> struct Lanes
     }
 
 private:
+    static const Index& Indices(const Index& index) { return index; }
+    static Index Indices(InARow lanes) { return Consecutive(lanes.first, kEveryLane); }
+
     static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
 
     [[gnu::always_inline]] static Dominant DominantAxes(const Points& v, bool capped)
@@ -328,12 +357,42 @@ private:
     {
         return Gather(points, index, kEveryLane);
     }
+    // The points in a row, widened to double: their floats taken whole, in three runs of N, and sorted into
+    // components in the registers rather than read a float at a time.
+    [[gnu::always_inline]] static Points Gather(const Float3* points, InARow lanes)
+    {
+        static_assert(sizeof(Float3) == 3 * sizeof(float));
+        const char* bytes = reinterpret_cast<const char*>(points + lanes.first);
+        const Doubles runs[3] = {Widened(bytes, kEveryLane), Widened(bytes + N * sizeof(float), kEveryLane),
+                                 Widened(bytes + 2 * N * sizeof(float), kEveryLane)};
+        return {Component<0>(runs, kEveryLane), Component<1>(runs, kEveryLane), Component<2>(runs, kEveryLane)};
+    }
+    // The N floats at bytes, widened.
+    template <std::size_t... K>
+    [[gnu::always_inline]] static Doubles Widened(const char* bytes, std::index_sequence<K...>)
+    {
+        float floats[N];
+        std::memcpy(floats, bytes, sizeof(floats));
+        return Doubles{double(floats[K])...};
+    }
+    // Lanes 3 k + c of the three runs, for every lane k: first from the first two runs, then from the third.
+    template <std::size_t kComponent, std::size_t... K>
+    [[gnu::always_inline]] static Doubles Component(const Doubles (&runs)[3], std::index_sequence<K...>)
+    {
+        constexpr std::size_t kFromFirstTwo = 2 * N;
+        const Doubles first_two =
+            __builtin_shufflevector(runs[0], runs[1], (3 * K + kComponent < kFromFirstTwo ? 3 * K + kComponent : 0)...);
+        return __builtin_shufflevector(
+            first_two, runs[2], (3 * K + kComponent < kFromFirstTwo ? K : 3 * K + kComponent - kFromFirstTwo + N)...);
+    }
 
-    // The positions at the lanes' indices as the point transform takes them (see CubeMapper::Moved).
-    template <bool kProjective> [[gnu::always_inline]] static Points Moved(const LaneRun& run, const Index& index)
+    // The positions at the lanes as the point transform takes them (see CubeMapper::Moved).
+    template <bool kProjective, class Where>
+    [[gnu::always_inline]] static Points Moved(const LaneRun& run, const Where& where)
     {
         if constexpr (kProjective)
         {
+            const Index index = Indices(where);
             CMorvekPoint3 moved[N];
             for (std::size_t k = 0; k < N; ++k)
             {
@@ -343,7 +402,7 @@ private:
         }
         else
         {
-            return Gather(run.positions.data(), index);
+            return Gather(run.positions.data(), where);
         }
     }
 
@@ -358,32 +417,87 @@ private:
         return Doubles{std::sqrt(value[K])...};
     }
 
-    template <std::size_t... K> static bool AllSet(const Masks& mask, std::index_sequence<K...>)
+    // The lanes' masks or-ed into every lane by halves: one test of a lane then answers for all, where taking the
+    // lanes out one by one would test each.
+    template <std::size_t kHalf, std::size_t... K>
+    [[gnu::always_inline]] static Masks Folded(const Masks& mask, std::index_sequence<K...> lanes)
     {
-        return ((mask[K] != 0) && ...);
-    }
-    template <std::size_t... K> static bool AllClear(const Masks& mask, std::index_sequence<K...>)
-    {
-        return ((mask[K] == 0) && ...);
-    }
-
-    // The lanes' coordinates rounded to float (see ToNearestFloat): whole lanes at once unless one lies beyond
-    // the float range.
-    template <std::size_t... K>
-    [[gnu::always_inline]] static void StoreCoordinates(std::span<Float2> out, const Index& index, const Doubles& u,
-                                                        const Doubles& v, std::index_sequence<K...>)
-    {
-        constexpr double kLargest = std::numeric_limits<float>::max();
-        if (AllSet((Magnitude(u) <= kLargest) & (Magnitude(v) <= kLargest), kEveryLane)) [[likely]]
+        if constexpr (kHalf == 0)
         {
-            const Floats u_floats = __builtin_convertvector(u, Floats);
-            const Floats v_floats = __builtin_convertvector(v, Floats);
-            ((out[index[K]] = Float2{u_floats[K], v_floats[K]}), ...);
+            return mask;
         }
         else
         {
-            ((out[index[K]] = ToFloat2(u[K], v[K])), ...);
+            return Folded<kHalf / 2>(mask | __builtin_shufflevector(mask, mask, (K ^ kHalf)...), lanes);
         }
+    }
+    [[gnu::always_inline]] static bool AllClear(const Masks& mask) { return Folded<N / 2>(mask, kEveryLane)[0] == 0; }
+
+    // The lanes rounded to float as ToNearestFloat rounds them, by comparisons without a test: a lane beyond the
+    // float range takes the infinity of its sign, a NaN the one quiet NaN.
+    [[gnu::always_inline]] static Floats Narrowed(const Doubles& value)
+    {
+        const Ints infinity = Ints{} + std::bit_cast<int>(std::numeric_limits<float>::infinity());
+        const Ints quiet_nan = Ints{} + std::bit_cast<int>(std::numeric_limits<float>::quiet_NaN());
+        const Masks in_range = Magnitude(value) <= kLargestFloat;
+        const Ints narrowed = Ints(__builtin_convertvector(Select(in_range, value, Splat<Doubles>(0.0)), Floats));
+        const Ints beyond =
+            Select(__builtin_convertvector(value != value, Ints), quiet_nan,
+                   Select(__builtin_convertvector(value < 0.0, Ints), Ints(infinity | kFloatSignBit), infinity));
+        return Floats(Select(__builtin_convertvector(in_range, Ints), narrowed, beyond));
+    }
+    static constexpr int kFloatSignBit = std::numeric_limits<int>::min();
+    static constexpr double kLargestFloat = std::numeric_limits<float>::max();
+
+    // The lanes' coordinates rounded to float as ToNearestFloat rounds them. Eight lanes take the comparisons of
+    // Narrowed, which their mask registers make cheap, where a test of the group's range first costs more; fewer
+    // lanes, without mask registers, would shuffle each mask down to the floats' size, and one test of the group's
+    // range, which a coordinate nearly never leaves, costs less.
+    template <class Where>
+    [[gnu::always_inline]] static void StoreCoordinates(std::span<Float2> out, const Where& where, const Doubles& u,
+                                                        const Doubles& v)
+    {
+        if constexpr (N < 8)
+        {
+            if (AllClear(~((Magnitude(u) <= kLargestFloat) & (Magnitude(v) <= kLargestFloat)))) [[likely]]
+            {
+                Put(out, where, __builtin_convertvector(u, Floats), __builtin_convertvector(v, Floats), kEveryLane);
+            }
+            else
+            {
+                Put(out, where, EachNarrowed(u, kEveryLane), EachNarrowed(v, kEveryLane), kEveryLane);
+            }
+        }
+        else
+        {
+            Put(out, where, Narrowed(u), Narrowed(v), kEveryLane);
+        }
+    }
+    // A lane at a time, for a group with a lane beyond the float range.
+    template <std::size_t... K>
+    [[gnu::always_inline]] static Floats EachNarrowed(const Doubles& value, std::index_sequence<K...>)
+    {
+        return Floats{ToNearestFloat(value[K])...};
+    }
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void Put(std::span<Float2> out, const Index& index, const Floats& u, const Floats& v,
+                                           std::index_sequence<K...>)
+    {
+        ((out[index[K]] = Float2{u[K], v[K]}), ...);
+    }
+    // In a row, the pairs go out interleaved, in one store.
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void Put(std::span<Float2> out, InARow lanes, const Floats& u, const Floats& v,
+                                           std::index_sequence<K...>)
+    {
+        static_assert(sizeof(Float2) == 2 * sizeof(float));
+        const FloatPairs pairs = Interleaved(u, v, kEveryPairLane);
+        std::memcpy(static_cast<void*>(out.data() + lanes.first), &pairs, sizeof(pairs));
+    }
+    template <std::size_t... J>
+    [[gnu::always_inline]] static FloatPairs Interleaved(const Floats& u, const Floats& v, std::index_sequence<J...>)
+    {
+        return __builtin_shufflevector(u, v, (J / 2 + J % 2 * N)...);
     }
 
     template <std::size_t... K>
@@ -392,15 +506,22 @@ private:
     {
         ((sides[index[K]] = int(side[K])), ...);
     }
-
-    // The vertices at the lanes' indices.
-    template <LaneLoop kLoop, bool kProjective>
-    [[gnu::always_inline]] static void Group(const LaneRun& run, const Index& index)
+    template <std::size_t... K>
+    [[gnu::always_inline]] static void StoreSides(std::span<int> sides, InARow lanes, const Masks& side,
+                                                  std::index_sequence<K...>)
     {
-        const Points r = run.cube.Mapped(Moved<kProjective>(run, index));
+        const Ints values = __builtin_convertvector(side, Ints);
+        std::memcpy(sides.data() + lanes.first, &values, sizeof(values));
+    }
+
+    // The vertices at the lanes.
+    template <LaneLoop kLoop, bool kProjective, class Where>
+    [[gnu::always_inline]] static void Group(const LaneRun& run, const Where& where)
+    {
+        const Points r = run.cube.Mapped(Moved<kProjective>(run, where));
         if constexpr (kLoop == LaneLoop::kCylinderWall)
         {
-            StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)), Doubles(0.5 * r.z + 0.5), kEveryLane);
+            StoreCoordinates(run.out, where, FractionOfTurn(AngleOf(r.y, r.x)), Doubles(0.5 * r.z + 0.5));
             return;
         }
         if constexpr (kLoop == LaneLoop::kSphere)
@@ -408,9 +529,8 @@ private:
             const Doubles latitude =
                 Select(r.z == 0.0, Splat<Doubles>(0.0), AngleOf(r.z, SquareRoot(r.x * r.x + r.y * r.y, kEveryLane)));
             const Doubles v = latitude / std::numbers::pi + 0.5;
-            StoreCoordinates(run.out, index, FractionOfTurn(AngleOf(r.y, r.x)),
-                             Select(v <= 0.0, Splat<Doubles>(0.0), Select(v > 1.0, Splat<Doubles>(1.0), v)),
-                             kEveryLane);
+            StoreCoordinates(run.out, where, FractionOfTurn(AngleOf(r.y, r.x)),
+                             Select(v <= 0.0, Splat<Doubles>(0.0), Select(v > 1.0, Splat<Doubles>(1.0), v)));
             return;
         }
         // The normal decides unless it has nothing along its own dominant axis. Its length plays no part, so it is
@@ -423,9 +543,9 @@ private:
         }
         else
         {
-            dominant = DominantAxes(run.cube.Normal(Gather(run.normals.data(), index)), run.capped);
+            dominant = DominantAxes(run.cube.Normal(Gather(run.normals.data(), where)), run.capped);
             const Masks by_position = dominant.component == 0.0;
-            if (!AllClear(by_position, kEveryLane)) [[unlikely]]
+            if (!AllClear(by_position)) [[unlikely]]
             {
                 const Dominant by_point = DominantAxes(r, run.capped);
                 dominant.on_y = Select(by_position, by_point.on_y, dominant.on_y);
@@ -440,30 +560,41 @@ private:
         const Masks on_x = ~(dominant.on_y | dominant.on_z);
         const Doubles s = Doubles(Masks(Select(on_x, r.y, r.x)) ^ ((negative ^ dominant.on_y) & kSignBits));
         const Doubles t = Select(dominant.on_z, r.y, r.z);
-        StoreCoordinates(run.out, index, Doubles(0.5 * s + 0.5), Doubles(0.5 * t + 0.5), kEveryLane);
+        StoreCoordinates(run.out, where, Doubles(0.5 * s + 0.5), Doubles(0.5 * t + 0.5));
         if (!run.sides.empty())
         {
             // Side 2 a + 1 on axis a (0 to 2) when the component is negative, 2 a + 2 else.
-            StoreSides(run.sides, index, 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4), kEveryLane);
+            StoreSides(run.sides, where, 2 + negative + (dominant.on_y & 2) + (dominant.on_z & 4), kEveryLane);
         }
     }
 };
 
-// Four vertices fill an AVX2 register, two an SSE2 one. The results are the same bits either way: neither form
-// multiplies and adds in one rounding.
+// Eight vertices fill an AVX-512 register, four an AVX2 one, two an SSE2 one. The results are the same bits in
+// every form: this file is built without contracting a multiply and an add into one rounding.
 #if defined(__x86_64__) || defined(__i386__)
+template <LaneLoop kLoop, bool kProjective>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) void RunWithAvx512(const LaneRun& run)
+{
+    Lanes<8>::Run<kLoop, kProjective>(run);
+}
+
 template <LaneLoop kLoop, bool kProjective> __attribute__((target("avx2"))) void RunWithAvx2(const LaneRun& run)
 {
     Lanes<4>::Run<kLoop, kProjective>(run);
 }
 #endif
 
-template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run)
+// The width is one the processor runs (see MappingLanes::Supports).
+template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run, std::size_t width)
 {
     const bool projective = run.cube.IsProjective();
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (has_avx2)
+    if (width == 8)
+    {
+        projective ? RunWithAvx512<kLoop, true>(run) : RunWithAvx512<kLoop, false>(run);
+        return;
+    }
+    if (width == 4)
     {
         projective ? RunWithAvx2<kLoop, true>(run) : RunWithAvx2<kLoop, false>(run);
         return;
@@ -590,6 +721,13 @@ void TextureMapping::SideCoordinates(const CMorvekPoint3& r, int side, double& s
 void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
                               std::span<const Float3> normals, const MeshTransform& transform) const
 {
+    EvaluateOnLanes(MappingLanes::Widest(), out, sides, positions, normals, transform);
+}
+
+void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<int> sides,
+                                     std::span<const Float3> positions, std::span<const Float3> normals,
+                                     const MeshTransform& transform) const
+{
     const std::size_t count = std::min(positions.size(), out.size());
     const bool with_normals = normals.size() == positions.size();
     const bool with_sides = sides.size() >= count && !sides.empty();
@@ -607,13 +745,13 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
     {
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
         const std::span<int> box_sides = with_sides ? sides : std::span<int>();
-        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals});
+        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals}, width);
         return;
     }
     case Kind::kCylinder:
         if (!m_capped)
         {
-            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}});
+            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}}, width);
             break;
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -654,7 +792,7 @@ void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::
         }
         break;
     case Kind::kSphere:
-        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}});
+        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}}, width);
         break;
     case Kind::kSurfaceParameters:
         for (std::size_t i = 0; i < count; ++i)

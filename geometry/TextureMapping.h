@@ -6,6 +6,7 @@
 #include "geometry/Float3.h"
 #include "geometry/MappingFrame.h"
 
+#include <cstddef>
 #include <span>
 
 namespace Morvek::Mesh
@@ -95,6 +96,13 @@ protected:
     static void SideCoordinates(const CMorvekPoint3& r, int side, double& s, double& t);
 
 private:
+    friend class MappingLanes;
+
+    // Evaluate with the box, cylinder-wall and sphere loops on lanes of this width (see MappingLanes).
+    void EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<int> sides,
+                         std::span<const Float3> positions, std::span<const Float3> normals,
+                         const MeshTransform& transform) const;
+
     // Sets the point and normal transforms of a box with these bounds along the frame's axes.
     void SetBox(const MappingFrame& frame, MappingInterval dx, MappingInterval dy, MappingInterval dz);
 

@@ -229,6 +229,30 @@ TEST_F(CMorvekGeometryTextureCoordinates, EveryCrossingPolygonGetsDuplicatesOfIt
     }
 }
 
+// A map already listing the repair's sources takes their new duplicates; one of the same size listing others, or
+// listing a source twice over, holds the new pairs alone.
+TEST_F(CMorvekGeometryTextureCoordinates, AMapListingTheSameSourcesTakesTheNewDuplicates)
+{
+    const Changed before[] = {
+        {{1, 30}, {2, 40}},
+        {{1, 30}, {5, 40}},
+        {{0, 30}, {2, 40}},
+    };
+    for (const Changed& start : before)
+    {
+        CMorvekGeometry* geometry = Build(Ring({342, 18, 36}), {{0, 1, 2}});
+        Changed changed = start;
+        MapCylinder(geometry, &changed);
+        EXPECT_EQ(changed, (Changed{{1, 3}, {2, 4}}));
+    }
+    // Two polygons sharing a seam vertex each take a duplicate of it: the source repeats, and the map keeps the
+    // last.
+    CMorvekGeometry* geometry = Build(Ring({342, 18, 90, 330}), {{0, 1, 2}, {3, 1, 2}});
+    Changed changed{{1, 30}, {2, 40}};
+    MapCylinder(geometry, &changed);
+    EXPECT_EQ(changed, (Changed{{1, 5}}));
+}
+
 TEST_F(CMorvekGeometryTextureCoordinates, CornersNamingNoVertexAreSkipped)
 {
     CMorvekGeometry* geometry = Build(Ring({342, 18, 36}), {{0, 77, 1, 2}, {}});

@@ -1,23 +1,34 @@
 #include "geometry/TextureMapping.h"
 
+#include "geometry/CMorvekONTextureMapping.h"
 #include "geometry/MappingFrame.h"
+#include "geometry/MappingLanes.h"
 #include "geometry/MeshTransform.h"
+#include "geometry/MorvekFloatConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace
 {
 
+using Morvek::CMorvekONTextureMapping;
 using Morvek::CMorvekPoint3;
 using Morvek::CMorvekXform;
+using Morvek::ToNearestFloat;
 using Morvek::Mesh::Float2;
 using Morvek::Mesh::Float3;
 using Morvek::Mesh::MappingFrame;
+using Morvek::Mesh::MappingLanes;
 using Morvek::Mesh::MeshTransform;
 using Morvek::Mesh::TextureMapping;
 
@@ -244,5 +255,153 @@ TEST(TextureMapping, AnglesMatchTheStandardLibraryInSinglePrecision)
         EXPECT_EQ(result.coordinates[k].u, float(u)) << "at " << k;
     }
 }
+
+// The float's bits, so that NaNs and signed zeros compare exactly.
+std::uint32_t Bits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+// Evaluated on lanes of the width, a run at once or a vertex at a time: for the latter every lane holds the same
+// vertex and each is read and written alone.
+Evaluated EvaluateOnLanes(const TextureMapping& mapping, std::size_t width, const std::vector<Float3>& positions,
+                          const std::vector<Float3>& normals)
+{
+    Evaluated result{std::vector<Float2>(positions.size()), std::vector<int>(positions.size(), 0)};
+    MappingLanes::Evaluate(mapping, width, result.coordinates, result.sides, positions, normals, MeshTransform());
+    return result;
+}
+
+Evaluated EvaluateEach(const TextureMapping& mapping, std::size_t width, const std::vector<Float3>& positions,
+                       const std::vector<Float3>& normals)
+{
+    Evaluated result{std::vector<Float2>(positions.size()), std::vector<int>(positions.size(), 0)};
+    for (std::size_t i = 0; i < positions.size(); ++i)
+    {
+        MappingLanes::Evaluate(mapping, width, std::span(result.coordinates).subspan(i, 1),
+                               std::span(result.sides).subspan(i, 1), std::span(positions).subspan(i, 1),
+                               std::span(normals).subspan(i, 1), MeshTransform());
+    }
+    return result;
+}
+
+// Each lane width the mappings run on, where the processor has it: the widths give the same bits, so a fault in
+// one of them shows against the others and against the scalar code, whichever width the machine at hand takes.
+class MappingOnLanes : public testing::TestWithParam<std::size_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!MappingLanes::Supports(GetParam()))
+        {
+            GTEST_SKIP() << "the processor runs no " << GetParam() << " lanes";
+        }
+        // Mostly ordinary values, with infinities, NaNs of both signs, signed zeros, subnormals and zero normals
+        // mixed in; boxes so thin that the mapped values leave the float range. The count is odd, so that runs end
+        // partly filled.
+        const float infinity = std::numeric_limits<float>::infinity();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float specials[] = {0.0f, -0.0f, infinity, -infinity, nan, -nan, 1e30f, -3e38f, 1e-40f, 0.5f};
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> component(-2.0f, 2.0f);
+        positions.resize(1001);
+        normals.resize(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+        {
+            positions[i] = {component(random), component(random), component(random)};
+            normals[i] = {component(random), component(random), component(random)};
+            if (i % 5 == 0)
+            {
+                (&positions[i].x)[random() % 3] = specials[random() % std::size(specials)];
+                (&normals[i].x)[random() % 3] = specials[random() % std::size(specials)];
+            }
+            if (i % 11 == 0)
+            {
+                normals[i] = {};
+            }
+        }
+        MappingFrame frame;
+        ASSERT_TRUE(frame.Set({0.5, -1, 2}, {1, 1, 0}, {0, 1, 3}));
+        boxes.resize(4);
+        boxes[0].SetBoxMapping(frame, {-1, 3}, {-2, 2}, {-1, 1}, true);
+        boxes[1].SetBoxMapping(frame, {-1, 3}, {-2, 2}, {-1, 1}, false);
+        boxes[2].SetBoxMapping(MappingFrame(), {-1e-30, 1e-30}, {-1, 1}, {-2, 3}, false);
+        boxes[3].SetBoxMapping(MappingFrame(), {-1, 1}, {-1e-36, 1e-36}, {-1e-30, 1e-30}, true);
+        ASSERT_TRUE(cylinder.SetCylinderMapping({0.5, 0, -1}, 1.5, 3.0, false));
+        ASSERT_TRUE(sphere.SetSphereMapping({0, 0.25, 0}, 1e-38));
+    }
+
+    std::vector<Float3> positions;
+    std::vector<Float3> normals;
+    std::vector<CMorvekONTextureMapping> boxes;
+    TextureMapping cylinder;
+    TextureMapping sphere;
+};
+
+TEST_P(MappingOnLanes, RunsOfVerticesGiveTheBitsOfSingleVertices)
+{
+    // Besides its own, the single vertices on the narrowest lanes, the one width every processor has.
+    const std::size_t narrowest = MappingLanes::kWidths[std::size(MappingLanes::kWidths) - 1];
+    std::vector<const TextureMapping*> mappings = {&cylinder, &sphere};
+    for (const CMorvekONTextureMapping& box : boxes)
+    {
+        mappings.push_back(&box);
+    }
+    for (std::size_t m = 0; m < mappings.size(); ++m)
+    {
+        const Evaluated run = EvaluateOnLanes(*mappings[m], GetParam(), positions, normals);
+        for (const std::size_t width : {GetParam(), narrowest})
+        {
+            const Evaluated each = EvaluateEach(*mappings[m], width, positions, normals);
+            for (std::size_t i = 0; i < positions.size(); ++i)
+            {
+                ASSERT_EQ(Bits(run.coordinates[i].u), Bits(each.coordinates[i].u))
+                    << "mapping " << m << " at " << i << " against " << width << " lanes";
+                ASSERT_EQ(Bits(run.coordinates[i].v), Bits(each.coordinates[i].v))
+                    << "mapping " << m << " at " << i << " against " << width << " lanes";
+                ASSERT_EQ(run.sides[i], each.sides[i]) << "mapping " << m << " at " << i;
+            }
+        }
+    }
+}
+
+TEST_P(MappingOnLanes, GivesTheBitsOfTheScalarCode)
+{
+    // A box's coordinates are those of its side, as the single-vertex evaluation of a side gives them, rounded to
+    // float.
+    for (const CMorvekONTextureMapping& box : boxes)
+    {
+        const Evaluated run = EvaluateOnLanes(box, GetParam(), positions, normals);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+        {
+            CMorvekPoint3 uv;
+            box.EvaluateBoxSide({positions[i].x, positions[i].y, positions[i].z}, {}, uv, run.sides[i]);
+            ASSERT_EQ(Bits(run.coordinates[i].u), Bits(ToNearestFloat(uv.x))) << "at " << i;
+            ASSERT_EQ(Bits(run.coordinates[i].v), Bits(ToNearestFloat(uv.y))) << "at " << i;
+        }
+    }
+    // Within its height and without normals, a capped cylinder maps onto its wall as the uncapped one does, but a
+    // vertex at a time without lanes; a NaN height takes no cap either.
+    TextureMapping capped;
+    ASSERT_TRUE(capped.SetCylinderMapping({0.5, 0, -1}, 1.5, 3.0, true));
+    const Evaluated wall = EvaluateOnLanes(cylinder, GetParam(), positions, {});
+    const Evaluated scalar = EvaluateOnLanes(capped, GetParam(), positions, {});
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+    {
+        const double height = cylinder.MapPoint({positions[i].x, positions[i].y, positions[i].z}).z;
+        if (std::fabs(height) <= 1.0 || std::isnan(height))
+        {
+            ++compared;
+            ASSERT_EQ(Bits(wall.coordinates[i].u), Bits(scalar.coordinates[i].u)) << "at " << i;
+            ASSERT_EQ(Bits(wall.coordinates[i].v), Bits(scalar.coordinates[i].v)) << "at " << i;
+        }
+    }
+    EXPECT_GT(compared, positions.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextureMapping, MappingOnLanes, testing::ValuesIn(MappingLanes::kWidths),
+                         [](const testing::TestParamInfo<std::size_t>& info)
+                         { return std::to_string(info.param) + "Lanes"; });
 
 } // namespace
