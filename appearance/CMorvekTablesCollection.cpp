@@ -2,6 +2,7 @@
 
 #include "appearance/CMorvekDecal.h"
 #include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekUsedIndexesCache.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
@@ -32,23 +33,29 @@ template <class Table> std::uint64_t SizeOf(const Table* table, bool only_used, 
     return only_used ? used.size() : table->Size();
 }
 
-// The list of an entry without polygons table, shared by all of them.
-const std::shared_ptr<const CMorvekUsedIndexLists::List>& NoIndexes()
+// The entries of list in the order of positions (entry k becomes the one at positions[k]), moved in place one cycle
+// of the permutation after the other, so that sorting takes no second copy of a list; placed is scratch.
+template <class T>
+void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& positions, std::vector<bool>& placed)
 {
-    static const auto none = std::make_shared<const CMorvekUsedIndexLists::List>();
-    return none;
-}
-
-// The entries of list in the order of positions: entry k of the result is entry positions[k] of list.
-template <class T> void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& positions)
-{
-    std::vector<T> permuted;
-    permuted.reserve(list.size());
-    for (const std::uint64_t position : positions)
+    placed.assign(positions.size(), false);
+    for (std::size_t i = 0; i < positions.size(); ++i)
     {
-        permuted.push_back(std::move(list[position]));
+        if (placed[i])
+        {
+            continue;
+        }
+        T saved = std::move(list[i]);
+        std::size_t j = i;
+        for (std::size_t from = positions[j]; from != i; from = positions[j])
+        {
+            list[j] = std::move(list[from]);
+            placed[j] = true;
+            j = from;
+        }
+        list[j] = std::move(saved);
+        placed[j] = true;
     }
-    list = std::move(permuted);
 }
 
 } // namespace
@@ -102,13 +109,28 @@ void CMorvekTablesCollection::Reset()
     Initialize();
 }
 
-std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
+void CMorvekTablesCollection::Reserve(std::size_t count)
 {
-    UsedIndexesCache cache;
-    return Add(object, world, cache);
+    const std::size_t size = objects.size() + count;
+    worldMatrices.reserve(size);
+    materialIndexes.reserve(size);
+    geometries.reserve(size);
+    textureTables.reserve(size);
+    vertexTables.reserve(size);
+    normalTables.reserve(size);
+    polygonTables.reserve(size);
+    objects.reserve(size);
+    usedIndexes.m_entries.reserve(size);
 }
 
-std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world, UsedIndexesCache& cache)
+std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
+{
+    CMorvekUsedIndexesCache cache(usedIndexes);
+    return Add(object, world, cache, nullptr);
+}
+
+std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world,
+                                           CMorvekUsedIndexesCache& cache, ObjectEntry* last)
 {
     if (object == nullptr)
     {
@@ -119,22 +141,7 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
     CMorvekGeometry* geometry = object->Geometry();
     CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
 
-    if (polygons != nullptr)
-    {
-        auto [entry, added] = cache.try_emplace(polygons);
-        if (added)
-        {
-            polygons->Trangulate();
-            auto used = std::make_shared<CMorvekUsedIndexLists::List>();
-            polygons->UsedIndexes(*used);
-            entry->second = std::move(used);
-        }
-        usedIndexes.push_back(entry->second);
-    }
-    else
-    {
-        usedIndexes.push_back(NoIndexes());
-    }
+    usedIndexes.push_back(polygons != nullptr ? cache.ListOf(*polygons, usedIndexes) : CMorvekUsedIndexLists::kNone);
     worldMatrices.push_back(world);
     geometries.push_back(geometry);
     textureTables.push_back(object->TextureCoordinatesTable(TextureDiffuse));
@@ -152,9 +159,15 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
         decals.push_back(decal);
     }
     const std::uint64_t index = materialIndexes.size() - 1;
-    // Objects are mostly met in the order they were made, which is mostly the order of their addresses: the end
-    // is then the place, without a descent through a map that outgrows the caches.
-    objectIndexMap.insert_or_assign(objectIndexMap.end(), object, index);
+    // Objects are mostly met in the order they were made, which is the order of their addresses within each block
+    // their pool takes, the blocks lying in any order: the place just after the walk's last entry then takes the
+    // object without a descent through a map that outgrows the caches.
+    const ObjectEntry hint = last != nullptr && *last != objectIndexMap.end() ? std::next(*last) : objectIndexMap.end();
+    const ObjectEntry entry = objectIndexMap.insert_or_assign(hint, object, index);
+    if (last != nullptr)
+    {
+        *last = entry;
+    }
     objects.push_back(object);
     return index;
 }
@@ -230,14 +243,15 @@ void CMorvekTablesCollection::SortByMaterial()
         positions[k] = i;
         new_position[i] = k;
     }
-    Permute(worldMatrices, positions);
-    Permute(materialIndexes, positions);
-    Permute(geometries, positions);
-    Permute(textureTables, positions);
-    Permute(vertexTables, positions);
-    Permute(normalTables, positions);
-    Permute(polygonTables, positions);
-    Permute(usedIndexes.m_entries, positions);
+    std::vector<bool> placed;
+    Permute(worldMatrices, positions, placed);
+    Permute(materialIndexes, positions, placed);
+    Permute(geometries, positions, placed);
+    Permute(textureTables, positions, placed);
+    Permute(vertexTables, positions, placed);
+    Permute(normalTables, positions, placed);
+    Permute(polygonTables, positions, placed);
+    Permute(usedIndexes.m_entries, positions, placed);
     for (auto& [object, index] : objectIndexMap)
     {
         index = new_position[index];
