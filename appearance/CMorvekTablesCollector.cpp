@@ -67,8 +67,9 @@ void CMorvekTablesCollector::Defer()
 void CMorvekTablesCollector::AddDeferred()
 {
     // Each reference is read as it was resolved before (the entry itself resolves it again): an object's
-    // references, then its geometry's, then the polygons table's block list, then its first polygons, each
-    // asked for a few objects after what it leads to, so that their loads overlap the work on the entries.
+    // references, then its geometry's, then the polygons table's header, then its block list, then its first
+    // polygons, each asked for a few objects after what it leads to, so that their loads overlap the work on the
+    // entries.
     constexpr std::size_t kStep = 4;
     const std::size_t count = m_deferred->size();
     const auto geometry_at = [this, count](std::size_t k)
@@ -85,17 +86,21 @@ void CMorvekTablesCollector::AddDeferred()
     auto last = m_collection->objectIndexMap.end();
     for (std::size_t k = 0; k < count; ++k)
     {
-        if (k + 4 * kStep < count)
+        if (k + 5 * kStep < count)
         {
-            (*m_deferred)[k + 4 * kStep].object->FetchReferencesAhead();
+            (*m_deferred)[k + 5 * kStep].object->FetchReferencesAhead();
         }
-        if (const CMorvekGeometry* geometry = geometry_at(k + 3 * kStep))
+        if (const CMorvekGeometry* geometry = geometry_at(k + 4 * kStep))
         {
             geometry->FetchTablesAhead();
         }
-        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 2 * kStep))
+        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 3 * kStep))
         {
             polygons->FetchHeaderAhead();
+        }
+        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 2 * kStep))
+        {
+            polygons->FetchBlockListAhead();
         }
         if (const CMorvekPolygonsTable* polygons = polygons_at(k + kStep))
         {
