@@ -33,28 +33,51 @@ template <class Table> std::uint64_t SizeOf(const Table* table, bool only_used, 
     return only_used ? used.size() : table->Size();
 }
 
-// The entries of list in the order of positions (entry k becomes the one at positions[k]), moved in place one cycle
-// of the permutation after the other, so that sorting takes no second copy of a list; placed is scratch.
-template <class T>
-void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& positions, std::vector<bool>& placed)
+// Closes each cycle in the list Cycles answers.
+constexpr std::uint64_t kCycleEnd = UINT64_MAX;
+
+// The cycles of the permutation (entry k takes the one at positions[k]) that move something, one after the other,
+// each as its first index, the index its entry comes from, and so on, then kCycleEnd; positions is used up. Each
+// list then follows the cycles in order, so that its loads do not wait on one another.
+std::vector<std::uint64_t> Cycles(std::vector<std::uint64_t>& positions)
 {
-    placed.assign(positions.size(), false);
-    for (std::size_t i = 0; i < positions.size(); ++i)
+    std::vector<std::uint64_t> cycles;
+    // A cycle that moves anything has two entries at least.
+    cycles.reserve(positions.size() + positions.size() / 2);
+    for (std::uint64_t first = 0; first < positions.size(); ++first)
     {
-        if (placed[i])
+        if (positions[first] == first)
         {
             continue;
         }
-        T saved = std::move(list[i]);
-        std::size_t j = i;
-        for (std::size_t from = positions[j]; from != i; from = positions[j])
+        cycles.push_back(first);
+        std::uint64_t at = first;
+        while (positions[at] != first)
         {
-            list[j] = std::move(list[from]);
-            placed[j] = true;
-            j = from;
+            const std::uint64_t from = positions[at];
+            positions[at] = at;
+            cycles.push_back(from);
+            at = from;
         }
-        list[j] = std::move(saved);
-        placed[j] = true;
+        positions[at] = at;
+        cycles.push_back(kCycleEnd);
+    }
+    return cycles;
+}
+
+// The entries of list moved in place along the cycles, so that sorting takes no second copy of a list.
+template <class T> void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& cycles)
+{
+    for (std::size_t c = 0; c < cycles.size(); ++c)
+    {
+        std::uint64_t to = cycles[c];
+        T saved = std::move(list[to]);
+        for (++c; cycles[c] != kCycleEnd; ++c)
+        {
+            list[to] = std::move(list[cycles[c]]);
+            to = cycles[c];
+        }
+        list[to] = std::move(saved);
     }
 }
 
@@ -243,15 +266,15 @@ void CMorvekTablesCollection::SortByMaterial()
         positions[k] = i;
         new_position[i] = k;
     }
-    std::vector<bool> placed;
-    Permute(worldMatrices, positions, placed);
-    Permute(materialIndexes, positions, placed);
-    Permute(geometries, positions, placed);
-    Permute(textureTables, positions, placed);
-    Permute(vertexTables, positions, placed);
-    Permute(normalTables, positions, placed);
-    Permute(polygonTables, positions, placed);
-    Permute(usedIndexes.m_entries, positions, placed);
+    const std::vector<std::uint64_t> cycles = Cycles(positions);
+    Permute(worldMatrices, cycles);
+    Permute(materialIndexes, cycles);
+    Permute(geometries, cycles);
+    Permute(textureTables, cycles);
+    Permute(vertexTables, cycles);
+    Permute(normalTables, cycles);
+    Permute(polygonTables, cycles);
+    Permute(usedIndexes.m_entries, cycles);
     for (auto& [object, index] : objectIndexMap)
     {
         index = new_position[index];
