@@ -61,11 +61,7 @@ std::uint32_t CMorvekUsedIndexesCache::ListOf(CMorvekPolygonsTable& polygons, CM
 
 CMorvekUsedIndexesCache::Slot& CMorvekUsedIndexesCache::SlotOf(const CMorvekPolygonsTable* table)
 {
-    // At most half the slots full keeps the searches short.
-    if (2 * (m_tables + 1) > m_slots.size())
-    {
-        Rehash(2 * (m_tables + 1));
-    }
+    Reserve(1);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = Home(table);; i = (i + 1) & mask)
     {

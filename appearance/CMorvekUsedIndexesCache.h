@@ -62,6 +62,7 @@ private:
     CMorvekUsedIndexLists* m_shared;
     std::vector<Slot> m_slots;
     std::size_t m_tables;
+    // Takes a hash to a slot: 64 less the slots' bits (64 before there are any, when nothing is looked up).
     unsigned m_shift;
     // Lists of tables first met for other lists than the shared ones, kept to be copied again.
     std::vector<CMorvekUsedIndexLists::List> m_own;
