@@ -68,8 +68,8 @@ void CMorvekTablesCollector::AddDeferred()
 {
     // Each reference is read as it was resolved before (the entry itself resolves it again): an object's
     // references, then its geometry's, then the polygons table's header, then its block list, then its first
-    // polygons, each asked for a few objects after what it leads to, so that their loads overlap the work on the
-    // entries.
+    // polygons and its slot in the cache, each asked for a few objects after what it leads to, so that their loads
+    // overlap the work on the entries.
     constexpr std::size_t kStep = 4;
     const std::size_t count = m_deferred->size();
     const auto geometry_at = [this, count](std::size_t k)
