@@ -2,6 +2,7 @@
 
 #include "appearance/CMorvekDecal.h"
 #include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekUsedIndexesCache.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
@@ -32,23 +33,52 @@ template <class Table> std::uint64_t SizeOf(const Table* table, bool only_used, 
     return only_used ? used.size() : table->Size();
 }
 
-// The list of an entry without polygons table, shared by all of them.
-const std::shared_ptr<const CMorvekUsedIndexLists::List>& NoIndexes()
+// Closes each cycle in the list Cycles answers.
+constexpr std::uint64_t kCycleEnd = UINT64_MAX;
+
+// The cycles of the permutation (entry k takes the one at positions[k]) that move something, one after the other,
+// each as its first index, the index its entry comes from, and so on, then kCycleEnd; positions is used up. Each
+// list then follows the cycles in order, so that its loads do not wait on one another.
+std::vector<std::uint64_t> Cycles(std::vector<std::uint64_t>& positions)
 {
-    static const auto none = std::make_shared<const CMorvekUsedIndexLists::List>();
-    return none;
+    std::vector<std::uint64_t> cycles;
+    // A cycle that moves anything has two entries at least.
+    cycles.reserve(positions.size() + positions.size() / 2);
+    for (std::uint64_t first = 0; first < positions.size(); ++first)
+    {
+        if (positions[first] == first)
+        {
+            continue;
+        }
+        cycles.push_back(first);
+        std::uint64_t at = first;
+        while (positions[at] != first)
+        {
+            const std::uint64_t from = positions[at];
+            positions[at] = at;
+            cycles.push_back(from);
+            at = from;
+        }
+        positions[at] = at;
+        cycles.push_back(kCycleEnd);
+    }
+    return cycles;
 }
 
-// The entries of list in the order of positions: entry k of the result is entry positions[k] of list.
-template <class T> void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& positions)
+// The entries of list moved in place along the cycles, so that sorting takes no second copy of a list.
+template <class T> void Permute(std::vector<T>& list, const std::vector<std::uint64_t>& cycles)
 {
-    std::vector<T> permuted;
-    permuted.reserve(list.size());
-    for (const std::uint64_t position : positions)
+    for (std::size_t c = 0; c < cycles.size(); ++c)
     {
-        permuted.push_back(std::move(list[position]));
+        std::uint64_t to = cycles[c];
+        T saved = std::move(list[to]);
+        for (++c; cycles[c] != kCycleEnd; ++c)
+        {
+            list[to] = std::move(list[cycles[c]]);
+            to = cycles[c];
+        }
+        list[to] = std::move(saved);
     }
-    list = std::move(permuted);
 }
 
 } // namespace
@@ -102,13 +132,28 @@ void CMorvekTablesCollection::Reset()
     Initialize();
 }
 
-std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
+void CMorvekTablesCollection::Reserve(std::size_t count)
 {
-    UsedIndexesCache cache;
-    return Add(object, world, cache);
+    const std::size_t size = objects.size() + count;
+    worldMatrices.reserve(size);
+    materialIndexes.reserve(size);
+    geometries.reserve(size);
+    textureTables.reserve(size);
+    vertexTables.reserve(size);
+    normalTables.reserve(size);
+    polygonTables.reserve(size);
+    objects.reserve(size);
+    usedIndexes.m_entries.reserve(size);
 }
 
-std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world, UsedIndexesCache& cache)
+std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
+{
+    CMorvekUsedIndexesCache cache(usedIndexes);
+    return Add(object, world, cache, nullptr);
+}
+
+std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world,
+                                           CMorvekUsedIndexesCache& cache, ObjectEntry* last)
 {
     if (object == nullptr)
     {
@@ -119,22 +164,7 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
     CMorvekGeometry* geometry = object->Geometry();
     CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
 
-    if (polygons != nullptr)
-    {
-        auto [entry, added] = cache.try_emplace(polygons);
-        if (added)
-        {
-            polygons->Trangulate();
-            auto used = std::make_shared<CMorvekUsedIndexLists::List>();
-            polygons->UsedIndexes(*used);
-            entry->second = std::move(used);
-        }
-        usedIndexes.push_back(entry->second);
-    }
-    else
-    {
-        usedIndexes.push_back(NoIndexes());
-    }
+    usedIndexes.push_back(polygons != nullptr ? cache.ListOf(*polygons, usedIndexes) : CMorvekUsedIndexLists::kNone);
     worldMatrices.push_back(world);
     geometries.push_back(geometry);
     textureTables.push_back(object->TextureCoordinatesTable(TextureDiffuse));
@@ -152,9 +182,15 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
         decals.push_back(decal);
     }
     const std::uint64_t index = materialIndexes.size() - 1;
-    // Objects are mostly met in the order they were made, which is mostly the order of their addresses: the end
-    // is then the place, without a descent through a map that outgrows the caches.
-    objectIndexMap.insert_or_assign(objectIndexMap.end(), object, index);
+    // Objects are mostly met in the order they were made, which is the order of their addresses within each block
+    // their pool takes, the blocks lying in any order: the place just after the walk's last entry then takes the
+    // object without a descent through a map that outgrows the caches.
+    const ObjectEntry hint = last != nullptr && *last != objectIndexMap.end() ? std::next(*last) : objectIndexMap.end();
+    const ObjectEntry entry = objectIndexMap.insert_or_assign(hint, object, index);
+    if (last != nullptr)
+    {
+        *last = entry;
+    }
     objects.push_back(object);
     return index;
 }
@@ -230,14 +266,15 @@ void CMorvekTablesCollection::SortByMaterial()
         positions[k] = i;
         new_position[i] = k;
     }
-    Permute(worldMatrices, positions);
-    Permute(materialIndexes, positions);
-    Permute(geometries, positions);
-    Permute(textureTables, positions);
-    Permute(vertexTables, positions);
-    Permute(normalTables, positions);
-    Permute(polygonTables, positions);
-    Permute(usedIndexes.m_entries, positions);
+    const std::vector<std::uint64_t> cycles = Cycles(positions);
+    Permute(worldMatrices, cycles);
+    Permute(materialIndexes, cycles);
+    Permute(geometries, cycles);
+    Permute(textureTables, cycles);
+    Permute(vertexTables, cycles);
+    Permute(normalTables, cycles);
+    Permute(polygonTables, cycles);
+    Permute(usedIndexes.m_entries, cycles);
     for (auto& [object, index] : objectIndexMap)
     {
         index = new_position[index];

@@ -5,11 +5,11 @@
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 namespace Morvek
@@ -23,6 +23,7 @@ class CMorvekLightSource;
 class CMorvekMaterial;
 class CMorvekPolygonsTable;
 class CMorvekTextureCoordinatesTable;
+class CMorvekUsedIndexesCache;
 class CMorvekVerticiesNormalsTable;
 class CMorvekVerticiesTable;
 
@@ -37,10 +38,6 @@ class CMorvekVerticiesTable;
 class MORVEK_EXPORT CMorvekTablesCollection
 {
 public:
-    // The sorted distinct vertex indices of a polygons table, each computed once per table while a cache lives.
-    using UsedIndexesCache =
-        std::unordered_map<const CMorvekPolygonsTable*, std::shared_ptr<const CMorvekUsedIndexLists::List>>;
-
     // Empty lists, with the default material's entry: materials is [null], and null maps to 0.
     CMorvekTablesCollection();
     CMorvekTablesCollection(const CMorvekTablesCollection& other);
@@ -106,8 +103,14 @@ public:
 private:
     friend class CMorvekTablesCollector;
 
-    // Add, taking the used indices of a polygons table met before from the cache.
-    std::uint64_t Add(CMorvek3DObject* object, const CMorvekMatrix& world, UsedIndexesCache& cache);
+    using ObjectEntry = std::map<CMorvek3DObject*, std::uint64_t>::iterator;
+
+    // Room for count more entries, so that a walk that knows how many objects it adds grows no list as it goes.
+    void Reserve(std::size_t count);
+    // Add, taking the used indices of a polygons table met before from the cache. A walk adding many objects
+    // passes the entry of objectIndexMap it made last (end() before the first), which is then moved on.
+    std::uint64_t Add(CMorvek3DObject* object, const CMorvekMatrix& world, CMorvekUsedIndexesCache& cache,
+                      ObjectEntry* last);
     // The default material's entry into empty lists.
     void Initialize();
     // Empties every list and map, the default material's entry too.

@@ -4,6 +4,7 @@
 #include "appearance/CMorvekLightSource.h"
 #include "scenegraph/CMorvek3DObject.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 
@@ -12,7 +13,7 @@ namespace Morvek
 
 CMorvekTablesCollector::CMorvekTablesCollector(CMorvekTablesCollection& collection,
                                                std::vector<CMorvekTablesCollection>* collections)
-    : m_collection(&collection), m_collections(collections), m_deferring(false)
+    : m_collection(&collection), m_collections(collections), m_usedIndexes(collection.usedIndexes), m_deferring(false)
 {
     assert((collections == nullptr || collections->empty() || m_collection < collections->data() ||
             m_collection >= collections->data() + collections->size()) &&
@@ -21,7 +22,7 @@ CMorvekTablesCollector::CMorvekTablesCollector(CMorvekTablesCollection& collecti
 
 CMorvekTablesCollector::CMorvekTablesCollector(const CMorvekTablesCollector& other)
     : CMorvekNodeVisitor(other), m_collection(other.m_collection), m_collections(other.m_collections),
-      m_deferring(false)
+      m_usedIndexes(other.m_collection->usedIndexes), m_deferring(false)
 {
 }
 
@@ -54,7 +55,7 @@ bool CMorvekTablesCollector::Apply(CMorvekSceneNode* node, CMorvekMatrix& world,
         m_deferred->push_back(Deferred{object, world, position});
         return true;
     }
-    target->Add(object, world, m_usedIndexes);
+    target->Add(object, world, m_usedIndexes, nullptr);
     return true;
 }
 
@@ -66,8 +67,9 @@ void CMorvekTablesCollector::Defer()
 void CMorvekTablesCollector::AddDeferred()
 {
     // Each reference is read as it was resolved before (the entry itself resolves it again): an object's
-    // references, then its geometry's, then the polygons table's block list, then its first polygons, each
-    // asked for a few objects after what it leads to, so that their loads overlap the work on the entries.
+    // references, then its geometry's, then the polygons table's header, then its block list, then its first
+    // polygons and its slot in the cache, each asked for a few objects after what it leads to, so that their loads
+    // overlap the work on the entries.
     constexpr std::size_t kStep = 4;
     const std::size_t count = m_deferred->size();
     const auto geometry_at = [this, count](std::size_t k)
@@ -77,27 +79,43 @@ void CMorvekTablesCollector::AddDeferred()
         const CMorvekGeometry* geometry = geometry_at(k);
         return geometry != nullptr ? geometry->CachedPolygonsTable() : nullptr;
     };
+    // The collection takes every object but those that go alone into collections of their own.
+    m_collection->Reserve(static_cast<std::size_t>(std::count_if(
+        m_deferred->begin(), m_deferred->end(), [](const Deferred& item) { return item.target == SIZE_MAX; })));
+    m_usedIndexes.Reserve(count);
+    auto last = m_collection->objectIndexMap.end();
     for (std::size_t k = 0; k < count; ++k)
     {
-        if (k + 4 * kStep < count)
+        if (k + 5 * kStep < count)
         {
-            (*m_deferred)[k + 4 * kStep].object->FetchReferencesAhead();
+            (*m_deferred)[k + 5 * kStep].object->FetchReferencesAhead();
         }
-        if (const CMorvekGeometry* geometry = geometry_at(k + 3 * kStep))
+        if (const CMorvekGeometry* geometry = geometry_at(k + 4 * kStep))
         {
             geometry->FetchTablesAhead();
         }
-        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 2 * kStep))
+        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 3 * kStep))
         {
             polygons->FetchHeaderAhead();
+        }
+        if (const CMorvekPolygonsTable* polygons = polygons_at(k + 2 * kStep))
+        {
+            polygons->FetchBlockListAhead();
         }
         if (const CMorvekPolygonsTable* polygons = polygons_at(k + kStep))
         {
             polygons->FetchPolygonsAhead();
+            m_usedIndexes.FetchSlotAhead(polygons);
         }
         const Deferred& item = (*m_deferred)[k];
-        CMorvekTablesCollection* target = item.target == SIZE_MAX ? m_collection : &(*m_collections)[item.target];
-        target->Add(item.object, item.world, m_usedIndexes);
+        if (item.target == SIZE_MAX)
+        {
+            m_collection->Add(item.object, item.world, m_usedIndexes, &last);
+        }
+        else
+        {
+            (*m_collections)[item.target].Add(item.object, item.world, m_usedIndexes, nullptr);
+        }
     }
     m_deferred->clear();
     m_deferring = false;

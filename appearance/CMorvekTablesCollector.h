@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/CMorvekTablesCollection.h"
+#include "appearance/CMorvekUsedIndexesCache.h"
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 #include "scenegraph/SceneWalk.h"
@@ -45,7 +46,7 @@ private:
 
     CMorvekTablesCollection* m_collection;
     std::vector<CMorvekTablesCollection>* m_collections;
-    CMorvekTablesCollection::UsedIndexesCache m_usedIndexes;
+    CMorvekUsedIndexesCache m_usedIndexes;
     bool m_deferring;
     // Room kept from one walk to the next.
     ScratchVector<Deferred> m_deferred;

@@ -1,44 +1,27 @@
 #include "appearance/CMorvekUsedIndexLists.h"
 
+#include <cassert>
 #include <utility>
 
 namespace Morvek
 {
 
-CMorvekUsedIndexLists::CMorvekUsedIndexLists(const CMorvekUsedIndexLists& other)
+const CMorvekUsedIndexLists::List& CMorvekUsedIndexLists::None()
 {
-    m_entries.reserve(other.m_entries.size());
-    const List* last = nullptr;
-    for (const std::shared_ptr<const List>& list : other.m_entries)
-    {
-        if (list.get() != last)
-        {
-            last = list.get();
-            m_entries.push_back(std::make_shared<const List>(*list));
-        }
-        else
-        {
-            m_entries.push_back(m_entries.back());
-        }
-    }
+    static const List none;
+    return none;
 }
 
-CMorvekUsedIndexLists& CMorvekUsedIndexLists::operator=(const CMorvekUsedIndexLists& other)
+std::uint32_t CMorvekUsedIndexLists::AddList(List&& list)
 {
-    if (this != &other)
-    {
-        *this = CMorvekUsedIndexLists(other);
-    }
-    return *this;
-}
-
-void CMorvekUsedIndexLists::push_back(std::shared_ptr<const List> list)
-{
-    m_entries.push_back(std::move(list));
+    assert(m_lists.size() < kNone && "fewer lists than numbers");
+    m_lists.push_back(std::move(list));
+    return static_cast<std::uint32_t>(m_lists.size() - 1);
 }
 
 void CMorvekUsedIndexLists::clear()
 {
+    m_lists.clear();
     m_entries.clear();
 }
 

@@ -3,41 +3,49 @@
 #include "foundation/MorvekExport.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace Morvek
 {
 
-// One sorted list of vertex indices per entry of a tables collection. Entries filled from one polygons table share
-// one list, which nothing changes once it is made: an entry costs no copy of its values, however many objects place
-// the table. A copy of the lists makes new lists, shared again among the copied entries that shared theirs in a row.
+// One sorted list of vertex indices per entry of a tables collection. Entries a walk fills from one polygons table
+// name one list, which nothing changes once it is made: an entry costs no copy of its values, however many objects
+// place the table, and a list takes one allocation. A copy has lists of its own, named by the
+// same entries.
 class MORVEK_EXPORT CMorvekUsedIndexLists
 {
 public:
     using List = std::vector<std::uint64_t>;
 
-    CMorvekUsedIndexLists() = default;
-    CMorvekUsedIndexLists(const CMorvekUsedIndexLists& other);
-    CMorvekUsedIndexLists(CMorvekUsedIndexLists&& other) noexcept = default;
-    CMorvekUsedIndexLists& operator=(const CMorvekUsedIndexLists& other);
-    CMorvekUsedIndexLists& operator=(CMorvekUsedIndexLists&& other) noexcept = default;
-    ~CMorvekUsedIndexLists() = default;
-
     // The number of entries.
     std::uint64_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     // The list of the entry, which must be below size().
-    const List& operator[](std::uint64_t entry) const { return *m_entries[entry]; }
+    const List& operator[](std::uint64_t entry) const
+    {
+        const std::uint32_t list = m_entries[entry];
+        return list == kNone ? None() : m_lists[list];
+    }
     void clear();
 
 private:
     friend class CMorvekTablesCollection;
+    friend class CMorvekUsedIndexesCache;
 
-    // Appends an entry holding the list, which is shared and must not change afterwards.
-    void push_back(std::shared_ptr<const List> list);
+    // The list of an entry without polygons table.
+    static constexpr std::uint32_t kNone = UINT32_MAX;
 
-    std::vector<std::shared_ptr<const List>> m_entries;
+    // The empty list entries without polygons table share.
+    static const List& None();
+    // Takes the list in and answers its number, for entries to name; it must not change afterwards.
+    std::uint32_t AddList(List&& list);
+    // The list of that number.
+    const List& ListAt(std::uint32_t list) const { return m_lists[list]; }
+    // Appends an entry naming the list of that number, or kNone.
+    void push_back(std::uint32_t list) { m_entries.push_back(list); }
+
+    std::vector<List> m_lists;
+    std::vector<std::uint32_t> m_entries;
 };
 
 } // namespace Morvek

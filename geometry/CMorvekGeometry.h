@@ -89,8 +89,14 @@ public:
     // references, and the polygons table as its reference last resolved it, unchecked, so for nothing else.
     [[gnu::always_inline]] void FetchTablesAhead() const
     {
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*));
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_polygonsID + 1) - 1);
+        // Every line the three references cover: the middle one's alone may lie on a line of its own.
+        const char* first = reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*);
+        const char* last = reinterpret_cast<const char*>(&m_polygonsID + 1) - 1;
+        for (const char* line = first; line < last; line += 64)
+        {
+            __builtin_prefetch(line);
+        }
+        __builtin_prefetch(last);
     }
     const CMorvekPolygonsTable* CachedPolygonsTable() const
     {

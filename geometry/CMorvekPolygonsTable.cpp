@@ -5,6 +5,8 @@
 #include "foundation/LargeArrayAllocator.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <memory>
 #include <span>
 #include <utility>
@@ -17,6 +19,27 @@ namespace
 
 const CMorvekEntityKinds::Registrar<CMorvekPolygonsTable, &CMorvekPolygonsTable::Create>
     kPolygonsTableKind(ENTITY_POLYGONS_TABLE, "CMorvekPolygonsTable");
+
+// 4,096 indices: a box's or a part's table, marked in 512 bytes.
+constexpr std::size_t kStackMarkWords = 64;
+
+// Appends to out, ascending, the index of every bit set in the words, in one allocation.
+void AppendMarked(std::span<const std::uint64_t> marks, std::vector<std::size_t>& out)
+{
+    std::size_t count = 0;
+    for (const std::uint64_t word : marks)
+    {
+        count += static_cast<std::size_t>(std::popcount(word));
+    }
+    out.reserve(out.size() + count);
+    for (std::size_t w = 0; w < marks.size(); ++w)
+    {
+        for (std::uint64_t word = marks[w]; word != 0; word &= word - 1)
+        {
+            out.push_back(64 * w + static_cast<std::size_t>(std::countr_zero(word)));
+        }
+    }
+}
 
 } // namespace
 
@@ -243,49 +266,47 @@ void CMorvekPolygonsTable::Trangulate()
 void CMorvekPolygonsTable::UsedIndexes(std::vector<std::size_t>& out) const
 {
     out.clear();
-    std::size_t slot_count = 0;
-    std::uint32_t largest = 0;
-    for (std::uint32_t i = 0; i < m_size; ++i)
+    const auto for_each_corner = [this](auto&& visit)
     {
-        const std::span<const std::uint32_t> corners = std::as_const(PolygonAt(i)).Corners();
-        slot_count += corners.size();
-        for (const std::uint32_t corner : corners)
-        {
-            largest = std::max(largest, corner);
-        }
-    }
-    if (slot_count == 0)
-    {
-        return;
-    }
-    // Indices within a small multiple of the slot count are marked in one pass; scattered ones (a hostile file)
-    // are sorted instead, so that no index sizes a bitmap.
-    if (largest <= 2 * slot_count + 64)
-    {
-        std::vector<bool> used(std::size_t(largest) + 1, false);
-        out.reserve(std::min(slot_count, used.size()));
         for (std::uint32_t i = 0; i < m_size; ++i)
         {
             for (const std::uint32_t corner : std::as_const(PolygonAt(i)).Corners())
             {
-                used[corner] = true;
+                visit(corner);
             }
         }
-        for (std::size_t i = 0; i < used.size(); ++i)
+    };
+    // Most tables of a scene are small: their corners are marked in the one pass that finds the largest, in words
+    // on the stack, so that a walk over many tables reads each once and takes no memory for the marks.
+    std::array<std::uint64_t, kStackMarkWords> stack_marks{};
+    std::size_t slot_count = 0;
+    std::uint32_t largest = 0;
+    for_each_corner(
+        [&](std::uint32_t corner)
         {
-            if (used[i])
+            ++slot_count;
+            largest = std::max(largest, corner);
+            if (corner < 64 * kStackMarkWords)
             {
-                out.push_back(i);
+                stack_marks[corner >> 6] |= std::uint64_t(1) << (corner & 63);
             }
-        }
+        });
+    if (largest < 64 * kStackMarkWords)
+    {
+        AppendMarked(std::span<const std::uint64_t>(stack_marks.data(), (largest >> 6) + 1), out);
+        return;
+    }
+    // Indices within a small multiple of the slot count are marked in one more pass; scattered ones (a hostile
+    // file) are sorted instead, so that no index sizes the marks.
+    if (largest <= 2 * slot_count + 64)
+    {
+        std::vector<std::uint64_t> marks((std::size_t(largest) >> 6) + 1, 0);
+        for_each_corner([&marks](std::uint32_t corner) { marks[corner >> 6] |= std::uint64_t(1) << (corner & 63); });
+        AppendMarked(marks, out);
         return;
     }
     out.reserve(slot_count);
-    for (std::uint32_t i = 0; i < m_size; ++i)
-    {
-        const std::span<const std::uint32_t> corners = std::as_const(PolygonAt(i)).Corners();
-        out.insert(out.end(), corners.begin(), corners.end());
-    }
+    for_each_corner([&out](std::uint32_t corner) { out.push_back(corner); });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }

@@ -68,12 +68,19 @@ public:
     void UsedIndexes(std::vector<std::size_t>& out) const;
 
     // Scenes of many small tables outgrow the caches: passes over tables ask for a table's block list and size
-    // ahead, then, once those are in, for its first polygons. Always inlined: an out-of-line function that only
-    // prefetches is taken for a call without effect and dropped.
+    // ahead, then, once those are in, for the list's room, then for its first polygons. Always inlined: an
+    // out-of-line function that only prefetches is taken for a call without effect and dropped.
     [[gnu::always_inline]] void FetchHeaderAhead() const
     {
         __builtin_prefetch(&m_blocks);
         __builtin_prefetch(&m_triangulated);
+    }
+    [[gnu::always_inline]] void FetchBlockListAhead() const
+    {
+        if (!m_blocks.empty())
+        {
+            __builtin_prefetch(m_blocks.data());
+        }
     }
     [[gnu::always_inline]] void FetchPolygonsAhead() const
     {

@@ -33,8 +33,8 @@ std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> CMorvekSceneNode::m_string3
 std::map<CMorvekID, CMorvekID> CMorvekSceneNode::m_string3DIDsMap;
 
 CMorvekSceneNode::CMorvekSceneNode(bool hasNonRenderableGeometry, bool placesDocument)
-    : m_untrackedChildren(0), m_placesDocument(placesDocument), m_listedBy(nullptr), m_nodeType(NODE_TYPE_TRANSFORM),
-      m_hidden(false), m_fixed(false), m_hasNonRenderableGeometry(hasNonRenderableGeometry),
+    : m_untrackedChildren(0), m_placesDocument(placesDocument), m_hidden(false), m_listedBy(nullptr),
+      m_nodeType(NODE_TYPE_TRANSFORM), m_fixed(false), m_hasNonRenderableGeometry(hasNonRenderableGeometry),
       m_nonRenderableGeometryHidden(!hasNonRenderableGeometry), m_tag(-1)
 {
 }

@@ -380,6 +380,8 @@ private:
     mutable std::uint32_t m_untrackedChildren;
     // Whether the kind places a document (see DefinitionDocument), so that a move need not ask the kind.
     const bool m_placesDocument;
+    // Beside it, on the line walks ask for ahead: every walk's visit tests it first.
+    bool m_hidden;
     // The node whose list holds the entry through which this node was added, and that entry.
     mutable CMorvekSceneNode* m_listedBy;
     mutable ChildList::iterator m_entryInParent;
@@ -387,7 +389,6 @@ private:
     CMorvekID m_localTransformID;
     CMorvekMatrix m_pivot;
     enumNodeType m_nodeType;
-    bool m_hidden;
     bool m_fixed;
     bool m_hasNonRenderableGeometry;
     bool m_nonRenderableGeometryHidden;

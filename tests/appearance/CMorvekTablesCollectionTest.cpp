@@ -279,6 +279,37 @@ TEST_F(CMorvekTablesCollectorTest, UsedIndicesFollowTheirEntriesIntoEveryCollect
     EXPECT_EQ(copy.usedIndexes[2], (Sizes{0, 2, 3}));
 }
 
+// A table first met by an object that goes alone into a collection of its own still has its indices in the main
+// collection's entries and in further such collections.
+TEST_F(CMorvekTablesCollectorTest, UsedIndicesOfATableFirstMetAloneReachEveryCollection)
+{
+    CMorvekGeometry* gapped =
+        Testing::BuildGeometry(m_document, {{0, 0, 0}, {9, 9, 9}, {1, 0, 0}, {0, 1, 0}}, {{0, 2, 3}});
+    CMorvekDecal* decal = Decal();
+    CMorvek3DObject* first = Object(gapped);
+    first->SetDecal(decal, 0);
+    CMorvek3DObject* plain = Object(gapped);
+    CMorvek3DObject* second = Object(gapped);
+    second->SetDecal(decal, 0);
+    CMorvek3DObject* plain_again = Object(gapped);
+
+    CMorvekTablesCollection main;
+    std::vector<CMorvekTablesCollection> collections;
+    m_document->LoadIntoTablesCollection(main, CMorvekMatrix(), &collections);
+    ASSERT_EQ(main.objects, (std::vector<CMorvek3DObject*>{plain, plain_again}));
+    ASSERT_EQ(collections.size(), 2u);
+    EXPECT_EQ(collections[0].objects, std::vector<CMorvek3DObject*>{first});
+    EXPECT_EQ(collections[1].objects, std::vector<CMorvek3DObject*>{second});
+    for (const CMorvekUsedIndexLists* lists :
+         {&main.usedIndexes, &collections[0].usedIndexes, &collections[1].usedIndexes})
+    {
+        for (std::uint64_t entry = 0; entry < lists->size(); ++entry)
+        {
+            EXPECT_EQ((*lists)[entry], (Sizes{0, 2, 3}));
+        }
+    }
+}
+
 // A definition document is collected once per placement, each time with the placement's matrix.
 TEST_F(CMorvekTablesCollectorTest, InstancedObjectsAppearOncePerPlacement)
 {

@@ -108,6 +108,35 @@ TEST_F(CMorvekPolygonsTableTest, UsedIndexesAndModifyPolygonAt)
     m_table->ModifyPolygonAt(9, &short_source);
 }
 
+// Small tables are marked in words on the stack, dense large ones in words on the heap: the last index of the first
+// kind, the first past it, a word end crossed by one polygon and an index repeated across polygons.
+TEST_F(CMorvekPolygonsTableTest, UsedIndexesAcrossTheMarkingsBounds)
+{
+    std::vector<std::size_t> dense;
+    for (std::uint32_t corner = 0; corner < 4200; corner += 3)
+    {
+        m_table->AddPolygon(int(corner), int(corner + 1), int(corner + 2), false, 0, 0);
+        dense.insert(dense.end(), {corner, corner + 1, corner + 2});
+    }
+    m_table->AddPolygon(4199, 0, 4096, false, 0, 0);
+    std::vector<std::size_t> used{7};
+    m_table->UsedIndexes(used);
+    EXPECT_EQ(used, dense);
+
+    const struct
+    {
+        int a, b, c;
+        std::vector<std::size_t> used;
+    } cases[] = {{4095, 0, 64, {0, 64, 4095}}, {63, 4096, 64, {63, 64, 4096}}, {5, 5, 5, {5}}};
+    for (const auto& polygon : cases)
+    {
+        CMorvekPolygonsTable* table = CMorvekPolygonsTable::Create(m_document);
+        table->AddPolygon(polygon.a, polygon.b, polygon.c, false, 0, 0);
+        table->UsedIndexes(used);
+        EXPECT_EQ(used, polygon.used) << polygon.a << " " << polygon.b << " " << polygon.c;
+    }
+}
+
 TEST_F(CMorvekPolygonsTableTest, RecordRoundTripsAndAppends)
 {
     m_table->AddPolygon(0, 1, 2, true, -1, 2);
