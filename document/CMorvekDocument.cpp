@@ -93,6 +93,11 @@ CMorvekEntity* CMorvekDocument::EntityAt(enumEntityType kind, unsigned index) co
     return table != nullptr && index < table->size() ? (*table)[index] : nullptr;
 }
 
+const std::vector<CMorvekEntity*>* CMorvekDocument::Entities(enumEntityType kind) const
+{
+    return TableOf(kind);
+}
+
 unsigned CMorvekDocument::TableSize(enumEntityType kind) const
 {
     const Table* table = TableOf(kind);

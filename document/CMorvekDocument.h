@@ -64,6 +64,9 @@ public:
     CMorvekEntity* EntityAt(enumEntityType kind, unsigned index) const;
     // The length of the table of the kind, null slots included; 0 for a kind outside the known ones.
     unsigned TableSize(enumEntityType kind) const;
+    // The table of the kind, null slots included; null for a kind outside the known ones. It stays at its address
+    // as long as the document, while filing an entity may move its elements.
+    const std::vector<CMorvekEntity*>* Entities(enumEntityType kind) const;
 
     CMorvekEntity* TransformNodes(unsigned index) const;
     CMorvekEntity* Objects(unsigned index) const;

@@ -21,14 +21,17 @@ const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
     return transform != nullptr ? transform->Matrix() : kIdentity;
 }
 
-// The chain from first (null for none) on through step, each node once: a chain that loops ends where it meets
-// itself. The loop is found without bookkeeping (Brent's method) while the chain is collected, one step per node.
-template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneNode* first, Step step)
+// The chain from first (null for none) on through step, each node once, into chain, which must be empty: a chain
+// that loops ends where it meets itself. The loop is found without bookkeeping (Brent's method) while the chain is
+// collected, one step per node. step goes to the parent; once a chain is longer than a tree's usual depth, the
+// nodes above are asked for ahead (see SceneWalk::ChainLookAhead).
+template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std::vector<CMorvekSceneNode*>& chain)
 {
-    std::vector<CMorvekSceneNode*> chain;
+    constexpr std::size_t kLongChain = 32;
+    SceneWalk::ChainLookAhead ahead(SceneWalk::ChainLookAhead::Up);
     if (first == nullptr)
     {
-        return chain;
+        return;
     }
     std::size_t power = 1;
     std::size_t cycle = 1;
@@ -37,6 +40,10 @@ template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneN
     CMorvekSceneNode* hare = step(first);
     while (hare != nullptr && hare != tortoise)
     {
+        if (chain.size() >= kLongChain)
+        {
+            ahead.Fetch(hare);
+        }
         chain.push_back(hare);
         if (power == cycle)
         {
@@ -59,7 +66,15 @@ template <class Step> std::vector<CMorvekSceneNode*> DistinctChain(CMorvekSceneN
         }
         chain.resize(loop_start + cycle);
     }
-    return chain;
+}
+
+// The nodes of NodePathToRoot into path, which must be empty.
+void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, std::vector<CMorvekSceneNode*>& path)
+{
+    DistinctChain(
+        includeSelf ? const_cast<CMorvekSceneNode*>(node) : node->Parent(true),
+        [](const CMorvekSceneNode* step) { return step->Parent(true); }, path);
+    std::reverse(path.begin(), path.end());
 }
 
 } // namespace
@@ -201,9 +216,8 @@ bool CMorvekSceneNode::IsChildOf(const CMorvekSceneNode* node, bool includeSelf)
 
 CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool includeSelf) const
 {
-    CMorvekNodePath path(DistinctChain(includeSelf ? const_cast<CMorvekSceneNode*>(this) : Parent(true),
-                                       [](const CMorvekSceneNode* node) { return node->Parent(true); }));
-    std::reverse(path.nodes.begin(), path.nodes.end());
+    CMorvekNodePath path;
+    PathToRoot(this, includeSelf, path.nodes);
     return path;
 }
 
@@ -281,8 +295,10 @@ void CMorvekSceneNode::CopySharedBaseFrom(const CMorvekSceneNode* other)
 
 std::vector<CMorvekSceneNode*> CMorvekSceneNode::ParentChain() const
 {
-    return DistinctChain(const_cast<CMorvekSceneNode*>(this),
-                         [](const CMorvekSceneNode* node) { return node->Parent(false); });
+    std::vector<CMorvekSceneNode*> chain;
+    DistinctChain(
+        const_cast<CMorvekSceneNode*>(this), [](const CMorvekSceneNode* node) { return node->Parent(false); }, chain);
+    return chain;
 }
 
 CMorvekTransform* CMorvekSceneNode::CalculateTransform() const
@@ -329,7 +345,8 @@ CMorvekMatrix CMorvekSceneNode::ComputeNodePathPreFinalTransform(const std::vect
     CMorvekMatrix matrix;
     for (std::size_t k = 0; k + 1 < path.size(); ++k)
     {
-        SceneWalk::FetchRunAhead(k, path.size(), [&path](std::size_t j) { return path[j]; });
+        SceneWalk::FetchRunAhead(
+            k, path.size(), [&path](std::size_t j) { return path[j]; }, SceneWalk::RunReads::Transform);
         ApplyLocalTransform(matrix, path[k]);
     }
     return matrix;
@@ -347,8 +364,11 @@ CMorvekMatrix CMorvekSceneNode::ComputeNodePathFinalTransform(const std::vector<
 
 CMorvekMatrix CMorvekSceneNode::LocalToWorldMatrix(bool final) const
 {
-    const CMorvekNodePath path = NodePathToRoot(true);
-    return final ? ComputeNodePathFinalTransform(path.nodes) : ComputeNodePathPreFinalTransform(path.nodes);
+    // The path keeps its room from one call to the next: a deep chain's would otherwise be taken from the system
+    // and given back on every call.
+    ScratchVector<CMorvekSceneNode*> path;
+    PathToRoot(this, true, *path);
+    return final ? ComputeNodePathFinalTransform(*path) : ComputeNodePathPreFinalTransform(*path);
 }
 
 } // namespace Morvek

@@ -1,5 +1,6 @@
 #include "scenegraph/SceneWalk.h"
 
+#include "document/CMorvekDocument.h"
 #include "scenegraph/DocumentScene.h"
 
 namespace Morvek
@@ -152,6 +153,20 @@ const std::vector<CMorvekSceneNode*>& SceneWalk::RootsOf(const CMorvekDocument* 
         DocumentScene::ListRoots(document, listed->second);
     }
     return listed->second;
+}
+
+bool SceneWalk::ChainLookAhead::Find(const CMorvekSceneNode* node)
+{
+    const CMorvekID& id = node->ID();
+    const CMorvekDocument* document = id.Document();
+    m_table = document != nullptr ? document->Entities(id.EntityType()) : nullptr;
+    if (m_table == nullptr || id.Index() >= m_table->size() || (*m_table)[id.Index()] != node)
+    {
+        m_table = nullptr;
+        return false;
+    }
+    m_expected = id.Index();
+    return true;
 }
 
 SceneWalk::Placement& SceneWalk::Current()

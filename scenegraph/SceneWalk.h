@@ -63,24 +63,44 @@ public:
     // transform reference.
     [[gnu::always_inline]] static void FetchNodeAhead(const CMorvekSceneNode* node)
     {
-        const char* transform_reference = reinterpret_cast<const char*>(&node->m_localTransformID);
         __builtin_prefetch(&node->m_children);
         __builtin_prefetch(&node->m_placesDocument);
-        __builtin_prefetch(transform_reference + 8);
-        __builtin_prefetch(transform_reference + 55);
+        FetchReferenceAhead(node->m_localTransformID);
     }
+    // Asks the caches for what resolving the reference reads: its index and kind, its cache and its document's
+    // UUID.
+    [[gnu::always_inline]] static void FetchReferenceAhead(const CMorvekID& reference)
+    {
+        const char* bytes = reinterpret_cast<const char*>(&reference);
+        __builtin_prefetch(bytes + 8);
+        __builtin_prefetch(bytes + 55);
+    }
+    // What a run over nodes reads of each: what a walk does, or only the transform.
+    enum class RunReads
+    {
+        Walk,
+        Transform
+    };
     // Scenes outgrow the caches. Over nodes taken in order, node(k) for k in [0, end) (null for none), asks the
     // caches at k for the node kNodesAhead on and for the transform of the node half as far on, whose node was
     // asked for before, so that their loads overlap the work on node k.
     static constexpr std::size_t kNodesAhead = 8;
     template <class NodeAt>
-    [[gnu::always_inline]] static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node)
+    [[gnu::always_inline]] static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node,
+                                                     RunReads reads = RunReads::Walk)
     {
         if (k + kNodesAhead < end)
         {
             if (const CMorvekSceneNode* farther = node(k + kNodesAhead))
             {
-                FetchNodeAhead(farther);
+                if (reads == RunReads::Walk)
+                {
+                    FetchNodeAhead(farther);
+                }
+                else
+                {
+                    FetchReferenceAhead(farther->m_localTransformID);
+                }
             }
         }
         if (k + kNodesAhead / 2 < end)
@@ -105,6 +125,87 @@ public:
             __builtin_prefetch(matrix + sizeof(CMorvekMatrix) - 1);
         }
     }
+
+    // Nodes made one after the other sit in that order in their document's table of their kind, in scenes read
+    // from files too, so a chain made from its top down lies in its table in chain order. A chain gives nothing
+    // to look ahead in (a children list of one, a single parent), so that each of its nodes would wait for the
+    // one before; following a chain, this asks the caches for the nodes its table holds next in the direction
+    // followed, a wrong guess costing only a prefetch.
+    class ChainLookAhead
+    {
+    public:
+        enum Direction
+        {
+            Down, // to children, made after their parents
+            Up    // to parents
+        };
+        explicit ChainLookAhead(Direction direction) : m_table(nullptr), m_expected(0), m_direction(direction) {}
+
+        // Called on the nodes of a chain in turn.
+        [[gnu::always_inline]] void Fetch(const CMorvekSceneNode* node)
+        {
+            if (m_table == nullptr || m_expected >= m_table->size() || (*m_table)[m_expected] != node)
+            {
+                if (!Find(node))
+                {
+                    return;
+                }
+            }
+            // Read afresh: the table grows when a walk adds nodes.
+            const std::vector<CMorvekEntity*>& table = *m_table;
+            const std::size_t at = m_expected;
+            const auto node_at = [&table](std::size_t k) { return static_cast<const CMorvekSceneNode*>(table[k]); };
+            if (m_direction == Down)
+            {
+                m_expected = at + 1;
+                if (at + kChainAhead < table.size())
+                {
+                    if (const CMorvekSceneNode* farther = node_at(at + kChainAhead))
+                    {
+                        FetchNodeAhead(farther);
+                    }
+                }
+                if (at + kChainAhead / 2 < table.size())
+                {
+                    if (const CMorvekSceneNode* nearer = node_at(at + kChainAhead / 2))
+                    {
+                        FetchTransformAhead(nearer);
+                        FetchFirstChildEntryAhead(nearer);
+                    }
+                }
+                return;
+            }
+            m_expected = at - 1;
+            if (at >= kChainAhead)
+            {
+                if (const CMorvekSceneNode* farther = node_at(at - kChainAhead))
+                {
+                    // Up a chain a walk reads nothing of a node but its parent reference.
+                    FetchReferenceAhead(farther->m_parentID);
+                }
+            }
+        }
+
+    private:
+        static constexpr std::size_t kChainAhead = 16;
+
+        // Asks the caches for the first entry of the node's children list; the node itself should have been
+        // asked for before.
+        [[gnu::always_inline]] static void FetchFirstChildEntryAhead(const CMorvekSceneNode* node)
+        {
+            const char* entry = reinterpret_cast<const char*>(&*node->m_children.begin());
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + sizeof(void*) * 3);
+        }
+        // Finds the node in its table, for the guesses that follow; false when it is not there.
+        bool Find(const CMorvekSceneNode* node);
+
+        const std::vector<CMorvekEntity*>* m_table;
+        // The index at which the next node of the chain is expected; one past either end of the table fails the
+        // test, as a wrong guess does, and the node is looked up.
+        std::size_t m_expected;
+        Direction m_direction;
+    };
 
 private:
     // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
@@ -260,6 +361,7 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
     ScratchVector<CMorvekSceneNode::WalkChild> child_room;
     std::vector<Frame>& frames = *frame_room;
     std::vector<CMorvekSceneNode::WalkChild>& children = *child_room;
+    SceneWalk::ChainLookAhead chain(SceneWalk::ChainLookAhead::Down);
     // The top frame holds the node with its parent's state; reach decides whether it stays.
     const auto open = [&](CMorvekSceneNode* parent)
     {
@@ -276,6 +378,10 @@ bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* sta
         frame.next = frame.first;
         frame.node->ChildrenToWalk(children);
         frame.end = children.size();
+        if (frame.end - frame.first == 1)
+        {
+            chain.Fetch(frame.node);
+        }
         for (std::size_t k = frame.first; k < std::min(frame.first + SceneWalk::kNodesAhead, frame.end); ++k)
         {
             SceneWalk::FetchNodeAhead(children[k].node);

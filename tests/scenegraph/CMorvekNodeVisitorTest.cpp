@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Morvek
 {
 namespace
@@ -101,6 +103,52 @@ TEST_F(CMorvekNodeVisitorTest, AnInstancedDocumentIsWalkedOncePerPlacement)
     const std::vector<CMorvekSceneNode*> visited = visitor.Nodes();
     EXPECT_EQ(std::count(visited.begin(), visited.end(), inner), 3);
     EXPECT_EQ(visited.size(), 7u);
+}
+
+// Walks follow chains with guesses from the document's tables of what comes next: a chain whose table order runs
+// against it guesses wrong throughout, and a visitor that makes nodes moves the table's elements mid-walk. Neither
+// may change what is walked nor the matrices.
+TEST_F(CMorvekNodeVisitorTest, ChainsAreWalkedWhateverTheirTableOrderWhileTheVisitMakesNodes)
+{
+    class MakingVisitor : public RecordingVisitor
+    {
+    public:
+        explicit MakingVisitor(CMorvekDocument* document) : m_document(document) {}
+        bool Apply(CMorvekSceneNode* node, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) override
+        {
+            CMorvekTransformNode::Create(m_document);
+            return RecordingVisitor::Apply(node, accumulated, parent);
+        }
+
+    private:
+        CMorvekDocument* m_document;
+    };
+    constexpr int kDepth = 300;
+    for (const bool top_down : {true, false})
+    {
+        SCOPED_TRACE(top_down ? "made top down" : "made bottom up");
+        std::vector<CMorvekSceneNode*> made;
+        for (int k = 0; k < kDepth; ++k)
+        {
+            made.push_back(Node());
+            Place(made.back(), CMorvekMatrix::CreateTranslation(k, 0, 0));
+        }
+        if (!top_down)
+        {
+            std::reverse(made.begin(), made.end());
+        }
+        for (std::size_t k = 1; k < made.size(); ++k)
+        {
+            made[k]->SetParent(made[k - 1]);
+        }
+        MakingVisitor visitor(m_document);
+        visitor.Traverse(made.front(), CMorvekMatrix(), nullptr);
+        EXPECT_EQ(visitor.Nodes(), made);
+        const double x = (kDepth - 1) * kDepth / 2.0;
+        ExpectNear(visitor.visits.back().matrix, CMorvekMatrix::CreateTranslation(x, 0, 0));
+        ExpectNear(made.back()->LocalToWorldMatrix(true), CMorvekMatrix::CreateTranslation(x, 0, 0));
+        EXPECT_EQ(made.back()->NodePathToRoot(true).nodes, made);
+    }
 }
 
 TEST_F(CMorvekNodeVisitorTest, SeparatesSharedTransformsButTheLast)
