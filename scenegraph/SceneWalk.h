@@ -189,10 +189,14 @@ public:
     private:
         static constexpr std::size_t kChainAhead = 16;
 
-        // Asks the caches for the first entry of the node's children list; the node itself should have been
-        // asked for before.
+        // Asks the caches for the first entry of the node's children list, if it has one; the node itself should
+        // have been asked for before.
         [[gnu::always_inline]] static void FetchFirstChildEntryAhead(const CMorvekSceneNode* node)
         {
+            if (node->m_children.empty())
+            {
+                return;
+            }
             const char* entry = reinterpret_cast<const char*>(&*node->m_children.begin());
             __builtin_prefetch(entry);
             __builtin_prefetch(entry + sizeof(void*) * 3);
