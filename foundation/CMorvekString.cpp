@@ -132,13 +132,9 @@ Probe ProbeFile(const std::wstring& path)
 
 CMorvekString::CMorvekString() = default;
 
-CMorvekString::CMorvekString(const wchar_t* text)
-{
-    if (text != nullptr)
-    {
-        m_text = text;
-    }
-}
+// Made from the text directly rather than assigned to an empty string, which would take the longer path of a
+// replacement; many type and property names are made so.
+CMorvekString::CMorvekString(const wchar_t* text) : m_text(text != nullptr ? text : L"") {}
 
 CMorvekString::CMorvekString(const char* text)
 {
