@@ -158,6 +158,12 @@ const std::vector<CMorvekSceneNode*>& SceneWalk::RootsOf(const CMorvekDocument* 
 bool SceneWalk::ChainLookAhead::Find(const CMorvekSceneNode* node)
 {
     const CMorvekID& id = node->ID();
+    // A guess that failed within the table followed needs no search for the node's document.
+    if (m_table != nullptr && id.Index() < m_table->size() && (*m_table)[id.Index()] == node)
+    {
+        m_expected = id.Index();
+        return true;
+    }
     const CMorvekDocument* document = id.Document();
     m_table = document != nullptr ? document->Entities(id.EntityType()) : nullptr;
     if (m_table == nullptr || id.Index() >= m_table->size() || (*m_table)[id.Index()] != node)
