@@ -737,7 +737,12 @@ bool CMorvekGeometry::Break(std::vector<CMorvekGeometry*>& parts, bool use_norma
         document = ID().Document();
     }
     const std::size_t first_part = parts.size();
-    parts.reserve(first_part + groups.size());
+    // Room for every part at once, grown as appending would grow it, so that breaks gathered into one list stay
+    // linear.
+    if (first_part + groups.size() > parts.capacity())
+    {
+        parts.reserve(std::max(first_part + groups.size(), 2 * parts.capacity()));
+    }
     std::vector<CMorvekPolygonsTable*> made_polygons;
     made_polygons.reserve(groups.size());
     for (const std::vector<int>& group : groups)
