@@ -207,36 +207,17 @@ private:
     double m_normal[3][3];
 };
 
-// N lanes of doubles, their comparison masks and their floats, spelt out for each count: the compiler keeps no
-// vector size that depends on a template argument.
-template <std::size_t N> struct LaneTypes;
-
-template <> struct LaneTypes<2>
+// N lanes of doubles, their comparison masks and their floats. Declared by typedef: GCC drops a vector size that
+// depends on a template argument from an alias declaration, leaving a scalar.
+template <std::size_t N> struct LaneTypes
 {
-    using Doubles = double __attribute__((vector_size(16)));
-    using Masks = std::int64_t __attribute__((vector_size(16)));
-    using Floats = float __attribute__((vector_size(8)));
-    using FloatPairs = float __attribute__((vector_size(16)));
-    using Ints = int __attribute__((vector_size(8)));
+    typedef double Doubles __attribute__((vector_size(N * sizeof(double))));
+    typedef std::int64_t Masks __attribute__((vector_size(N * sizeof(std::int64_t))));
+    typedef float Floats __attribute__((vector_size(N * sizeof(float))));
+    typedef float FloatPairs __attribute__((vector_size(2 * N * sizeof(float))));
+    typedef int Ints __attribute__((vector_size(N * sizeof(int))));
 };
-
-template <> struct LaneTypes<4>
-{
-    using Doubles = double __attribute__((vector_size(32)));
-    using Masks = std::int64_t __attribute__((vector_size(32)));
-    using Floats = float __attribute__((vector_size(16)));
-    using FloatPairs = float __attribute__((vector_size(32)));
-    using Ints = int __attribute__((vector_size(16)));
-};
-
-template <> struct LaneTypes<8>
-{
-    using Doubles = double __attribute__((vector_size(64)));
-    using Masks = std::int64_t __attribute__((vector_size(64)));
-    using Floats = float __attribute__((vector_size(32)));
-    using FloatPairs = float __attribute__((vector_size(64)));
-    using Ints = int __attribute__((vector_size(32)));
-};
+static_assert(sizeof(LaneTypes<8>::Doubles) == 64 && sizeof(LaneTypes<2>::Ints) == 8, "a vector per lane count");
 
 // The loops that run on lanes: the box mapping's, the wall of an uncapped cylinder's and the sphere's (see
 // TextureMapping::Evaluate).
