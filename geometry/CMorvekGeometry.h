@@ -4,6 +4,7 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
+#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekPolygonsTable.h"
 
@@ -90,13 +91,7 @@ public:
     [[gnu::always_inline]] void FetchTablesAhead() const
     {
         // Every line the three references cover: the middle one's alone may lie on a line of its own.
-        const char* first = reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*);
-        const char* last = reinterpret_cast<const char*>(&m_polygonsID + 1) - 1;
-        for (const char* line = first; line < last; line += 64)
-        {
-            __builtin_prefetch(line);
-        }
-        __builtin_prefetch(last);
+        FetchLinesAhead(reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*), &m_polygonsID + 1);
     }
     const CMorvekPolygonsTable* CachedPolygonsTable() const
     {

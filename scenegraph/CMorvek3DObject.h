@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CMorvekID.h"
+#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumTextureType.h"
 #include "geometry/CMorvekGeometry.h"
@@ -82,13 +83,7 @@ public:
     // resolved it, unchecked, so for nothing else.
     [[gnu::always_inline]] void FetchReferencesAhead() const
     {
-        const char* first = reinterpret_cast<const char*>(&m_geometryID) + sizeof(void*);
-        const char* last = reinterpret_cast<const char*>(&m_textureCoordinatesTableID + 1) - 1;
-        for (const char* line = first; line < last; line += 64)
-        {
-            __builtin_prefetch(line);
-        }
-        __builtin_prefetch(last);
+        FetchLinesAhead(reinterpret_cast<const char*>(&m_geometryID) + sizeof(void*), &m_textureCoordinatesTableID + 1);
     }
     const CMorvekGeometry* CachedGeometry() const
     {

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
+#include "foundation/FetchLinesAhead.h"
 #include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -424,13 +425,7 @@ void CMorvekSceneNode::FetchSiblingsAhead(ChildList::iterator entry) const
         if (const CMorvekSceneNode* sibling = entry->child)
         {
             // The children list, the links to the entry and the parent reference, over two or three lines.
-            const char* first = reinterpret_cast<const char*>(&sibling->m_children);
-            const char* last = reinterpret_cast<const char*>(&sibling->m_parentID + 1) - 1;
-            for (const char* line = first; line <= last; line += 64)
-            {
-                __builtin_prefetch(line);
-            }
-            __builtin_prefetch(last);
+            FetchLinesAhead(&sibling->m_children, &sibling->m_parentID + 1);
         }
     }
 }

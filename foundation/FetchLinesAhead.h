@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Morvek
+{
+
+// Asks the caches for every line the bytes [begin, end) cover; the range must not be empty. Always inlined: GCC
+// drops calls of an out-of-line function that only asks the caches.
+[[gnu::always_inline]] inline void FetchLinesAhead(const void* begin, const void* end)
+{
+    constexpr std::ptrdiff_t kLine = 64;
+    const char* first = static_cast<const char*>(begin);
+    const char* last = static_cast<const char*>(end) - 1;
+    for (const char* line = first; line < last; line += kLine)
+    {
+        __builtin_prefetch(line);
+    }
+    __builtin_prefetch(last);
+}
+
+} // namespace Morvek
