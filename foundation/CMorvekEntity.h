@@ -70,8 +70,9 @@ public:
     // reads the processor cannot foresee, each waiting for memory once the table outgrows the caches. Called at
     // each slot of such a walk, this asks for the head of the entity some slots ahead, and for the first referrer
     // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
-    // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once.
-    static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index);
+    // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once. This one is always
+    // inlined: out of line, GCC takes a function that only prefetches for one without effect and drops its calls.
+    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index);
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
@@ -140,7 +141,7 @@ inline void CMorvekEntity::RenumberInPlace(unsigned index)
     m_id.m_index = index;
 }
 
-inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
+[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
 {
     // Far enough apart for the heads asked for to arrive from memory before their links are followed.
     constexpr std::size_t kHeadDistance = 32;
