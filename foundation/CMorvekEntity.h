@@ -144,8 +144,8 @@ inline void CMorvekEntity::RenumberInPlace(unsigned index)
 [[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
 {
     // Far enough apart for the heads asked for to arrive from memory before their links are followed.
-    constexpr std::size_t kHeadDistance = 32;
-    constexpr std::size_t kReferrersDistance = 12;
+    constexpr std::size_t kHeadDistance = 48;
+    constexpr std::size_t kReferrersDistance = 16;
     if (index + kHeadDistance < table.size())
     {
         if (const CMorvekEntity* entity = table[index + kHeadDistance])
