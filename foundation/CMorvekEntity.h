@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekDataMembersManager.h"
 #include "foundation/CMorvekID.h"
+#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
@@ -72,7 +73,20 @@ public:
     // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
     // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once. This one is always
     // inlined: out of line, GCC takes a function that only prefetches for one without effect and drops its calls.
-    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index);
+    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table,
+                                                               std::size_t index);
+    // For passes that make references to entities made long before (always inlined, as above): an identifier
+    // joining the list reads and writes the flags, the list head, the own identifier and the count of live
+    // referrers, then links in after the last member. The first asks for the former; the second, some steps
+    // later once they have arrived, for the last member.
+    [[gnu::always_inline]] void FetchReferrersAhead() const { FetchLinesAhead(&m_deleted, &m_liveReferrerCount + 1); }
+    [[gnu::always_inline]] void FetchLastReferrerAhead() const
+    {
+        if (m_referrers != nullptr)
+        {
+            __builtin_prefetch(&m_referrers->m_previousReferrer->m_nextReferrer, 1);
+        }
+    }
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
@@ -141,7 +155,8 @@ inline void CMorvekEntity::RenumberInPlace(unsigned index)
     m_id.m_index = index;
 }
 
-[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
+[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table,
+                                                                          std::size_t index)
 {
     // Far enough apart for the heads asked for to arrive from memory before their links are followed.
     constexpr std::size_t kHeadDistance = 32;
