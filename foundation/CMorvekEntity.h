@@ -3,6 +3,7 @@
 #include "foundation/CMorvekDataMembersManager.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/FetchLinesAhead.h"
+#include "foundation/LargeArrayAllocator.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
@@ -14,7 +15,13 @@ namespace Morvek
 
 class CMorvekArchiveBase;
 class CMorvekDocument;
+class CMorvekEntity;
 class CMorvekString;
+
+// A document's table of the entities of one kind, by index. Tables grow by one slot per entity made and are never
+// compacted while the document lives, so a document that makes entities by the thousand moves a table of
+// megabytes at every doubling: their room comes in huge pages, as that of the mesh tables.
+using CMorvekEntityTable = std::vector<CMorvekEntity*, LargeArrayAllocator<CMorvekEntity*>>;
 
 // Base of everything a document stores. An entity knows its own identifier, which storing it into a document
 // gives it, and the identifiers that refer to it, so that it can null them when it goes away, renumber them and
@@ -73,8 +80,7 @@ public:
     // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
     // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once. This one is always
     // inlined: out of line, GCC takes a function that only prefetches for one without effect and drops its calls.
-    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table,
-                                                               std::size_t index);
+    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const CMorvekEntityTable& table, std::size_t index);
     // For passes that make references to entities made long before (always inlined, as above): an identifier
     // joining the list reads and writes the flags, the list head, the own identifier and the count of live
     // referrers, then links in after the last member. The first asks for the former; the second, some steps
@@ -155,7 +161,7 @@ inline void CMorvekEntity::RenumberInPlace(unsigned index)
     m_id.m_index = index;
 }
 
-[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table,
+[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const CMorvekEntityTable& table,
                                                                           std::size_t index)
 {
     // Far enough apart for the heads asked for to arrive from memory before their links are followed.
