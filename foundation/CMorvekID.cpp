@@ -110,13 +110,6 @@ private:
     CMorvekID* m_element;
 };
 
-CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_entity(nullptr),
-      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
-{
-    JoinReadingIDsIfReading();
-}
-
 CMorvekID::CMorvekID(const CMorvekString& text) : CMorvekID()
 {
     const wchar_t* chars = text;

@@ -29,13 +29,13 @@ class CMorvekString;
 // construction takes the source's mark along, so that a container that relocates its identifiers as it grows keeps
 // each mark with its identifier.
 //
-// Containers copy, move and destroy identifiers one element after the other, so those three are inline (in
-// CMorvekIDInline.h, after the entity whose list they join) and the class is final: no element costs a call
-// into the library, nor an indirect call of the destructor.
+// Containers make, copy, move and destroy identifiers one element after the other, and entities hold several, so
+// those four are inline (in CMorvekIDInline.h, after the entity whose list they join) and the class is final: no
+// element costs a call into the library, nor an indirect call of the destructor.
 class MORVEK_EXPORT CMorvekID final
 {
 public:
-    CMorvekID();
+    inline CMorvekID();
     inline CMorvekID(const CMorvekID& other);
     // Takes over the source's value, mark and registration (its place among the entity's referring identifiers);
     // the source keeps its value without a cache.

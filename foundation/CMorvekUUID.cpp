@@ -22,8 +22,6 @@ std::uint64_t sequentialCounter = 0;
 
 } // namespace
 
-CMorvekUUID::CMorvekUUID() : m_data1(0), m_data2(0), m_data3(0), m_data4{} {}
-
 CMorvekUUID::CMorvekUUID(const CMorvekString& text) : CMorvekUUID()
 {
     const wchar_t* chars = text;

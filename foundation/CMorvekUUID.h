@@ -18,7 +18,8 @@ class CMorvekString;
 class MORVEK_EXPORT CMorvekUUID
 {
 public:
-    CMorvekUUID();
+    // Inline: every identifier holds one, and entities hold several identifiers.
+    CMorvekUUID() : m_data1(0), m_data2(0), m_data3(0), m_data4{} {}
     // An empty text gives nil, and so does any text that is not a UUID.
     explicit CMorvekUUID(const CMorvekString& text);
     CMorvekUUID(const CMorvekUUID& other) = default;
