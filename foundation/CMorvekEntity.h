@@ -119,8 +119,9 @@ protected:
     // the document's UUID, the index the document gives and this kind, and an unnamed entity is named
     // "<type name>~<index>". False, with nothing changed, when there is no document, when the entity is already
     // stored, or when the document does not take it (class and kind do not match); the document owns the entity
-    // only on true.
-    bool Store(CMorvekDocument* document);
+    // only on true. The type name is EntityTypeName's unless given: a Create that knows its class exactly and
+    // makes entities by the thousand passes one kept for the class, so that none is spelt out for each entity.
+    bool Store(CMorvekDocument* document, const CMorvekString* typeName = nullptr);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
     // For a reader that filled the entity in the slot at index of the document: makes the own identifier name that
