@@ -270,7 +270,9 @@ void CMorvekID::MarkAsDeleted(bool deleted)
         return;
     }
     SetMark(deleted);
-    if (m_entity == nullptr)
+    // Outside a marking the entity's turn would come at once: a mark that does not change it ends here, as most
+    // do (a reference taken to a live entity, a reference let go of one that others hold live).
+    if (m_entity == nullptr || (!markingInProgress && !ChangesEntity(*m_entity, deleted)))
     {
         return;
     }
@@ -286,23 +288,20 @@ void CMorvekID::MarkAsDeleted(bool deleted)
     for (std::size_t k = 0; k < pending.size(); ++k)
     {
         const PendingMarking marking = pending[k];
-        CMorvekEntity* entity = marking.entity;
-        if (marking.deleted)
+        if (ChangesEntity(*marking.entity, marking.deleted))
         {
-            if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
-            {
-                entity->MarkAsDeleted(true);
-                entity->SetDeletedByIDTraversal(true);
-            }
-        }
-        else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
-        {
-            entity->MarkAsDeleted(false);
-            entity->SetDeletedByIDTraversal(false);
+            marking.entity->MarkAsDeleted(marking.deleted);
+            marking.entity->SetDeletedByIDTraversal(marking.deleted);
         }
     }
     pending.clear();
     markingInProgress = false;
+}
+
+bool CMorvekID::ChangesEntity(const CMorvekEntity& entity, bool deleted)
+{
+    return deleted ? !entity.IsDeleted() && entity.m_liveReferrerCount == 0
+                   : entity.IsDeleted() && entity.WasDeletedByIDTraversal();
 }
 
 void CMorvekID::SetReadingMvkFile(bool reading)

@@ -141,6 +141,9 @@ private:
     inline void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
+    // Whether a reference of the entity marked so, when its turn comes, deletes it by traversal (its last live
+    // reference gone) or revives it (a reference of an entity deleted by traversal live again).
+    static bool ChangesEntity(const CMorvekEntity& entity, bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
     inline void JoinReadingIDsIfReading();
