@@ -186,25 +186,6 @@ bool CMorvekID::IsMarkedAsDeleted() const
     return m_deleted;
 }
 
-int CMorvekID::Compare(const CMorvekID& other) const
-{
-    const std::int32_t type = m_entityType;
-    const std::int32_t other_type = other.m_entityType;
-    if (type != other_type)
-    {
-        return type < other_type ? -1 : 1;
-    }
-    if (const int order = m_documentUUID.Compare(other.m_documentUUID); order != 0)
-    {
-        return order;
-    }
-    if (m_index != other.m_index)
-    {
-        return m_index < other.m_index ? -1 : 1;
-    }
-    return 0;
-}
-
 CMorvekID::operator CMorvekString() const
 {
     const std::wstring text =

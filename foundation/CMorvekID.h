@@ -80,8 +80,25 @@ public:
     bool IsMarkedAsDeleted() const;
 
     // Order by type (as a signed 32-bit number), then document UUID, then index; the cache and the mark play
-    // no part.
-    int Compare(const CMorvekID& other) const;
+    // no part. Inline: every insertion into and search of a set of identifiers compares a few.
+    int Compare(const CMorvekID& other) const
+    {
+        const std::int32_t type = m_entityType;
+        const std::int32_t other_type = other.m_entityType;
+        if (type != other_type)
+        {
+            return type < other_type ? -1 : 1;
+        }
+        if (const int order = m_documentUUID.Compare(other.m_documentUUID); order != 0)
+        {
+            return order;
+        }
+        if (m_index != other.m_index)
+        {
+            return m_index < other.m_index ? -1 : 1;
+        }
+        return 0;
+    }
     bool operator<(const CMorvekID& other) const { return Compare(other) < 0; }
     bool operator<=(const CMorvekID& other) const { return Compare(other) <= 0; }
     bool operator>(const CMorvekID& other) const { return Compare(other) > 0; }
