@@ -195,12 +195,16 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
             piece->JoinMaterial(material);
         }
         piece->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
-        if (decal_transform != nullptr)
+        // A new piece holds no decal references: without a decal there are none to set.
+        if (decal != nullptr)
         {
-            piece->SetDecalTransform(decal_transform->CreateCopy(document), 0);
+            if (decal_transform != nullptr)
+            {
+                piece->SetDecalTransform(decal_transform->CreateCopy(document), 0);
+            }
+            piece->SetDecalTextureCoordinatesTable(decal_coordinates, 0);
+            piece->SetDecal(decal, 0);
         }
-        piece->SetDecalTextureCoordinatesTable(decal_coordinates, 0);
-        piece->SetDecal(decal, 0);
         pieces.push_back(piece);
     }
     return true;
