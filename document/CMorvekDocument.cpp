@@ -93,7 +93,7 @@ CMorvekEntity* CMorvekDocument::EntityAt(enumEntityType kind, unsigned index) co
     return table != nullptr && index < table->size() ? (*table)[index] : nullptr;
 }
 
-const std::vector<CMorvekEntity*>* CMorvekDocument::Entities(enumEntityType kind) const
+const CMorvekEntityTable* CMorvekDocument::Entities(enumEntityType kind) const
 {
     return TableOf(kind);
 }

@@ -66,7 +66,7 @@ public:
     unsigned TableSize(enumEntityType kind) const;
     // The table of the kind, null slots included; null for a kind outside the known ones. It stays at its address
     // as long as the document, while filing an entity may move its elements.
-    const std::vector<CMorvekEntity*>* Entities(enumEntityType kind) const;
+    const CMorvekEntityTable* Entities(enumEntityType kind) const;
 
     CMorvekEntity* TransformNodes(unsigned index) const;
     CMorvekEntity* Objects(unsigned index) const;
@@ -272,7 +272,7 @@ protected:
 private:
     friend class CMorvekDocumentInstance;
 
-    using Table = std::vector<CMorvekEntity*>;
+    using Table = CMorvekEntityTable;
 
     // The table of a single-bit kind among the known ones; null otherwise.
     Table* TableOf(enumEntityType kind);

@@ -98,12 +98,21 @@ CMorvekDocument* CMorvekDocumentsContainer::Example2Document()
 
 CMorvekDocument* CMorvekDocumentsContainer::At(const CMorvekUUID& uuid) const
 {
+    if (m_lastFound != nullptr && m_lastFound->first == uuid)
+    {
+        return m_lastFound->second;
+    }
     if (!uuid.IsValid())
     {
         return nullptr;
     }
     const auto position = m_documents.find(uuid);
-    return position != m_documents.end() ? position->second : nullptr;
+    if (position == m_documents.end())
+    {
+        return nullptr;
+    }
+    m_lastFound = &*position;
+    return position->second;
 }
 
 void CMorvekDocumentsContainer::Reset(bool all)
@@ -247,6 +256,7 @@ void CMorvekDocumentsContainer::DeleteDocuments(bool all)
         if (document != nullptr && (all || (document->CanBeReseted() && !document->IsMaterialLibrary())))
         {
             // The entry goes first: the document's entities may look documents up while they are deleted.
+            m_lastFound = nullptr;
             position = m_documents.erase(position);
             delete document;
         }

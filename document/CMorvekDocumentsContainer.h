@@ -133,6 +133,9 @@ private:
     CMorvekUUID m_example1UUID;
     CMorvekUUID m_example2UUID;
     std::map<CMorvekUUID, CMorvekDocument*> m_documents;
+    // The entry At found last, tried first: every identifier resolved asks for its document, and those resolved one
+    // after the other mostly name the same one. Null until a document is found, and again whenever one is erased.
+    mutable const std::pair<const CMorvekUUID, CMorvekDocument*>* m_lastFound = nullptr;
     std::map<CMorvekUUID, CMorvekUUID> m_replacedUUIDs;
     uint32_t m_version;
     uint32_t m_lastReadVersion;

@@ -255,7 +255,7 @@ bool CMorvekEntity::IsLibraryReadingMvkFile()
     return CMorvekID::IsReadingMvkFile();
 }
 
-bool CMorvekEntity::Store(CMorvekDocument* document)
+bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* typeName)
 {
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     if (documents == nullptr)
@@ -275,7 +275,15 @@ bool CMorvekEntity::Store(CMorvekDocument* document)
     m_id.SetIndex(index);
     m_id.SetEntityType(EntityType());
     m_id.SetEntityPtr(index != 0 ? this : nullptr);
-    if (HasEmptyName())
+    if (!HasEmptyName())
+    {
+        return true;
+    }
+    if (typeName != nullptr)
+    {
+        SetNumberedName(*typeName, static_cast<int>(index));
+    }
+    else
     {
         SetNumberedName(EntityTypeName(), static_cast<int>(index));
     }

@@ -2,6 +2,8 @@
 
 #include "foundation/CMorvekDataMembersManager.h"
 #include "foundation/CMorvekID.h"
+#include "foundation/FetchLinesAhead.h"
+#include "foundation/LargeArrayAllocator.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
@@ -13,7 +15,13 @@ namespace Morvek
 
 class CMorvekArchiveBase;
 class CMorvekDocument;
+class CMorvekEntity;
 class CMorvekString;
+
+// A document's table of the entities of one kind, by index. Tables grow by one slot per entity made and are never
+// compacted while the document lives, so a document that makes entities by the thousand moves a table of
+// megabytes at every doubling: their room comes in huge pages, as that of the mesh tables.
+using CMorvekEntityTable = std::vector<CMorvekEntity*, LargeArrayAllocator<CMorvekEntity*>>;
 
 // Base of everything a document stores. An entity knows its own identifier, which storing it into a document
 // gives it, and the identifiers that refer to it, so that it can null them when it goes away, renumber them and
@@ -72,7 +80,19 @@ public:
     // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
     // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once. This one is always
     // inlined: out of line, GCC takes a function that only prefetches for one without effect and drops its calls.
-    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index);
+    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const CMorvekEntityTable& table, std::size_t index);
+    // For passes that make references to entities made long before (always inlined, as above): an identifier
+    // joining the list reads and writes the flags, the list head, the own identifier and the count of live
+    // referrers, then links in after the last member. The first asks for the former; the second, some steps
+    // later once they have arrived, for the last member.
+    [[gnu::always_inline]] void FetchReferrersAhead() const { FetchLinesAhead(&m_deleted, &m_liveReferrerCount + 1); }
+    [[gnu::always_inline]] void FetchLastReferrerAhead() const
+    {
+        if (m_referrers != nullptr)
+        {
+            __builtin_prefetch(&m_referrers->m_previousReferrer->m_nextReferrer, 1);
+        }
+    }
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
@@ -99,8 +119,9 @@ protected:
     // the document's UUID, the index the document gives and this kind, and an unnamed entity is named
     // "<type name>~<index>". False, with nothing changed, when there is no document, when the entity is already
     // stored, or when the document does not take it (class and kind do not match); the document owns the entity
-    // only on true.
-    bool Store(CMorvekDocument* document);
+    // only on true. The type name is EntityTypeName's unless given: a Create that knows its class exactly and
+    // makes entities by the thousand passes one kept for the class, so that none is spelt out for each entity.
+    bool Store(CMorvekDocument* document, const CMorvekString* typeName = nullptr);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
     // For a reader that filled the entity in the slot at index of the document: makes the own identifier name that
@@ -141,7 +162,8 @@ inline void CMorvekEntity::RenumberInPlace(unsigned index)
     m_id.m_index = index;
 }
 
-[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const std::vector<CMorvekEntity*>& table, std::size_t index)
+[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const CMorvekEntityTable& table,
+                                                                          std::size_t index)
 {
     // Far enough apart for the heads asked for to arrive from memory before their links are followed.
     constexpr std::size_t kHeadDistance = 48;

@@ -39,7 +39,9 @@ const CMorvekEntityKind* CMorvekEntityKinds::Find(std::uint32_t number)
 
 int CMorvekEntityKinds::Position(std::uint32_t number)
 {
-    if (!std::has_single_bit(number) || number >= (std::uint32_t{1} << kEntityKindCount))
+    // A single bit tested by clearing the lowest: has_single_bit counts bits, which without the instruction enabled
+    // costs a library call, and every lookup of an entity asks for its table's position.
+    if (number == 0 || (number & (number - 1)) != 0 || number >= (std::uint32_t{1} << kEntityKindCount))
     {
         return -1;
     }

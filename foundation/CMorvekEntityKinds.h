@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <typeinfo>
 
 namespace Morvek
 {
@@ -50,7 +51,11 @@ public:
         }
 
     private:
-        static bool IsOfKind(const CMorvekEntity* entity) { return dynamic_cast<const T*>(entity) != nullptr; }
+        // The class itself, what every Create files, is told by its type alone, without the search of a cast.
+        static bool IsOfKind(const CMorvekEntity* entity)
+        {
+            return entity != nullptr && (typeid(*entity) == typeid(T) || dynamic_cast<const T*>(entity) != nullptr);
+        }
         static CMorvekEntity* MakeDefault(CMorvekDocument* document) { return make_default(document); }
         static CMorvekEntity* MakeForReading(CMorvekDocument* document) { return make_for_reading(document); }
     };

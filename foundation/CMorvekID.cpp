@@ -110,13 +110,6 @@ private:
     CMorvekID* m_element;
 };
 
-CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_entity(nullptr),
-      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
-{
-    JoinReadingIDsIfReading();
-}
-
 CMorvekID::CMorvekID(const CMorvekString& text) : CMorvekID()
 {
     const wchar_t* chars = text;
@@ -193,25 +186,6 @@ bool CMorvekID::IsMarkedAsDeleted() const
     return m_deleted;
 }
 
-int CMorvekID::Compare(const CMorvekID& other) const
-{
-    const std::int32_t type = m_entityType;
-    const std::int32_t other_type = other.m_entityType;
-    if (type != other_type)
-    {
-        return type < other_type ? -1 : 1;
-    }
-    if (const int order = m_documentUUID.Compare(other.m_documentUUID); order != 0)
-    {
-        return order;
-    }
-    if (m_index != other.m_index)
-    {
-        return m_index < other.m_index ? -1 : 1;
-    }
-    return 0;
-}
-
 CMorvekID::operator CMorvekString() const
 {
     const std::wstring text =
@@ -277,7 +251,9 @@ void CMorvekID::MarkAsDeleted(bool deleted)
         return;
     }
     SetMark(deleted);
-    if (m_entity == nullptr)
+    // Outside a marking the entity's turn would come at once: a mark that does not change it ends here, as most
+    // do (a reference taken to a live entity, a reference let go of one that others hold live).
+    if (m_entity == nullptr || (!markingInProgress && !ChangesEntity(*m_entity, deleted)))
     {
         return;
     }
@@ -293,23 +269,20 @@ void CMorvekID::MarkAsDeleted(bool deleted)
     for (std::size_t k = 0; k < pending.size(); ++k)
     {
         const PendingMarking marking = pending[k];
-        CMorvekEntity* entity = marking.entity;
-        if (marking.deleted)
+        if (ChangesEntity(*marking.entity, marking.deleted))
         {
-            if (!entity->IsDeleted() && entity->m_liveReferrerCount == 0)
-            {
-                entity->MarkAsDeleted(true);
-                entity->SetDeletedByIDTraversal(true);
-            }
-        }
-        else if (entity->IsDeleted() && entity->WasDeletedByIDTraversal())
-        {
-            entity->MarkAsDeleted(false);
-            entity->SetDeletedByIDTraversal(false);
+            marking.entity->MarkAsDeleted(marking.deleted);
+            marking.entity->SetDeletedByIDTraversal(marking.deleted);
         }
     }
     pending.clear();
     markingInProgress = false;
+}
+
+bool CMorvekID::ChangesEntity(const CMorvekEntity& entity, bool deleted)
+{
+    return deleted ? !entity.IsDeleted() && entity.m_liveReferrerCount == 0
+                   : entity.IsDeleted() && entity.WasDeletedByIDTraversal();
 }
 
 void CMorvekID::SetReadingMvkFile(bool reading)

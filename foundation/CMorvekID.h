@@ -29,13 +29,13 @@ class CMorvekString;
 // construction takes the source's mark along, so that a container that relocates its identifiers as it grows keeps
 // each mark with its identifier.
 //
-// Containers copy, move and destroy identifiers one element after the other, so those three are inline (in
-// CMorvekIDInline.h, after the entity whose list they join) and the class is final: no element costs a call
-// into the library, nor an indirect call of the destructor.
+// Containers make, copy, move and destroy identifiers one element after the other, and entities hold several, so
+// those four are inline (in CMorvekIDInline.h, after the entity whose list they join) and the class is final: no
+// element costs a call into the library, nor an indirect call of the destructor.
 class MORVEK_EXPORT CMorvekID final
 {
 public:
-    CMorvekID();
+    inline CMorvekID();
     inline CMorvekID(const CMorvekID& other);
     // Takes over the source's value, mark and registration (its place among the entity's referring identifiers);
     // the source keeps its value without a cache.
@@ -80,8 +80,25 @@ public:
     bool IsMarkedAsDeleted() const;
 
     // Order by type (as a signed 32-bit number), then document UUID, then index; the cache and the mark play
-    // no part.
-    int Compare(const CMorvekID& other) const;
+    // no part. Inline: every insertion into and search of a set of identifiers compares a few.
+    int Compare(const CMorvekID& other) const
+    {
+        const std::int32_t type = m_entityType;
+        const std::int32_t other_type = other.m_entityType;
+        if (type != other_type)
+        {
+            return type < other_type ? -1 : 1;
+        }
+        if (const int order = m_documentUUID.Compare(other.m_documentUUID); order != 0)
+        {
+            return order;
+        }
+        if (m_index != other.m_index)
+        {
+            return m_index < other.m_index ? -1 : 1;
+        }
+        return 0;
+    }
     bool operator<(const CMorvekID& other) const { return Compare(other) < 0; }
     bool operator<=(const CMorvekID& other) const { return Compare(other) <= 0; }
     bool operator>(const CMorvekID& other) const { return Compare(other) > 0; }
@@ -141,6 +158,9 @@ private:
     inline void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
+    // Whether a reference of the entity marked so, when its turn comes, deletes it by traversal (its last live
+    // reference gone) or revives it (a reference of an entity deleted by traversal live again).
+    static bool ChangesEntity(const CMorvekEntity& entity, bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
     inline void JoinReadingIDsIfReading();

@@ -88,6 +88,13 @@ inline void CMorvekID::JoinReadingIDsIfReading()
     }
 }
 
+inline CMorvekID::CMorvekID()
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_entity(nullptr),
+      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
+{
+    JoinReadingIDsIfReading();
+}
+
 // The links are written once, by the join or as null, so that a copy stores each field a single time.
 inline CMorvekID::CMorvekID(const CMorvekID& other)
     : m_index(other.m_index), m_entityType(other.m_entityType), m_entity(other.m_entity),

@@ -22,8 +22,6 @@ std::uint64_t sequentialCounter = 0;
 
 } // namespace
 
-CMorvekUUID::CMorvekUUID() : m_data1(0), m_data2(0), m_data3(0), m_data4{} {}
-
 CMorvekUUID::CMorvekUUID(const CMorvekString& text) : CMorvekUUID()
 {
     const wchar_t* chars = text;
@@ -65,13 +63,8 @@ bool CMorvekUUID::Generate()
     return true;
 }
 
-int CMorvekUUID::Compare(const CMorvekUUID& other) const
+int CMorvekUUID::CompareUnequal(const CMorvekUUID& other) const
 {
-    // Equal UUIDs, the common case among the identifiers of one document, are told apart in one go.
-    if (std::memcmp(this, &other, sizeof(CMorvekUUID)) == 0)
-    {
-        return 0;
-    }
     if (m_data1 != other.m_data1)
     {
         return m_data1 < other.m_data1 ? -1 : 1;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ class CMorvekString;
 class MORVEK_EXPORT CMorvekUUID
 {
 public:
-    CMorvekUUID();
+    // Inline: every identifier holds one, and entities hold several identifiers.
+    CMorvekUUID() : m_data1(0), m_data2(0), m_data3(0), m_data4{} {}
     // An empty text gives nil, and so does any text that is not a UUID.
     explicit CMorvekUUID(const CMorvekString& text);
     CMorvekUUID(const CMorvekUUID& other) = default;
@@ -32,14 +34,18 @@ public:
     bool Generate();
 
     // Order: Data1, Data2 and Data3 as unsigned numbers, then the bytes of Data4 unsigned; the same order as
-    // that of the text forms.
-    int Compare(const CMorvekUUID& other) const;
+    // that of the text forms. Equal UUIDs, the common case among the identifiers of one document, are told apart
+    // inline in one go.
+    int Compare(const CMorvekUUID& other) const
+    {
+        return std::memcmp(this, &other, sizeof(CMorvekUUID)) == 0 ? 0 : CompareUnequal(other);
+    }
     bool operator<(const CMorvekUUID& other) const { return Compare(other) < 0; }
     bool operator<=(const CMorvekUUID& other) const { return Compare(other) <= 0; }
     bool operator>(const CMorvekUUID& other) const { return Compare(other) > 0; }
     bool operator>=(const CMorvekUUID& other) const { return Compare(other) >= 0; }
-    bool operator==(const CMorvekUUID& other) const { return Compare(other) == 0; }
-    bool operator!=(const CMorvekUUID& other) const { return Compare(other) != 0; }
+    bool operator==(const CMorvekUUID& other) const { return std::memcmp(this, &other, sizeof(CMorvekUUID)) == 0; }
+    bool operator!=(const CMorvekUUID& other) const { return !(*this == other); }
 
     // The text form.
     operator CMorvekString() const;
@@ -59,6 +65,8 @@ public:
     static void UseSequentialGeneration(bool on);
 
 private:
+    // The order of UUIDs known to differ.
+    int CompareUnequal(const CMorvekUUID& other) const;
     // Takes 16 bytes in network order.
     void SetBytes(const std::uint8_t* bytes);
     // The 16 bytes in network order, the order of the text form.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/FetchLinesAhead.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -67,6 +69,12 @@ private:
             }
             Slot* slot = m_ready.back();
             m_ready.pop_back();
+            // Slots handed out again were written long before and have left the caches; the next one is asked for
+            // now, so that it has arrived by the next request rather than each element waiting for its own lines.
+            if (!m_ready.empty())
+            {
+                FetchLinesAhead(m_ready.back(), m_ready.back() + 1);
+            }
             return slot;
         }
 

@@ -103,6 +103,13 @@ public:
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
     // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
+    // For passes that give geometries made long before their first objects (always inlined, see
+    // CMorvekEntity::FetchReferrersAhead): the list of referrers and the set of users an object joins.
+    [[gnu::always_inline]] void FetchUsersAhead() const
+    {
+        FetchReferrersAhead();
+        __builtin_prefetch(&m_objects);
+    }
     void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any

@@ -90,7 +90,7 @@ bool WriteEntitiesIntoArchive(CMorvekArchiveBase* archive, const CMorvekDocument
 // present one is read by read_present, which must fill that slot. The count comes from the file: slots are
 // appended as their flags are read, never reserved from it.
 template <class ReadPresent>
-bool ReadSlots(CMorvekArchiveBase* archive, std::vector<CMorvekEntity*>& table, ReadPresent read_present)
+bool ReadSlots(CMorvekArchiveBase* archive, CMorvekEntityTable& table, ReadPresent read_present)
 {
     unsigned size = 0;
     if (!archive->ReadUnsigned(size))

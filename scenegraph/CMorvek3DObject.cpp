@@ -43,6 +43,14 @@ void Replace(CMorvekID& field, const CMorvekEntity* entity)
     }
 }
 
+// The type name of plain objects, spelt out once for every object Create names. Never freed, as the names' shared
+// prefixes.
+const CMorvekString& TypeName()
+{
+    static const auto* name = new CMorvekString(L"3DGeom");
+    return *name;
+}
+
 } // namespace
 
 CMorvek3DObject::CMorvek3DObject() : CMorvekSceneNode(false) {}
@@ -73,7 +81,7 @@ void CMorvek3DObject::operator delete(void* memory, std::size_t size) noexcept
 CMorvek3DObject* CMorvek3DObject::Create(CMorvekDocument* document)
 {
     auto* object = new CMorvek3DObject();
-    if (!object->Store(document))
+    if (!object->Store(document, &TypeName()))
     {
         delete object;
         return nullptr;
@@ -125,7 +133,7 @@ enumEntityType CMorvek3DObject::EntityType() const
 
 CMorvekString CMorvek3DObject::EntityTypeName() const
 {
-    return CMorvekString(L"3DGeom");
+    return TypeName();
 }
 
 void CMorvek3DObject::MarkAsDeleted(bool deleted)

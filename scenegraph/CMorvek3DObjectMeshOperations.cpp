@@ -164,8 +164,22 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
     CMorvekTextureCoordinatesTable* decal_coordinates =
         decal != nullptr ? DecalTextureCoordinatesTable(decal) : nullptr;
     pieces.reserve(pieces.size() + parts.size());
-    for (CMorvekGeometry* part : parts)
+    // The parts were all made before the first piece, so each piece's geometry has left the caches by its turn:
+    // the geometries are asked for some pieces ahead, and the last referrer of each, which their lines name,
+    // half as far ahead.
+    constexpr std::size_t kUsersDistance = 8;
+    constexpr std::size_t kLastReferrerDistance = kUsersDistance / 2;
+    for (std::size_t k = 0; k < parts.size(); ++k)
     {
+        if (k + kUsersDistance < parts.size())
+        {
+            parts[k + kUsersDistance]->FetchUsersAhead();
+        }
+        if (k + kLastReferrerDistance < parts.size())
+        {
+            parts[k + kLastReferrerDistance]->FetchLastReferrerAhead();
+        }
+        CMorvekGeometry* part = parts[k];
         CMorvek3DObject* piece = Create(document);
         if (piece == nullptr)
         {
@@ -181,12 +195,16 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
             piece->JoinMaterial(material);
         }
         piece->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
-        if (decal_transform != nullptr)
+        // A new piece holds no decal references: without a decal there are none to set.
+        if (decal != nullptr)
         {
-            piece->SetDecalTransform(decal_transform->CreateCopy(document), 0);
+            if (decal_transform != nullptr)
+            {
+                piece->SetDecalTransform(decal_transform->CreateCopy(document), 0);
+            }
+            piece->SetDecalTextureCoordinatesTable(decal_coordinates, 0);
+            piece->SetDecal(decal, 0);
         }
-        piece->SetDecalTextureCoordinatesTable(decal_coordinates, 0);
-        piece->SetDecal(decal, 0);
         pieces.push_back(piece);
     }
     return true;

@@ -152,7 +152,7 @@ public:
                 }
             }
             // Read afresh: the table grows when a walk adds nodes.
-            const std::vector<CMorvekEntity*>& table = *m_table;
+            const CMorvekEntityTable& table = *m_table;
             const std::size_t at = m_expected;
             const auto node_at = [&table](std::size_t k) { return static_cast<const CMorvekSceneNode*>(table[k]); };
             if (m_direction == Down)
@@ -204,7 +204,7 @@ public:
         // Finds the node in its table, for the guesses that follow; false when it is not there.
         bool Find(const CMorvekSceneNode* node);
 
-        const std::vector<CMorvekEntity*>* m_table;
+        const CMorvekEntityTable* m_table;
         // The index at which the next node of the chain is expected; one past either end of the table fails the
         // test, as a wrong guess does, and the node is looked up.
         std::size_t m_expected;
