@@ -573,7 +573,8 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
     // Single-precision records take the mapping's results straight; any other storage through a block.
     CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table);
     std::array<Mesh::Float2, kBlockSize> block;
-    std::array<int, kBlockSize> block_sides;
+    std::array<int, kBlockSize> block_sides{};
+    std::array<std::uint8_t, kBlockSize> block_side_bytes;
     for (std::uint64_t first = 0; first < count; first += kBlockSize)
     {
         const std::size_t block_count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, count - first));
@@ -590,7 +591,14 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
         }
         if (sides != nullptr)
         {
-            sides->insert(sides->end(), results_sides.begin(), results_sides.end());
+            // Side numbers run from 1 to 6. The whole block narrows, in a loop of fixed length the compiler
+            // vectorizes.
+            for (std::size_t k = 0; k < kBlockSize; ++k)
+            {
+                block_side_bytes[k] = static_cast<std::uint8_t>(block_sides[k]);
+            }
+            sides->insert(sides->end(), block_side_bytes.begin(),
+                          block_side_bytes.begin() + std::ptrdiff_t(block_count));
         }
     }
 }
@@ -705,7 +713,7 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
         {
             if (vertex < vertex_count)
             {
-                side = std::min(side, sides[vertex]);
+                side = std::min(side, int{sides[vertex]});
             }
         }
         for (std::uint32_t c = 0; c < corners.size(); ++c)
