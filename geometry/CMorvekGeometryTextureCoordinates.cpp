@@ -615,15 +615,14 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
     // Single-precision records take the mapping's results straight; any other storage through a block.
     CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table);
     std::array<Mesh::Float2, kBlockSize> block;
-    std::array<int, kBlockSize> block_sides{};
-    std::array<std::uint8_t, kBlockSize> block_side_bytes;
+    std::array<std::uint8_t, kBlockSize> block_sides;
     for (std::uint64_t first = 0; first < count; first += kBlockSize)
     {
         const std::size_t block_count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, count - first));
         const std::span<Mesh::Float2> results = records != nullptr ? records->Records().subspan(first, block_count)
                                                                    : std::span<Mesh::Float2>(block.data(), block_count);
-        const std::span<int> results_sides =
-            sides != nullptr ? std::span<int>(block_sides.data(), block_count) : std::span<int>();
+        const std::span<std::uint8_t> results_sides =
+            sides != nullptr ? std::span<std::uint8_t>(block_sides.data(), block_count) : std::span<std::uint8_t>();
         mapping.Evaluate(results, results_sides, positions.Read(first, block_count),
                          normal_blocks ? normal_blocks->Read(first, block_count) : std::span<const Mesh::Float3>(),
                          transform);
@@ -633,14 +632,7 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
         }
         if (sides != nullptr)
         {
-            // Side numbers run from 1 to 6. The whole block narrows, in a loop of fixed length the compiler
-            // vectorizes.
-            for (std::size_t k = 0; k < kBlockSize; ++k)
-            {
-                block_side_bytes[k] = static_cast<std::uint8_t>(block_sides[k]);
-            }
-            sides->insert(sides->end(), block_side_bytes.begin(),
-                          block_side_bytes.begin() + std::ptrdiff_t(block_count));
+            sides->insert(sides->end(), results_sides.begin(), results_sides.end());
         }
     }
 }
