@@ -194,6 +194,10 @@ public:
             ++m_walked;
         }
     }
+    // For a pass that walks every polygon of the table before its first duplicate, in place of Walk: the marks the
+    // walk adds to, then the number of polygons walked.
+    MorvekUsedVertices& WalkMarks() { return m_used; }
+    void WalkedAll(std::uint32_t count) { m_walked = count; }
 
     // Starts loading what a duplicate of the vertex reads, some duplicates ahead of making it: duplicates lie far
     // apart in the tables, and each would otherwise wait for memory.
@@ -443,6 +447,44 @@ Mesh::MeshTransform MeshTransformOf(const CMorvekMatrix* matrix)
     return matrix != nullptr ? Mesh::MeshTransform(matrix->Xform()) : Mesh::MeshTransform();
 }
 
+// The box repair's pass over a run of polygons, from polygon k on, up to the first that may need a duplicate or
+// whose corners its marks take one at a time, which it returns (the run's size when there is none): it marks the
+// corners of the triangles before it, each on one side with its corners in one of the whole words of the marks.
+// Most polygons are such triangles. Kept to itself, so that the loop keeps its values in registers. Meanwhile it
+// asks for the next run a polygon's room at a time: runs are a few kilobytes, and read in a row they would each
+// wait for memory.
+[[gnu::noinline]] std::size_t SkipTrianglesOnOneSide(std::span<const CMorvek3DPolygon> run, std::size_t k,
+                                                     std::span<const CMorvek3DPolygon> ahead,
+                                                     const CMorvekONArray& sides, std::uint64_t whole_words,
+                                                     MorvekUsedVertices& used)
+{
+    MorvekUsedVertices::Gathering marks(used);
+    const std::uint8_t* const side_of = sides.data();
+    for (; k < run.size(); ++k)
+    {
+        if (k < ahead.size())
+        {
+            __builtin_prefetch(&ahead[k]);
+        }
+        const std::span<const std::uint32_t> corners = run[k].Corners();
+        if (corners.size() != 3)
+        {
+            break;
+        }
+        const std::uint32_t a = corners[0];
+        const std::uint32_t b = corners[1];
+        const std::uint32_t c = corners[2];
+        if (((a ^ b) | (a ^ c)) >= 64 || (a >> 6) >= whole_words ||
+            ((side_of[a] ^ side_of[b]) | (side_of[a] ^ side_of[c])) != 0)
+        {
+            break;
+        }
+        marks.MarkInWord(a >> 6, (std::uint64_t{1} << (a & 63)) | (std::uint64_t{1} << (b & 63)) |
+                                     (std::uint64_t{1} << (c & 63)));
+    }
+    return k;
+}
+
 } // namespace
 
 void CMorvekGeometry::CreateTextureCoordinatesCylinder(CMorvekTextureCoordinatesTable* table,
@@ -573,14 +615,14 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
     // Single-precision records take the mapping's results straight; any other storage through a block.
     CMorvekBasicFloatTextureCoordinatesTable* records = FloatRecordsOf(table);
     std::array<Mesh::Float2, kBlockSize> block;
-    std::array<int, kBlockSize> block_sides;
+    std::array<std::uint8_t, kBlockSize> block_sides;
     for (std::uint64_t first = 0; first < count; first += kBlockSize)
     {
         const std::size_t block_count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, count - first));
         const std::span<Mesh::Float2> results = records != nullptr ? records->Records().subspan(first, block_count)
                                                                    : std::span<Mesh::Float2>(block.data(), block_count);
-        const std::span<int> results_sides =
-            sides != nullptr ? std::span<int>(block_sides.data(), block_count) : std::span<int>();
+        const std::span<std::uint8_t> results_sides =
+            sides != nullptr ? std::span<std::uint8_t>(block_sides.data(), block_count) : std::span<std::uint8_t>();
         mapping.Evaluate(results, results_sides, positions.Read(first, block_count),
                          normal_blocks ? normal_blocks->Read(first, block_count) : std::span<const Mesh::Float3>(),
                          transform);
@@ -688,35 +730,49 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
         int side;
     };
     std::vector<OffSideCorner> off_side;
-    for (std::uint32_t i = 0; i < polygon_count; ++i)
+    // Corners within these words lie below the vertex count.
+    const std::uint64_t whole_words = vertex_count >> 6;
+    // The walk's marks are made in the same pass: nothing is duplicated before its end.
+    MorvekUsedVertices& marks = repair.WalkMarks();
+    for (std::uint32_t first = 0; first < polygon_count;)
     {
-        const std::span<const std::uint32_t> corners = std::as_const(polygons.PolygonAt(i)).Corners();
-        repair.Walk(corners);
-        // Most polygons are triangles with every corner on one side, which need nothing.
-        if (corners.size() == 3 && corners[0] < vertex_count && corners[1] < vertex_count &&
-            corners[2] < vertex_count && sides[corners[0]] == sides[corners[1]] &&
-            sides[corners[1]] == sides[corners[2]])
+        const std::span<const CMorvek3DPolygon> run = polygons.RunFrom(first);
+        const std::uint32_t next = first + static_cast<std::uint32_t>(run.size());
+        const std::span<const CMorvek3DPolygon> ahead = next < polygon_count
+                                                            ? std::span<const CMorvek3DPolygon>(polygons.RunFrom(next))
+                                                            : std::span<const CMorvek3DPolygon>();
+        for (std::size_t k = SkipTrianglesOnOneSide(run, 0, ahead, sides, whole_words, marks); k < run.size();
+             k = SkipTrianglesOnOneSide(run, k + 1, ahead, sides, whole_words, marks))
         {
-            continue;
-        }
-        // The polygon's side is the smallest side number among its corners.
-        int side = std::numeric_limits<int>::max();
-        for (const std::uint32_t vertex : corners)
-        {
-            if (vertex < vertex_count)
+            const std::span<const std::uint32_t> corners = run[k].Corners();
+            marks.Mark(corners);
+            if (corners.size() == 3 && corners[0] < vertex_count && corners[1] < vertex_count &&
+                corners[2] < vertex_count && sides[corners[0]] == sides[corners[1]] &&
+                sides[corners[1]] == sides[corners[2]])
             {
-                side = std::min(side, sides[vertex]);
+                continue;
+            }
+            // The polygon's side is the smallest side number among its corners.
+            int side = std::numeric_limits<int>::max();
+            for (const std::uint32_t vertex : corners)
+            {
+                if (vertex < vertex_count)
+                {
+                    side = std::min(side, int{sides[vertex]});
+                }
+            }
+            for (std::uint32_t c = 0; c < corners.size(); ++c)
+            {
+                const std::uint32_t vertex = corners[c];
+                if (vertex < vertex_count && sides[vertex] != side)
+                {
+                    off_side.push_back({first + static_cast<std::uint32_t>(k), c, vertex, side});
+                }
             }
         }
-        for (std::uint32_t c = 0; c < corners.size(); ++c)
-        {
-            const std::uint32_t vertex = corners[c];
-            if (vertex < vertex_count && sides[vertex] != side)
-            {
-                off_side.push_back({i, c, vertex, side});
-            }
-        }
+        first = next;
     }
+    repair.WalkedAll(polygon_count);
     repair.Reserve(off_side.size());
     constexpr std::size_t kPrefetchDistance = 8;
     for (std::size_t k = 0; k < off_side.size(); ++k)

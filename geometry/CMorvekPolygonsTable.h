@@ -98,6 +98,12 @@ public:
 
     // The polygon at index i, which must be below Size(), without a virtual call: for passes over every polygon.
     CMorvek3DPolygon& PolygonAt(std::uint32_t i) const { return m_blocks[i >> kBlockShift][i & kBlockMask]; }
+    // The polygons from index first, which must be below Size(), to the end of its block or of the table, which lie
+    // next to one another: for passes over every polygon a run at a time.
+    std::span<CMorvek3DPolygon> RunFrom(std::uint32_t first) const
+    {
+        return {&PolygonAt(first), std::min(m_size, (first | kBlockMask) + 1) - first};
+    }
 
 protected:
     CMorvekPolygonsTable();

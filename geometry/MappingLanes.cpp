@@ -28,8 +28,8 @@ std::size_t MappingLanes::Widest()
 }
 
 void MappingLanes::Evaluate(const TextureMapping& mapping, std::size_t width, std::span<Float2> out,
-                            std::span<int> sides, std::span<const Float3> positions, std::span<const Float3> normals,
-                            const MeshTransform& transform)
+                            std::span<std::uint8_t> sides, std::span<const Float3> positions,
+                            std::span<const Float3> normals, const MeshTransform& transform)
 {
     mapping.EvaluateOnLanes(width, out, sides, positions, normals, transform);
 }

@@ -5,6 +5,7 @@
 #include "geometry/Float3.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace Morvek::Mesh
@@ -29,9 +30,9 @@ public:
 
     // TextureMapping::Evaluate with the loops on lanes of this width, which the processor must support (see
     // Supports); any width but 8 and 4 runs on 2 lanes.
-    static void Evaluate(const TextureMapping& mapping, std::size_t width, std::span<Float2> out, std::span<int> sides,
-                         std::span<const Float3> positions, std::span<const Float3> normals,
-                         const MeshTransform& transform);
+    static void Evaluate(const TextureMapping& mapping, std::size_t width, std::span<Float2> out,
+                         std::span<std::uint8_t> sides, std::span<const Float3> positions,
+                         std::span<const Float3> normals, const MeshTransform& transform);
 };
 
 } // namespace Morvek::Mesh

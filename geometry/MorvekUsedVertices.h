@@ -9,6 +9,7 @@
 namespace Morvek
 {
 
+class CMorvek3DPolygon;
 class CMorvekPolygonsTable;
 
 // The vertices below a vertex count that the slots of polygons name, one bit each: what bounding boxes, normal
@@ -21,25 +22,63 @@ public:
     // Adds every vertex a slot of a polygon of the table, from the first given on, names; slots naming no vertex
     // are skipped.
     void Mark(const CMorvekPolygonsTable& polygons, std::uint32_t first = 0);
-    // The same for one polygon's slots, which the readers below see after the next Flush or marking of a table.
-    // The bits of one word gather in a register while the slots stay within it, as the slots of neighbouring
-    // polygons mostly do: or-ing each into memory would wait for the store before.
-    void Mark(std::span<const std::uint32_t> corners)
+    // The same for the slots of a run of polygons, in order, which the readers below see after the next Flush or
+    // marking of a table.
+    void Mark(std::span<const CMorvek3DPolygon> polygons);
+    // The same for one polygon's slots.
+    void Mark(std::span<const std::uint32_t> corners) { Gathering(*this).Mark(corners); }
+
+    // Marks made by one pass, the bits of one word gathered in registers while the slots stay within it, as the
+    // slots of neighbouring polygons mostly do: or-ing each into memory, or into the members, would wait for the
+    // store before. A local of the pass, whose marks the readers see once it is gone and the marks are flushed.
+    class Gathering
     {
-        for (const std::uint32_t corner : corners)
+    public:
+        explicit Gathering(MorvekUsedVertices& used)
+            : m_used(used), m_words(used.m_words.data()), m_vertexCount(used.m_vertexCount), m_word(used.m_pendingWord),
+              m_bits(used.m_pendingBits)
         {
-            if (corner < m_vertexCount)
+        }
+        ~Gathering()
+        {
+            m_used.m_pendingWord = m_word;
+            m_used.m_pendingBits = m_bits;
+        }
+        Gathering(const Gathering&) = delete;
+        Gathering& operator=(const Gathering&) = delete;
+
+        // Adds every vertex the slots name; slots naming no vertex are skipped.
+        void Mark(std::span<const std::uint32_t> corners)
+        {
+            for (const std::uint32_t corner : corners)
             {
-                const std::size_t word = corner >> 6;
-                if (word != m_pendingWord)
+                if (corner < m_vertexCount)
                 {
-                    Flush();
-                    m_pendingWord = word;
+                    MarkInWord(corner >> 6, std::uint64_t{1} << (corner & 63));
                 }
-                m_pendingBits |= std::uint64_t{1} << (corner & 63);
             }
         }
-    }
+        // Adds the vertices of these bits of a word, which lies within the vertex count.
+        void MarkInWord(std::size_t word, std::uint64_t bits)
+        {
+            if (word != m_word)
+            {
+                // With nothing pending this or-s no bits into a word that lies within the table.
+                m_words[m_word] |= m_bits;
+                m_word = word;
+                m_bits = 0;
+            }
+            m_bits |= bits;
+        }
+
+    private:
+        MorvekUsedVertices& m_used;
+        std::uint64_t* m_words;
+        std::uint64_t m_vertexCount;
+        std::size_t m_word;
+        std::uint64_t m_bits;
+    };
+
     void Flush()
     {
         if (m_pendingBits != 0)

@@ -216,6 +216,7 @@ template <std::size_t N> struct LaneTypes
     typedef float Floats __attribute__((vector_size(N * sizeof(float))));
     typedef float FloatPairs __attribute__((vector_size(2 * N * sizeof(float))));
     typedef int Ints __attribute__((vector_size(N * sizeof(int))));
+    typedef std::uint8_t Bytes __attribute__((vector_size(N * sizeof(std::uint8_t))));
 };
 static_assert(sizeof(LaneTypes<8>::Doubles) == 64 && sizeof(LaneTypes<2>::Ints) == 8, "a vector per lane count");
 
@@ -235,7 +236,7 @@ struct LaneRun
     const CubeMapper& cube;
     bool capped;
     std::span<Float2> out;
-    std::span<int> sides;
+    std::span<std::uint8_t> sides;
     std::span<const Float3> positions;
     std::span<const Float3> normals;
 };
@@ -249,6 +250,7 @@ template <std::size_t N> struct Lanes
     using Floats = typename LaneTypes<N>::Floats;
     using FloatPairs = typename LaneTypes<N>::FloatPairs;
     using Ints = typename LaneTypes<N>::Ints;
+    using Bytes = typename LaneTypes<N>::Bytes;
     // The lanes' vertex indices, one by one.
     using Index = std::array<std::size_t, N>;
     // N vertices in a row from first on, read and written as whole runs of floats.
@@ -482,16 +484,16 @@ private:
     }
 
     template <std::size_t... K>
-    [[gnu::always_inline]] static void StoreSides(std::span<int> sides, const Index& index, const Masks& side,
+    [[gnu::always_inline]] static void StoreSides(std::span<std::uint8_t> sides, const Index& index, const Masks& side,
                                                   std::index_sequence<K...>)
     {
-        ((sides[index[K]] = int(side[K])), ...);
+        ((sides[index[K]] = std::uint8_t(side[K])), ...);
     }
     template <std::size_t... K>
-    [[gnu::always_inline]] static void StoreSides(std::span<int> sides, InARow lanes, const Masks& side,
+    [[gnu::always_inline]] static void StoreSides(std::span<std::uint8_t> sides, InARow lanes, const Masks& side,
                                                   std::index_sequence<K...>)
     {
-        const Ints values = __builtin_convertvector(side, Ints);
+        const Bytes values = __builtin_convertvector(side, Bytes);
         std::memcpy(sides.data() + lanes.first, &values, sizeof(values));
     }
 
@@ -699,13 +701,13 @@ void TextureMapping::SideCoordinates(const CMorvekPoint3& r, int side, double& s
     t = components[axes.t_axis];
 }
 
-void TextureMapping::Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
+void TextureMapping::Evaluate(std::span<Float2> out, std::span<std::uint8_t> sides, std::span<const Float3> positions,
                               std::span<const Float3> normals, const MeshTransform& transform) const
 {
     EvaluateOnLanes(MappingLanes::Widest(), out, sides, positions, normals, transform);
 }
 
-void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<int> sides,
+void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<std::uint8_t> sides,
                                      std::span<const Float3> positions, std::span<const Float3> normals,
                                      const MeshTransform& transform) const
 {
@@ -725,7 +727,7 @@ void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, s
     case Kind::kBox:
     {
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
-        const std::span<int> box_sides = with_sides ? sides : std::span<int>();
+        const std::span<std::uint8_t> box_sides = with_sides ? sides : std::span<std::uint8_t>();
         RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals}, width);
         return;
     }

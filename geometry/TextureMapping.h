@@ -7,6 +7,7 @@
 #include "geometry/MappingFrame.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace Morvek::Mesh
@@ -86,7 +87,7 @@ public:
     // (and its normal) by the mesh transform. normals holds one normal per position or is empty (another count
     // counts as empty); only the box and the capped cylinder read them. sides, when it has room for every position
     // evaluated, receives for each its box side (1 to 6) under a box mapping and 1 under any other.
-    void Evaluate(std::span<Float2> out, std::span<int> sides, std::span<const Float3> positions,
+    void Evaluate(std::span<Float2> out, std::span<std::uint8_t> sides, std::span<const Float3> positions,
                   std::span<const Float3> normals, const MeshTransform& transform) const;
 
 protected:
@@ -99,7 +100,7 @@ private:
     friend class MappingLanes;
 
     // Evaluate with the box, cylinder-wall and sphere loops on lanes of this width (see MappingLanes).
-    void EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<int> sides,
+    void EvaluateOnLanes(std::size_t width, std::span<Float2> out, std::span<std::uint8_t> sides,
                          std::span<const Float3> positions, std::span<const Float3> normals,
                          const MeshTransform& transform) const;
 

@@ -3,12 +3,14 @@
 #include "foundation/CMorvekBoundingBox.h"
 #include "foundation/CMorvekMatrix.h"
 #include "geometry/CMorvekBasicVerticesTable.h"
+#include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "geometry/GeometryBuilder.h"
 #include "geometry/GeometryDocumentTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -459,6 +461,64 @@ TEST_F(CMorvekGeometryTextureCoordinates, BoxDuplicatesReuseUnusedVerticesAndCop
         ExpectCoordinate(coordinates[4], 0.7, 0.0);
         ExpectCoordinate(coordinates[5], 0.4, 0.8);
     }
+}
+
+// Enough triangles for words of used-vertex marks (64 vertices each), on one face but for five corners on side 5
+// by their normals: some within one word, one of a triangle across two words, one in the last word, which is not
+// whole. Vertices 100 to 102 and 199 are used by no polygon; the last corners make a quad. The five duplicates
+// take the unused vertices from the last, then the fifth is appended: a used vertex left unmarked would be taken
+// instead.
+TEST_F(CMorvekGeometryTextureCoordinates, BoxRepairOfManyTrianglesMarksEveryUsedVertex)
+{
+    constexpr std::uint32_t kVertexCount = 200;
+    const std::vector<std::uint32_t> off_side{10, 30, 64, 150, 197};
+    std::vector<Point> vertices;
+    std::vector<Point> normals;
+    std::vector<int> used;
+    for (std::uint32_t v = 0; v < kVertexCount; ++v)
+    {
+        vertices.push_back({-0.5 + (v % 10) / 10.0, -0.5, -0.5 + (v / 10 % 10) / 10.0});
+        const bool on_side_5 = std::find(off_side.begin(), off_side.end(), v) != off_side.end();
+        normals.push_back(on_side_5 ? Point{0, 0, -1} : Point{0, -1, 0});
+        if ((v < 100 || v > 102) && v != 199)
+        {
+            used.push_back(int(v));
+        }
+    }
+    std::vector<std::vector<int>> polygons;
+    for (std::size_t k = 0; k + 4 < used.size(); k += 3)
+    {
+        polygons.push_back({used[k], used[k + 1], used[k + 2]});
+    }
+    polygons.push_back(std::vector<int>(used.end() - 4, used.end()));
+    CMorvekGeometry* geometry = BuildGeometry(m_document, vertices, polygons, &normals);
+    m_table = CMorvekTextureCoordinatesTable::Create(m_document, true);
+    Changed changed;
+    const CMorvekBoundingBox box(CMorvek3DVertex(-0.5, -0.5, -0.5), CMorvek3DVertex(0.5, 0.5, 0.5));
+    geometry->CreateTextureCoordinatesBox(m_table, box, true, nullptr, CMorvek3DVertex(0, 0, 1),
+                                          CMorvek3DVertex(1, 0, 0), &changed);
+
+    EXPECT_EQ(changed, (Changed{{10, 199}, {30, 102}, {64, 101}, {150, 100}, {197, 200}}));
+    const auto coordinates = CoordinatesOf(m_table);
+    ASSERT_EQ(coordinates.size(), kVertexCount + 1);
+    // On side 3: s = x, t = z, doubled onto the cube.
+    for (const auto& [source, duplicate] : changed)
+    {
+        ExpectCoordinate(coordinates[duplicate], vertices[source][0] + 0.5, vertices[source][2] + 0.5);
+    }
+    const CMorvekPolygonsTable* table = geometry->PolygonsTable();
+    std::vector<std::uint32_t> named;
+    for (std::uint32_t i = 0; i < table->Size(); ++i)
+    {
+        const std::vector<std::uint32_t> slots = SlotsOf(table->At(i));
+        named.insert(named.end(), slots.begin(), slots.end());
+    }
+    std::vector<std::uint32_t> expected(used.begin(), used.end());
+    for (const auto& [source, duplicate] : changed)
+    {
+        std::replace(expected.begin(), expected.end(), source, duplicate);
+    }
+    EXPECT_EQ(named, expected);
 }
 
 TEST_F(CMorvekGeometryTextureCoordinates, PlaneFollowsItsFrame)

@@ -37,13 +37,13 @@ constexpr float kTolerance = 1e-6f;
 struct Evaluated
 {
     std::vector<Float2> coordinates;
-    std::vector<int> sides;
+    std::vector<std::uint8_t> sides;
 };
 
 Evaluated Evaluate(const TextureMapping& mapping, const std::vector<Float3>& positions,
                    const std::vector<Float3>& normals = {}, const MeshTransform& transform = MeshTransform())
 {
-    Evaluated result{std::vector<Float2>(positions.size()), std::vector<int>(positions.size(), 0)};
+    Evaluated result{std::vector<Float2>(positions.size()), std::vector<std::uint8_t>(positions.size(), 0)};
     mapping.Evaluate(result.coordinates, result.sides, positions, normals, transform);
     return result;
 }
@@ -96,7 +96,7 @@ TEST(TextureMapping, DefaultMapsRawCoordinatesOnSideOne)
     const Evaluated result = Evaluate(mapping, {{0, 0, 5}, {1, -1, 0}}, {{0, 0, 1}, {1, 0, 0}});
     ExpectNear(result.coordinates[0], 0.5, 0.5);
     ExpectNear(result.coordinates[1], 1.0, 0.0);
-    EXPECT_EQ(result.sides, (std::vector<int>{1, 1}));
+    EXPECT_EQ(result.sides, (std::vector<std::uint8_t>{1, 1}));
 }
 
 TEST(TextureMapping, PlaneSpansItsBoxAlongTheFrame)
@@ -267,7 +267,7 @@ std::uint32_t Bits(float value)
 Evaluated EvaluateOnLanes(const TextureMapping& mapping, std::size_t width, const std::vector<Float3>& positions,
                           const std::vector<Float3>& normals)
 {
-    Evaluated result{std::vector<Float2>(positions.size()), std::vector<int>(positions.size(), 0)};
+    Evaluated result{std::vector<Float2>(positions.size()), std::vector<std::uint8_t>(positions.size(), 0)};
     MappingLanes::Evaluate(mapping, width, result.coordinates, result.sides, positions, normals, MeshTransform());
     return result;
 }
@@ -275,7 +275,7 @@ Evaluated EvaluateOnLanes(const TextureMapping& mapping, std::size_t width, cons
 Evaluated EvaluateEach(const TextureMapping& mapping, std::size_t width, const std::vector<Float3>& positions,
                        const std::vector<Float3>& normals)
 {
-    Evaluated result{std::vector<Float2>(positions.size()), std::vector<int>(positions.size(), 0)};
+    Evaluated result{std::vector<Float2>(positions.size()), std::vector<std::uint8_t>(positions.size(), 0)};
     for (std::size_t i = 0; i < positions.size(); ++i)
     {
         MappingLanes::Evaluate(mapping, width, std::span(result.coordinates).subspan(i, 1),
