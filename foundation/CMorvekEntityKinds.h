@@ -46,13 +46,14 @@ public:
         Registrar(enumEntityType kind, const char* class_name)
         {
             [[maybe_unused]] const bool registered =
-                Register({kind, class_name, &IsOfKind, &MakeDefault, &MakeForReading});
+                Register({kind, class_name, &IsOfKind<CMorvekEntity>, &MakeDefault, &MakeForReading});
             assert(registered && "a kind is registered once, with all its functions");
         }
 
     private:
-        // The class itself, what every Create files, is told by its type alone, without the search of a cast.
-        static bool IsOfKind(const CMorvekEntity* entity)
+        // The class itself, what every Create files, is told by its type alone, without the search of a cast. A
+        // template only so that the entity's class need be complete where a kind registers, not here.
+        template <class Entity> static bool IsOfKind(const Entity* entity)
         {
             return entity != nullptr && (typeid(*entity) == typeid(T) || dynamic_cast<const T*>(entity) != nullptr);
         }
