@@ -146,10 +146,16 @@ class VertexRepair
 public:
     // The repair runs only when the geometry has its three tables and the vertices, the normals and the texture
     // table are of one size.
-    VertexRepair(const CMorvekGeometry& geometry, CMorvekTextureCoordinatesTable* table)
+    // changed, when given, is to hold each duplicated vertex with its last duplicate once the repair is done.
+    VertexRepair(const CMorvekGeometry& geometry, CMorvekTextureCoordinatesTable* table,
+                 CMorvekGeometry::ChangedVerticesMap* changed)
         : m_geometry(geometry), m_vertices(geometry.VerticiesTable()), m_normals(geometry.VerticiesNormalsTable()),
-          m_polygons(geometry.PolygonsTable()), m_table(table)
+          m_polygons(geometry.PolygonsTable()), m_table(table), m_changed(changed)
     {
+        if (m_changed != nullptr)
+        {
+            m_changed_entry = m_changed->begin();
+        }
         m_can_run = m_table != nullptr && m_vertices != nullptr && m_normals != nullptr && m_polygons != nullptr &&
                     m_vertices->Size() == m_table->Size() && m_normals->Size() == m_table->Size();
         m_vertex_count = m_can_run ? m_table->Size() : 0;
@@ -272,15 +278,63 @@ public:
             if (m_corners[c] != corners[c])
             {
                 m_duplicates.emplace_back(corners[c], m_corners[c]);
+                FollowInChanged(corners[c], m_corners[c]);
                 *polygon.At(c) = m_corners[c];
             }
         }
         m_slots.clear();
     }
 
+    // Gives the changed-vertex map every duplicate listed, each source its last one.
+    void FinishChanged()
+    {
+        if (m_changed == nullptr || (m_changed_in_step && m_changed_entry == m_changed->end()))
+        {
+            return;
+        }
+        // Otherwise the entries of the map's old content carry the new one, so that a caller passing the same map
+        // again makes and frees no entries.
+        CMorvekGeometry::ChangedVerticesMap old;
+        old.swap(*m_changed);
+        // Sources come mostly in ascending order: the end is the place to try first.
+        for (const auto& [source, duplicate] : m_duplicates)
+        {
+            if (old.empty())
+            {
+                m_changed->insert_or_assign(m_changed->end(), source, duplicate);
+                continue;
+            }
+            auto entry = old.extract(old.begin());
+            entry.key() = source;
+            entry.mapped() = duplicate;
+            // A source already listed keeps its entry and takes the later duplicate.
+            m_changed->insert(m_changed->end(), std::move(entry))->second = duplicate;
+        }
+    }
+
     std::span<const CMorvekGeometry::VertexDuplicate> Duplicates() const { return m_duplicates; }
 
 private:
+    // A caller passing the same map again for the same mapping finds it listing the same sources. While the map's
+    // keys in order are the sources one for one (so the sources ascend and none repeats), each entry takes its new
+    // duplicate as the duplicate is made and the tree keeps its shape: each step to the next entry, which waits for
+    // memory, overlaps the duplicates' own waits instead of making a walk of its own after them. At the first source
+    // that differs, or when entries are left over, the map is built afresh at the end.
+    void FollowInChanged(std::uint32_t source, std::uint32_t duplicate)
+    {
+        if (m_changed == nullptr || !m_changed_in_step)
+        {
+            return;
+        }
+        if (m_changed_entry == m_changed->end() || m_changed_entry->first != source)
+        {
+            m_changed_in_step = false;
+            return;
+        }
+        m_changed_entry->second = duplicate;
+        ++m_changed_entry;
+    }
+
     // A record as ModifyAt stores the value At reads from it: the same floats, a NaN made the quiet NaN.
     static Mesh::Float3 AsModified(const Mesh::Float3& record)
     {
@@ -343,51 +397,11 @@ private:
     std::vector<std::pair<std::size_t, std::uint32_t>> m_slots;
     std::vector<std::uint32_t> m_corners;
     std::vector<CMorvekGeometry::VertexDuplicate> m_duplicates;
+    CMorvekGeometry::ChangedVerticesMap* m_changed;
+    // The entry the next duplicate is to meet while the duplicates follow the map's keys.
+    CMorvekGeometry::ChangedVerticesMap::iterator m_changed_entry;
+    bool m_changed_in_step = true;
 };
-
-// changed, when given, holds each duplicated vertex with its last duplicate.
-void ReplaceChanged(CMorvekGeometry::ChangedVerticesMap* changed,
-                    std::span<const CMorvekGeometry::VertexDuplicate> duplicates)
-{
-    if (changed == nullptr)
-    {
-        return;
-    }
-    // A caller passing the same map again for the same mapping finds it listing the same sources. When the map's
-    // keys in order are the sources one for one (so the sources ascend and none repeats), each entry takes its new
-    // duplicate in place and the tree keeps its shape; at the first that differs the map is built afresh below.
-    if (changed->size() == duplicates.size())
-    {
-        auto entry = changed->begin();
-        std::size_t k = 0;
-        for (; k < duplicates.size() && entry->first == duplicates[k].first; ++k, ++entry)
-        {
-            entry->second = duplicates[k].second;
-        }
-        if (k == duplicates.size())
-        {
-            return;
-        }
-    }
-    // Otherwise the entries of the map's old content carry the new one, so that a caller passing the same map again
-    // makes and frees no entries.
-    CMorvekGeometry::ChangedVerticesMap old;
-    old.swap(*changed);
-    // Sources come mostly in ascending order: the end is the place to try first.
-    for (const auto& [source, duplicate] : duplicates)
-    {
-        if (old.empty())
-        {
-            changed->insert_or_assign(changed->end(), source, duplicate);
-            continue;
-        }
-        auto entry = old.extract(old.begin());
-        entry.key() = source;
-        entry.mapped() = duplicate;
-        // A source already listed keeps its entry and takes the later duplicate.
-        changed->insert(changed->end(), std::move(entry))->second = duplicate;
-    }
-}
 
 // The direction from the axis through centre to the vertex (moved by the transform), in the XY plane, normalized
 // as vertices normalize: a vertex on the axis gives (0, 0.85, 0).
@@ -640,7 +654,7 @@ void CMorvekGeometry::FillTextureCoordinatesTable(CMorvekTextureCoordinatesTable
 void CMorvekGeometry::FixTextureCoordinatesTable(const CMorvek3DVertex& centre, CMorvekTextureCoordinatesTable* table,
                                                  const Mesh::MeshTransform& transform, ChangedVerticesMap* changed)
 {
-    VertexRepair repair(*this, table);
+    VertexRepair repair(*this, table, changed);
     if (!repair.CanRun())
     {
         return;
@@ -702,7 +716,7 @@ void CMorvekGeometry::FixTextureCoordinatesTable(const CMorvek3DVertex& centre, 
         }
         repair.FinishPolygon(polygon);
     }
-    ReplaceChanged(changed, repair.Duplicates());
+    repair.FinishChanged();
     ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(table, repair.Duplicates());
 }
 
@@ -711,7 +725,7 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
                                                                  const CMorvekONArray& sides,
                                                                  ChangedVerticesMap* changed)
 {
-    VertexRepair repair(*this, table);
+    VertexRepair repair(*this, table, changed);
     if (!repair.CanRun())
     {
         return;
@@ -792,7 +806,7 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
             repair.FinishPolygon(polygons.PolygonAt(corner.polygon));
         }
     }
-    ReplaceChanged(changed, repair.Duplicates());
+    repair.FinishChanged();
     ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(table, repair.Duplicates());
 }
 
