@@ -158,18 +158,18 @@ const std::vector<CMorvekSceneNode*>& SceneWalk::RootsOf(const CMorvekDocument* 
 bool SceneWalk::ChainLookAhead::Find(const CMorvekSceneNode* node)
 {
     const CMorvekID& id = node->ID();
+    const auto holds_node = [&](const CMorvekEntityTable* table)
+    { return table != nullptr && id.Index() < table->size() && (*table)[id.Index()] == node; };
     // A guess that failed within the table followed needs no search for the node's document.
-    if (m_table != nullptr && id.Index() < m_table->size() && (*m_table)[id.Index()] == node)
+    if (!holds_node(m_table))
     {
-        m_expected = id.Index();
-        return true;
-    }
-    const CMorvekDocument* document = id.Document();
-    m_table = document != nullptr ? document->Entities(id.EntityType()) : nullptr;
-    if (m_table == nullptr || id.Index() >= m_table->size() || (*m_table)[id.Index()] != node)
-    {
-        m_table = nullptr;
-        return false;
+        const CMorvekDocument* document = id.Document();
+        m_table = document != nullptr ? document->Entities(id.EntityType()) : nullptr;
+        if (!holds_node(m_table))
+        {
+            m_table = nullptr;
+            return false;
+        }
     }
     m_expected = id.Index();
     return true;
