@@ -401,7 +401,8 @@ private:
     }
 
     // The lanes' masks or-ed into every lane by halves: one test of a lane then answers for all, where taking the
-    // lanes out one by one would test each.
+    // lanes out one by one would test each. Eight lanes narrow their masks to a byte each instead, in one step, and
+    // test the bytes as one word: folding costs them three shuffles across the register.
     template <std::size_t kHalf, std::size_t... K>
     [[gnu::always_inline]] static Masks Folded(const Masks& mask, std::index_sequence<K...> lanes)
     {
@@ -414,22 +415,29 @@ private:
             return Folded<kHalf / 2>(mask | __builtin_shufflevector(mask, mask, (K ^ kHalf)...), lanes);
         }
     }
-    [[gnu::always_inline]] static bool AllClear(const Masks& mask) { return Folded<N / 2>(mask, kEveryLane)[0] == 0; }
+    [[gnu::always_inline]] static bool AllClear(const Masks& mask)
+    {
+        if constexpr (N == 8)
+        {
+            const Bytes bytes = __builtin_convertvector(mask, Bytes);
+            std::uint64_t word = 0;
+            std::memcpy(&word, &bytes, sizeof(word));
+            return word == 0;
+        }
+        return Folded<N / 2>(mask, kEveryLane)[0] == 0;
+    }
 
     // The lanes rounded to float as ToNearestFloat rounds them, by comparisons without a test: a lane beyond the
-    // float range takes the infinity of its sign, a NaN the one quiet NaN.
+    // float range is first the double infinity of its sign, a NaN the one quiet NaN, each of which converts to the
+    // float's own. The choices stay among doubles, so that their masks need not be narrowed to the floats' size.
     [[gnu::always_inline]] static Floats Narrowed(const Doubles& value)
     {
-        const Ints infinity = Ints{} + std::bit_cast<int>(std::numeric_limits<float>::infinity());
-        const Ints quiet_nan = Ints{} + std::bit_cast<int>(std::numeric_limits<float>::quiet_NaN());
-        const Masks in_range = Magnitude(value) <= kLargestFloat;
-        const Ints narrowed = Ints(__builtin_convertvector(Select(in_range, value, Splat<Doubles>(0.0)), Floats));
-        const Ints beyond =
-            Select(__builtin_convertvector(value != value, Ints), quiet_nan,
-                   Select(__builtin_convertvector(value < 0.0, Ints), Ints(infinity | kFloatSignBit), infinity));
-        return Floats(Select(__builtin_convertvector(in_range, Ints), narrowed, beyond));
+        const Doubles beyond = Select(value == value, Doubles((Masks(value) & kSignBits) | kInfinityBits),
+                                      Splat<Doubles>(std::numeric_limits<double>::quiet_NaN()));
+        return __builtin_convertvector(Select(Magnitude(value) <= kLargestFloat, value, beyond), Floats);
     }
-    static constexpr int kFloatSignBit = std::numeric_limits<int>::min();
+    static constexpr Masks kInfinityBits =
+        Masks{} | std::bit_cast<std::int64_t>(std::numeric_limits<double>::infinity());
     static constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
     // The lanes' coordinates rounded to float as ToNearestFloat rounds them. Eight lanes take the comparisons of
