@@ -114,6 +114,11 @@ private:
     // 256 polygons (5 KB) a block: few blocks at a million polygons, little room left unused at ten thousand.
     static constexpr std::uint32_t kBlockShift = 8;
     static constexpr std::uint32_t kBlockMask = (1u << kBlockShift) - 1;
+    // A table grown a polygon at a time takes chunks of this fraction of its blocks: a large one then lies in a few
+    // large chunks, which the large-array allocator maps in huge pages, rather than in thousands of blocks on the
+    // heap whose pages each pass over the polygons, and each polygon looked up apart, would translate anew. At most
+    // this fraction of the room is left unused.
+    static constexpr std::size_t kGrowthDivisor = 8;
 
     // Appends the polygon and returns its index.
     int AddCreatedPolygon(CMorvek3DPolygon&& polygon);
@@ -130,7 +135,7 @@ private:
     {
         if ((m_size >> kBlockShift) == m_blocks.size())
         {
-            AddBlocks(1);
+            AddBlocks(std::max<std::size_t>(1, m_blocks.size() / kGrowthDivisor));
         }
         return PolygonAt(m_size);
     }
