@@ -110,12 +110,17 @@ void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& oth
     }
 }
 
-void CMorvekDataMembersManager::SetNumberedName(const CMorvekString& kindName, int number)
+const CMorvekString& CMorvekDataMembersManager::NumberedNamePrefix(const CMorvekString& kindName)
+{
+    return *SharedPrefix(kindName);
+}
+
+void CMorvekDataMembersManager::SetNumberedName(const CMorvekString& prefix, int number)
 {
     if (m_named)
     {
         m_name.reset();
-        m_namePrefix = SharedPrefix(kindName);
+        m_namePrefix = &prefix;
         m_nameNumber = number;
     }
 }

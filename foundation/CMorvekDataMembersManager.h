@@ -115,10 +115,14 @@ public:
     void MarkAsActionStarter(bool actionStarter) { m_actionStarter = actionStarter; }
 
 protected:
-    // Names a named object "<kindName>~<number>", the number in signed decimal. The text is spelt out only when it
-    // is first asked for (Name, NameStorage, a change of the name), so that the many objects that keep such a name
-    // untouched hold no string for it; writing spells it out without keeping it. Nothing for an unnamed object.
-    void SetNumberedName(const CMorvekString& kindName, int number);
+    // The prefix of the numbered names of a kind, "<kindName>~": one copy per kind name, kept for the process, so
+    // that a class that names its objects by the thousand can look its own up once.
+    static const CMorvekString& NumberedNamePrefix(const CMorvekString& kindName);
+    // Names a named object "<prefix><number>", the number in signed decimal, with a prefix NumberedNamePrefix gave.
+    // The text is spelt out only when it is first asked for (Name, NameStorage, a change of the name), so that the
+    // many objects that keep such a name untouched hold no string for it; writing spells it out without keeping it.
+    // Nothing for an unnamed object.
+    void SetNumberedName(const CMorvekString& prefix, int number);
     // True for a named object whose name is empty.
     bool HasEmptyName() const;
     // The name's own storage, spelt out and made when needed, for a property that names it; null for an unnamed

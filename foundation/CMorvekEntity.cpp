@@ -255,7 +255,7 @@ bool CMorvekEntity::IsLibraryReadingMvkFile()
     return CMorvekID::IsReadingMvkFile();
 }
 
-bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* typeName)
+bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* namePrefix)
 {
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     if (documents == nullptr)
@@ -271,46 +271,24 @@ bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* typeNa
     {
         return false;
     }
-    m_id.SetDocument(document);
-    m_id.SetIndex(index);
-    m_id.SetEntityType(EntityType());
+    // The own identifier is no element of a back-reference collection, so its fields are written as they are,
+    // without the refiling bracket of a change of value.
+    m_id.m_documentUUID = documents->UUIDOf(*document);
+    m_id.m_index = index;
+    m_id.m_entityType = EntityType();
     m_id.SetEntityPtr(index != 0 ? this : nullptr);
     if (!HasEmptyName())
     {
         return true;
     }
-    if (typeName != nullptr)
-    {
-        SetNumberedName(*typeName, static_cast<int>(index));
-    }
-    else
-    {
-        SetNumberedName(EntityTypeName(), static_cast<int>(index));
-    }
+    SetNumberedName(namePrefix != nullptr ? *namePrefix : NumberedNamePrefix(EntityTypeName()),
+                    static_cast<int>(index));
     return true;
 }
 
 void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
 {
     SetName(other->Name());
-}
-
-void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
-{
-    // The identifier caches this entity, so it is a member of the list: no lookup is needed, which keeps the
-    // check of a deletion by traversal constant in time.
-    if (IsOwnID(&id))
-    {
-        return;
-    }
-    if (id.m_deleted)
-    {
-        --m_liveReferrerCount;
-    }
-    else
-    {
-        ++m_liveReferrerCount;
-    }
 }
 
 bool CMorvekEntity::IsInItsSlot() const
@@ -320,6 +298,12 @@ bool CMorvekEntity::IsInItsSlot() const
 
 CMorvekDocument* CMorvekEntity::DocumentHoldingIt() const
 {
+    // No document is filed under the nil UUID, which the identifier of an entity never stored carries: filing an
+    // entity made a moment ago then asks no document.
+    if (!m_id.m_documentUUID.IsValid())
+    {
+        return nullptr;
+    }
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_id.m_documentUUID) : nullptr;
     return document != nullptr && documents->EntityAt(*document, EntityType(), m_id.m_index) == this ? document

@@ -119,9 +119,10 @@ protected:
     // the document's UUID, the index the document gives and this kind, and an unnamed entity is named
     // "<type name>~<index>". False, with nothing changed, when there is no document, when the entity is already
     // stored, or when the document does not take it (class and kind do not match); the document owns the entity
-    // only on true. The type name is EntityTypeName's unless given: a Create that knows its class exactly and
-    // makes entities by the thousand passes one kept for the class, so that none is spelt out for each entity.
-    bool Store(CMorvekDocument* document, const CMorvekString* typeName = nullptr);
+    // only on true. The name's prefix is that of EntityTypeName unless given: a Create that knows its class
+    // exactly and makes entities by the thousand passes the one NumberedNamePrefix gave it for the class, so that
+    // no type name is spelt out nor prefix looked up for each entity.
+    bool Store(CMorvekDocument* document, const CMorvekString* namePrefix = nullptr);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
     // For a reader that filled the entity in the slot at index of the document: makes the own identifier name that
@@ -133,8 +134,9 @@ private:
     friend class CMorvekID;
     friend class CMorvekDocument;
 
-    // Keeps the count of live referrers right when a member of the list changes its mark.
-    void ReferrerMarkChanged(const CMorvekID& id);
+    // Keeps the count of live referrers right when a member of the list changes its mark. Inline: every reference
+    // an object takes is marked live as it is set.
+    inline void ReferrerMarkChanged(const CMorvekID& id);
     bool IsOwnID(const CMorvekID* id) const { return id == &m_id; }
     bool IsInItsSlot() const;
     // The document whose table holds this very entity in the slot of its identifier; null when there is none.

@@ -132,11 +132,6 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     return *this;
 }
 
-bool CMorvekID::IsDefault() const
-{
-    return m_index == 0;
-}
-
 void CMorvekID::setDefault()
 {
     SetIndex(0);
@@ -257,6 +252,11 @@ void CMorvekID::MarkAsDeleted(bool deleted)
     {
         return;
     }
+    MarkEntities(deleted);
+}
+
+void CMorvekID::MarkEntities(bool deleted)
+{
     std::vector<PendingMarking>& pending = PendingMarkings();
     pending.push_back({m_entity, deleted});
     if (markingInProgress)

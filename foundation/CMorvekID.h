@@ -52,7 +52,7 @@ public:
     inline virtual ~CMorvekID();
 
     // True for the null reference (index 0).
-    bool IsDefault() const;
+    bool IsDefault() const { return m_index == 0; }
     // Becomes the null reference: leaves the cached entity, index 0; UUID and type stay.
     void setDefault();
 
@@ -161,6 +161,9 @@ private:
     // Whether a reference of the entity marked so, when its turn comes, deletes it by traversal (its last live
     // reference gone) or revives it (a reference of an entity deleted by traversal live again).
     static bool ChangesEntity(const CMorvekEntity& entity, bool deleted);
+    // The part of MarkAsDeleted that marks entities, kept out of line so that a mark that changes no entity, as
+    // most do, costs a few instructions and no saved registers.
+    [[gnu::noinline]] void MarkEntities(bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
     inline void JoinReadingIDsIfReading();

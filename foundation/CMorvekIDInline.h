@@ -80,6 +80,24 @@ inline void CMorvekID::LeaveReferrers(CMorvekEntity& entity)
     }
 }
 
+inline void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
+{
+    // The identifier caches this entity, so it is a member of the list: no lookup is needed, which keeps the
+    // check of a deletion by traversal constant in time.
+    if (IsOwnID(&id))
+    {
+        return;
+    }
+    if (id.m_deleted)
+    {
+        --m_liveReferrerCount;
+    }
+    else
+    {
+        ++m_liveReferrerCount;
+    }
+}
+
 inline void CMorvekID::JoinReadingIDsIfReading()
 {
     if (s_readingMvkFile && m_readingSlot == 0) [[unlikely]]

@@ -28,12 +28,6 @@ CMorvekUUID::CMorvekUUID(const CMorvekString& text) : CMorvekUUID()
     *this = FromText(std::wstring_view(chars, std::wcslen(chars)));
 }
 
-bool CMorvekUUID::IsValid() const
-{
-    return m_data1 != 0 || m_data2 != 0 || m_data3 != 0 ||
-           std::any_of(std::begin(m_data4), std::end(m_data4), [](std::uint8_t byte) { return byte != 0; });
-}
-
 void CMorvekUUID::Reset()
 {
     *this = CMorvekUUID();

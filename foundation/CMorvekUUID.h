@@ -26,8 +26,8 @@ public:
     CMorvekUUID(const CMorvekUUID& other) = default;
     CMorvekUUID& operator=(const CMorvekUUID& other) = default;
 
-    // True when not nil.
-    bool IsValid() const;
+    // True when not nil. Inline: every lookup of a document by UUID asks it first.
+    bool IsValid() const { return *this != CMorvekUUID(); }
     // Back to nil.
     void Reset();
     // A new random UUID (version 4). Always true.

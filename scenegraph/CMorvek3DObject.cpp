@@ -53,6 +53,12 @@ const CMorvekString& TypeName()
 
 } // namespace
 
+const CMorvekString& CMorvek3DObject::NamePrefix()
+{
+    static const CMorvekString& prefix = NumberedNamePrefix(TypeName());
+    return prefix;
+}
+
 CMorvek3DObject::CMorvek3DObject() : CMorvekSceneNode(false) {}
 
 CMorvek3DObject::CMorvek3DObject(const CMorvek3DObject& other) = default;
@@ -81,7 +87,7 @@ void CMorvek3DObject::operator delete(void* memory, std::size_t size) noexcept
 CMorvek3DObject* CMorvek3DObject::Create(CMorvekDocument* document)
 {
     auto* object = new CMorvek3DObject();
-    if (!object->Store(document, &TypeName()))
+    if (!object->Store(document, &NamePrefix()))
     {
         delete object;
         return nullptr;

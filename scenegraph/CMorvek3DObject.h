@@ -177,6 +177,8 @@ private:
     static bool TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document);
     // Joins the material's users and takes it as a live reference, with no old material to leave.
     void JoinMaterial(CMorvekMaterial* material);
+    // The prefix of the numbered names Create gives, looked up once.
+    static const CMorvekString& NamePrefix();
 
     CMorvekID m_geometryID;
     CMorvekID m_materialID;
