@@ -30,6 +30,17 @@ template <class T> T* CopyOnce(std::map<T*, T*>& copies, T* source, CMorvekDocum
 
 CMorvek3DObject::~CMorvek3DObject()
 {
+    // Through the detach, so that the decal's reference passes to an object that stays.
+    if (CMorvekDecal* decal = Decal(0))
+    {
+        decal->Remove3DObjectFromObjectsReferencingThisDecal(this);
+    }
+    // The users' sets are left in the reverse of the order a new object joins them (geometry, material, table),
+    // so that objects made together and destroyed last first give the shared pool their nodes back in order.
+    if (CMorvekTextureCoordinatesTable* table = TextureCoordinatesTable(TextureDiffuse))
+    {
+        table->Remove3DObjectFromObjectsReferencingThisTable(this);
+    }
     if (CMorvekMaterial* material = Material())
     {
         material->Remove3DObjectReference(this);
@@ -37,15 +48,6 @@ CMorvek3DObject::~CMorvek3DObject()
     if (CMorvekGeometry* geometry = Geometry())
     {
         geometry->Remove3DObjectFromObjectsReferencingThisGeometry(this);
-    }
-    if (CMorvekTextureCoordinatesTable* table = TextureCoordinatesTable(TextureDiffuse))
-    {
-        table->Remove3DObjectFromObjectsReferencingThisTable(this);
-    }
-    // Through the detach, so that the decal's reference passes to an object that stays.
-    if (CMorvekDecal* decal = Decal(0))
-    {
-        decal->Remove3DObjectFromObjectsReferencingThisDecal(this);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/CMorvekArchiveBase.h"
 
 #include <cassert>
-#include <iterator>
 #include <new>
 #include <utility>
 
@@ -26,6 +25,17 @@ template <class Node> std::vector<Node>& PutAsideNodes()
 {
     static auto* nodes = new std::vector<Node>;
     return *nodes;
+}
+
+// Last put aside first: an entity that goes away nulls its referrers in the order they joined, so that the nodes of
+// its back-references go back to their pool in the reverse of the order they were taken. Out of line, so that
+// finding nothing to free costs no saved registers.
+template <class Node> [[gnu::noinline]] void FreeLastFirst(std::vector<Node>& nodes)
+{
+    while (!nodes.empty())
+    {
+        nodes.pop_back();
+    }
 }
 
 } // namespace
@@ -78,18 +88,12 @@ bool CMorvekIDCollection::Insert(const CMorvekID& id)
     {
         m_elements.reset(new (PooledAllocator<Elements>().allocate(1)) Elements());
     }
-    // Users mostly arrive in creation order, after every element held: then the end is the place, without a search.
-    auto position = m_elements->end();
-    if (m_elements->empty() || !(std::prev(position)->id < id))
-    {
-        position = m_elements->lower_bound(id);
-    }
-    if (position != m_elements->end() && position->id == id)
-    {
-        return false;
-    }
-    m_elements->emplace_hint(position, id, this);
-    return true;
+    // Users mostly arrive in creation order, after every element held: the end, as the hint, is then the place at the
+    // cost of one comparison. Elsewhere the hint falls back to a search, and an element equal to one held is made and
+    // dropped again, which leaves nothing changed.
+    const std::size_t count = m_elements->size();
+    m_elements->emplace_hint(m_elements->end(), id, this);
+    return m_elements->size() != count;
 }
 
 bool CMorvekIDCollection::Remove(const CMorvekID& id)
@@ -211,7 +215,12 @@ void CMorvekIDCollection::ElementChanged(CMorvekID& element)
 
 void CMorvekIDCollection::FreePutAside()
 {
-    PutAsideNodes<Elements::node_type>().clear();
+    // Every change of a collection comes here, and mostly finds nothing put aside.
+    std::vector<Elements::node_type>& nodes = PutAsideNodes<Elements::node_type>();
+    if (!nodes.empty())
+    {
+        FreeLastFirst(nodes);
+    }
 }
 
 } // namespace Morvek

@@ -114,6 +114,27 @@ private:
         // (one freed, one made, over and over) are sorted instead.
         void OrderGiven() noexcept
         {
+            // Slots given back in the reverse of the order they were handed out (elements destroyed last made
+            // first) fall in address, but in two runs: the slots still ready at the last refill were handed out
+            // before the refilled ones. Two such runs are merged in a pass, through the ready list, which is empty
+            // here and has room for every slot. A fresh block's slots come lowest first.
+            const auto turn = std::is_sorted_until(m_given.begin(), m_given.end(), std::greater<>());
+            if (turn == m_given.end())
+            {
+                return;
+            }
+            if (std::is_sorted(turn, m_given.end(), std::greater<>()))
+            {
+                std::merge(m_given.begin(), turn, turn, m_given.end(), std::back_inserter(m_ready), std::greater<>());
+                m_given.swap(m_ready);
+                m_ready.clear();
+                return;
+            }
+            if (std::is_sorted(m_given.begin(), m_given.end()))
+            {
+                std::reverse(m_given.begin(), m_given.end());
+                return;
+            }
             if (m_given.size() < m_marks.size())
             {
                 std::sort(m_given.begin(), m_given.end(), std::greater<>());
