@@ -215,10 +215,9 @@ template <std::size_t N> struct LaneTypes
     typedef std::int64_t Masks __attribute__((vector_size(N * sizeof(std::int64_t))));
     typedef float Floats __attribute__((vector_size(N * sizeof(float))));
     typedef float FloatPairs __attribute__((vector_size(2 * N * sizeof(float))));
-    typedef int Ints __attribute__((vector_size(N * sizeof(int))));
     typedef std::uint8_t Bytes __attribute__((vector_size(N * sizeof(std::uint8_t))));
 };
-static_assert(sizeof(LaneTypes<8>::Doubles) == 64 && sizeof(LaneTypes<2>::Ints) == 8, "a vector per lane count");
+static_assert(sizeof(LaneTypes<8>::Doubles) == 64 && sizeof(LaneTypes<2>::Floats) == 8, "a vector per lane count");
 
 // The loops that run on lanes: the box mapping's, the wall of an uncapped cylinder's and the sphere's (see
 // TextureMapping::Evaluate).
@@ -249,7 +248,6 @@ template <std::size_t N> struct Lanes
     using Masks = typename LaneTypes<N>::Masks;
     using Floats = typename LaneTypes<N>::Floats;
     using FloatPairs = typename LaneTypes<N>::FloatPairs;
-    using Ints = typename LaneTypes<N>::Ints;
     using Bytes = typename LaneTypes<N>::Bytes;
     // The lanes' vertex indices, one by one.
     using Index = std::array<std::size_t, N>;
