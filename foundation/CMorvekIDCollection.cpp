@@ -2,7 +2,9 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -13,28 +15,24 @@ namespace
 {
 
 // Changes of elements do not nest (an element changes only its own value, and the library runs on one thread), so
-// one process-wide slot holds the element that is changing and one list the elements put aside. Never freed, so
-// that elements changing during static destruction still find them.
-template <class Node> Node& ChangingNode()
+// one process-wide list holds the elements put aside. Never freed, so that elements changing during static
+// destruction still find it.
+template <class Element> std::vector<Element*>& PutAsideElements()
 {
-    static auto* node = new Node;
-    return *node;
+    static auto* elements = new std::vector<Element*>;
+    return *elements;
 }
 
-template <class Node> std::vector<Node>& PutAsideNodes()
+// Last put aside first: an entity that goes away nulls its referrers in the order they joined, so that its
+// back-references go back to their pool in the reverse of the order they were taken. Out of line, so that finding
+// nothing to free costs no saved registers.
+template <class Element, class Destroy>
+[[gnu::noinline]] void FreeLastFirst(std::vector<Element*>& elements, Destroy destroy)
 {
-    static auto* nodes = new std::vector<Node>;
-    return *nodes;
-}
-
-// Last put aside first: an entity that goes away nulls its referrers in the order they joined, so that the nodes of
-// its back-references go back to their pool in the reverse of the order they were taken. Out of line, so that
-// finding nothing to free costs no saved registers.
-template <class Node> [[gnu::noinline]] void FreeLastFirst(std::vector<Node>& nodes)
-{
-    while (!nodes.empty())
+    while (!elements.empty())
     {
-        nodes.pop_back();
+        destroy(elements.back());
+        elements.pop_back();
     }
 }
 
@@ -45,10 +43,34 @@ CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* 
     this->id.m_collected = true;
 }
 
-void CMorvekIDCollection::ReleaseElements::operator()(Elements* elements) const noexcept
+CMorvekIDCollection::Run::Run(Element* const* first, std::uint32_t count) : count(count)
 {
-    elements->~Elements();
-    PooledAllocator<Elements>().deallocate(elements, 1);
+    std::copy(first, first + count, elements);
+}
+
+CMorvekIDCollection::Element* CMorvekIDCollection::MakeElement(const CMorvekID& id, CMorvekIDCollection* owner)
+{
+    return new (PooledAllocator<Element>().allocate(1)) Element(id, owner);
+}
+
+void CMorvekIDCollection::DestroyElement(Element* element) noexcept
+{
+    element->~Element();
+    PooledAllocator<Element>().deallocate(element, 1);
+}
+
+void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
+{
+    // Last made first: an appended run of elements goes back to the pool in the reverse of the order it was taken.
+    for (auto run = index->runs.rbegin(); run != index->runs.rend(); ++run)
+    {
+        for (std::uint32_t k = run->count; k-- > 0;)
+        {
+            DestroyElement(run->elements[k]);
+        }
+    }
+    index->~Index();
+    PooledAllocator<Index>().deallocate(index, 1);
 }
 
 CMorvekIDCollection::CMorvekIDCollection() = default;
@@ -74,52 +96,197 @@ CMorvekIDCollection& CMorvekIDCollection::operator=(const CMorvekIDCollection& o
 
 CMorvekIDCollection::~CMorvekIDCollection()
 {
-    FreePutAside();
+    Clear();
+}
+
+template <class Make> bool CMorvekIDCollection::File(const CMorvekID& id, Make make)
+{
+    if (!m_index)
+    {
+        if (m_lone == nullptr)
+        {
+            m_lone = make();
+            return true;
+        }
+        if (m_lone->id == id)
+        {
+            return false;
+        }
+        Promote();
+    }
+    // After every element held, the common case, the place is the end of the last run.
+    Runs& runs = m_index->runs;
+    if (!runs.empty())
+    {
+        if (const auto last = std::prev(runs.end()); last->Last() < id)
+        {
+            Put({last, last->count, false}, make());
+            return true;
+        }
+    }
+    const Place place = Find(id);
+    if (place.held)
+    {
+        return false;
+    }
+    Put(place, make());
+    return true;
+}
+
+void CMorvekIDCollection::Promote()
+{
+    m_index.reset(new (PooledAllocator<Index>().allocate(1)) Index());
+    m_index->runs.emplace(&m_lone, 1);
+    m_index->count = 1;
+    m_lone = nullptr;
+}
+
+CMorvekIDCollection::Place CMorvekIDCollection::Find(const CMorvekID& id) const
+{
+    Runs& runs = m_index->runs;
+    if (runs.empty())
+    {
+        return {runs.end(), 0, false};
+    }
+    // The last run that starts at or before the identifier, or the first one.
+    auto run = runs.upper_bound(id);
+    if (run != runs.begin())
+    {
+        --run;
+    }
+    Element* const* const elements = run->elements;
+    const auto position = std::uint32_t(std::lower_bound(elements, elements + run->count, id,
+                                                         [](const Element* element, const CMorvekID& value)
+                                                         { return element->id < value; }) -
+                                        elements);
+    return {run, position, position < run->count && elements[position]->id == id};
+}
+
+void CMorvekIDCollection::Put(const Place& place, Element* element)
+{
+    Runs& runs = m_index->runs;
+    ++m_index->count;
+    Runs::iterator run = place.run;
+    std::uint32_t position = place.position;
+    if (run == runs.end())
+    {
+        runs.emplace_hint(runs.end(), &element, 1);
+        return;
+    }
+    if (run->count == Run::kLength)
+    {
+        // A full run: an element after its last starts the next run; else the run's upper half moves to a new run
+        // after it, so that each half keeps room.
+        if (position == Run::kLength)
+        {
+            runs.emplace_hint(std::next(run), &element, 1);
+            return;
+        }
+        constexpr std::uint32_t kHalf = Run::kLength / 2;
+        const auto upper = runs.emplace_hint(std::next(run), run->elements + kHalf, Run::kLength - kHalf);
+        run->count = kHalf;
+        if (position > kHalf)
+        {
+            run = upper;
+            position -= kHalf;
+        }
+    }
+    Element** const elements = run->elements;
+    std::copy_backward(elements + position, elements + run->count, elements + run->count + 1);
+    elements[position] = element;
+    ++run->count;
+}
+
+void CMorvekIDCollection::Take(const Place& place)
+{
+    Runs& runs = m_index->runs;
+    --m_index->count;
+    const Runs::iterator run = place.run;
+    Element** const elements = run->elements;
+    std::copy(elements + place.position + 1, elements + run->count, elements + place.position);
+    if (--run->count == 0)
+    {
+        runs.erase(run);
+        return;
+    }
+    // Neighbours that fit in half a run together become one, so that removals leave no trail of near-empty runs,
+    // and a run merged so has room for the next insertions before it splits again.
+    constexpr std::uint32_t kHalf = Run::kLength / 2;
+    const auto merge = [&runs](Runs::iterator into, Runs::iterator from)
+    {
+        std::copy(from->elements, from->elements + from->count, into->elements + into->count);
+        into->count += from->count;
+        runs.erase(from);
+    };
+    if (const auto next = std::next(run); next != runs.end() && run->count + next->count <= kHalf)
+    {
+        merge(run, next);
+    }
+    else if (run != runs.begin())
+    {
+        if (const auto previous = std::prev(run); previous->count + run->count <= kHalf)
+        {
+            merge(previous, run);
+        }
+    }
 }
 
 bool CMorvekIDCollection::Insert(const CMorvekID& id)
+{
+    FreePutAside();
+    return !id.IsDefault() && File(id, [&id, this] { return MakeElement(id, this); });
+}
+
+bool CMorvekIDCollection::Remove(const CMorvekID& id)
 {
     FreePutAside();
     if (id.IsDefault())
     {
         return false;
     }
-    if (!m_elements)
+    Element* element = nullptr;
+    if (!m_index)
     {
-        m_elements.reset(new (PooledAllocator<Elements>().allocate(1)) Elements());
+        if (m_lone == nullptr || m_lone->id != id)
+        {
+            return false;
+        }
+        element = std::exchange(m_lone, nullptr);
     }
-    // Users mostly arrive in creation order, after every element held: the end, as the hint, is then the place at the
-    // cost of one comparison. Elsewhere the hint falls back to a search, and an element equal to one held is made and
-    // dropped again, which leaves nothing changed.
-    const std::size_t count = m_elements->size();
-    m_elements->emplace_hint(m_elements->end(), id, this);
-    return m_elements->size() != count;
-}
-
-bool CMorvekIDCollection::Remove(const CMorvekID& id)
-{
-    FreePutAside();
-    if (!m_elements || id.IsDefault())
+    else
     {
-        return false;
+        const Place place = Find(id);
+        if (!place.held)
+        {
+            return false;
+        }
+        element = place.run->elements[place.position];
+        Take(place);
     }
-    const auto position = m_elements->find(id);
-    if (position == m_elements->end())
-    {
-        return false;
-    }
-    m_elements->erase(position);
+    DestroyElement(element);
     return true;
 }
 
 bool CMorvekIDCollection::Contains(const CMorvekID& id) const
 {
-    return m_elements && !id.IsDefault() && m_elements->contains(id);
+    if (id.IsDefault())
+    {
+        return false;
+    }
+    if (!m_index)
+    {
+        return m_lone != nullptr && m_lone->id == id;
+    }
+    return Find(id).held;
 }
 
 std::size_t CMorvekIDCollection::Count() const
 {
-    return m_elements ? m_elements->size() : 0;
+    if (!m_index)
+    {
+        return m_lone != nullptr ? 1 : 0;
+    }
+    return m_index->count;
 }
 
 bool CMorvekIDCollection::IsEmpty() const
@@ -130,23 +297,20 @@ bool CMorvekIDCollection::IsEmpty() const
 void CMorvekIDCollection::Clear()
 {
     FreePutAside();
-    m_elements.reset();
+    if (m_lone != nullptr)
+    {
+        DestroyElement(std::exchange(m_lone, nullptr));
+    }
+    m_index.reset();
 }
 
 std::vector<const CMorvekID*> CMorvekIDCollection::Entries() const
 {
     std::vector<const CMorvekID*> entries;
-    if (m_elements)
-    {
-        entries.reserve(m_elements->size());
-        for (const Element& element : *m_elements)
-        {
-            entries.push_back(&element.id);
-        }
-    }
+    entries.reserve(Count());
+    ForEachEntry([&entries](const CMorvekID& id) { entries.push_back(&id); });
     return entries;
 }
-
 bool CMorvekIDCollection::WriteIntoArchive(CMorvekArchiveBase* archive) const
 {
     if (!archive->WriteUnsigned(static_cast<std::uint32_t>(Count())))
@@ -186,40 +350,40 @@ bool CMorvekIDCollection::ReadFromArchive(CMorvekArchiveBase* archive, std::uint
 
 void CMorvekIDCollection::ElementChanging(CMorvekID& element)
 {
-    Elements& elements = *Element::Holding(element).owner->m_elements;
-    const auto position = elements.find(element);
-    assert(position != elements.end() && &position->id == &element && "an element is filed under its value");
-    Elements::node_type& changing = ChangingNode<Elements::node_type>();
-    assert(changing.empty() && "changes of elements do not nest");
-    changing = elements.extract(position);
+    Element& holder = Element::Holding(element);
+    CMorvekIDCollection& owner = *holder.owner;
+    if (!owner.m_index)
+    {
+        assert(owner.m_lone == &holder && "an element is filed under its value");
+        owner.m_lone = nullptr;
+        return;
+    }
+    const Place place = owner.Find(element);
+    assert(place.held && place.run->elements[place.position] == &holder && "an element is filed under its value");
+    owner.Take(place);
 }
 
 void CMorvekIDCollection::ElementChanged(CMorvekID& element)
 {
-    Elements::node_type node = std::move(ChangingNode<Elements::node_type>());
-    if (!element.IsDefault())
+    Element& holder = Element::Holding(element);
+    if (!element.IsDefault() && holder.owner->File(element, [&holder] { return &holder; }))
     {
-        Elements::insert_return_type filed = Element::Holding(element).owner->m_elements->insert(std::move(node));
-        if (filed.inserted)
-        {
-            return;
-        }
-        node = std::move(filed.node);
+        return;
     }
     // An element that left the collection is no back-reference any more: it drops its cache at once, so that it
-    // leaves its entity's list now rather than when its node is freed.
+    // leaves its entity's list now rather than when it is destroyed.
     element.m_collected = false;
     element.SetEntityPtr(nullptr);
-    PutAsideNodes<Elements::node_type>().push_back(std::move(node));
+    PutAsideElements<Element>().push_back(&holder);
 }
 
 void CMorvekIDCollection::FreePutAside()
 {
     // Every change of a collection comes here, and mostly finds nothing put aside.
-    std::vector<Elements::node_type>& nodes = PutAsideNodes<Elements::node_type>();
-    if (!nodes.empty())
+    std::vector<Element*>& elements = PutAsideElements<Element>();
+    if (!elements.empty())
     {
-        FreeLastFirst(nodes);
+        FreeLastFirst(elements, DestroyElement);
     }
 }
 

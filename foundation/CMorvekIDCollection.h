@@ -50,11 +50,18 @@ public:
     // the collection nor the value of any element.
     template <class Visit> void ForEachEntry(Visit visit) const
     {
-        if (m_elements)
+        if (m_lone != nullptr)
         {
-            for (const Element& element : *m_elements)
+            visit(m_lone->id);
+        }
+        else if (m_index)
+        {
+            for (const Run& run : m_index->runs)
             {
-                visit(element.id);
+                for (std::uint32_t k = 0; k < run.count; ++k)
+                {
+                    visit(run.elements[k]->id);
+                }
             }
         }
     }
@@ -82,34 +89,79 @@ private:
         CMorvekID id;
         CMorvekIDCollection* owner;
     };
-    struct ByValue
+
+    // The elements never move, since they are members of their entities' lists of referring identifiers: each is
+    // made apart, and the collection orders their addresses in runs, and the runs by their first elements. Users
+    // mostly arrive in creation order, after every element held, and such an element takes the next place in the
+    // last run: only one in a run's length starts a new run, so the order's tree is rebalanced that rarely, and a
+    // run of users made one after the other is read from one place.
+    struct Run
+    {
+        static constexpr std::uint32_t kLength = 16;
+
+        Run(Element* const* first, std::uint32_t count);
+        const CMorvekID& First() const { return elements[0]->id; }
+        const CMorvekID& Last() const { return elements[count - 1]->id; }
+
+        // Changed in place: a run's place in the tree depends only on its first element, which changes only to one
+        // that still lies between the runs before and after it.
+        mutable std::uint32_t count;
+        mutable Element* elements[kLength];
+    };
+    struct ByFirst
     {
         using is_transparent = void;
         static const CMorvekID& Key(const CMorvekID& id) { return id; }
-        static const CMorvekID& Key(const Element& element) { return element.id; }
+        static const CMorvekID& Key(const Run& run) { return run.First(); }
         template <class A, class B> bool operator()(const A& a, const B& b) const { return Key(a) < Key(b); }
     };
-    // The nodes come from a pool: every entity made joins a few collections, and the nodes of users made one after
-    // the other then lie together.
-    using Elements = std::set<Element, ByValue, PooledAllocator<Element>>;
+    // The runs' nodes come from a pool, as the elements do: taking one costs no search of the heap.
+    using Runs = std::set<Run, ByFirst, PooledAllocator<Run>>;
+    struct Index
+    {
+        Runs runs;
+        std::size_t count = 0;
+    };
+    // Where an identifier is or would go: a run (none when there are no runs) and a position in it.
+    struct Place
+    {
+        Runs::iterator run;
+        std::uint32_t position;
+        bool held;
+    };
+
+    // Files the element that make gives under the identifier, unless an equal element is held (false); make is
+    // called only then.
+    template <class Make> bool File(const CMorvekID& id, Make make);
+    // Makes the index, holding the lone element.
+    void Promote();
+    Place Find(const CMorvekID& id) const;
+    // Files the element at the place, which holds no equal element.
+    void Put(const Place& place, Element* element);
+    // Takes the element at the place out of the order; it stays as it is.
+    void Take(const Place& place);
+
+    static Element* MakeElement(const CMorvekID& id, CMorvekIDCollection* owner);
+    static void DestroyElement(Element* element) noexcept;
 
     // Called by an element just before and just after its value changes in place: the element leaves the order,
-    // then comes back under its new value or, null or equal to another element, is put aside. The node of an
-    // element put aside is freed by the next change of any collection, since the element is in the middle of
-    // changing itself.
+    // then comes back under its new value or, null or equal to another element, is put aside. An element put aside
+    // is destroyed by the next change of any collection, since it is in the middle of changing itself.
     static void ElementChanging(CMorvekID& element);
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
 
-    // Gives a set taken from its pool back to it.
-    struct ReleaseElements
+    // Destroys the elements, then gives the index taken from its pool back to it.
+    struct ReleaseIndex
     {
-        void operator()(Elements* elements) const noexcept;
+        void operator()(Index* index) const noexcept;
     };
 
-    // Made with the first element, so that an entity nothing uses pays one pointer for the collection. The sets
-    // come from a pool too: entities made in one go each make one, and taking it costs no search of the heap.
-    std::unique_ptr<Elements, ReleaseElements> m_elements;
+    // Most entities have a single user (a table, its geometry; a geometry, its object): the first element is held
+    // alone, and the index is made with the second one, so that an entity nothing uses pays two pointers for the
+    // collection and an entity one entity uses the element alone.
+    Element* m_lone = nullptr;
+    std::unique_ptr<Index, ReleaseIndex> m_index;
 };
 
 } // namespace Morvek

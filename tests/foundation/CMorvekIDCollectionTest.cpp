@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace Morvek
@@ -178,6 +182,91 @@ TEST_F(CMorvekIDCollectionTest, CopiesAreIndependent)
     m_collection.Clear();
     EXPECT_TRUE(m_collection.IsEmpty());
     EXPECT_EQ(copy.Count(), 2u);
+}
+
+// Many elements, changed in every way in a random order, against a plain ordered set of their indexes: insertions
+// before, between and after the elements held, removals anywhere, renumberings up and down, and users that go away.
+TEST_F(CMorvekIDCollectionTest, StaysInOrderThroughRandomInsertionsRemovalsRenumberingsAndDeletions)
+{
+    constexpr unsigned kUsers = 300;
+    while (m_users.size() < kUsers)
+    {
+        m_users.push_back(CMorvekTransform::Create(m_document));
+    }
+    // Each live user's index of its slot (1 to kUsers) and its index now; renumbered users take free values above.
+    std::map<CMorvekTransform*, unsigned> slots;
+    for (CMorvekTransform* user : m_users)
+    {
+        slots[user] = user->ID().Index();
+    }
+    std::set<unsigned> free_indexes;
+    for (unsigned index = kUsers + 1; index <= 4 * kUsers; ++index)
+    {
+        free_indexes.insert(index);
+    }
+    std::set<unsigned> expected;
+    std::mt19937 random(20261216);
+    const auto any_user = [&]
+    {
+        auto user = slots.begin();
+        std::advance(user, std::uniform_int_distribution<std::size_t>(0, slots.size() - 1)(random));
+        return user;
+    };
+    for (int step = 0; step < 4000 && !slots.empty(); ++step)
+    {
+        const auto [user, slot] = *any_user();
+        const unsigned index = user->ID().Index();
+        switch (std::uniform_int_distribution<int>(0, 9)(random))
+        {
+        case 0: // goes away, as from its slot
+            if (index != slot)
+            {
+                user->ModifyID(slot);
+                free_indexes.insert(index);
+                if (expected.erase(index) != 0)
+                {
+                    expected.insert(slot);
+                }
+            }
+            CMorvekEntity::Destroy(user);
+            slots.erase(user);
+            expected.erase(slot);
+            break;
+        case 1:
+        case 2: // renumbered to a free index above or below the ones held
+        {
+            auto to = free_indexes.begin();
+            std::advance(to, std::uniform_int_distribution<std::size_t>(0, free_indexes.size() - 1)(random));
+            const unsigned renumbered = *to;
+            free_indexes.erase(to);
+            if (index != slot)
+            {
+                free_indexes.insert(index);
+            }
+            user->ModifyID(renumbered);
+            if (expected.erase(index) != 0)
+            {
+                expected.insert(renumbered);
+            }
+            break;
+        }
+        case 3:
+        case 4:
+        case 5: // removed
+            EXPECT_EQ(m_collection.Remove(user->ID()), expected.erase(index) != 0) << "step " << step;
+            break;
+        default: // inserted
+            EXPECT_EQ(m_collection.Insert(user->ID()), expected.insert(index).second) << "step " << step;
+            break;
+        }
+        ASSERT_EQ(Indexes(), std::vector<unsigned>(expected.begin(), expected.end())) << "step " << step;
+        ASSERT_EQ(m_collection.Count(), expected.size());
+    }
+    for (const auto& [user, slot] : slots)
+    {
+        EXPECT_EQ(m_collection.Contains(user->ID()), expected.contains(user->ID().Index()));
+        user->ModifyID(slot);
+    }
 }
 
 } // namespace
