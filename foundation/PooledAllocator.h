@@ -194,7 +194,9 @@ private:
             // Not called "slots", which the Qt code that includes this header has as a macro.
             const std::size_t count =
                 m_blocks.empty() ? kFirstBlockSlots : std::min(2 * m_blocks.back().count, kLargestBlockSlots);
-            m_blocks.push_back({std::make_unique<Slot[]>(count), count, m_slotCount});
+            // Left unwritten: every element is constructed into its slot, and zeroing a fresh block would write
+            // all of it once more.
+            m_blocks.push_back({std::make_unique_for_overwrite<Slot[]>(count), count, m_slotCount});
             m_slotCount += count;
             m_ready.reserve(m_slotCount);
             m_given.reserve(m_slotCount);
