@@ -56,12 +56,6 @@ const CMorvekString* SharedPrefix(const CMorvekString& kindName)
 
 } // namespace
 
-CMorvekDataMembersManager::CMorvekDataMembersManager(bool withName)
-    : m_membersCount(0), m_nameNumber(0), m_namePrefix(nullptr), m_activeChoice(-1), m_actionStarter(false),
-      m_named(withName)
-{
-}
-
 CMorvekDataMembersManager::CMorvekDataMembersManager(const CMorvekDataMembersManager& other)
     : CMorvekObject(other), m_membersCount(0), m_nameNumber(0), m_namePrefix(nullptr), m_activeChoice(-1),
       m_actionStarter(other.m_actionStarter), m_named(false)

@@ -44,7 +44,11 @@ public:
     static constexpr int SPECIAL_COMMAND_COUNT_MEMBERS = 32767;
 
     // withName true gives the object an empty name; an unnamed object stays unnamed until an assignment.
-    explicit CMorvekDataMembersManager(bool withName = false);
+    explicit CMorvekDataMembersManager(bool withName = false)
+        : m_membersCount(0), m_nameNumber(0), m_namePrefix(nullptr), m_activeChoice(-1), m_actionStarter(false),
+          m_named(withName)
+    {
+    }
     // The copy takes the source's name, choices, a copy of its chooser value and its action-starter flag.
     CMorvekDataMembersManager(const CMorvekDataMembersManager& other);
     // The target keeps its reference count and its action-starter flag, and afterwards is named exactly when the

@@ -16,14 +16,6 @@ constexpr unsigned kVersionWithPropertiesRecord = 10022;
 
 } // namespace
 
-CMorvekEntity::CMorvekEntity()
-    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
-      m_liveReferrerCount(0)
-{
-    // The own identifier counts as a live reference.
-    m_id.m_deleted = false;
-}
-
 CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
     : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
       m_liveReferrerCount(0)

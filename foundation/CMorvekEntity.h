@@ -111,7 +111,8 @@ public:
     static bool IsLibraryReadingMvkFile();
 
 protected:
-    CMorvekEntity();
+    // Inline, as the constructors of its bases: entities are made by the thousand.
+    inline CMorvekEntity();
     // Copies the properties; the copy is not stored, has a default own identifier and no referrers.
     CMorvekEntity(const CMorvekEntity& other);
 
@@ -154,6 +155,14 @@ private:
     // tells in constant time whether it was the last live one.
     std::size_t m_liveReferrerCount;
 };
+
+inline CMorvekEntity::CMorvekEntity()
+    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
+      m_liveReferrerCount(0)
+{
+    // The own identifier counts as a live reference.
+    m_id.m_deleted = false;
+}
 
 inline void CMorvekEntity::RenumberInPlace(unsigned index)
 {

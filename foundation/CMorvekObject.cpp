@@ -3,8 +3,6 @@
 namespace Morvek
 {
 
-CMorvekObject::CMorvekObject() = default;
-
 CMorvekObject::CMorvekObject(const CMorvekObject& other) = default;
 
 CMorvekObject& CMorvekObject::operator=(const CMorvekObject& other) = default;

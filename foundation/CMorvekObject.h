@@ -9,7 +9,7 @@ namespace Morvek
 class MORVEK_EXPORT CMorvekObject : public CMorvekReferenced
 {
 public:
-    CMorvekObject();
+    CMorvekObject() = default;
     CMorvekObject(const CMorvekObject& other);
     CMorvekObject& operator=(const CMorvekObject& other);
     ~CMorvekObject() override;

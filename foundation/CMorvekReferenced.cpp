@@ -3,8 +3,6 @@
 namespace Morvek
 {
 
-CMorvekReferenced::CMorvekReferenced() : m_referenceCount(0) {}
-
 CMorvekReferenced::CMorvekReferenced(const CMorvekReferenced& /*other*/) : m_referenceCount(0) {}
 
 CMorvekReferenced& CMorvekReferenced::operator=(const CMorvekReferenced& /*other*/)

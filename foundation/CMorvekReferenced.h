@@ -12,7 +12,9 @@ namespace Morvek
 class MORVEK_EXPORT CMorvekReferenced
 {
 public:
-    CMorvekReferenced();
+    // Inline, as the constructors of the classes above it: entities are made by the thousand, and each level
+    // out of line would cost a call.
+    CMorvekReferenced() : m_referenceCount(0) {}
     CMorvekReferenced(const CMorvekReferenced& other);
     CMorvekReferenced& operator=(const CMorvekReferenced& other);
     virtual ~CMorvekReferenced();

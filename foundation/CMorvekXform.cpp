@@ -64,8 +64,6 @@ CMorvekPoint3 PerpendicularUnit(const CMorvekPoint3& unit)
 
 } // namespace
 
-CMorvekXform::CMorvekXform() : m{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
-
 bool CMorvekXform::IsIdentity(double tolerance) const
 {
     for (int row = 0; row < 4; ++row)

@@ -13,8 +13,8 @@ namespace Morvek
 class MORVEK_EXPORT CMorvekXform
 {
 public:
-    // The identity.
-    CMorvekXform();
+    // The identity. Inline: every scene node holds a matrix.
+    CMorvekXform() : m{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
 
     // True when every diagonal element lies within tolerance of 1 and every other element within tolerance of 0,
     // bounds included.
