@@ -75,13 +75,8 @@ void CMorvek3DObject::JoinMaterial(CMorvekMaterial* material)
     if (material != nullptr)
     {
         material->Insert3DObjectReference(this);
-        m_materialID = material->ID();
     }
-    else
-    {
-        m_materialID.setDefault();
-    }
-    m_materialID.MarkAsDeleted(false);
+    m_materialID.AssignLive(material);
 }
 
 CMorvekMaterial* CMorvek3DObject::Material() const
@@ -110,9 +105,8 @@ void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)
         SetDecalTextureCoordinatesTable(CMorvekTablesCreator::Instance()->CreateFloatTextureCoordinatesTable(document),
                                         0);
     }
-    m_decalID = decal->ID();
     // Live, so that the decal stays while this object shows it.
-    m_decalID.MarkAsDeleted(false);
+    m_decalID.AssignLive(decal);
 }
 
 CMorvekDecal* CMorvek3DObject::Decal(int) const

@@ -239,13 +239,8 @@ bool CMorvekID::ReadFromArchive(CMorvekArchiveBase* archive, std::uint32_t kinds
     return true;
 }
 
-void CMorvekID::MarkAsDeleted(bool deleted)
+inline void CMorvekID::PassMarkOn(bool deleted)
 {
-    if (deleted == m_deleted)
-    {
-        return;
-    }
-    SetMark(deleted);
     // Outside a marking the entity's turn would come at once: a mark that does not change it ends here, as most
     // do (a reference taken to a live entity, a reference let go of one that others hold live).
     if (m_entity == nullptr || (!markingInProgress && !ChangesEntity(*m_entity, deleted)))
@@ -253,6 +248,42 @@ void CMorvekID::MarkAsDeleted(bool deleted)
         return;
     }
     MarkEntities(deleted);
+}
+
+void CMorvekID::MarkAsDeleted(bool deleted)
+{
+    if (deleted == m_deleted)
+    {
+        return;
+    }
+    SetMark(deleted);
+    PassMarkOn(deleted);
+}
+
+void CMorvekID::AssignLive(const CMorvekEntity* entity)
+{
+    if (entity == nullptr)
+    {
+        setDefault();
+        MarkAsDeleted(false);
+        return;
+    }
+    const CMorvekID& other = entity->ID();
+    if (m_entity != nullptr || !m_deleted || m_collected || other.m_readingSlot != 0)
+    {
+        *this = other;
+        MarkAsDeleted(false);
+        return;
+    }
+    CopyValue(other);
+    // Marked before it joins, so that the join counts it among the live references.
+    m_deleted = false;
+    if (other.m_entity != nullptr)
+    {
+        m_entity = other.m_entity;
+        JoinReferrers(*m_entity);
+        PassMarkOn(false);
+    }
 }
 
 void CMorvekID::MarkEntities(bool deleted)

@@ -129,6 +129,11 @@ public:
     // identifier's: the outermost call works through every entity reached, one after the other, so a chain of any
     // length costs no stack. An entity's MarkAsDeleted therefore sees the entities it reaches still unmarked.
     void MarkAsDeleted(bool deleted);
+    // Takes the entity's identifier, or becomes the null reference (setDefault) for null, and is then marked live
+    // (MarkAsDeleted(false)), as a setter takes a reference. An identifier that caches nothing, is marked deleted
+    // and is no element of a collection (a reference of an object just made, by the thousand in a break) takes the
+    // value, the cache and the mark in one go.
+    void AssignLive(const CMorvekEntity* entity);
 
     // Turned on before a scene file is read and off once the whole file is in. While on, identifiers that are
     // constructed, copied or read join the reading registry; turning it off resolves them all. Either way the
@@ -158,6 +163,9 @@ private:
     inline void TakePlaceInReferrers(CMorvekID& other);
     // The one place the mark changes, so that the cached entity's count of live references stays right.
     void SetMark(bool deleted);
+    // Passes a change of the mark just made on to the cached entity, which it deletes or revives by traversal
+    // when the change decides that.
+    inline void PassMarkOn(bool deleted);
     // Whether a reference of the entity marked so, when its turn comes, deletes it by traversal (its last live
     // reference gone) or revives it (a reference of an entity deleted by traversal live again).
     static bool ChangesEntity(const CMorvekEntity& entity, bool deleted);

@@ -17,19 +17,6 @@ namespace
 const CMorvekEntityKinds::Registrar<CMorvek3DObject, &CMorvek3DObject::Create> k3DObjectKind(ENTITY_3D_OBJECT,
                                                                                              "CMorvek3DObject");
 
-// The field takes the identifier of the entity (the null reference for none), keeping its mark.
-void Assign(CMorvekID& field, const CMorvekEntity* entity)
-{
-    if (entity != nullptr)
-    {
-        field = entity->ID();
-    }
-    else
-    {
-        field.setDefault();
-    }
-}
-
 // The replacement of a reference whose entity keeps no set of users: the old entity loses the reference first,
 // so that it is deleted by traversal when nothing else holds it live.
 void Replace(CMorvekID& field, const CMorvekEntity* entity)
@@ -38,8 +25,7 @@ void Replace(CMorvekID& field, const CMorvekEntity* entity)
     field.setDefault();
     if (entity != nullptr)
     {
-        field = entity->ID();
-        field.MarkAsDeleted(false);
+        field.AssignLive(entity);
     }
 }
 
@@ -214,8 +200,7 @@ void CMorvek3DObject::SetGeometry(const CMorvekGeometry* geometry)
     {
         const_cast<CMorvekGeometry*>(geometry)->Add3DObjectToObjectsReferencingThisGeometry(this);
     }
-    Assign(m_geometryID, geometry);
-    m_geometryID.MarkAsDeleted(false);
+    m_geometryID.AssignLive(geometry);
 }
 
 CMorvekGeometry* CMorvek3DObject::Geometry() const
@@ -231,8 +216,7 @@ void CMorvek3DObject::SetTextureCoordinatesTable(CMorvekTextureCoordinatesTable*
     }
     CMorvekTextureCoordinatesTable* old = TextureCoordinatesTable(TextureDiffuse);
     m_textureCoordinatesTableID.MarkAsDeleted(true);
-    Assign(m_textureCoordinatesTableID, table);
-    m_textureCoordinatesTableID.MarkAsDeleted(false);
+    m_textureCoordinatesTableID.AssignLive(table);
     if (old != nullptr)
     {
         old->Remove3DObjectFromObjectsReferencingThisTable(this);

@@ -372,6 +372,130 @@ TEST_F(CMorvekIDTest, ReferrersAreListedInTheOrderTheyJoined)
     EXPECT_EQ(Referrers(lone), (std::vector<CMorvekID*>{&only, &another}));
 }
 
+// AssignLive must leave what an assignment followed by an unmarking leaves, whether it takes its short way (an
+// identifier that caches nothing and is marked) or not. Each case starts the target in another state; the outcome
+// includes what marking the target deleted afterwards does, which tells whether it was counted as live.
+struct AssignLiveOutcome
+{
+    bool isDefault;
+    bool namesTransform;
+    bool marked;
+    std::size_t transformReferrers;
+    std::size_t otherReferrers;
+    bool transformDeleted;
+    bool otherDeleted;
+    bool transformDeletedOnceMarked;
+    bool otherDeletedOnceMarked;
+    bool operator==(const AssignLiveOutcome&) const = default;
+};
+
+enum class AssignLiveStart
+{
+    Fresh,
+    LiveToOther,
+    MarkedToSame,
+    Unresolved,
+    ToEntityDeletedByTraversal,
+    NullFromLive,
+};
+
+class CMorvekIDAssignLiveTest : public CMorvekIDTest, public ::testing::WithParamInterface<AssignLiveStart>
+{
+protected:
+    // An assignment keeps the target's mark, so a target made live is assigned and then unmarked.
+    static void MakeLive(CMorvekID& target, const CMorvekEntity* entity)
+    {
+        target = entity->ID();
+        target.MarkAsDeleted(false);
+    }
+
+    template <class Assign> AssignLiveOutcome Outcome(Assign assign)
+    {
+        CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+        CMorvekTransform* other = CMorvekTransform::Create(m_document);
+        CMorvekID keeper;
+        CMorvekID target;
+        const CMorvekEntity* entity = transform;
+        switch (GetParam())
+        {
+        case AssignLiveStart::Fresh:
+            break;
+        case AssignLiveStart::LiveToOther:
+            MakeLive(target, other);
+            break;
+        case AssignLiveStart::MarkedToSame:
+            target = transform->ID();
+            break;
+        case AssignLiveStart::Unresolved:
+            target = CMorvekID(CMorvekString(transform->ID()));
+            break;
+        case AssignLiveStart::ToEntityDeletedByTraversal:
+            MakeLive(keeper, transform);
+            keeper.MarkAsDeleted(true);
+            EXPECT_TRUE(transform->WasDeletedByIDTraversal());
+            break;
+        case AssignLiveStart::NullFromLive:
+            MakeLive(target, transform);
+            entity = nullptr;
+            break;
+        }
+        assign(target, entity);
+        AssignLiveOutcome outcome{target.IsDefault(),
+                                  target == transform->ID(),
+                                  target.IsMarkedAsDeleted(),
+                                  Referrers(transform).size(),
+                                  Referrers(other).size(),
+                                  transform->IsDeleted(),
+                                  other->IsDeleted(),
+                                  false,
+                                  false};
+        target.MarkAsDeleted(true);
+        outcome.transformDeletedOnceMarked = transform->IsDeleted();
+        outcome.otherDeletedOnceMarked = other->IsDeleted();
+        return outcome;
+    }
+};
+
+TEST_P(CMorvekIDAssignLiveTest, LeavesWhatAnAssignmentMarkedLiveLeaves)
+{
+    const AssignLiveOutcome expected = Outcome(
+        [](CMorvekID& target, const CMorvekEntity* entity)
+        {
+            if (entity != nullptr)
+            {
+                MakeLive(target, entity);
+                return;
+            }
+            target.setDefault();
+            target.MarkAsDeleted(false);
+        });
+    const AssignLiveOutcome outcome =
+        Outcome([](CMorvekID& target, const CMorvekEntity* entity) { target.AssignLive(entity); });
+    EXPECT_EQ(outcome, expected);
+    EXPECT_FALSE(outcome.marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CMorvekIDAssignLiveTest,
+                         ::testing::Values(AssignLiveStart::Fresh, AssignLiveStart::LiveToOther,
+                                           AssignLiveStart::MarkedToSame, AssignLiveStart::Unresolved,
+                                           AssignLiveStart::ToEntityDeletedByTraversal, AssignLiveStart::NullFromLive));
+
+TEST_F(CMorvekIDTest, AssignLiveRevivesAndResolvesAsItsEntitysReferenceWould)
+{
+    // The short way: a fresh identifier taking a reference to an entity deleted by traversal revives it, caches it
+    // and counts as its live reference.
+    CMorvekID keeper = LiveReference(m_transform);
+    keeper.MarkAsDeleted(true);
+    ASSERT_TRUE(m_transform->WasDeletedByIDTraversal());
+    CMorvekID fresh;
+    fresh.AssignLive(m_transform);
+    EXPECT_FALSE(m_transform->IsDeleted());
+    EXPECT_EQ(fresh, m_transform->ID());
+    EXPECT_EQ(Referrers(m_transform), (std::vector<CMorvekID*>{&keeper, &fresh}));
+    fresh.MarkAsDeleted(true);
+    EXPECT_TRUE(m_transform->IsDeleted());
+}
+
 struct TextCase
 {
     std::wstring text;
