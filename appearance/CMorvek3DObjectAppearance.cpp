@@ -79,6 +79,18 @@ void CMorvek3DObject::JoinMaterial(CMorvekMaterial* material)
     m_materialID.AssignLive(material);
 }
 
+void CMorvek3DObject::JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material)
+{
+    for (CMorvek3DObject* object : objects)
+    {
+        object->m_materialID.AssignLive(material);
+    }
+    if (material != nullptr)
+    {
+        material->Insert3DObjectReferences(objects);
+    }
+}
+
 CMorvekMaterial* CMorvek3DObject::Material() const
 {
     return m_materialID.EntityAs<CMorvekMaterial>(ENTITY_MATERIAL);

@@ -240,6 +240,11 @@ void CMorvekMaterial::Insert3DObjectReference(CMorvek3DObject* object)
     }
 }
 
+void CMorvekMaterial::Insert3DObjectReferences(std::span<CMorvek3DObject* const> objects)
+{
+    m_objects.InsertEach(objects);
+}
+
 void CMorvekMaterial::Remove3DObjectReference(CMorvek3DObject* object)
 {
     if (object != nullptr)

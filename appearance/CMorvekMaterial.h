@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -87,6 +88,8 @@ public:
 
     // Users, kept by the 3D objects. Null is ignored.
     void Insert3DObjectReference(CMorvek3DObject* object);
+    // The objects, in one go: objects made one after the other join at the end of the users.
+    void Insert3DObjectReferences(std::span<CMorvek3DObject* const> objects);
     void Remove3DObjectReference(CMorvek3DObject* object);
     // Appends, in identifier order, the users that resolve to 3D objects, leaving out deleted and hidden ones
     // when asked. The vector is not emptied first.

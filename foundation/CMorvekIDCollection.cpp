@@ -237,6 +237,18 @@ bool CMorvekIDCollection::Insert(const CMorvekID& id)
     return !id.IsDefault() && File(id, [&id, this] { return MakeElement(id, this); });
 }
 
+void CMorvekIDCollection::InsertAll(std::span<const CMorvekID* const> ids)
+{
+    FreePutAside();
+    for (const CMorvekID* id : ids)
+    {
+        if (!id->IsDefault())
+        {
+            File(*id, [id, this] { return MakeElement(*id, this); });
+        }
+    }
+}
+
 bool CMorvekIDCollection::Remove(const CMorvekID& id)
 {
     FreePutAside();

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -37,6 +39,22 @@ public:
     // Adds a copy of the identifier; false (nothing added) for the null reference or when an equal identifier
     // is already there.
     bool Insert(const CMorvekID& id);
+    // Inserts the identifiers of the entities, null ones aside, as Insert does one after the other. Entities made
+    // one after the other follow every element held, each after the one before, and take the next places at the
+    // end without a search each.
+    template <class Entities> void InsertEach(const Entities& entities)
+    {
+        std::vector<const CMorvekID*> ids;
+        ids.reserve(std::size(entities));
+        for (const auto* entity : entities)
+        {
+            if (entity != nullptr)
+            {
+                ids.push_back(&entity->ID());
+            }
+        }
+        InsertAll(ids);
+    }
     // Removes the element equal to the identifier; false when there is none.
     bool Remove(const CMorvekID& id);
     bool Contains(const CMorvekID& id) const;
@@ -133,6 +151,7 @@ private:
     // Files the element that make gives under the identifier, unless an equal element is held (false); make is
     // called only then.
     template <class Make> bool File(const CMorvekID& id, Make make);
+    void InsertAll(std::span<const CMorvekID* const> ids);
     // Makes the index, holding the lone element.
     void Promote();
     Place Find(const CMorvekID& id) const;

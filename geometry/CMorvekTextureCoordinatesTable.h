@@ -77,6 +77,8 @@ public:
     // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Remove3DObjectFromObjectsReferencingThisTable(CMorvek3DObject* object);
     void Add3DObjectToObjectsReferencingThisTable(CMorvek3DObject* object);
+    // The objects, in one go: objects made one after the other join at the end of the users.
+    void Add3DObjectsToObjectsReferencingThisTable(std::span<CMorvek3DObject* const> objects);
 
     // The storage in use: the replacement when one is set, else the default storage.
     CMorvekBasicTextureCoordinatesTable* BasicTable() const;

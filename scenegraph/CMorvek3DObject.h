@@ -8,6 +8,7 @@
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -177,6 +178,8 @@ private:
     static bool TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document);
     // Joins the material's users and takes it as a live reference, with no old material to leave.
     void JoinMaterial(CMorvekMaterial* material);
+    // The same for objects just made, in one go.
+    static void JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material);
     // The prefix of the numbered names Create gives, looked up once.
     static const CMorvekString& NamePrefix();
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <span>
 #include <utility>
 
 namespace Morvek
@@ -163,6 +164,7 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
     const CMorvekTransform* decal_transform = decal != nullptr ? DecalTransform(decal) : nullptr;
     CMorvekTextureCoordinatesTable* decal_coordinates =
         decal != nullptr ? DecalTextureCoordinatesTable(decal) : nullptr;
+    const std::size_t first_piece = pieces.size();
     pieces.reserve(pieces.size() + parts.size());
     // The parts were all made before the first piece, so each piece's geometry has left the caches by its turn:
     // the geometries are asked for some pieces ahead, and the last referrer of each, which their lines name,
@@ -190,11 +192,9 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
         {
             piece->SetMaterial(material);
         }
-        else
-        {
-            piece->JoinMaterial(material);
-        }
-        piece->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
+        // A new piece has no table to leave: it takes the table as a live reference here, and joins its users with
+        // the other pieces after the loop, as it joins the material's.
+        piece->m_textureCoordinatesTableID.AssignLive(coordinates);
         // A new piece holds no decal references: without a decal there are none to set.
         if (decal != nullptr)
         {
@@ -206,6 +206,15 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
             piece->SetDecal(decal, 0);
         }
         pieces.push_back(piece);
+    }
+    const std::span<CMorvek3DObject* const> made(pieces.data() + first_piece, pieces.size() - first_piece);
+    if (!copies_material)
+    {
+        JoinMaterial(made, material);
+    }
+    if (coordinates != nullptr)
+    {
+        coordinates->Add3DObjectsToObjectsReferencingThisTable(made);
     }
     return true;
 }

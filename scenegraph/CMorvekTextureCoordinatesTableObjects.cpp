@@ -35,4 +35,10 @@ void CMorvekTextureCoordinatesTable::Add3DObjectToObjectsReferencingThisTable(CM
     }
 }
 
+void CMorvekTextureCoordinatesTable::Add3DObjectsToObjectsReferencingThisTable(
+    std::span<CMorvek3DObject* const> objects)
+{
+    m_users.InsertEach(objects);
+}
+
 } // namespace Morvek

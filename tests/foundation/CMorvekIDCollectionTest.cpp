@@ -67,6 +67,15 @@ TEST_F(CMorvekIDCollectionTest, KeepsOneCopyOfEachIdentifierInIdentifierOrder)
     }
 }
 
+TEST_F(CMorvekIDCollectionTest, InsertsManyEntitiesAsOneByOneSkippingNullAndHeldOnes)
+{
+    m_collection.Insert(m_users[1]->ID());
+    const std::vector<CMorvekTransform*> entities = {m_users[4], nullptr,    m_users[0],
+                                                     m_users[6], m_users[4], m_users[7]};
+    m_collection.InsertEach(entities);
+    EXPECT_EQ(Indexes(), (std::vector<unsigned>{1, 2, 5, 7, 8}));
+}
+
 TEST_F(CMorvekIDCollectionTest, GivesItsElementsOrderedByTypeThenDocumentThenIndex)
 {
     // The type is compared signed, and it decides before the document and the index do.
