@@ -9,6 +9,7 @@
 #include "scenegraph/SceneWalk.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Morvek
 {
@@ -21,6 +22,13 @@ constexpr unsigned kVersionWithNonRenderableGeometryHidden = 10012;
 constexpr unsigned kVersionWithNonRenderableGeometry = 10031;
 // The pivot is read from files above this version.
 constexpr unsigned kLastVersionWithoutPivot = 10000;
+
+// The identity to the bit: a pivot that differs from it in any bit (a negative zero, a NaN) is kept as it is.
+bool IsExactIdentity(const CMorvekMatrix& matrix)
+{
+    static const CMorvekMatrix identity;
+    return std::memcmp(&matrix.Xform(), &identity.Xform(), sizeof(CMorvekXform)) == 0;
+}
 
 } // namespace
 
@@ -85,7 +93,7 @@ CMorvekSceneNode::~CMorvekSceneNode()
 void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
 {
     CopyChildEntriesFrom(other);
-    m_pivot = other.m_pivot;
+    SetPivoteTransform(other.PivoteTransform());
     m_nodeType = other.m_nodeType;
     m_hidden = other.m_hidden;
     m_fixed = other.m_fixed;
@@ -93,7 +101,10 @@ void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
     m_nonRenderableGeometryHidden = other.m_nonRenderableGeometryHidden;
     m_tag = other.m_tag;
     LetBehaviorsGo();
-    m_behaviors = other.m_behaviors;
+    if (other.m_behaviors)
+    {
+        m_behaviors = std::make_unique<CMorvekBehaviorSet>(*other.m_behaviors);
+    }
     m_helpers.reset();
     AddHelpersOf(other);
 }
@@ -121,7 +132,8 @@ bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
             return false;
         }
     }
-    return archive->WriteUnsigned(static_cast<std::uint32_t>(m_nodeType)) && m_pivot.WriteIntoArchive(archive) &&
+    CMorvekMatrix pivot = PivoteTransform();
+    return archive->WriteUnsigned(static_cast<std::uint32_t>(m_nodeType)) && pivot.WriteIntoArchive(archive) &&
            archive->WriteBool(m_hasNonRenderableGeometry) && archive->WriteBool(m_nonRenderableGeometryHidden) &&
            WriteBehaviorsAndHelpers(archive);
 }
@@ -169,9 +181,16 @@ bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     m_nodeType = static_cast<enumNodeType>(static_cast<std::int32_t>(type));
-    if (version > kLastVersionWithoutPivot && !m_pivot.ReadFromArchive(archive))
+    if (version > kLastVersionWithoutPivot)
     {
-        return false;
+        // A pivot cut short keeps the values read, as the matrix's read does.
+        CMorvekMatrix pivot = PivoteTransform();
+        const bool read = pivot.ReadFromArchive(archive);
+        SetPivoteTransform(pivot);
+        if (!read)
+        {
+            return false;
+        }
     }
     bool flag = false;
     if (version >= kVersionWithNonRenderableGeometry)
@@ -344,12 +363,23 @@ void CMorvekSceneNode::SetTag(int tag)
 
 CMorvekMatrix CMorvekSceneNode::PivoteTransform() const
 {
-    return m_pivot;
+    return m_pivot ? *m_pivot : CMorvekMatrix();
 }
 
 void CMorvekSceneNode::SetPivoteTransform(const CMorvekMatrix& pivot)
 {
-    m_pivot = pivot;
+    if (IsExactIdentity(pivot))
+    {
+        m_pivot.reset();
+    }
+    else if (m_pivot)
+    {
+        *m_pivot = pivot;
+    }
+    else
+    {
+        m_pivot = std::make_unique<CMorvekMatrix>(pivot);
+    }
 }
 
 void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)

@@ -108,7 +108,7 @@ public:
     // Free for the caller: neither archived nor copied by tree copies.
     int Tag() const;
     void SetTag(int tag);
-    // Kept for the caller; nothing in the library uses it.
+    // Kept for the caller; nothing in the library uses it. The identity unless set.
     CMorvekMatrix PivoteTransform() const;
     void SetPivoteTransform(const CMorvekMatrix& pivot);
 
@@ -387,13 +387,16 @@ private:
     mutable ChildList::iterator m_entryInParent;
     CMorvekID m_parentID;
     CMorvekID m_localTransformID;
-    CMorvekMatrix m_pivot;
+    // Held apart and only when it is not the identity, which it is for nearly every node: nodes are made by the
+    // thousand, and 16 inline doubles would be written for each.
+    std::unique_ptr<CMorvekMatrix> m_pivot;
     enumNodeType m_nodeType;
     bool m_fixed;
     bool m_hasNonRenderableGeometry;
     bool m_nonRenderableGeometryHidden;
     int m_tag;
-    CMorvekBehaviorSet m_behaviors;
+    // Made with the first behaviour, as the helpers' list is: few nodes carry any.
+    std::unique_ptr<CMorvekBehaviorSet> m_behaviors;
     // Made with the first helper; holds no null.
     std::unique_ptr<std::vector<CMorvekPtr<CMorvekHelper>>> m_helpers;
 };

@@ -112,7 +112,7 @@ CMorvekSceneNode* CMorvekSceneNode::CopyForTree(CMorvekDocument* target, CMorvek
     copy->SetLocalTransform(LocalTransform());
     copy->m_hidden = m_hidden;
     copy->m_fixed = m_fixed;
-    copy->m_pivot = m_pivot;
+    copy->SetPivoteTransform(PivoteTransform());
     copy->m_hasNonRenderableGeometry = m_hasNonRenderableGeometry;
     copy->AddHelpersOf(*this);
     return copy;

@@ -4,6 +4,9 @@
 #include "scenegraph/CMorvekBehaviorsFinder.h"
 #include "scenegraph/CMorvekHelper.h"
 
+#include <memory>
+#include <utility>
+
 namespace Morvek
 {
 
@@ -22,20 +25,28 @@ void CMorvekSceneNode::AddBehavior(CMorvekBehavior* behavior)
     {
         return;
     }
-    m_behaviors.try_emplace(behavior, behavior);
+    if (!m_behaviors)
+    {
+        m_behaviors = std::make_unique<CMorvekBehaviorSet>();
+    }
+    m_behaviors->try_emplace(behavior, behavior);
     behavior->SetSceneNode(this);
 }
 
 void CMorvekSceneNode::RemoveBehavior(CMorvekBehavior* behavior)
 {
-    const auto member = m_behaviors.find(behavior);
-    if (member == m_behaviors.end())
+    if (!m_behaviors)
+    {
+        return;
+    }
+    const auto member = m_behaviors->find(behavior);
+    if (member == m_behaviors->end())
     {
         return;
     }
     // Detached before the erase, which may free it.
     DetachBehavior(behavior);
-    m_behaviors.erase(member);
+    m_behaviors->erase(member);
 }
 
 void CMorvekSceneNode::DetachBehavior(CMorvekBehavior* behavior) const
@@ -49,11 +60,15 @@ void CMorvekSceneNode::DetachBehavior(CMorvekBehavior* behavior) const
 
 void CMorvekSceneNode::LetBehaviorsGo()
 {
-    for (const auto& member : m_behaviors)
+    if (!m_behaviors)
+    {
+        return;
+    }
+    for (const auto& member : *m_behaviors)
     {
         DetachBehavior(member.first);
     }
-    m_behaviors.clear();
+    m_behaviors.reset();
 }
 
 void CMorvekSceneNode::ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool ownOnly)
@@ -64,7 +79,11 @@ void CMorvekSceneNode::ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, b
         finder.Traverse(this, CMorvekMatrix(), nullptr);
         return;
     }
-    for (const auto& member : m_behaviors)
+    if (!m_behaviors)
+    {
+        return;
+    }
+    for (const auto& member : *m_behaviors)
     {
         behaviors.push_back(member.first);
     }
@@ -127,7 +146,7 @@ CMorvekHelper* CMorvekSceneNode::Helper(int index)
 bool CMorvekSceneNode::WriteBehaviorsAndHelpers(CMorvekArchiveBase* archive) const
 {
     const std::size_t helper_count = m_helpers ? m_helpers->size() : 0;
-    if (!CMorvekBehavior::WriteBehaviorsIntoArchive(m_behaviors, archive) ||
+    if (!CMorvekBehavior::WriteBehaviorsIntoArchive(m_behaviors ? *m_behaviors : CMorvekBehaviorSet(), archive) ||
         !archive->WriteUnsigned(static_cast<std::uint32_t>(helper_count)))
     {
         return false;
@@ -147,12 +166,17 @@ bool CMorvekSceneNode::ReadBehaviorsAndHelpers(CMorvekArchiveBase* archive, unsi
     if (version >= kVersionWithBehaviors)
     {
         LetBehaviorsGo();
-        const bool read = CMorvekBehavior::ReadBehaviorsFromArchive(m_behaviors, archive);
+        CMorvekBehaviorSet behaviors;
+        const bool read = CMorvekBehavior::ReadBehaviorsFromArchive(behaviors, archive);
         // What the list holds is attached here, as AddBehavior attaches it, whatever the behaviours' own records
         // say; the node's identifier is read by then.
-        for (const auto& member : m_behaviors)
+        for (const auto& member : behaviors)
         {
             member.first->SetSceneNode(this);
+        }
+        if (!behaviors.empty())
+        {
+            m_behaviors = std::make_unique<CMorvekBehaviorSet>(std::move(behaviors));
         }
         if (!read)
         {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace Morvek
 {
 namespace
@@ -225,6 +228,34 @@ TEST_F(CMorvekSceneNodeTest, ReadsItsRecordAppendingChildrenAndDroppingNullOnesW
     const auto reader = [this](CMorvekArchiveBase* in) { return Node()->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
+}
+
+// A pivot equal to the identity but for its bits (a negative zero, a NaN) is no identity: it is kept, written
+// and read back as it was set. Setting the identity again gives the identity.
+TEST_F(CMorvekSceneNodeTest, KeepsEveryBitOfAPivotThroughCopiesAndRecords)
+{
+    CMorvekMatrix pivot;
+    pivot.M(0, 1) = -0.0;
+    pivot.M(3, 2) = std::numeric_limits<double>::quiet_NaN();
+    const auto same_bits = [](const CMorvekMatrix& a, const CMorvekMatrix& b)
+    { return std::memcmp(&a.Xform(), &b.Xform(), sizeof(CMorvekXform)) == 0; };
+    CMorvekTransformNode* node = Node();
+    node->SetPivoteTransform(pivot);
+    EXPECT_TRUE(same_bits(node->PivoteTransform(), pivot));
+
+    CMorvekTransformNode* read = Node();
+    Testing::TokenArchive archive(RecordFor(node, read));
+    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    EXPECT_TRUE(same_bits(read->PivoteTransform(), pivot));
+    CMorvekTransformNode* assigned = Node();
+    *assigned = *read;
+    EXPECT_TRUE(same_bits(assigned->PivoteTransform(), pivot));
+
+    node->SetPivoteTransform(CMorvekMatrix());
+    EXPECT_TRUE(same_bits(node->PivoteTransform(), CMorvekMatrix()));
+    Testing::TokenArchive identity(RecordFor(node, read));
+    ASSERT_TRUE(read->ReadFromArchive(&identity));
+    EXPECT_TRUE(same_bits(read->PivoteTransform(), CMorvekMatrix()));
 }
 
 TEST_F(CMorvekSceneNodeTest, ReadsExactlyTheFieldsEachVersionHolds)
