@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Morvek
 {
 
@@ -183,6 +185,45 @@ TEST_F(CMorvek3DObjectMeshOperationsTest, BreakMakesOneObjectPerPieceSharingWhat
         EXPECT_EQ(piece->Parent(false), nullptr);
     }
     EXPECT_EQ(pieces[0]->Geometry()->PolygonsTable()->Size(), 1u);
+}
+
+// Pieces join the material's and the table's users as they are made, some hundreds at a time: every piece of a
+// break into more than two such batches, the last one short, is among the users once, and what the vector held
+// before the break joins nothing.
+TEST_F(CMorvek3DObjectMeshOperationsTest, BreakIntoManyPiecesMakesEveryPieceAUserOfTheMaterialAndTheTable)
+{
+    constexpr int kPieces = 700;
+    std::vector<Point> vertices;
+    std::vector<std::vector<int>> polygons;
+    for (int k = 0; k < kPieces; ++k)
+    {
+        const int first = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), {{2.0 * k, 0, 0}, {2.0 * k + 1, 0, 0}, {2.0 * k, 1, 0}});
+        polygons.push_back({first, first + 1, first + 2});
+    }
+    const std::vector<Point> normals(vertices.size(), Point{0, 0, 1});
+    CMorvek3DObject* object = Object(Testing::BuildGeometry(m_document, vertices, polygons, &normals));
+    CMorvekMaterial* material = Material();
+    object->SetMaterial(material);
+    CMorvekTextureCoordinatesTable* coordinates =
+        Coordinates(std::vector<std::pair<double, double>>(vertices.size(), {0.5, 0.5}));
+    object->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
+    CMorvek3DObject* held_before = Object();
+
+    std::vector<CMorvek3DObject*> pieces{held_before};
+    ASSERT_TRUE(object->Break(pieces, false, 0, nullptr));
+    ASSERT_EQ(pieces.size(), std::size_t{kPieces} + 1);
+    std::vector<CMorvek3DObject*> users(pieces.begin() + 1, pieces.end());
+    users.push_back(object);
+    std::sort(users.begin(), users.end(),
+              [](const CMorvek3DObject* a, const CMorvek3DObject* b) { return a->ID() < b->ID(); });
+    EXPECT_EQ(UsersOf(material), users);
+    EXPECT_EQ(UsersOf(coordinates), users);
+    for (const CMorvek3DObject* piece : users)
+    {
+        EXPECT_EQ(piece->Material(), material);
+        EXPECT_EQ(piece->TextureCoordinatesTable(TextureDiffuse), coordinates);
+    }
 }
 
 TEST_F(CMorvek3DObjectMeshOperationsTest, BreakingOutOfTheScratchDocumentGivesEveryPieceACopyOfTheMaterial)
