@@ -167,7 +167,8 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
     pieces.reserve(pieces.size() + parts.size());
     // The pieces join the material's and the table's users a batch at a time: a batch is appended in one go, and
     // joins while the lines of its pieces, made just before, are still in the caches (a batch of pieces fills a
-    // fifth of a megabyte), where joining all of them after the loop would fetch every piece from memory twice.
+    // fifth of a megabyte), where joining all of them after the loop would fetch every piece from memory again in
+    // each of its three passes (the material references, the material's users, the table's users).
     constexpr std::size_t kJoinBatch = 256;
     std::size_t joined = pieces.size();
     const auto join_made = [&]
