@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target of fuzz/ with clang under AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer and runs each from its seed corpus: 10 million runs each by default (MORVEK_FUZZ_RUNS), or for a
-# few seconds each with --brief (MORVEK_FUZZ_SECONDS, 15 by default), as scripts/test.sh does. Each target's
+# LeakSanitizer and runs each from its seed corpus: 10 million runs each by default (MORVEK_FUZZ_RUNS), or all at
+# once for a few seconds with --brief (MORVEK_FUZZ_SECONDS, 15 by default), as scripts/test.sh does. Each target's
 # figures (runs, executions per second, coverage, time) are printed. Without clang it says so and skips them.
 # On a shared machine MORVEK_FUZZ_TARGETS names the targets to run (separated by blanks) and MORVEK_FUZZ_FORK runs
 # each in that many processes at once (libFuzzer's -fork, which prints figures per job rather than at the end).
@@ -32,29 +32,64 @@ cmake --build "$build_dir" -j "$jobs"
 
 work_dir=$(mktemp -d)
 trap 'rm -rf "$work_dir"' EXIT
+
+# Runs one target from its seeds into its log, answering the fuzzer's status.
+run_target() {
+  local target=$1 seeds=$2
+  shift 2
+  mkdir -p "$work_dir/$target"
+  # New inputs go to the first folder, so the checked-in seeds stay as they are.
+  ASAN_OPTIONS=detect_leaks=1 "$build_dir/$target" "$@" "${fork[@]}" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 "$work_dir/$target" "$seeds" >"$work_dir/$target.log" 2>&1
+}
+
+# Prints a finished target's figures, or the end of its log and a failure.
+report_target() {
+  local target=$1 status=$2 seconds_taken=$3
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work_dir/$target.log"
+    echo "$target failed"
+    return 1
+  fi
+  grep -E "^Done [0-9]+ runs" "$work_dir/$target.log" || tail -n 3 "$work_dir/$target.log"
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "$work_dir/$target.log" || true
+  grep -oE "cov: [0-9]+ ft: [0-9]+" "$work_dir/$target.log" | tail -n 1 || true
+  echo "  $seconds_taken s"
+}
+
+targets=()
 for seeds in "$root"/fuzz/corpus/*/; do
   target=$(basename "$seeds")
   if [ -n "$only" ] && [[ " $only " != *" $target "* ]]; then
     continue
   fi
-  if [ $brief -eq 1 ]; then
-    limit=(-max_total_time="$seconds")
-    echo "Fuzzing $target for $seconds s"
-  else
-    limit=(-runs="$runs")
-    echo "Fuzzing $target for $runs runs"
-  fi
-  mkdir -p "$work_dir/$target"
-  start=$(date +%s)
-  # New inputs go to the first folder, so the checked-in seeds stay as they are.
-  if ! ASAN_OPTIONS=detect_leaks=1 "$build_dir/$target" "${limit[@]}" "${fork[@]}" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=8192 -print_final_stats=1 "$work_dir/$target" "$seeds" >"$work_dir/$target.log" 2>&1; then
-    tail -n 60 "$work_dir/$target.log"
-    echo "$target failed"
-    exit 1
-  fi
-  grep -E "^Done [0-9]+ runs" "$work_dir/$target.log" || tail -n 3 "$work_dir/$target.log"
-  grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "$work_dir/$target.log" || true
-  grep -oE "cov: [0-9]+ ft: [0-9]+" "$work_dir/$target.log" | tail -n 1 || true
-  echo "  $(( $(date +%s) - start )) s"
+  targets+=("$target")
 done
+
+# The brief runs are bounded by time, so they run side by side and take the time of one; the long runs take the
+# machine one after the other (MORVEK_FUZZ_FORK spreads one over several processes).
+failed=0
+if [ $brief -eq 1 ]; then
+  echo "Fuzzing ${targets[*]} for $seconds s, side by side"
+  pids=()
+  start=$(date +%s)
+  for target in "${targets[@]}"; do
+    run_target "$target" "$root/fuzz/corpus/$target/" -max_total_time="$seconds" &
+    pids+=($!)
+  done
+  for k in "${!targets[@]}"; do
+    status=0
+    wait "${pids[$k]}" || status=$?
+    echo "${targets[$k]}:"
+    report_target "${targets[$k]}" "$status" "$(( $(date +%s) - start ))" || failed=1
+  done
+else
+  for target in "${targets[@]}"; do
+    echo "Fuzzing $target for $runs runs"
+    start=$(date +%s)
+    status=0
+    run_target "$target" "$root/fuzz/corpus/$target/" -runs="$runs" || status=$?
+    report_target "$target" "$status" "$(( $(date +%s) - start ))" || exit 1
+  done
+fi
+exit $failed
