@@ -33,14 +33,15 @@ cmake --build "$build_dir" -j "$jobs"
 work_dir=$(mktemp -d)
 trap 'rm -rf "$work_dir"' EXIT
 
-# Runs one target from its seeds into its log, answering the fuzzer's status.
+# Runs one target from its seed corpus into its log with the limit given, answering the fuzzer's status.
 run_target() {
-  local target=$1 seeds=$2
-  shift 2
+  local target=$1
+  shift
   mkdir -p "$work_dir/$target"
   # New inputs go to the first folder, so the checked-in seeds stay as they are.
   ASAN_OPTIONS=detect_leaks=1 "$build_dir/$target" "$@" "${fork[@]}" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=8192 -print_final_stats=1 "$work_dir/$target" "$seeds" >"$work_dir/$target.log" 2>&1
+    -max_len=8192 -print_final_stats=1 "$work_dir/$target" "$root/fuzz/corpus/$target/" \
+    >"$work_dir/$target.log" 2>&1
 }
 
 # Prints a finished target's figures, or the end of its log and a failure.
@@ -74,7 +75,7 @@ if [ $brief -eq 1 ]; then
   pids=()
   start=$(date +%s)
   for target in "${targets[@]}"; do
-    run_target "$target" "$root/fuzz/corpus/$target/" -max_total_time="$seconds" &
+    run_target "$target" -max_total_time="$seconds" &
     pids+=($!)
   done
   for k in "${!targets[@]}"; do
@@ -88,7 +89,7 @@ else
     echo "Fuzzing $target for $runs runs"
     start=$(date +%s)
     status=0
-    run_target "$target" "$root/fuzz/corpus/$target/" -runs="$runs" || status=$?
+    run_target "$target" -runs="$runs" || status=$?
     report_target "$target" "$status" "$(( $(date +%s) - start ))" || exit 1
   done
 fi
