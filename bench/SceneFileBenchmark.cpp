@@ -3,8 +3,8 @@
 // scene is one document of sixteen parts, each a geometry over its own vertices, normals and polygons tables (a
 // height field of shared corners, as a tessellated solid comes in), in the single-precision tables a reader makes.
 
-#include "support/BinaryArchive.h"
-#include "support/BinaryArchiveFile.h"
+#include "archive/BinaryArchive.h"
+#include "archive/BinaryArchiveFile.h"
 
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
@@ -28,9 +28,6 @@ namespace Morvek
 {
 namespace
 {
-
-using Testing::BinaryArchive;
-using Testing::BinaryArchiveFile;
 
 constexpr int kPartCount = 16;
 // Quads along each side of a part: 16 parts of 181 x 181 quads hold 1,048,352 triangles.

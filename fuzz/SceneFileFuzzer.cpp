@@ -2,7 +2,7 @@
 // bytes are and leaves no identifier waiting for resolution; whatever it left filed, whole or cut short, can be
 // prepared, written, put back, listed and deleted again, as a user saving what a failed open left would do.
 
-#include "support/BinaryArchive.h"
+#include "archive/BinaryArchive.h"
 
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
@@ -31,14 +31,13 @@ void Require(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace Morvek;
-    Testing::BinaryArchive archive =
-        Testing::BinaryArchive::ForReading(std::string(reinterpret_cast<const char*>(data), size));
+    BinaryArchive archive = BinaryArchive::ForReading(std::string(reinterpret_cast<const char*>(data), size));
     CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
     const bool read = container->ReadFromArchive(&archive);
     Require(!CMorvekID::IsReadingMvkFile());
 
     container->PrepareToWriteIntoArchive();
-    Testing::BinaryArchive written;
+    BinaryArchive written;
     const bool wrote = container->WriteIntoArchive(&written);
     container->PrepareToWriteIntoArchiveUndo();
     // What a file gave whole, a file takes whole: every string read is one the archive can write.

@@ -1,15 +1,15 @@
 #include "DemoSceneFile.h"
 
-#include "support/BinaryArchive.h"
-#include "support/BinaryArchiveFile.h"
+#include "archive/BinaryArchive.h"
+#include "archive/BinaryArchiveFile.h"
 
 #include "document/CMorvekDocumentsContainer.h"
 
 #include <optional>
 
+using Morvek::BinaryArchive;
+using Morvek::BinaryArchiveFile;
 using Morvek::CMorvekDocumentsContainer;
-using Morvek::Testing::BinaryArchive;
-using Morvek::Testing::BinaryArchiveFile;
 
 bool DemoSceneFile::Write(const std::string& path, std::size_t& bytes, std::string& error)
 {

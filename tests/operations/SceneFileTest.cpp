@@ -1,4 +1,6 @@
 #include "appearance/CMorvekImage.h"
+#include "archive/BinaryArchive.h"
+#include "archive/BinaryArchiveFile.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
@@ -6,8 +8,6 @@
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekTransformNode.h"
-#include "support/BinaryArchive.h"
-#include "support/BinaryArchiveFile.h"
 #include "support/CMorvekIDTestAccess.h"
 #include "support/EveryKindScene.h"
 #include "support/FreshContainerTest.h"
@@ -36,7 +36,6 @@ namespace
 
 using Testing::ArchiveTokens;
 using Testing::B;
-using Testing::BinaryArchive;
 using Testing::S;
 using Testing::TokenArchive;
 using Testing::TokenKind;
@@ -202,8 +201,8 @@ protected:
         EXPECT_TRUE(wrote) << archive.FailureText();
         const std::string path = TemporaryScenePath();
         std::string error;
-        EXPECT_TRUE(Testing::BinaryArchiveFile::Save(path, archive, error)) << error;
-        std::optional<BinaryArchive> file = Testing::BinaryArchiveFile::Load(path, error);
+        EXPECT_TRUE(BinaryArchiveFile::Save(path, archive, error)) << error;
+        std::optional<BinaryArchive> file = BinaryArchiveFile::Load(path, error);
         std::filesystem::remove(path);
         EXPECT_TRUE(file.has_value()) << error;
         return file.has_value() ? std::move(*file) : BinaryArchive::ForReading({});
@@ -536,7 +535,7 @@ TEST_F(SceneFileTest, TheFuzzSeedsAreWholeSceneFiles)
             BinaryArchive archive;
             ASSERT_TRUE(Container()->WriteIntoArchive(&archive)) << name;
             std::string error;
-            ASSERT_TRUE(Testing::BinaryArchiveFile::Save((folder / name).string(), archive, error)) << error;
+            ASSERT_TRUE(BinaryArchiveFile::Save((folder / name).string(), archive, error)) << error;
         }
     }
     int seeds = 0;
@@ -544,7 +543,7 @@ TEST_F(SceneFileTest, TheFuzzSeedsAreWholeSceneFiles)
     {
         ++seeds;
         std::string error;
-        std::optional<BinaryArchive> file = Testing::BinaryArchiveFile::Load(entry.path().string(), error);
+        std::optional<BinaryArchive> file = BinaryArchiveFile::Load(entry.path().string(), error);
         ASSERT_TRUE(file.has_value()) << error;
         EXPECT_TRUE(Container()->ReadFromArchive(&*file) && file->Finish())
             << entry.path() << ": " << file->FailureText() << " (MORVEK_WRITE_SCENE_SEEDS=1 writes the seeds afresh)";

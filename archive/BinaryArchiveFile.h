@@ -1,16 +1,16 @@
 #pragma once
 
-#include "support/BinaryArchive.h"
+#include "archive/BinaryArchive.h"
 
 #include <optional>
 #include <string>
 
-namespace Morvek::Testing
+namespace Morvek
 {
 
 // Scene archives in files: the whole file is written or read in one system call where the system allows, so that
 // an archive costs its encoding and little more.
-class BinaryArchiveFile
+class MORVEK_EXPORT BinaryArchiveFile
 {
 public:
     // Writes the archive's bytes to a new file at path (replacing one that is there). False, with the reason in
@@ -21,4 +21,4 @@ public:
     static std::optional<BinaryArchive> Load(const std::string& path, std::string& error);
 };
 
-} // namespace Morvek::Testing
+} // namespace Morvek

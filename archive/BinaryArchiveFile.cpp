@@ -1,4 +1,4 @@
-#include "support/BinaryArchiveFile.h"
+#include "archive/BinaryArchiveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Morvek::Testing
+namespace Morvek
 {
 
 namespace
@@ -127,4 +127,4 @@ std::optional<BinaryArchive> BinaryArchiveFile::Load(const std::string& path, st
     return archive;
 }
 
-} // namespace Morvek::Testing
+} // namespace Morvek

@@ -1,4 +1,4 @@
-#include "support/BinaryArchive.h"
+#include "archive/BinaryArchive.h"
 
 #include "foundation/CMorvekString.h"
 #include "platform/codecs/UnicodeCodec.h"
@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace Morvek::Testing
+namespace Morvek
 {
 
 namespace
@@ -309,4 +309,4 @@ bool BinaryArchive::Finish()
     return true;
 }
 
-} // namespace Morvek::Testing
+} // namespace Morvek

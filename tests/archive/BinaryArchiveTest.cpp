@@ -1,5 +1,5 @@
-#include "support/BinaryArchive.h"
-#include "support/BinaryArchiveFile.h"
+#include "archive/BinaryArchive.h"
+#include "archive/BinaryArchiveFile.h"
 
 #include "foundation/CMorvekString.h"
 
@@ -15,9 +15,9 @@
 namespace
 {
 
+using Morvek::BinaryArchive;
+using Morvek::BinaryArchiveFile;
 using Morvek::CMorvekString;
-using Morvek::Testing::BinaryArchive;
-using Morvek::Testing::BinaryArchiveFile;
 
 // The signature and revision that open every archive.
 std::string Header()

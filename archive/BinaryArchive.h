@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/MorvekExport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-namespace Morvek::Testing
+namespace Morvek
 {
 
 // Why a binary archive stopped, and where: the byte offset from the start of the bytes (signature included).
-struct BinaryArchiveFailure
+struct MORVEK_EXPORT BinaryArchiveFailure
 {
     std::string reason;
     size_t offset = 0;
@@ -27,7 +28,7 @@ struct BinaryArchiveFailure
 // Values carry no type marks: a reader must ask for what the writer wrote. An archive either writes (made empty)
 // or reads (made over bytes); the first failure is kept and every later call answers false, so a record that
 // stops partway never reads on from the wrong place.
-class BinaryArchive : public CMorvekArchiveBase
+class MORVEK_EXPORT BinaryArchive : public CMorvekArchiveBase
 {
 public:
     static constexpr std::string_view kSignature{"MVKARCH\0", 8};
@@ -96,4 +97,4 @@ private:
     std::optional<BinaryArchiveFailure> m_failure;
 };
 
-} // namespace Morvek::Testing
+} // namespace Morvek
