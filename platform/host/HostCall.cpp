@@ -10,7 +10,11 @@ namespace
 {
 std::string FormatText(BSTR text)
 {
-    return "'" + ToUtf8(std::u16string_view(text == nullptr ? u"" : text, SysStringLen(text))) + "'";
+    // Appended in place: g++ 12 at -O3 warns of an overlap, which cannot happen, in "'" + string + "'".
+    std::string formatted = "'";
+    formatted += ToUtf8(std::u16string_view(text == nullptr ? u"" : text, SysStringLen(text)));
+    formatted += '\'';
+    return formatted;
 }
 
 std::string FormatDouble(double value)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace Morvek::Testing
@@ -37,11 +38,14 @@ inline ::testing::AssertionResult SameRecord(const IESPhotometry& actual, const 
     {
         return ::testing::AssertionSuccess();
     }
+    // Streamed, not joined with +: g++ 12 at -O3 warns of an overlap, which cannot happen, in "{" + string.
     const auto text = [](const IESPhotometry& r)
     {
-        return "{" + std::to_string(r.firstVerticalAngle) + ", " + std::to_string(r.lastVerticalAngle) + ", " +
-               std::to_string(r.firstHorizontalAngle) + ", " + std::to_string(r.lastHorizontalAngle) + ", " +
-               std::to_string(r.lumens) + ", " + std::to_string(r.multiplier) + "}";
+        std::ostringstream fields;
+        fields << "{" << std::to_string(r.firstVerticalAngle) << ", " << std::to_string(r.lastVerticalAngle) << ", "
+               << std::to_string(r.firstHorizontalAngle) << ", " << std::to_string(r.lastHorizontalAngle) << ", "
+               << std::to_string(r.lumens) << ", " << std::to_string(r.multiplier) << "}";
+        return fields.str();
     };
     return ::testing::AssertionFailure() << "record " << text(actual) << ", expected " << text(expected);
 }
