@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz target of fuzz/ with clang under AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer and runs each from its seed corpus: 10 million runs each by default (MORVEK_FUZZ_RUNS), or all at
-# once for a few seconds with --brief (MORVEK_FUZZ_SECONDS, 15 by default), as scripts/test.sh does. Each target's
-# figures (runs, executions per second, coverage, time) are printed. Without clang it says so and skips them.
+# LeakSanitizer, in the sanitizers' build that scripts/test.sh shares, and runs each from its seed corpus: 10
+# million runs each by default (MORVEK_FUZZ_RUNS), or all at once for a few seconds with --brief
+# (MORVEK_FUZZ_SECONDS, 15 by default), as scripts/test.sh does. Each target's figures (runs, executions per
+# second, coverage, time) are printed. Without clang it says so and skips them.
 # On a shared machine MORVEK_FUZZ_TARGETS names the targets to run (separated by blanks) and MORVEK_FUZZ_FORK runs
 # each in that many processes at once (libFuzzer's -fork, which prints figures per job rather than at the end).
 set -euo pipefail
@@ -25,10 +26,11 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 
-build_dir="$root/build-fuzz"
-cmake -S "$root/fuzz" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$jobs"
+# The fuzz targets live in the sanitizers' build of scripts/test.sh, which this builds as far as they need.
+source "$root/scripts/sanitize-build.sh"
+prepare_sanitize_build
+build_dir=$sanitize_dir
+cmake -S "$root" -B "$build_dir" -G Ninja "${sanitize_options[@]}" >/dev/null
 
 work_dir=$(mktemp -d)
 trap 'rm -rf "$work_dir"' EXIT
@@ -66,6 +68,8 @@ for seeds in "$root"/fuzz/corpus/*/; do
   fi
   targets+=("$target")
 done
+
+cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
 
 # The brief runs are bounded by time, so they run side by side and take the time of one; the long runs take the
 # machine one after the other (MORVEK_FUZZ_FORK spreads one over several processes).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks every source against the checked-in format, builds everything and runs every test, once as shipped
-# (with every benchmark run once, briefly, so that a broken one is found) and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Warnings are errors in both builds. A drifted format fails the run at its end, after
-# the builds and tests have had their say.
+# Checks every source against the checked-in format, builds everything and runs every test, once as users build
+# it (Release with g++, with every benchmark run once, briefly, so that a broken one is found) and once with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a build that also holds the fuzz targets, which then run
+# briefly. Warnings are errors in both builds. A drifted format fails the run at its end, after the builds and
+# tests have had their say.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -25,7 +26,7 @@ check_format() {
 run_build() {
   local build_dir=$1
   shift
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_WARNINGS_AS_ERRORS=ON "$@"
+  cmake -S "$root" -B "$build_dir" -G Ninja -DMORVEK_WARNINGS_AS_ERRORS=ON "$@"
   cmake --build "$build_dir" -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
 }
@@ -53,13 +54,14 @@ check_format || format_ok=0
 if [ $format_ok -eq 1 ]; then
   echo "  every source is formatted"
 fi
-echo "== Build and test"
-run_build "$root/build"
+echo "== Build and test (Release)"
+run_build "$root/build" -DCMAKE_BUILD_TYPE=Release
 echo "== Every benchmark once"
 run_benchmarks "$root/build"
-echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_build "$root/build-sanitize" -DMORVEK_SANITIZE=ON -DMORVEK_BUILD_BENCHMARKS=OFF
+echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzz targets)"
+source "$root/scripts/sanitize-build.sh"
+prepare_sanitize_build
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_build "$sanitize_dir" "${sanitize_options[@]}"
 echo "== Fuzz the readers of outside data briefly (clang's libFuzzer, ASan and UBSan)"
 bash "$root/scripts/fuzz.sh" --brief
 if [ $format_ok -eq 0 ]; then

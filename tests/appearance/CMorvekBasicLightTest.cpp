@@ -437,7 +437,7 @@ TEST_P(CMorvekBasicLightKindTest, WritesAndReadsItsRecord)
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
 
     LightPtr read;
-    const auto read_fresh = [this, &read](CMorvekArchiveBase* archive)
+    const auto read_fresh = [&read](CMorvekArchiveBase* archive)
     {
         read = Make(GetParam());
         return read->ReadFromArchive(archive);

@@ -307,7 +307,8 @@ TEST_F(CMorvekBasicMaterialTest, HolderCopiesOwnCopiesOfTheMaterial)
     EXPECT_EQ(DiffuseOf(*assigned.get()), 0.3);
     assigned = CMorvekBasicMaterialPtr();
     EXPECT_EQ(assigned.get(), nullptr);
-    copy = copy;
+    const CMorvekBasicMaterialPtr& same = copy;
+    copy = same;
     EXPECT_EQ(DiffuseOf(*copy.get()), 0.3);
 }
 

@@ -159,7 +159,8 @@ TEST_F(CMorvekTablesCollectionTest, CopiesOwnTheirListsAndResetStartsAfresh)
     EXPECT_EQ(copy.materials, collection.materials);
     CMorvekTablesCollection assigned;
     assigned = collection;
-    assigned = assigned;
+    const CMorvekTablesCollection& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.objects, collection.objects);
     CMorvekTablesCollection moved(std::move(assigned));
     EXPECT_EQ(moved.objectIndexMap, collection.objectIndexMap);

@@ -168,7 +168,7 @@ TEST_P(ArchiveRecords, WriterStopsAtTheFailingCall)
 
 TEST_P(ArchiveRecords, ReaderStopsAtTheFailingCall)
 {
-    const auto read = [this](CMorvekArchiveBase* archive) { return GetParam().read_and_rewrite(archive, nullptr); };
+    const auto read = [](CMorvekArchiveBase* archive) { return GetParam().read_and_rewrite(archive, nullptr); };
     EXPECT_TRUE(ReaderStopsAtEveryCall(read, GetParam().expected));
     EXPECT_TRUE(ReaderRejectsEveryTruncation(read, GetParam().expected));
 }

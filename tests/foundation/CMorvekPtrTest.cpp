@@ -47,7 +47,8 @@ TEST(CMorvekPtr, AssignmentRaisesTheNewObjectBeforeReleasingTheOld)
     EXPECT_EQ(destroyed_a, 1);
     EXPECT_EQ(b->ReferenceCount(), 2);
     // Assigning the held object, through a copy or through itself, changes nothing.
-    a = a;
+    const CMorvekPtr<Counted>& same = a;
+    a = same;
     a = b.Get();
     EXPECT_EQ(b->ReferenceCount(), 2);
     EXPECT_EQ(destroyed_b, 0);

@@ -68,7 +68,9 @@ TEST(CMorvekStringTest, CopiesAreIndependent)
     EXPECT_EQ(copy, L"abc");
     EXPECT_EQ(assigned, L"abc");
 
-    assigned = assigned;
+    // Through a second name, as a self-assignment arrives in real code.
+    const CMorvekString& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned, L"abc");
     CMorvekString moved(std::move(copy));
     EXPECT_EQ(moved, L"abc");

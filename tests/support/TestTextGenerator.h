@@ -17,7 +17,7 @@ namespace Morvek::Testing
 
 // A text geometry generator for tests and benchmarks: one triangle per unit of text, made in the document given,
 // with chosen placements. Installed for its lifetime; the generator installed before comes back afterwards.
-class TestTextGenerator : public CMorvek3DTextGeometryGenerator
+class TestTextGenerator final : public CMorvek3DTextGeometryGenerator
 {
 public:
     explicit TestTextGenerator(CMorvekDocument* document);
