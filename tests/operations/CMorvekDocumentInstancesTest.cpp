@@ -359,7 +359,7 @@ TEST_F(CombineInstancesTest, EachBlockHoldsOneNormalAndCoordinatePerVertex)
             Testing::CoordinatesOf(live.front()->TextureCoordinatesTable(TextureDiffuse));
         if (count == 0)
         {
-            // A source without a table gives none to any block.
+            // Empty tables give none to any block.
             EXPECT_TRUE(merged_normals.empty());
             EXPECT_TRUE(merged_coordinates.empty());
             continue;
