@@ -7,10 +7,12 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekID.h"
+#include "scenegraph/CMorvekSceneNode.h"
 #include "text/CMorvekString3D.h"
 #include "text/CMorvekString3DInfo.h"
 
 #include <set>
+#include <vector>
 
 namespace Morvek
 {
@@ -69,9 +71,20 @@ bool CMorvekDocumentsContainer::ReadFromArchive(CMorvekArchiveBase* archive)
         const ReadingFileScope scope;
         read = PerformReadFromArchive(archive);
     }
-    // Also after a failed read: what was read is in the container and is used as it is.
+    // Also after a failed read: what was read is in the container and is used as it is. A file keeps each
+    // parent reference apart from the children lists, so what it holds need not form trees: that is cut, and the
+    // read answers false for it.
+    std::vector<CMorvekSceneNode*> nodes;
+    for (const auto& [stored, renewed] : m_replacedUUIDs)
+    {
+        if (const CMorvekDocument* document = At(renewed))
+        {
+            document->ListAllSceneNodes(nodes, false);
+        }
+    }
+    const bool cut = CMorvekSceneNode::CutToTrees(nodes);
     FixOlderVersions();
-    return read;
+    return read && !cut;
 }
 
 void CMorvekDocumentsContainer::FixOlderVersions()

@@ -165,6 +165,13 @@ public:
     bool IsChildOf(const CMorvekSceneNode* node, bool includeSelf) const;
     // The nodes from the root down to this node (includeSelf) or to its parent, following Parent(true).
     CMorvekNodePath NodePathToRoot(bool includeSelf) const;
+    // Makes the parent references and children lists of nodes just read from a file (every node of the
+    // documents the file filled, null slots allowed) form trees, cutting what does not: the entries that cannot
+    // hold their child (it names another parent, or an earlier entry holds it, or it is no scene node) are
+    // removed, a parent reference to a node that lists the node nowhere is cleared, and each loop of parent
+    // references is opened where the walk up from the first node in the list that hangs in or below it closes
+    // it: the node whose parent that walk has met already becomes a root. True when anything was cut.
+    static bool CutToTrees(const std::vector<CMorvekSceneNode*>& nodes);
     // Every descendant (document instances not entered, deleted nodes included), each node's children together
     // and before the children of any of them: for children a, b of which a has a1, a2, a1 has x and b has b1,
     // the answer is a, b, a1, a2, x, b1.

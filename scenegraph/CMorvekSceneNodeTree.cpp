@@ -7,6 +7,10 @@
 #include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Morvek
 {
@@ -369,6 +373,108 @@ CMorvekMatrix CMorvekSceneNode::LocalToWorldMatrix(bool final) const
     ScratchVector<CMorvekSceneNode*> path;
     PathToRoot(this, true, *path);
     return final ? ComputeNodePathFinalTransform(*path) : ComputeNodePathPreFinalTransform(*path);
+}
+
+bool CMorvekSceneNode::CutToTrees(const std::vector<CMorvekSceneNode*>& nodes)
+{
+    bool cut = false;
+    // Each child joins the first entry of its parent's list that names it, as a walk would have it join.
+    for (CMorvekSceneNode* node : nodes)
+    {
+        if (node == nullptr)
+        {
+            continue;
+        }
+        bool tracked = false;
+        for (auto entry = node->m_children.begin(); entry != node->m_children.end();)
+        {
+            node->ChildOf(entry, tracked);
+            if (tracked)
+            {
+                ++entry;
+                continue;
+            }
+            entry = node->m_children.erase(entry);
+            --node->m_untrackedChildren;
+            cut = true;
+        }
+    }
+    std::vector<CMorvekSceneNode*> stack;
+    std::size_t live = 0;
+    for (CMorvekSceneNode* node : nodes)
+    {
+        if (node == nullptr)
+        {
+            continue;
+        }
+        ++live;
+        CMorvekSceneNode* parent = SceneNodeOf(node->m_parentID);
+        if (parent != nullptr && node->m_listedBy != parent)
+        {
+            node->m_parentID.setDefault();
+            cut = true;
+            parent = nullptr;
+        }
+        if (parent == nullptr)
+        {
+            stack.push_back(node);
+        }
+    }
+    // Every node now hangs in the one list its parent reference names, so the walk down from the roots meets each
+    // node at most once, and misses only the loops and what hangs below them.
+    const auto reach = [&stack](const auto& visit)
+    {
+        while (!stack.empty())
+        {
+            CMorvekSceneNode* node = stack.back();
+            stack.pop_back();
+            visit(node);
+            for (const ChildEntry& entry : node->m_children)
+            {
+                if (entry.child != nullptr)
+                {
+                    stack.push_back(entry.child);
+                }
+            }
+        }
+    };
+    std::size_t reached_count = 0;
+    std::vector<CMorvekSceneNode*> roots = stack;
+    reach([&reached_count](CMorvekSceneNode*) { ++reached_count; });
+    if (reached_count == live)
+    {
+        return cut;
+    }
+    // What each node met is: reached from a root, or on the walk up of that number.
+    constexpr std::size_t kReached = std::numeric_limits<std::size_t>::max();
+    std::unordered_map<const CMorvekSceneNode*, std::size_t> state;
+    stack = std::move(roots);
+    reach([&state](CMorvekSceneNode* node) { state[node] = kReached; });
+    std::size_t walk = 0;
+    for (CMorvekSceneNode* node : nodes)
+    {
+        if (node == nullptr || state.count(node) != 0)
+        {
+            continue;
+        }
+        // Up from the node until a node met before: one of this walk closes a loop, which is opened there.
+        ++walk;
+        CMorvekSceneNode* last = node;
+        for (CMorvekSceneNode* up = node; up != nullptr && state.try_emplace(up, walk).second;
+             up = SceneNodeOf(up->m_parentID))
+        {
+            last = up;
+        }
+        const auto above = state.find(SceneNodeOf(last->m_parentID));
+        if (above != state.end() && above->second == walk)
+        {
+            last->SetParent(nullptr);
+            cut = true;
+            stack.push_back(last);
+            reach([&state](CMorvekSceneNode* opened) { state[opened] = kReached; });
+        }
+    }
+    return cut;
 }
 
 } // namespace Morvek

@@ -4,6 +4,8 @@
 #include "appearance/CMorvekBasicPointLight.h"
 #include "appearance/CMorvekBasicSpotLight.h"
 #include "appearance/CMorvekLight.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekTransform.h"
 #include "scenegraph/SceneGraphTest.h"
 #include "support/TokenArchive.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -317,6 +320,75 @@ TEST_F(CMorvekLightSourceTest, TreeCopiesShareTheLightAndResourcesCopiesShareOne
     EXPECT_EQ(SourcesOf(copy), Sources({first, second}));
     EXPECT_EQ(SourcesOf(light), Sources({outside}));
     EXPECT_EQ(CMorvekSceneNode::lightsMap.at(light), copy);
+}
+
+// The container's answers, except that the document given files no light, as one that cannot take another;
+// installed for the life of the object.
+class DocumentsRefusingLights final : public CMorvekDocumentsInterface
+{
+public:
+    explicit DocumentsRefusingLights(const CMorvekDocument* refusing) : m_refusing(refusing)
+    {
+        installed = this;
+        Install([]() -> CMorvekDocumentsInterface* { return installed; });
+    }
+    ~DocumentsRefusingLights()
+    {
+        installed = nullptr;
+        Install([]() -> CMorvekDocumentsInterface* { return CMorvekDocumentsContainer::DocumentsContainer(); });
+    }
+    DocumentsRefusingLights(const DocumentsRefusingLights&) = delete;
+    DocumentsRefusingLights& operator=(const DocumentsRefusingLights&) = delete;
+
+    CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) override { return Container()->DocumentOf(uuid); }
+    const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override { return Container()->UUIDOf(document); }
+    CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) override
+    {
+        return Container()->EntityAt(document, kind, index);
+    }
+    bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) override
+    {
+        if (&document == m_refusing && entity != nullptr && entity->EntityType() == ENTITY_LIGHT)
+        {
+            index = 0;
+            return false;
+        }
+        return Container()->File(document, entity, index);
+    }
+    void ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index) override
+    {
+        Container()->ClearSlot(document, kind, index);
+    }
+    CMorvekDocument* ActiveDocument() override { return Container()->ActiveDocument(); }
+    CMorvekDocument* ScratchDocument() override { return Container()->ScratchDocument(); }
+    std::uint32_t VersionOfFileBeingRead() override { return Container()->VersionOfFileBeingRead(); }
+    CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override { return Container()->RenewedUUID(uuid); }
+
+private:
+    static CMorvekDocumentsInterface* Container() { return CMorvekDocumentsContainer::DocumentsContainer(); }
+
+    static inline DocumentsRefusingLights* installed = nullptr;
+    const CMorvekDocument* m_refusing;
+};
+
+// Every source of the pass keeps the light it had rather than lose it.
+TEST_F(CMorvekLightSourceTest, ResourcesCopiesKeepTheLightWhereTheTargetRefusesItsCopy)
+{
+    CMorvekLight* light = NewLight(L"CMorvekBasicSpotLight");
+    CMorvekTransformNode* root = Node();
+    CMorvekLightSource* first = Source(light, root);
+    CMorvekLightSource* second = Source(light, Node(root));
+    CMorvekDocument* other = CMorvekDocument::Create(true);
+    const unsigned lights = other->TableSize(ENTITY_LIGHT);
+    {
+        const DocumentsRefusingLights refusing(other);
+        root->CreateReferencedResourcesCopy(other, ENTITY_TRANSFORM, true);
+    }
+    EXPECT_EQ(other->TableSize(ENTITY_LIGHT), lights);
+    EXPECT_EQ(first->Light(), light);
+    EXPECT_EQ(second->Light(), light);
+    EXPECT_EQ(SourcesOf(light), Sources({first, second}));
+    EXPECT_EQ(first->DataMembersCount(), 2 + light->DataMembersCount()) << "the light's properties stay";
 }
 
 struct BoxCase

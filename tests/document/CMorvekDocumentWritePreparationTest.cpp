@@ -149,6 +149,32 @@ TEST_F(WritePreparationTest, KeepsAnEntityStoredWhilePreparedAndDeletesPreparedD
     EXPECT_EQ(nameOfB.Entity(), nullptr);
 }
 
+// The undo runs over every filed document, so a document taken off the list while prepared (made a material
+// library) gets its indexes back too, and one that joined the list meanwhile, never prepared, is left as it is.
+TEST_F(WritePreparationTest, UndoesEveryPreparedDocumentWhateverTheListHoldsMeanwhile)
+{
+    const std::vector<CMorvekEntity*> before = Transforms();
+    CMorvekDocument* library = CMorvekDocument::Create(true);
+    library->SetAsMaterialLibrary(true);
+    CMorvekTransform* kept = CMorvekTransform::Create(library);
+    kept->MarkAsDeletedNoTraversal(true);
+
+    Container()->PrepareToWriteIntoArchive();
+    ASSERT_EQ(Transforms(), (std::vector<CMorvekEntity*>{nullptr, a, d}));
+    ASSERT_EQ(library->Transforms(1), kept);
+    m_document->SetAsMaterialLibrary(true);
+    library->SetAsMaterialLibrary(false);
+    Container()->PrepareToWriteIntoArchiveUndo();
+
+    EXPECT_EQ(Transforms(), before);
+    EXPECT_EQ(nameOfB.Entity(), b);
+    EXPECT_EQ(nameOfD.Index(), 4u);
+    EXPECT_EQ(nodeB->LocalTransform(), b);
+    EXPECT_NE(library->Transforms(0), nullptr);
+    EXPECT_EQ(library->Transforms(1), kept);
+    EXPECT_EQ(kept->ID().Index(), 1u);
+}
+
 TEST_F(WritePreparationTest, LeavesTheScratchDocumentAlone)
 {
     CMorvekDocument* scratch = Container()->TheTempDocument();

@@ -1,6 +1,7 @@
 #include "geometry/CMorvek3DPolygon.h"
 #include "geometry/GeometryBuilder.h"
 #include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/SceneGraphTest.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -254,6 +256,230 @@ TEST_F(CombineInstancesTest, KeepsWhatOthersStillUseAndMergesAGroupOnce)
     EXPECT_FALSE(sharer->LocalTransform()->IsDeleted());
     // The hidden candidate starts no second merge of the group.
     EXPECT_EQ(LiveObjects().size(), 2u);
+}
+
+// A member is merged unless it has a live child, which deleting it would delete with it.
+TEST_F(CombineInstancesTest, LeavesOutAMemberWithLiveChildren)
+{
+    struct Case
+    {
+        const char* what;
+        bool child;
+        bool child_deleted;
+        bool merged;
+    };
+    for (const Case& c : {Case{"no child", false, false, true}, Case{"a live child", true, false, false},
+                          Case{"a deleted child", true, true, true}})
+    {
+        SCOPED_TRACE(c.what);
+        m_document->Reset();
+        SetUp();
+        Instance(nullptr, Move(0, 0, 0));
+        Instance(nullptr, Move(5, 0, 0));
+        CMorvek3DObject* parent = Instance(nullptr, Move(10, 0, 0));
+        CMorvekTransformNode* child = c.child ? Node(parent) : nullptr;
+        if (c.child_deleted)
+        {
+            child->MarkAsDeleted(true);
+        }
+        const std::vector<Point> before = WorldVertices();
+
+        m_document->CombineInstances(2, 1000, false, false);
+        EXPECT_EQ(parent->IsDeleted(), c.merged);
+        if (child != nullptr)
+        {
+            EXPECT_EQ(child->IsDeleted(), c.child_deleted);
+        }
+        const std::vector<CMorvek3DObject*> live = LiveObjects();
+        ASSERT_EQ(live.size(), c.merged ? 1u : 2u);
+        const CMorvek3DObject* merged = live.back();
+        EXPECT_NE(merged, parent);
+        EXPECT_EQ(merged->Geometry()->VerticiesTable()->Size(), c.merged ? 12u : 8u);
+        EXPECT_EQ(WorldVertices(), before);
+    }
+}
+
+// A placement that squashes space flat has no normals to give: the copies keep the source's.
+TEST_F(CombineInstancesTest, ASingularPlacementLeavesTheNormalsAsTheyAre)
+{
+    const std::vector<Point> normals{{0.6, 0, 0.8}, {0, 0.6, 0.8}, {0, 0, 1}, {-0.8, 0, 0.6}};
+    quad = Testing::BuildGeometry(m_document, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, &normals);
+    for (const CMorvekMatrix& placement :
+         {CMorvekMatrix::CreateScalling(1, 1, 0), Move(3, 0, 0) * CMorvekMatrix::CreateScalling(0, 2, 2),
+          CMorvekMatrix::CreateRotaionAroundZ(0.5) * CMorvekMatrix::CreateScalling(1e-7, 1e-7, 1)})
+    {
+        Instance(nullptr, placement);
+    }
+    m_document->CombineInstances(2, 1000, false, false);
+    const std::vector<CMorvek3DObject*> live = LiveObjects();
+    ASSERT_EQ(live.size(), 1u);
+    const std::vector<Point> merged = Testing::ValuesOf(live.front()->Geometry()->VerticiesNormalsTable());
+    ASSERT_EQ(merged.size(), 3 * normals.size());
+    for (std::size_t k = 0; k < merged.size(); ++k)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(merged[k][axis], normals[k % normals.size()][axis], 1e-6) << k;
+        }
+    }
+}
+
+// Every block holds one normal and one coordinate per vertex, whatever the lengths of the source's tables: a
+// short table is padded with (0, 0, 1) and (0, 0), a long one cut to the vertices.
+TEST_F(CombineInstancesTest, EachBlockHoldsOneNormalAndCoordinatePerVertex)
+{
+    const std::vector<Point> all_normals{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}, {0, 0, -1}};
+    for (const std::size_t count : {std::size_t{0}, std::size_t{2}, std::size_t{4}, std::size_t{6}})
+    {
+        SCOPED_TRACE(count);
+        m_document->Reset();
+        SetUp();
+        const std::vector<Point> normals(all_normals.begin(), all_normals.begin() + std::ptrdiff_t(count));
+        quad =
+            Testing::BuildGeometry(m_document, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, &normals);
+        CMorvekTextureCoordinatesTable* coordinates =
+            CMorvekTablesCreator::Instance()->CreateFloatTextureCoordinatesTable(m_document);
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            coordinates->PushBack(0.25 * double(k), 0.5);
+        }
+        for (const CMorvekMatrix& placement :
+             {CMorvekMatrix::CreateRotaionAroundZ(std::numbers::pi / 2), Move(5, 0, 0)})
+        {
+            Instance(nullptr, placement)->SetTextureCoordinatesTable(coordinates, TextureDiffuse);
+        }
+
+        m_document->CombineInstances(2, 1000, false, false);
+        const std::vector<CMorvek3DObject*> live = LiveObjects();
+        ASSERT_EQ(live.size(), 1u);
+        const CMorvekGeometry* merged = live.front()->Geometry();
+        ASSERT_EQ(merged->VerticiesTable()->Size(), 8u);
+        const std::vector<Point> merged_normals = Testing::ValuesOf(merged->VerticiesNormalsTable());
+        const std::vector<std::pair<double, double>> merged_coordinates =
+            Testing::CoordinatesOf(live.front()->TextureCoordinatesTable(TextureDiffuse));
+        if (count == 0)
+        {
+            // Empty tables give none to any block.
+            EXPECT_TRUE(merged_normals.empty());
+            EXPECT_TRUE(merged_coordinates.empty());
+            continue;
+        }
+        ASSERT_EQ(merged_normals.size(), 8u);
+        ASSERT_EQ(merged_coordinates.size(), 8u);
+        for (std::size_t k = 0; k < 8; ++k)
+        {
+            const std::size_t vertex = k % 4;
+            Point normal{0, 0, 1};
+            std::pair<double, double> coordinate{0, 0};
+            if (vertex < count)
+            {
+                normal = all_normals[vertex];
+                coordinate = {0.25 * double(vertex), 0.5};
+                if (k < 4)
+                {
+                    // The first block is turned a quarter round z.
+                    normal = {-normal[1], normal[0], normal[2]};
+                }
+            }
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_NEAR(merged_normals[k][axis], normal[axis], 1e-6) << k;
+            }
+            EXPECT_EQ(merged_coordinates[k], coordinate) << k;
+        }
+    }
+}
+
+// A document instance that counts how often its definition is asked for: a document-wide normal generation asks
+// each instance of a document once each time it handles that document.
+class CountingInstance final : public CMorvekDocumentInstance
+{
+public:
+    static CountingInstance* Create(CMorvekDocument* document)
+    {
+        auto* instance = new CountingInstance();
+        if (!instance->Store(document))
+        {
+            delete instance;
+            return nullptr;
+        }
+        return instance;
+    }
+
+    CMorvekDocument* DefinitionDocument() const override
+    {
+        ++asked;
+        return CMorvekDocumentInstance::DefinitionDocument();
+    }
+
+    mutable int asked = 0;
+
+private:
+    CountingInstance() = default;
+};
+
+class GenerateNormalsTest : public SceneGraphTest
+{
+protected:
+    // A new document holding a counting instance without definition, which tells how often it was handled.
+    CMorvekDocument* Counted(std::vector<CountingInstance*>& probes) const
+    {
+        CMorvekDocument* document = CMorvekDocument::Create(true);
+        probes.push_back(CountingInstance::Create(document));
+        return document;
+    }
+
+    // An instance in the document placing the definition.
+    static void Place(CMorvekDocument* document, CMorvekDocument* definition)
+    {
+        CMorvekDocumentInstance::Create(document)->SetDefinitionDocument(definition);
+    }
+
+    static std::vector<int> Asked(const std::vector<CountingInstance*>& probes)
+    {
+        std::vector<int> asked;
+        for (const CountingInstance* probe : probes)
+        {
+            asked.push_back(probe->asked);
+        }
+        return asked;
+    }
+};
+
+// The top places B twice and C once, B and C both place D: each definition is handled once per outermost call,
+// however many instances reach it, and every outermost call starts afresh.
+TEST_F(GenerateNormalsTest, HandlesEachDefinitionOncePerCall)
+{
+    std::vector<CountingInstance*> probes;
+    CMorvekDocument* top = Counted(probes);
+    CMorvekDocument* b = Counted(probes);
+    CMorvekDocument* c = Counted(probes);
+    CMorvekDocument* d = Counted(probes);
+    Place(top, b);
+    Place(top, c);
+    Place(top, b);
+    Place(b, d);
+    Place(c, d);
+    CMorvekGeometry* mesh = Testing::BuildGeometry(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    for (CountingInstance* probe : probes)
+    {
+        probe->asked = 0;
+    }
+
+    top->GenerateNormals(false);
+    EXPECT_EQ(Asked(probes), (std::vector<int>{1, 1, 1, 1}));
+    ASSERT_NE(mesh->VerticiesNormalsTable(), nullptr);
+    const std::vector<Point> normals = Testing::ValuesOf(mesh->VerticiesNormalsTable());
+    ASSERT_EQ(normals.size(), 3u);
+    for (const Point& normal : normals)
+    {
+        EXPECT_NEAR(normal[2], 1, 1e-6);
+    }
+
+    top->GenerateNormals(true);
+    EXPECT_EQ(Asked(probes), (std::vector<int>{2, 2, 2, 2}));
+    c->GenerateNormals(true);
+    EXPECT_EQ(Asked(probes), (std::vector<int>{2, 2, 3, 3}));
 }
 
 } // namespace

@@ -412,6 +412,35 @@ TEST_F(SceneFileTest, ADocumentUUIDTwiceOrNilIsRefused)
     EXPECT_FALSE(Container()->ReadFromArchive(&nil));
 }
 
+// A document record begins with the UUID the file gave its document just before it: another one (a UUID the file
+// names nowhere else, the nil one, the next document's) ends the read right after it. The document stays filed
+// under the renewal of the UUID given before the record.
+TEST_F(SceneFileTest, ADocumentRecordNamingAnotherDocumentIsRefused)
+{
+    const ArchiveTokens rest = FreshDocumentRecordAfterUUID();
+    const std::wstring stored = Text(CMorvekUUID::FromText(L"0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
+    const std::wstring next = Text(CMorvekUUID::FromText(L"1a1b2c3d-4e5f-6789-abcd-ef0123456789"));
+    for (const std::wstring& named :
+         {Text(CMorvekUUID::FromText(L"2a1b2c3d-4e5f-6789-abcd-ef0123456789")), Text(CMorvekUUID()), next})
+    {
+        SCOPED_TRACE(::testing::PrintToString(named));
+        // Two documents, stored and next, the first record naming the other UUID, then the active UUID.
+        ArchiveTokens tokens{U(10068), U(2), S(stored), S(named)};
+        tokens.insert(tokens.end(), rest.begin(), rest.end());
+        tokens.insert(tokens.end(), {S(next), S(next)});
+        tokens.insert(tokens.end(), rest.begin(), rest.end());
+        tokens.push_back(S(stored));
+        TokenArchive archive(tokens);
+        EXPECT_FALSE(Container()->ReadFromArchive(&archive));
+        EXPECT_EQ(archive.ReadCount(), 4U);
+        std::vector<CMorvekDocument*> documents;
+        Container()->ListDocuments(documents);
+        ASSERT_EQ(documents.size(), 1U);
+        EXPECT_EQ(documents.front()->UUID(), Container()->ReplacedUUID(CMorvekUUID::FromText(stored)));
+        Container()->Reset(true);
+    }
+}
+
 TEST_F(SceneFileTest, AnEntityRecordNamingAnotherSlotIsPutRightAndRefused)
 {
     CMorvekDocument* document = CMorvekDocument::Create(true);

@@ -1,6 +1,8 @@
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include "SceneGraphTest.h"
+#include "geometry/GeometryBuilder.h"
+#include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekNodePath.h"
 #include "scenegraph/CMorvekSectionPlane.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace Morvek
 {
@@ -156,6 +160,64 @@ TEST_F(CMorvekSceneNodeBoundsTest, PathsAtExactlyEqualDistancesAreAveraged)
     EXPECT_EQ(CMorvekSceneNode::ComputeDistanceToPlane(only_hidden, plane_point, up, &nearest, &count, false),
               kNothingFound);
     EXPECT_EQ(count, 1);
+}
+
+// A child subtree, an instanced document's root or a path that finds nothing has no point to average in: it
+// neither moves the nearest point nor adds to the count, however many there are, and the answer stays that of
+// nothing found. Below such subtrees a point is still found.
+TEST_F(CMorvekSceneNodeBoundsTest, SearchesThatFindNothingAddNoCount)
+{
+    CMorvekTransformNode* parent = Node();
+    Node(parent);
+    CMorvekTransformNode* deepest = Node(Node(parent));
+    Plane(parent, CMorvekMatrix());
+    CMorvekDocument* definition = CMorvekDocument::Create(true);
+    Node(nullptr, definition);
+    Node(Node(nullptr, definition), definition);
+    CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+    instance->SetDefinitionDocument(definition);
+    Node(instance);
+    CMorvekTransformNode* lone = Node();
+    const std::vector<CMorvekNodePath> paths = {CMorvekNodePath(Nodes({parent})), CMorvekNodePath(Nodes({instance})),
+                                                CMorvekNodePath(Nodes({lone, Node(lone)}))};
+    const CMorvek3DVertex origin(0, 0, 0);
+    const CMorvek3DVertex up(0, 1, 0);
+    struct Search
+    {
+        const char* what;
+        std::function<double(CMorvek3DVertex&, int&)> run;
+    };
+    const Search searches[] = {
+        {"children", [&](CMorvek3DVertex& nearest, int& count)
+         { return parent->ComputeDistanceToPlane(origin, up, CMorvekMatrix(), &nearest, &count); }},
+        {"instanced roots", [&](CMorvek3DVertex& nearest, int& count)
+         { return instance->ComputeDistanceToPlane(origin, up, CMorvekMatrix(), &nearest, &count); }},
+        {"paths", [&](CMorvek3DVertex& nearest, int& count)
+         { return CMorvekSceneNode::ComputeDistanceToPlane(paths, origin, up, &nearest, &count, false); }},
+    };
+    for (const Search& search : searches)
+    {
+        SCOPED_TRACE(search.what);
+        CMorvek3DVertex nearest(7, 7, 7);
+        int count = 9;
+        EXPECT_EQ(search.run(nearest, count), kNothingFound);
+        ExpectNear(nearest, 0, 0, 0);
+        EXPECT_EQ(count, 1);
+    }
+
+    // An object deep below the empty subtrees, whose lowest edge is the nearest for the node and the paths.
+    CMorvek3DObject* object = CMorvek3DObject::Create(m_document);
+    object->SetGeometry(Testing::BuildGeometry(m_document, {{1, -3, 0}, {2, -3, 0}, {1, -2, 0}}, {{0, 1, 2}}));
+    object->SetParent(deepest);
+    for (const Search& search : {searches[0], searches[2]})
+    {
+        SCOPED_TRACE(search.what);
+        CMorvek3DVertex nearest;
+        int count = 0;
+        EXPECT_EQ(search.run(nearest, count), -3);
+        ExpectNear(nearest, 1.5, -3, 0);
+        EXPECT_EQ(count, 2);
+    }
 }
 
 TEST_F(CMorvekSceneNodeBoundsTest, NothingVisibleHasVerticesBeforeThereAreObjects)

@@ -37,32 +37,6 @@ public:
 class HostileScenesTest : public SceneGraphTest
 {
 protected:
-    // Reads into the node a record naming the parent and the children (appended to those it has), as a file
-    // may hold them whatever the other records say.
-    static void Link(CMorvekSceneNode* node, const CMorvekSceneNode* parent,
-                     std::initializer_list<const CMorvekSceneNode*> children)
-    {
-        ArchiveTokens tokens{B(false), B(false)};
-        Append(tokens, Testing::WrittenTokens([node](CMorvekArchiveBase* archive)
-                                              { return node->CMorvekEntity::WriteIntoArchive(archive); }));
-        Append(tokens, parent != nullptr ? IDRecord(parent) : NullIDRecord());
-        Append(tokens, NullIDRecord());
-        tokens.push_back(U(static_cast<uint32_t>(children.size())));
-        for (const CMorvekSceneNode* child : children)
-        {
-            Append(tokens, IDRecord(child));
-        }
-        tokens.push_back(U(node->NodeType()));
-        const CMorvekMatrix identity;
-        for (int k = 0; k < 16; ++k)
-        {
-            tokens.push_back(D(identity.M(k)));
-        }
-        Append(tokens, {B(false), B(true), U(0), U(0)});
-        Testing::TokenArchive archive(tokens);
-        ASSERT_TRUE(node->ReadFromArchive(&archive));
-    }
-
     // Every walk from the node and over its document, each of which must end.
     void WalkEverything(CMorvekSceneNode* start, CMorvekSceneNode* inner) const
     {

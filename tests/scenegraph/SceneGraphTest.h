@@ -10,6 +10,7 @@
 #include "support/FreshContainerTest.h"
 #include "support/OlderRecords.h"
 #include "support/RecordChecks.h"
+#include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,32 @@ protected:
     {
         return Testing::WrittenTokens([](CMorvekArchiveBase* archive)
                                       { return CMorvekID().WriteIntoArchive(archive); });
+    }
+
+    // Reads into the node a record naming the parent and the children (appended to those it has; any entity may be
+    // named), as a file may hold them whatever the other records say.
+    static void Link(CMorvekSceneNode* node, const CMorvekSceneNode* parent,
+                     std::initializer_list<const CMorvekEntity*> children)
+    {
+        Testing::ArchiveTokens tokens{Testing::B(false), Testing::B(false)};
+        Append(tokens, Testing::WrittenTokens([node](CMorvekArchiveBase* archive)
+                                              { return node->CMorvekEntity::WriteIntoArchive(archive); }));
+        Append(tokens, parent != nullptr ? IDRecord(parent) : NullIDRecord());
+        Append(tokens, NullIDRecord());
+        tokens.push_back(Testing::U(static_cast<uint32_t>(children.size())));
+        for (const CMorvekEntity* child : children)
+        {
+            Append(tokens, IDRecord(child));
+        }
+        tokens.push_back(Testing::U(node->NodeType()));
+        const CMorvekMatrix identity;
+        for (int k = 0; k < 16; ++k)
+        {
+            tokens.push_back(Testing::D(identity.M(k)));
+        }
+        Append(tokens, {Testing::B(false), Testing::B(true), Testing::U(0), Testing::U(0)});
+        Testing::TokenArchive archive(tokens);
+        ASSERT_TRUE(node->ReadFromArchive(&archive));
     }
 
     // A node record as files of the version hold it, for the node of the identifier without parent, transform or

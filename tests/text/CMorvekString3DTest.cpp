@@ -1,6 +1,7 @@
 #include "text/CMorvekString3D.h"
 
 #include "TextTest.h"
+#include "scenegraph/CMorvekSectionPlane.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,46 @@ TEST_F(CMorvekString3DTest, TreeCopiesRepointTheCopiedCharacters)
     copied_string->CharOrders(orders, true);
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders.begin()->second->ID().Document(), copied);
+}
+
+// A document copy re-points the owner of every copied character once every root is in, so that characters under
+// another root than their string name the string's copy too, whichever root comes first.
+TEST_F(CMorvekString3DTest, DocumentCopiesRepointCharactersUnderAnotherRoot)
+{
+    for (const bool characters_first : {true, false})
+    {
+        SCOPED_TRACE(characters_first ? "characters first" : "string first");
+        CMorvekDocument* source = CMorvekDocument::Create(true);
+        KeepUUIDWhenRead(source);
+        // The roots are copied in the order of their kinds' tables: transform nodes, strings, section planes.
+        CMorvekString3D* string = String(nullptr, source);
+        CMorvekSceneNode* holder = characters_first ? static_cast<CMorvekSceneNode*>(Node(nullptr, source))
+                                                    : CMorvekSectionPlane::Create(source);
+        string->SetMaxOrder(3);
+        Character(holder, string, L'A', 1);
+        Character(string, string, L'B', 2);
+        Character(holder, string, L'C', 3);
+
+        CMorvekDocument* copied = source->CreateTreeCopy(true);
+        std::vector<CMorvekSceneNode*> roots;
+        copied->ListRootSceneNodes(roots);
+        ASSERT_EQ(roots.size(), 2u);
+        const std::size_t string_root = characters_first ? 1 : 0;
+        auto* copied_string = dynamic_cast<CMorvekString3D*>(roots[string_root]);
+        ASSERT_NE(copied_string, nullptr);
+        EXPECT_EQ(Text(copied_string), L"B");
+        std::vector<CMorvekSceneNode*> characters = ChildrenOf(roots[1 - string_root]);
+        const std::vector<CMorvekSceneNode*> own = ChildrenOf(copied_string);
+        characters.insert(characters.end(), own.begin(), own.end());
+        ASSERT_EQ(characters.size(), 3u);
+        for (const CMorvekSceneNode* node : characters)
+        {
+            const auto* character = dynamic_cast<const CMorvekChar3D*>(node);
+            ASSERT_NE(character, nullptr);
+            EXPECT_EQ(character->ID().Document(), copied);
+            EXPECT_EQ(character->OwnerString3DID(), copied_string->ID()) << static_cast<char>(character->Char());
+        }
+    }
 }
 
 TEST_F(CMorvekString3DTest, ResourcesCopyGivesStringsSharingAStyleOneCopy)

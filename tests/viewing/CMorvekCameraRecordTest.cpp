@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,30 @@ protected:
     Testing::RecordOperation FreshReader() const
     {
         return [this](CMorvekArchiveBase* archive) { return CameraForReading()->ReadFromArchive(archive); };
+    }
+
+    // A camera record of the layout before trees: the entity record of such files (identifier, deleted flag,
+    // name), then the fields given.
+    ArchiveTokens VectorLayoutRecord(const ArchiveTokens& fields) const
+    {
+        CMorvekCamera* written = Camera();
+        ArchiveTokens tokens = Testing::WrittenTokens([written](CMorvekArchiveBase* archive)
+                                                      { return written->ID().WriteIntoArchive(archive); });
+        Append(tokens, {B(false), S(L"Old camera")});
+        Append(tokens, fields);
+        return tokens;
+    }
+
+    // The record read whole into a camera made as the reader makes one, which takes one new transform for it.
+    CMorvekCamera* ReadWhole(const ArchiveTokens& tokens) const
+    {
+        const unsigned transforms = m_document->TableSize(ENTITY_TRANSFORM);
+        CMorvekCamera* read = CameraForReading();
+        Testing::TokenArchive archive(tokens);
+        EXPECT_TRUE(read->ReadFromArchive(&archive));
+        EXPECT_TRUE(archive.AllRead());
+        EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), transforms + 1);
+        return read;
     }
 };
 
@@ -106,22 +132,12 @@ TEST_F(CMorvekCameraRecordTest, BeforeDepthOfFieldTheCameraKeepsItsOwn)
 
 TEST_F(CMorvekCameraRecordTest, BeforeTreesTheVectorsPlaceTheCameraByANewTransform)
 {
-    CMorvekCamera* written = Camera();
-    // The entity record of such files: identifier, deleted flag, name.
-    ArchiveTokens tokens = Testing::WrittenTokens([written](CMorvekArchiveBase* archive)
-                                                  { return written->ID().WriteIntoArchive(archive); });
-    Append(tokens, {B(false), S(L"Old camera")});
     // Up (0, 2, 0), eye (4, 0, 10), target (4, 0, 0), window, aspect ratio, a field of view of 200, parallel.
-    Append(tokens,
-           {D(0), D(2), D(0), D(4), D(0), D(10), D(4), D(0), D(0), D(-3), D(3), D(2), D(-2), D(1.5), D(200), U(1)});
+    const ArchiveTokens tokens = VectorLayoutRecord(
+        {D(0), D(2), D(0), D(4), D(0), D(10), D(4), D(0), D(0), D(-3), D(3), D(2), D(-2), D(1.5), D(200), U(1)});
     const Testing::ScopedLastReadVersion reading(10010);
-    const unsigned transforms = m_document->TableSize(ENTITY_TRANSFORM);
-    CMorvekCamera* read = CameraForReading();
-    Testing::TokenArchive archive(tokens);
-    ASSERT_TRUE(read->ReadFromArchive(&archive));
-    EXPECT_TRUE(archive.AllRead());
+    CMorvekCamera* read = ReadWhole(tokens);
     ASSERT_NE(read->LocalTransform(), nullptr);
-    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), transforms + 1);
     const CMorvekBasicCamera value = read->ComputeBasicCamera();
     ExpectNear(value.Position(), 4, 0, 10);
     ExpectNear(value.CamDir(), 0, 0, -1);
@@ -137,6 +153,51 @@ TEST_F(CMorvekCameraRecordTest, BeforeTreesTheVectorsPlaceTheCameraByANewTransfo
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(FreshReader(), tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(FreshReader(), tokens));
 }
+
+// Vectors of the old layout that make no frame: up, eye point and look-at target, in the record's order.
+struct FramelessVectors
+{
+    const char* name;
+    CMorvek3DVertex up;
+    CMorvek3DVertex eye;
+    CMorvek3DVertex target;
+
+    friend void PrintTo(const FramelessVectors& vectors, std::ostream* out) { *out << vectors.name; }
+};
+
+class CMorvekCameraFramelessRecordTest : public CMorvekCameraRecordTest,
+                                         public ::testing::WithParamInterface<FramelessVectors>
+{
+};
+
+// The camera still gets a transform of its own, at the identity, rather than a matrix with no inverse or no value,
+// and what is computed from it afterwards stays finite.
+TEST_P(CMorvekCameraFramelessRecordTest, BeforeTreesLeaveTheNewTransformAtTheIdentity)
+{
+    const FramelessVectors& vectors = GetParam();
+    ArchiveTokens fields;
+    for (const CMorvek3DVertex* vector : {&vectors.up, &vectors.eye, &vectors.target})
+    {
+        Append(fields, {D(vector->X()), D(vector->Y()), D(vector->Z())});
+    }
+    Append(fields, {D(-1), D(1), D(1), D(-1), D(1.5), D(45), U(0)});
+    const Testing::ScopedLastReadVersion reading(10010);
+    CMorvekCamera* read = ReadWhole(VectorLayoutRecord(fields));
+    ASSERT_NE(read->LocalTransform(), nullptr);
+    ExpectNear(read->LocalTransform()->Matrix(), CMorvekMatrix(), 0);
+    EXPECT_TRUE(Testing::IsFinite(read->LocalToWorldMatrix(true)));
+    EXPECT_TRUE(Testing::IsFinite(read->Position()));
+    EXPECT_EQ(read->AspectRatio(), 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, CMorvekCameraFramelessRecordTest,
+    ::testing::Values(FramelessVectors{"UpAlongTheDirection", {0, 0, 5}, {0, 0, 10}, {0, 0, 0}},
+                      FramelessVectors{"UpAgainstTheDirection", {0, 0, -1}, {0, 0, 10}, {0, 0, 0}},
+                      FramelessVectors{"EyeOnTheTarget", {0, 1, 0}, {2, 2, 2}, {2, 2, 2}},
+                      FramelessVectors{"EyeNotANumber", {0, 1, 0}, {NAN, 0, 10}, {0, 0, 0}},
+                      FramelessVectors{"TargetInfinitelyFar", {0, 1, 0}, {0, 0, 10}, {0, 0, -INFINITY}}),
+    [](const ::testing::TestParamInfo<FramelessVectors>& info) { return std::string(info.param.name); });
 
 TEST_F(CMorvekCameraRecordTest, PropertyTable)
 {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace Morvek
@@ -338,6 +339,34 @@ TEST_F(CMorvekCameraTest, ConversionsRunOnTheCamerasValue)
     ExpectWindow(camera->ParallelCameraWindow(), -0.5522847498307933, 0.5522847498307933, 0.41421356237309503,
                  -0.41421356237309503);
 }
+
+// A distance that cannot scale a window, not a number among them, is taken as 1 by the camera value and by the
+// camera node alike.
+class CMorvekCameraUnusableDistanceTest : public CameraNodeTest, public ::testing::WithParamInterface<double>
+{
+};
+
+TEST_P(CMorvekCameraUnusableDistanceTest, GivesTheWindowOfDistanceOne)
+{
+    const double distance = GetParam();
+    const double half_height = TanOfHalf(45);
+    CMorvekBasicCamera value;
+    value.SetDistanceToTarget(distance);
+    value.ReComputeParallelWindowFromPerspectiveValues();
+    EXPECT_EQ(value.DistanceFromTarget(), 1);
+    ExpectWindow(value.ParallelCameraWindow(), -half_height * 4 / 3, half_height * 4 / 3, half_height, -half_height);
+
+    CMorvekCamera* camera = Camera();
+    ASSERT_TRUE(camera->LoadViewMatrix(camera->ViewMatrix(), distance));
+    ASSERT_TRUE(camera->ReComputeParallelWindowFromPerspectiveValues());
+    EXPECT_EQ(camera->DistanceFromTarget(), 1);
+    ExpectWindow(camera->ParallelCameraWindow(), -half_height * 4 / 3, half_height * 4 / 3, half_height, -half_height);
+    ExpectNear(camera->LookAt(), 0, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, CMorvekCameraUnusableDistanceTest,
+                         ::testing::Values(0.0, 1e-9, -2.0, std::numeric_limits<double>::quiet_NaN(),
+                                           -std::numeric_limits<double>::infinity()));
 
 } // namespace
 } // namespace Morvek
