@@ -1,12 +1,11 @@
+#include "../platform/ProcessConditions.h"
 #include "AddInFixture.h"
 
 #include <QSettings>
 #include <QString>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -458,31 +457,6 @@ const StaleCopyCase kStaleCopyCases[] = {
 INSTANTIATE_TEST_SUITE_P(StaleCopies, CEventManagerStaleCopyTest, ::testing::ValuesIn(kStaleCopyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs as another user (the effective user "nobody") while it lives: what this process makes before is another
-// user's to the add-in. Only a process started by root can change its user and change back.
-class AsAnotherUser
-{
-public:
-    static constexpr uid_t kUser = 65534;
-
-    AsAnotherUser() : m_changed(geteuid() == 0 && setegid(kUser) == 0 && seteuid(kUser) == 0) {}
-    ~AsAnotherUser()
-    {
-        if (m_changed)
-        {
-            EXPECT_EQ(seteuid(0), 0);
-            EXPECT_EQ(setegid(0), 0);
-        }
-    }
-    AsAnotherUser(const AsAnotherUser&) = delete;
-    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-
-    bool Changed() const { return m_changed; }
-
-private:
-    bool m_changed;
-};
-
 // A shared temporary folder is sticky: an entry there is removed only by its owner. Another user's file or link at
 // the copy's name stays, and the host would save the copy into the file, or through the link into the file it
 // names.
@@ -532,35 +506,6 @@ TEST_F(CEventManagerTest, AnotherUsersEntryInASharedStickyFolderFailsTheCommand)
     std::filesystem::remove_all(shared);
     ExpectNoStarterWasStarted();
 }
-
-// Lets this process write files of at most limit bytes while it lives, a longer write failing (as on a full disk)
-// instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = limit;
-        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_saved_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool Set() const { return m_set; }
-
-private:
-    rlimit m_saved = {};
-    void (*m_saved_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 struct CutCameraCase
 {
