@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace MorvekPlatform
@@ -132,7 +132,7 @@ int ReadWholeFile(const std::string& path, std::string& content)
         return errno;
     }
     int error = 0;
-    char buffer[1 << 16];
+    char buffer[8192];
     while (true)
     {
         const ssize_t count = ::read(descriptor, buffer, sizeof(buffer));
@@ -321,7 +321,7 @@ bool CRegistry::Load(const std::string& file_path, Failure* failure)
     if (error != 0)
     {
         return Fail(failure, HResultFromErrno(error),
-                    "cannot read the registry file " + file_path + ": " + std::strerror(error));
+                    "cannot read the registry file " + file_path + ": " + std::generic_category().message(error));
     }
     Node* current = m_root.get();
     std::string name;
@@ -424,7 +424,8 @@ bool CRegistry::Save(const std::string& file_path, Failure* failure) const
         return Fail(failure, hr,
                     "cannot write the registry file " + (target.empty() ? file_path : target.string()) + ": " + why);
     };
-    const auto system_error = [&](int error) { return cannot_write(HResultFromErrno(error), std::strerror(error)); };
+    const auto system_error = [&](int error)
+    { return cannot_write(HResultFromErrno(error), std::generic_category().message(error)); };
     if (target.empty())
     {
         return system_error(ELOOP);
