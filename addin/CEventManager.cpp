@@ -81,36 +81,102 @@ CComBSTR ToBstr(const CMorvekString& text)
     return CComBSTR(static_cast<int>(converted.size()), reinterpret_cast<LPCOLESTR>(converted.utf16()));
 }
 
-// The camera file is written under a fresh name beside its path and renamed into place on every way out, a host
-// error included, with what was written: the scene application never reads a file half written, and nothing
-// planted at the path, a link included, is written through.
+// The camera file is written under a fresh name beside its path and moved into place only once it is whole: the
+// scene application never reads a file half written, and nothing planted at the path, a link included, is
+// written through. On a host error what was written whole is still moved into place; a file that could not be
+// written whole (the disk full) is removed, so that none is left.
 class CCameraFileCommit
 {
 public:
     CCameraFileCommit(CTextFile& file, const QString& path)
         : m_file(file), m_path(path), m_written(FreshNameBeside(path))
     {
-        m_opened = m_file.Open(m_written, CTextFile::kWrite | CTextFile::kNew);
+        m_pending = m_file.Open(m_written, CTextFile::kWrite | CTextFile::kNew);
     }
-    ~CCameraFileCommit()
-    {
-        m_file.Close();
-        if (m_opened && !ReplaceFile(m_written, m_path))
-        {
-            QFile::remove(m_written);
-        }
-    }
+    ~CCameraFileCommit() { Commit(); }
     CCameraFileCommit(const CCameraFileCommit&) = delete;
     CCameraFileCommit& operator=(const CCameraFileCommit&) = delete;
 
-    bool Opened() const { return m_opened; }
+    bool Opened() const { return m_pending; }
+    // Closes the file and moves it to the path; false, leaving nothing of it, when it was not all written or
+    // cannot be moved. Done once; a later call answers false.
+    bool Commit()
+    {
+        if (!m_pending)
+        {
+            return false;
+        }
+        m_pending = false;
+        if (m_file.Close() && ReplaceFile(m_written, m_path))
+        {
+            return true;
+        }
+        QFile::remove(m_written);
+        return false;
+    }
 
 private:
     CTextFile& m_file;
     QString m_path;
     QString m_written;
-    bool m_opened = false;
+    bool m_pending = false;
 };
+
+// Writes the camera of the application's active view to file after its first lines; a camera the view does not
+// deliver leaves those lines alone.
+void WriteActiveViewCamera(IDispatch* application, CTextFile& file)
+{
+    file.Write("#number of cameras\n").Write(1u).Write("\n#number of view\n0 \n");
+    const CComPtr<IDispatch> window = RequireInterface(Calls::GetActiveWindow(application), IID_Window);
+    const CComPtr<IDispatch> view = RequireObject(Calls::GetView(window));
+    double eye[3] = {};
+    double target[3] = {};
+    double up[3] = {};
+    VARIANT_BOOL perspective_flag = VARIANT_FALSE;
+    double scale_or_angle = 0;
+    if (Calls::GetCamera(view, &eye[0], &eye[1], &eye[2], &target[0], &target[1], &target[2], &up[0], &up[1], &up[2],
+                         &perspective_flag, &scale_or_angle) != S_OK)
+    {
+        return;
+    }
+    const bool perspective = perspective_flag != 0;
+    file.Write("#active view index\n").Write(1u).Write("\n\n#\n#camera definition\n#camera type\n").Write(4u);
+    file.Write("\n#camera source\ncamera\n#camera name\nCamera").Write(1u).Write("\n#aspect ratio\n");
+    const LONG width = Calls::GetViewWidth(RequireObject(Calls::GetViewSizeObject(view)));
+    const LONG height = Calls::GetViewHeight(RequireObject(Calls::GetViewSizeObject(view)));
+    // A view without height has no aspect ratio of its own; a square one is assumed.
+    const double aspect_ratio = height != 0 ? static_cast<double>(width) / height : 1.0;
+    file.Write(aspect_ratio).Write("\n#field of view\n");
+    if (perspective)
+    {
+        file.Write(scale_or_angle * 180 / std::numbers::pi);
+    }
+    else
+    {
+        file.Write(30u);
+    }
+    file.Write("\n#Position\n");
+    for (const double value : eye)
+    {
+        file.Write(value).Write("\n");
+    }
+    file.Write("#target look at\n");
+    for (const double value : target)
+    {
+        file.Write(value).Write("\n");
+    }
+    file.Write("#up vectort\n");
+    for (const double value : up)
+    {
+        file.Write(value).Write("\n");
+    }
+    file.Write("#Parallel\n").Write(perspective ? "False\n" : "True\n");
+    if (!perspective)
+    {
+        file.Write("#Viewer width\n").Write(static_cast<double>(width) / scale_or_angle).Write("\n");
+    }
+    file.Write("\n");
+}
 } // namespace
 
 CEventManager::CEventManager(IDispatch* application, IDispatch* add_in)
@@ -198,19 +264,19 @@ void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorv
         // No copy format is known for it: nothing is saved or started.
         ThrowComError(E_INVALIDARG);
     }
-    if (step)
+    document_path = prefix + (step               ? L"tempMorvekFile.stp"
+                              : IsPartLike(type) ? L"tempMorvekFile.par"
+                                                 : L"tempMorvekFile.asm");
+    // The host saves the copy by its name, following a link there to whatever it names (another user's file, in a
+    // shared folder): what cannot be cleared away ends the command before anything is written.
+    if (!ClearStaleFile(document_path))
     {
-        document_path = prefix + L"tempMorvekFile.stp";
+        ThrowComError(E_FAIL);
     }
-    else
+    if (!step)
     {
-        document_path = prefix + (IsPartLike(type) ? L"tempMorvekFile.par" : L"tempMorvekFile.asm");
         // Before the copy, so that the camera is the view's at the moment of the command.
         WriteCameraFile(camera_path);
-    }
-    if (FileExists(document_path))
-    {
-        RemoveFile(document_path);
     }
     Calls::SaveCopyAs(document, ToBstr(document_path));
 }
@@ -218,60 +284,17 @@ void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorv
 void CEventManager::WriteCameraFile(CMorvekString path)
 {
     CTextFile file;
-    const CCameraFileCommit commit(file, Morvek::ToQString(path));
-    if (commit.Opened())
+    CCameraFileCommit commit(file, Morvek::ToQString(path));
+    // A camera file that cannot be made, or not whole, would hand the scene application no view or a cut one.
+    if (!commit.Opened())
     {
-        file.Write("#number of cameras\n").Write(1u).Write("\n#number of view\n0 \n");
+        ThrowComError(E_FAIL);
     }
-    const CComPtr<IDispatch> window = RequireInterface(Calls::GetActiveWindow(m_application), IID_Window);
-    const CComPtr<IDispatch> view = RequireObject(Calls::GetView(window));
-    double eye[3] = {};
-    double target[3] = {};
-    double up[3] = {};
-    VARIANT_BOOL perspective_flag = VARIANT_FALSE;
-    double scale_or_angle = 0;
-    if (Calls::GetCamera(view, &eye[0], &eye[1], &eye[2], &target[0], &target[1], &target[2], &up[0], &up[1], &up[2],
-                         &perspective_flag, &scale_or_angle) != S_OK)
+    WriteActiveViewCamera(m_application, file);
+    if (!commit.Commit())
     {
-        return;
+        ThrowComError(E_FAIL);
     }
-    const bool perspective = perspective_flag != 0;
-    file.Write("#active view index\n").Write(1u).Write("\n\n#\n#camera definition\n#camera type\n").Write(4u);
-    file.Write("\n#camera source\ncamera\n#camera name\nCamera").Write(1u).Write("\n#aspect ratio\n");
-    const LONG width = Calls::GetViewWidth(RequireObject(Calls::GetViewSizeObject(view)));
-    const LONG height = Calls::GetViewHeight(RequireObject(Calls::GetViewSizeObject(view)));
-    // A view without height has no aspect ratio of its own; a square one is assumed.
-    const double aspect_ratio = height != 0 ? static_cast<double>(width) / height : 1.0;
-    file.Write(aspect_ratio).Write("\n#field of view\n");
-    if (perspective)
-    {
-        file.Write(scale_or_angle * 180 / std::numbers::pi);
-    }
-    else
-    {
-        file.Write(30u);
-    }
-    file.Write("\n#Position\n");
-    for (const double value : eye)
-    {
-        file.Write(value).Write("\n");
-    }
-    file.Write("#target look at\n");
-    for (const double value : target)
-    {
-        file.Write(value).Write("\n");
-    }
-    file.Write("#up vectort\n");
-    for (const double value : up)
-    {
-        file.Write(value).Write("\n");
-    }
-    file.Write("#Parallel\n").Write(perspective ? "False\n" : "True\n");
-    if (!perspective)
-    {
-        file.Write("#Viewer width\n").Write(static_cast<double>(width) / scale_or_angle).Write("\n");
-    }
-    file.Write("\n");
 }
 
 HRESULT CEventManager::XApplicationEvents::ApplicationEvent1()

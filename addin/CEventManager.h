@@ -76,11 +76,13 @@ public:
     // native one, preceded by the camera file) and sets the paths of the copy and of the camera file. Raises a
     // ComError on a host error (E_POINTER without an active document, E_INVALIDARG for a document of a type
     // that has no copy format, after the stale camera file was removed), and E_FAIL when the user's own exchange
-    // folder cannot be used or a stale camera file cannot be removed.
+    // folder cannot be used, when a stale camera file or a stale copy cannot be removed, when a link stands where
+    // the copy goes, or when the camera file cannot be written whole; nothing is saved then.
     void SaveActiveDocumentToTemp(Morvek::CMorvekString& document_path, Morvek::CMorvekString& camera_path, bool step);
-    // Writes the camera of the active view to path: under a fresh name beside it, renamed into place when done,
-    // so that whatever is at path (a link included) is replaced, never written through. A file that cannot be
-    // made is not reported; raises a ComError on a host error, the file keeping what was written.
+    // Writes the camera of the active view to path: under a fresh name beside it, moved into place when written
+    // whole, so that whatever is at path (a link included) is replaced, never written through. Raises E_FAIL,
+    // leaving no file of its own, when the file cannot be made, written whole (a full disk) or moved into place;
+    // raises a ComError on a host error, the file then keeping what was written.
     void WriteCameraFile(Morvek::CMorvekString path);
 
 private:

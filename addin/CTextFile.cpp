@@ -69,17 +69,25 @@ bool CTextFile::Open(const Morvek::CMorvekString& path, unsigned int flags)
     return Open(Morvek::ToQString(path), flags);
 }
 
-void CTextFile::Close()
+bool CTextFile::Close()
 {
+    bool written = true;
     if (m_stream != nullptr)
     {
-        // Detaching writes what the stream still holds.
+        if (m_file->isOpen())
+        {
+            m_stream->flush();
+            written = m_stream->status() == QTextStream::Ok;
+        }
         m_stream->setDevice(nullptr);
     }
     if (m_file->isOpen())
     {
+        // Closing writes the file's own buffer, whose failure the file then reports.
         m_file->close();
+        written = written && m_file->error() == QFileDevice::NoError;
     }
+    return written;
 }
 
 CTextFile& CTextFile::Write(unsigned int value)

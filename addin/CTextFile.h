@@ -36,9 +36,12 @@ public:
     // files are read on Windows. False when the file could not be opened; writes then go nowhere.
     bool Open(const QString& path, unsigned int flags);
     bool Open(const Morvek::CMorvekString& path, unsigned int flags);
-    // Writes what the stream holds and closes the file.
-    void Close();
+    // Writes what the stream holds and closes the file. False when some of what was written since Open did not
+    // reach the file (a full disk, a file grown past the size the system allows); true when all of it did, or
+    // when no file was open.
+    bool Close();
 
+    // Writes go through a buffer: one that fails shows only at Close.
     CTextFile& Write(unsigned int value);
     // At most six significant digits, the shorter of fixed and exponent form (as %g).
     CTextFile& Write(double value);

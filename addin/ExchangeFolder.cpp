@@ -46,6 +46,14 @@ std::optional<QString> PrivateFolder()
     }
     return folder;
 }
+
+// The path as the file system takes it: normalised, then with "/" again, the only separator here.
+QString NativePath(const CMorvekString& path)
+{
+    QString native = Morvek::ToQString(NormalizeSeparators(path));
+    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return native;
+}
 } // namespace
 
 std::optional<CMorvekString> GetTempFolder()
@@ -72,10 +80,19 @@ bool FileExists(CMorvekString path)
 
 bool RemoveFile(CMorvekString path)
 {
-    // The file system here separates with "/" only, so the normalised path is handed to it with "/" again.
-    QString native = Morvek::ToQString(NormalizeSeparators(path));
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFile::remove(native);
+    return QFile::remove(NativePath(path));
+}
+
+bool ClearStaleFile(CMorvekString path)
+{
+    const QByteArray native = QFile::encodeName(NativePath(path));
+    struct stat status = {};
+    // The entry itself, not what a link names: a link to nothing is still there.
+    if (::lstat(native.constData(), &status) != 0)
+    {
+        return errno == ENOENT;
+    }
+    return !S_ISLNK(status.st_mode) && ::unlink(native.constData()) == 0;
 }
 
 QString FreshNameBeside(const QString& path)

@@ -18,6 +18,11 @@ std::optional<Morvek::CMorvekString> GetTempFolder();
 bool FileExists(Morvek::CMorvekString path);
 // Removes the file at the normalised path; false when nothing was removed.
 bool RemoveFile(Morvek::CMorvekString path);
+// Makes room at path for a file that another program writes there by name, removing a stale one. False when
+// something stays there: an entry that cannot be removed (a folder, or another user's file in a shared sticky
+// folder), or a symbolic link, which is left as it is: the add-in makes no link, so one there was planted, and
+// the writer would follow it to whatever it names.
+bool ClearStaleFile(Morvek::CMorvekString path);
 // A name beside path, in its folder, that no file had a moment ago: path followed by ".new-" and random digits.
 QString FreshNameBeside(const QString& path);
 // Moves the file at from to path at once, replacing what is there (a link itself, never what it names); false

@@ -1,5 +1,6 @@
 #include "CRegistrar.h"
 
+#include "OleAuto.h"
 #include "platform/codecs/AsciiCase.h"
 
 #include <algorithm>
@@ -335,6 +336,8 @@ void UnregisterKeys(CRegistry& registry, const std::string& parent, const std::v
 HRESULT CRegistrar::Run(std::string_view script, bool do_register, const Replacements& replacements,
                         const std::string& registry_file)
 {
+    // What an earlier call left there is not this call's error.
+    SetErrorInfo(0, nullptr);
     std::string text;
     std::vector<Token> tokens;
     std::vector<ScriptKey> keys;
@@ -345,9 +348,11 @@ HRESULT CRegistrar::Run(std::string_view script, bool do_register, const Replace
     }
     const std::string file = registry_file.empty() ? CRegistry::DefaultFilePath() : registry_file;
     CRegistry registry;
-    if (!registry.Load(file))
+    CRegistry::Failure failure;
+    if (!registry.Load(file, &failure))
     {
-        return E_FAIL;
+        SetErrorDescription(failure.description);
+        return failure.hr;
     }
     if (do_register)
     {
@@ -357,6 +362,11 @@ HRESULT CRegistrar::Run(std::string_view script, bool do_register, const Replace
     {
         UnregisterKeys(registry, std::string(), keys);
     }
-    return registry.Save(file) ? S_OK : E_ACCESSDENIED;
+    if (!registry.Save(file, &failure))
+    {
+        SetErrorDescription(failure.description);
+        return failure.hr;
+    }
+    return S_OK;
 }
 } // namespace MorvekPlatform

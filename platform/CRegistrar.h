@@ -24,8 +24,9 @@ public:
     using Replacements = std::vector<std::pair<std::string, std::string>>;
 
     // Runs script on the registry file (CRegistry::DefaultFilePath() when empty). DISP_E_EXCEPTION when the script
-    // does not parse or names an unknown replacement, E_FAIL when the registry file cannot be read,
-    // E_ACCESSDENIED when it cannot be written; in every failure the file is unchanged.
+    // does not parse or names an unknown replacement; when the registry file cannot be read, is malformed or
+    // cannot be written, the result code of the cause (CRegistry::Failure), with the thread's error object
+    // (GetErrorInfo) saying which file and what went wrong. In every failure the file is unchanged.
     static HRESULT Run(std::string_view script, bool do_register, const Replacements& replacements,
                        const std::string& registry_file = std::string());
 };

@@ -1,5 +1,6 @@
 #include "CRegistry.h"
 
+#include "SystemErrors.h"
 #include "platform/codecs/AsciiCase.h"
 
 #include <algorithm>
@@ -8,10 +9,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace MorvekPlatform
@@ -121,21 +122,43 @@ bool ParseDword(std::string_view text, DWORD& number)
     return !text.empty() && error == std::errc() && stop == end;
 }
 
-enum class LineRead
+// Reads the whole file into content; answers 0, or the errno of what failed.
+int ReadWholeFile(const std::string& path, std::string& content)
 {
-    Line,
-    End,
-    // A last line without its line feed, which a file cut off while it was written ends with, or a read error.
-    Broken,
-};
-
-LineRead ReadLine(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line))
+    content.clear();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
     {
-        return in.bad() ? LineRead::Broken : LineRead::End;
+        return errno;
     }
-    return in.eof() ? LineRead::Broken : LineRead::Line;
+    int error = 0;
+    char buffer[8192];
+    while (true)
+    {
+        const ssize_t count = ::read(descriptor, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (count <= 0)
+        {
+            error = count < 0 ? errno : 0;
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    return error;
+}
+
+bool Fail(CRegistry::Failure* failure, HRESULT hr, std::string description)
+{
+    if (failure != nullptr)
+    {
+        failure->hr = hr;
+        failure->description = std::move(description);
+    }
+    return false;
 }
 
 // As many links as the system follows in one path.
@@ -173,6 +196,11 @@ bool WriteAll(int descriptor, std::string_view bytes)
         }
         if (written <= 0)
         {
+            // A write that takes nothing, with no error of its own, is a device that takes no more.
+            if (written == 0)
+            {
+                errno = ENOSPC;
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -280,46 +308,45 @@ std::string CRegistry::DefaultFilePath()
     return (folder / "Morvek" / "HKEY_CLASSES_ROOT.reg").string();
 }
 
-bool CRegistry::Load(const std::string& file_path)
+bool CRegistry::Load(const std::string& file_path, Failure* failure)
 {
     m_root = std::make_unique<Node>();
-    std::error_code error;
-    if (!std::filesystem::exists(file_path, error))
-    {
-        return !error;
-    }
-    std::ifstream in(file_path, std::ios::binary);
-    if (!in)
-    {
-        return false;
-    }
-    std::string line;
-    LineRead read = ReadLine(in, line);
-    // An empty file holds no keys yet.
-    if (read == LineRead::End)
+    std::string content;
+    const int error = ReadWholeFile(file_path, content);
+    // A file not there yet holds no keys yet.
+    if (error == ENOENT || error == ENOTDIR)
     {
         return true;
     }
-    if (read == LineRead::Broken || line != kFileHeader)
+    if (error != 0)
     {
-        return false;
+        return Fail(failure, HResultFromErrno(error),
+                    "cannot read the registry file " + file_path + ": " + std::generic_category().message(error));
     }
     Node* current = m_root.get();
     std::string name;
     std::string text;
-    while ((read = ReadLine(in, line)) == LineRead::Line)
+    // What is wrong with an entry's line, or nothing when the entry is taken in.
+    const auto take = [&](std::string_view line) -> std::string
     {
         const std::vector<std::string_view> fields = SplitFields(line);
-        if (fields[0] == "K" && fields.size() >= 2 && fields.size() - 1 <= kMaxKeyDepth)
+        if (fields[0] == "K")
         {
+            if (fields.size() < 2)
+            {
+                return "a key line that names no key";
+            }
+            if (fields.size() - 1 > kMaxKeyDepth)
+            {
+                return "a key nested more than " + std::to_string(kMaxKeyDepth) + " deep";
+            }
             current = m_root.get();
             for (std::size_t i = 1; i < fields.size(); ++i)
             {
                 // A name with "\\" could never be reached through a path.
                 if (!Unescape(fields[i], name) || name.empty() || name.find('\\') != std::string::npos)
                 {
-                    m_root = std::make_unique<Node>();
-                    return false;
+                    return "a key name that is empty, holds a backslash or an unknown escape";
                 }
                 auto& child = current->children[name];
                 if (!child)
@@ -328,47 +355,93 @@ bool CRegistry::Load(const std::string& file_path)
                 }
                 current = child.get();
             }
-            continue;
+            return {};
         }
-        if ((fields[0] == "S" || fields[0] == "D") && fields.size() == 3 && Unescape(fields[1], name) &&
-            Unescape(fields[2], text))
+        if (fields[0] != "S" && fields[0] != "D")
         {
-            Value value;
-            if (fields[0] == "S")
-            {
-                value.text = text;
-                current->values[name] = value;
-                continue;
-            }
+            return "a line that is neither a key (K) nor a value (S or D)";
+        }
+        if (fields.size() != 3)
+        {
+            return "a value line without exactly a name and a value";
+        }
+        if (!Unescape(fields[1], name) || !Unescape(fields[2], text))
+        {
+            return "a value name or text with an unknown escape";
+        }
+        Value value;
+        if (fields[0] == "S")
+        {
+            value.text = text;
+        }
+        else
+        {
             value.type = Value::Type::Dword;
-            if (ParseDword(text, value.number))
+            if (!ParseDword(text, value.number))
             {
-                current->values[name] = value;
-                continue;
+                return "a DWORD value that is no decimal number of 32 bits";
             }
         }
-        m_root = std::make_unique<Node>();
-        return false;
-    }
-    if (read == LineRead::Broken)
+        current->values[name] = value;
+        return {};
+    };
+    std::size_t line_number = 0;
+    for (std::size_t start = 0; start < content.size();)
     {
-        m_root = std::make_unique<Node>();
-        return false;
+        ++line_number;
+        const std::size_t end = content.find('\n', start);
+        const std::string_view line =
+            std::string_view(content).substr(start, end == std::string::npos ? end : end - start);
+        start = end == std::string::npos ? content.size() : end + 1;
+        std::string wrong;
+        if (line_number == 1 && line != kFileHeader)
+        {
+            wrong = "not a registry file: its first line is not \"" + std::string(kFileHeader) + "\"";
+        }
+        else if (end == std::string::npos)
+        {
+            wrong = "the last line ends without its line feed: the file was cut off";
+        }
+        else if (line_number > 1)
+        {
+            wrong = take(line);
+        }
+        if (!wrong.empty())
+        {
+            m_root = std::make_unique<Node>();
+            return Fail(failure, HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT),
+                        file_path + ":" + std::to_string(line_number) + ": " + wrong);
+        }
     }
     return true;
 }
 
-bool CRegistry::Save(const std::string& file_path) const
+bool CRegistry::Save(const std::string& file_path, Failure* failure) const
 {
     const std::filesystem::path target = FollowLinks(file_path);
+    const auto cannot_write = [&](HRESULT hr, const std::string& why)
+    {
+        return Fail(failure, hr,
+                    "cannot write the registry file " + (target.empty() ? file_path : target.string()) + ": " + why);
+    };
+    const auto system_error = [&](int error)
+    { return cannot_write(HResultFromErrno(error), std::generic_category().message(error)); };
     if (target.empty())
     {
-        return false;
+        return system_error(ELOOP);
     }
     std::error_code error;
     if (target.has_parent_path())
     {
         std::filesystem::create_directories(target.parent_path(), error);
+    }
+    // The rewritten file keeps the permissions its owner gave it. Only a file is replaced: never a folder or a
+    // device that a path names by mistake.
+    struct stat existing = {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+    {
+        return cannot_write(E_ACCESSDENIED, "it is no regular file");
     }
     std::ostringstream content;
     content << kFileHeader << '\n';
@@ -379,17 +452,30 @@ bool CRegistry::Save(const std::string& file_path) const
     const int descriptor = CreateBeside(target, temporary);
     if (descriptor < 0)
     {
-        return false;
+        // A folder that could not be made says why the file could not be.
+        return system_error(error ? error.value() : errno);
     }
-    // The rewritten file keeps the permissions its owner gave it.
-    struct stat existing = {};
-    bool written = ::stat(target.c_str(), &existing) != 0 || ::fchmod(descriptor, existing.st_mode & 07777) == 0;
-    written = written && WriteAll(descriptor, content.view()) && ::fsync(descriptor) == 0;
-    written = ::close(descriptor) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0)
+    int write_error = 0;
+    if (exists && ::fchmod(descriptor, existing.st_mode & 07777) != 0)
+    {
+        write_error = errno;
+    }
+    if (write_error == 0 && (!WriteAll(descriptor, content.view()) || ::fsync(descriptor) != 0))
+    {
+        write_error = errno;
+    }
+    if (::close(descriptor) != 0 && write_error == 0)
+    {
+        write_error = errno;
+    }
+    if (write_error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        write_error = errno;
+    }
+    if (write_error != 0)
     {
         std::filesystem::remove(temporary, error);
-        return false;
+        return system_error(write_error);
     }
     return true;
 }

@@ -44,14 +44,25 @@ public:
     // ~/.config).
     static std::string DefaultFilePath();
 
-    // Replaces the content with the file's; a missing or empty file is an empty registry. False (content emptied)
-    // when the file cannot be read, is not a registry file (keys deeper than kMaxKeyDepth included) or ends inside
-    // a line, as a file cut off while it was written does.
-    bool Load(const std::string& file_path);
+    // Why a Load or Save failed, as the system's own tools say it: the result code of the cause, and a sentence
+    // that names the file and what went wrong ("<file>:<line>: ..." for a line that is no registry entry, "cannot
+    // write the registry file <file>: No space left on device" for a failed write).
+    struct Failure
+    {
+        HRESULT hr = S_OK;
+        std::string description;
+    };
+
+    // Replaces the content with the file's; a missing or empty file is an empty registry. False (content emptied,
+    // and failure, when given, set) when the file cannot be read (the system's error), or when a line of it is no
+    // registry entry (keys deeper than kMaxKeyDepth included) or ends without its line feed, as a file cut off
+    // while it was written does (ERROR_REGISTRY_CORRUPT, with the line's number).
+    bool Load(const std::string& file_path, Failure* failure = nullptr);
     // Writes the content to the file through a new file beside it renamed over it, creating its folder. A symbolic
-    // link is followed to the file it names, which is the one replaced, with the permissions it had. False when
-    // that fails (a loop of links included), the file then being unchanged.
-    bool Save(const std::string& file_path) const;
+    // link is followed to the file it names, which is the one replaced, with the permissions it had. False (and
+    // failure, when given, set to the system's error) when that fails, a loop of links and a file that is no
+    // regular file (a folder, a device) included, the file then being unchanged.
+    bool Save(const std::string& file_path, Failure* failure = nullptr) const;
 
     bool KeyExists(std::string_view path) const;
     // Creates the key and the keys above it; false for an empty path or one deeper than kMaxKeyDepth.

@@ -3,6 +3,8 @@
 #include "Unknown.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // OLE Automation as the add-in uses it: length-prefixed UTF-16 strings, variants of the kinds passed to and from
 // host objects, one-dimensional safe arrays, late-bound dispatch and the minimal type information behind a
@@ -183,8 +185,34 @@ protected:
 MORVEK_PLATFORM_EXPORT HRESULT LoadRegTypeLib(REFGUID library_id, WORD major, WORD minor, LCID locale,
                                               ITypeLib** library);
 
+// The part of an error object that its readers here need: what went wrong, in words.
+struct IErrorInfo : IUnknown
+{
+    static constexpr IID kUuid = MorvekPlatform::GuidFromText("{1CF2B120-547D-101B-8E65-08002B2BD119}");
+
+    // A new copy of the description, which the caller frees; E_OUTOFMEMORY when it cannot be made.
+    virtual HRESULT GetDescription(BSTR* description) = 0;
+
+protected:
+    ~IErrorInfo() = default;
+};
+inline constexpr IID IID_IErrorInfo = IErrorInfo::kUuid;
+
+// The calling thread's error object, which a call that fails sets when its HRESULT alone cannot say what went
+// wrong, and which its caller reads once the call has failed. SetErrorInfo takes a reference to info (null clears
+// the object) and drops the one held before. GetErrorInfo hands the object and its reference to the caller and
+// clears it; S_FALSE, with *info null, when none is set; E_POINTER when info is null.
+MORVEK_PLATFORM_EXPORT HRESULT SetErrorInfo(DWORD reserved, IErrorInfo* info);
+MORVEK_PLATFORM_EXPORT HRESULT GetErrorInfo(DWORD reserved, IErrorInfo** info);
+
 namespace MorvekPlatform
 {
+// Sets the calling thread's error object to a new one whose description is description (UTF-8).
+MORVEK_PLATFORM_EXPORT void SetErrorDescription(std::string_view description);
+// Takes the calling thread's error object (GetErrorInfo) and answers its description as UTF-8; empty when none is
+// set or it gives none.
+MORVEK_PLATFORM_EXPORT std::string TakeErrorDescription();
+
 // Makes a type library known to LoadRegTypeLib (a reference is taken); a null library withdraws it.
 MORVEK_PLATFORM_EXPORT void RegisterTypeLibrary(REFGUID library_id, WORD major, WORD minor, ITypeLib* library);
 } // namespace MorvekPlatform

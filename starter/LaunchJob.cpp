@@ -2,14 +2,17 @@
 
 #include "CMorvekProgressBar.h"
 #include "platform/codecs/AsciiCase.h"
+#include "platform/codecs/SystemBytes.h"
+#include "platform/process/ProgramStart.h"
 
 #include <QFutureWatcher>
-#include <QProcess>
 #include <QStringView>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -18,6 +21,11 @@ bool IsWaitOption(QStringView argument)
 {
     return MorvekCodecs::EqualsIgnoringAsciiCase(std::u16string_view(argument.utf16(), argument.size()),
                                                  std::u16string_view(u"-wait"));
+}
+
+std::string SystemBytes(QStringView text)
+{
+    return MorvekCodecs::EncodeSystemBytes(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
 }
 } // namespace
 
@@ -45,31 +53,25 @@ void startCompanion(QStringList arguments, QString program, std::shared_ptr<std:
     {
         arguments.removeLast();
     }
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    // The scene application's output means nothing to the starter. A pipe that nobody reads would stop it once
-    // it has written about 64 KiB, and end it at its next write once the starter has gone.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (wait)
+    std::vector<std::string> argument_bytes;
+    argument_bytes.reserve(static_cast<std::size_t>(arguments.size()));
+    for (const QString& argument : std::as_const(arguments))
     {
-        process.start();
-        process.waitForStarted(-1);
+        argument_bytes.push_back(SystemBytes(argument));
     }
-    else
-    {
-        process.startDetached();
-    }
+    // The scene application's output means nothing to the starter: its channels are the null device. A pipe that
+    // nobody reads would stop it once it has written about 64 KiB, and end it at its next write once the starter
+    // has gone.
+    const pid_t process_id = MorvekProcess::StartProgram(
+        SystemBytes(program), argument_bytes, wait ? MorvekProcess::Start::Child : MorvekProcess::Start::Detached);
     // The program runs, or could not be started: ending the starter can no longer cut its start short.
     if (started)
     {
         started->count_down();
     }
-    if (wait)
+    if (wait && process_id > 0)
     {
-        // Fails at once when the program did not start; its exit code means nothing to the starter.
-        process.waitForFinished(-1);
+        // Its exit status means nothing to the starter.
+        MorvekProcess::WaitForProgram(process_id);
     }
 }

@@ -5,25 +5,47 @@
 #include "MorvekInfoDlg.h"
 #include "StarterResources.h"
 #include "StarterSettings.h"
+#include "platform/codecs/SystemBytes.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QThreadPool>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
+// The maker's web address in rich text: always its own text, escaped, so that tags in the setting show as they
+// are; a link to it as well when it is a web address, its target percent-encoded. Anything else (another scheme,
+// no host) is no link the desktop should be asked to open.
+QString webAddressHtml(const QString& address)
+{
+    const QString text = address.toHtmlEscaped();
+    const QUrl url(address.trimmed());
+    const bool web = url.isValid() && !url.host().isEmpty() &&
+                     (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    if (!web)
+    {
+        return text;
+    }
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), text);
+}
+
+// Rich text, so that the address is a link.
 QString oldVersionText()
 {
     return QCoreApplication::translate("MorvekStarter",
                                        "This plugin requires Morvek Kinetor or Morvek Stager or Morvek "
-                                       "Folium Version ") +
+                                       "Folium Version ")
+               .toHtmlEscaped() +
            QString::number(Installation::kMinimumVersion, 'g', 6) +
-           QCoreApplication::translate("MorvekStarter", " or higher, please visit ") +
-           StarterSettings::makerWebAddress() + QCoreApplication::translate("MorvekStarter", " to get new version.");
+           QCoreApplication::translate("MorvekStarter", " or higher, please visit ").toHtmlEscaped() +
+           webAddressHtml(StarterSettings::makerWebAddress()) +
+           QCoreApplication::translate("MorvekStarter", " to get new version.").toHtmlEscaped();
 }
 } // namespace
 
@@ -42,8 +64,11 @@ int runStarter(const QStringList& arguments)
     }
     if (!installation.isRecentEnough())
     {
-        QMessageBox::warning(&warning_parent, QCoreApplication::translate("MorvekStarter", "Old Version"),
-                             oldVersionText(), QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox warning(QMessageBox::Warning, QCoreApplication::translate("MorvekStarter", "Old Version"),
+                            oldVersionText(), QMessageBox::Ok, &warning_parent);
+        // Never guessed from the text, which holds a setting's value; the box opens the link's target.
+        warning.setTextFormat(Qt::RichText);
+        warning.exec();
         return -1;
     }
     runWithProgress(arguments, installation.programPath());
@@ -55,10 +80,14 @@ int starterMain(int argc, char* argv[])
     // The dialogs run their own event loops.
     const QApplication application(argc, argv);
     const StarterResources resources;
-    // Decoded as the toolkit decodes them for the platform, so that a path outside Latin-1 reaches the scene
-    // application unchanged.
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // The arguments left once the toolkit has taken its own, each kept as the bytes it was: a file name need not
+    // be UTF-8, and the toolkit's own decoding would change one that is not.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::u16string text = MorvekCodecs::DecodeSystemBytes(argv[i]);
+        arguments.append(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    }
     const int exit_code = runStarter(arguments);
     // A job still waiting for the scene application would hold the end of the application object, which waits
     // for the global thread pool: the process leaves it behind and ends now.

@@ -3,8 +3,10 @@
 //
 // Environment:
 //   MORVEK_STANDIN_RECORD    file to which one JSON object per line is appended: at start
-//                            {"event": "started", "pid", "arguments", "files", "exchangeFolder", "exchangeFiles",
-//                            "camera"}, and {"event": "ended", "pid"} just before the program ends.
+//                            {"event": "started", "pid", "arguments", "argumentBytes", "files", "exchangeFolder",
+//                            "exchangeFiles", "camera"}, and {"event": "ended", "pid"} just before the program ends.
+//                            "argumentBytes" holds each argument's bytes as they arrived, in hexadecimal, where
+//                            "arguments" holds the text the toolkit decodes from them.
 //   MORVEK_STANDIN_GATE      file whose appearance the program waits for before it ends, so that a test decides
 //                            when it ends; it stops waiting after two minutes or when the gate's folder is gone.
 //   MORVEK_STANDIN_SLEEP_MS  milliseconds to sleep before ending, so that a person sees the starter wait.
@@ -102,6 +104,16 @@ QJsonValue cameraLines(const QStringList& arguments)
     return QJsonValue::Null;
 }
 
+QJsonArray argumentBytes(int argc, char* argv[])
+{
+    QJsonArray bytes;
+    for (int i = 1; i < argc; ++i)
+    {
+        bytes.append(QString::fromLatin1(QByteArray(argv[i]).toHex()));
+    }
+    return bytes;
+}
+
 void record(QJsonObject entry)
 {
     entry.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
@@ -160,6 +172,8 @@ void waitForGate()
 
 int main(int argc, char* argv[])
 {
+    // Read before the application object takes the toolkit's own options out of them.
+    const QJsonArray bytes = argumentBytes(argc, argv);
     const QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -168,6 +182,7 @@ int main(int argc, char* argv[])
     writeOutput();
     record(QJsonObject{{QStringLiteral("event"), QStringLiteral("started")},
                        {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
+                       {QStringLiteral("argumentBytes"), bytes},
                        {QStringLiteral("files"), existingFiles(arguments)},
                        {QStringLiteral("exchangeFolder"), folder},
                        {QStringLiteral("exchangeFiles"), folderEntries(folder)},

@@ -24,6 +24,19 @@ QString gatePath(const QString& root)
 {
     return root + QStringLiteral("/gate");
 }
+
+// The field key of the first record of a start, or an empty array.
+QJsonArray startedField(const QList<QJsonObject>& records, const QString& key)
+{
+    for (const QJsonObject& record : records)
+    {
+        if (record.value(QStringLiteral("event")).toString() == QLatin1String("started"))
+        {
+            return record.value(key).toArray();
+        }
+    }
+    return {};
+}
 } // namespace
 
 StagerSandbox::StagerSandbox()
@@ -160,18 +173,22 @@ int countEvents(const QList<QJsonObject>& records, const QString& event)
 
 QStringList startedArguments(const QList<QJsonObject>& records)
 {
-    for (const QJsonObject& record : records)
+    QStringList arguments;
+    const QJsonArray values = startedField(records, QStringLiteral("arguments"));
+    for (const QJsonValue& value : values)
     {
-        if (record.value(QStringLiteral("event")).toString() == QLatin1String("started"))
-        {
-            QStringList arguments;
-            const QJsonArray values = record.value(QStringLiteral("arguments")).toArray();
-            for (const QJsonValue& value : values)
-            {
-                arguments.append(value.toString());
-            }
-            return arguments;
-        }
+        arguments.append(value.toString());
     }
-    return {};
+    return arguments;
+}
+
+QByteArrayList startedArgumentBytes(const QList<QJsonObject>& records)
+{
+    QByteArrayList arguments;
+    const QJsonArray values = startedField(records, QStringLiteral("argumentBytes"));
+    for (const QJsonValue& value : values)
+    {
+        arguments.append(QByteArray::fromHex(value.toString().toLatin1()));
+    }
+    return arguments;
 }

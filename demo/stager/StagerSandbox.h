@@ -71,3 +71,5 @@ private:
 int countEvents(const QList<QJsonObject>& records, const QString& event);
 // The arguments of the first record of a start, or an empty list.
 QStringList startedArguments(const QList<QJsonObject>& records);
+// The same arguments as the bytes the stand-in received.
+QByteArrayList startedArgumentBytes(const QList<QJsonObject>& records);

@@ -5,9 +5,11 @@
 // The library is named as for LoadLibrary: a path, or a bare name found through the library search path; the
 // registration names it by its full path either way. Prints what happened and exits with
 //   0 done, 1 wrong arguments, 3 the library cannot be loaded, 4 it lacks the entry point, 5 the entry point failed
-// (the message then gives its HRESULT).
+// (the message then gives its HRESULT, and what the server's error object says of it: which file, what went wrong).
 #include "platform/ComTypes.h"
 #include "platform/Module.h"
+#include "platform/OleAuto.h"
+#include "platform/SystemErrors.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,27 +35,54 @@ struct KnownResult
 
 // What a server's registration can answer.
 constexpr KnownResult kKnownResults[] = {
-    {E_FAIL, "E_FAIL", "unspecified failure (the registry file cannot be read)"},
-    {E_ACCESSDENIED, "E_ACCESSDENIED", "access is denied (the registry file cannot be written)"},
+    {E_FAIL, "E_FAIL", "unspecified failure"},
+    {E_ACCESSDENIED, "E_ACCESSDENIED", "access is denied"},
     {E_OUTOFMEMORY, "E_OUTOFMEMORY", "not enough memory"},
     {E_INVALIDARG, "E_INVALIDARG", "an argument is not valid"},
     {E_UNEXPECTED, "E_UNEXPECTED", "unexpected failure"},
     {E_NOTIMPL, "E_NOTIMPL", "not implemented"},
     {DISP_E_EXCEPTION, "DISP_E_EXCEPTION", "the registration script is not valid"},
+    {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "ERROR_PATH_NOT_FOUND", "the path cannot be found"},
+    {HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), "ERROR_WRITE_PROTECT", "the file system is read-only"},
+    {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "ERROR_DISK_FULL", "there is not enough space on the disk"},
+    {HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "ERROR_FILE_TOO_LARGE", "the file is larger than allowed"},
+    {HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT), "ERROR_REGISTRY_CORRUPT", "the registry file is malformed"},
+    {HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME), "ERROR_CANT_RESOLVE_FILENAME",
+     "the file's name cannot be resolved"},
 };
 
-std::string Describe(HRESULT hr)
+const KnownResult* Known(HRESULT hr)
 {
-    char code[16];
-    std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(hr));
     for (const KnownResult& known : kKnownResults)
     {
         if (known.hr == hr)
         {
-            return std::string(code) + " (" + known.name + ": " + known.meaning + ")";
+            return &known;
         }
     }
+    return nullptr;
+}
+
+std::string Code(HRESULT hr)
+{
+    char code[16];
+    std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(hr));
     return code;
+}
+
+// The result alone: its code, with its name and meaning when it is known ("0x80070005 (E_ACCESSDENIED: access is
+// denied)").
+std::string Describe(HRESULT hr)
+{
+    const KnownResult* known = Known(hr);
+    return known == nullptr ? Code(hr) : Code(hr) + " (" + known->name + ": " + known->meaning + ")";
+}
+
+// The result after a description that says what it means: its code, and its name when it is known.
+std::string Name(HRESULT hr)
+{
+    const KnownResult* known = Known(hr);
+    return known == nullptr ? Code(hr) : Code(hr) + " " + known->name;
 }
 
 int Usage()
@@ -110,7 +139,18 @@ int main(int argc, char** argv)
     const HRESULT hr = entry_point();
     if (FAILED(hr))
     {
-        std::fprintf(stderr, "MorvekRegisterServer: %s in %s failed: %s.\n", entry_name, shown, Describe(hr).c_str());
+        // Said as the system's own tools say it: the file and what went wrong first, then the result code.
+        const std::string description = MorvekPlatform::TakeErrorDescription();
+        if (description.empty())
+        {
+            std::fprintf(stderr, "MorvekRegisterServer: %s in %s failed: %s.\n", entry_name, shown,
+                         Describe(hr).c_str());
+        }
+        else
+        {
+            std::fprintf(stderr, "MorvekRegisterServer: %s in %s failed: %s (%s).\n", entry_name, shown,
+                         description.c_str(), Name(hr).c_str());
+        }
         return kEntryPointFailed;
     }
     std::printf("%s in %s succeeded.\n", entry_name, shown);

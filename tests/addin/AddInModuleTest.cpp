@@ -2,6 +2,7 @@
 
 #include "platform/CriticalSection.h"
 #include "platform/Resources.h"
+#include "platform/SystemErrors.h"
 #include "platform/solidedge/SolidEdgeFramework.h"
 
 #include <cstring>
@@ -112,16 +113,16 @@ TEST_F(AddInModuleTest, UnregisteringRemovesTheClassWithItsSubkeysAndKeepsClsid)
 
 TEST_F(AddInModuleTest, RegistrationFailuresAreReturnedAndTheLocaleRestored)
 {
-    // A file where the registry's folder should be makes the registry unwritable.
+    // A file where the registry's folder should be makes the registry unwritable: its path cannot be made.
     const std::string blocked = (m_folder / "file").string();
     {
         std::ofstream out(blocked);
     }
     setenv("MORVEK_REGISTRY_FILE", (blocked + "/classes.reg").c_str(), 1);
     SetThreadLocale(0x0407);
-    EXPECT_EQ(m_register(), E_ACCESSDENIED);
+    EXPECT_EQ(m_register(), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(GetThreadLocale(), 0x0407u);
-    EXPECT_EQ(m_unregister(), E_ACCESSDENIED);
+    EXPECT_EQ(m_unregister(), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(GetThreadLocale(), 0x0407u);
 }
 

@@ -1,3 +1,4 @@
+#include "../platform/ProcessConditions.h"
 #include "AddInFixture.h"
 
 #include <QSettings>
@@ -22,6 +23,18 @@ std::string ReadFile(const std::filesystem::path& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// The names in folder, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A connected add-in whose commands start the recording starter, with the exchange folder in the sandbox.
@@ -366,19 +379,184 @@ TEST_F(CEventManagerTest, CameraFileReplacesALinkNeverWritingThroughIt)
         }
     }
     // Only the exchange files are left: the camera file was written under a name of its own, then renamed.
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_exchange))
-    {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"tempMorvekFile.cam", "tempMorvekFile.par"}));
+    EXPECT_EQ(FolderEntries(m_exchange), (std::vector<std::string>{"tempMorvekFile.cam", "tempMorvekFile.par"}));
 }
+
+// What stands where the copy goes and stays there: a link (never removed, as the host would save through it) or
+// an entry that cannot be removed.
+enum class StaleEntry
+{
+    LinkToAFile,
+    LinkToNothing,
+    FolderWithAFile,
+};
+
+struct StaleCopyCase
+{
+    const char* name;
+    LONG index;
+    LONG document_type;
+    const char* copy;
+    StaleEntry entry;
+};
+
+void PrintTo(const StaleCopyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CEventManagerStaleCopyTest : public CEventManagerTest, public ::testing::WithParamInterface<StaleCopyCase>
+{
+};
+
+TEST_P(CEventManagerStaleCopyTest, StaleCopyThatStaysFailsTheCommandAndWritesNothing)
+{
+    const StaleCopyCase& stale = GetParam();
+    const std::filesystem::path copy = m_exchange / stale.copy;
+    const std::filesystem::path victim = m_folder / "victim";
+    switch (stale.entry)
+    {
+    case StaleEntry::LinkToAFile:
+        std::ofstream(victim) << "victim";
+        std::filesystem::create_symlink(victim, copy);
+        break;
+    case StaleEntry::LinkToNothing:
+        std::filesystem::create_symlink(victim, copy);
+        break;
+    case StaleEntry::FolderWithAFile:
+        std::filesystem::create_directories(copy);
+        std::ofstream(copy / "kept") << "kept";
+        break;
+    }
+    const std::filesystem::file_type planted = std::filesystem::symlink_status(copy).type();
+    m_host->SetDocumentType(stale.document_type);
+
+    EXPECT_EQ(m_host->RunCommand(stale.index), E_FAIL);
+    EXPECT_TRUE(m_host->SavedCopies().empty());
+    EXPECT_TRUE(m_host->CallsOn("view").empty()) << "no camera is read";
+    EXPECT_EQ(std::filesystem::symlink_status(copy).type(), planted) << "what was there stays";
+    EXPECT_EQ(FolderEntries(m_exchange), std::vector<std::string>{stale.copy}) << "no camera file is left";
+    if (stale.entry == StaleEntry::LinkToAFile)
+    {
+        EXPECT_EQ(ReadFile(victim), "victim");
+    }
+    else
+    {
+        EXPECT_FALSE(std::filesystem::exists(victim));
+    }
+    ExpectNoStarterWasStarted();
+}
+
+const StaleCopyCase kStaleCopyCases[] = {
+    {"LinkToAFileAtAPartCopy", 0, 1, "tempMorvekFile.par", StaleEntry::LinkToAFile},
+    {"LinkToNothingAtAnAssemblyCopy", 4, 3, "tempMorvekFile.asm", StaleEntry::LinkToNothing},
+    {"LinkToAFileAtAStepCopy", 6, 10, "tempMorvekFile.stp", StaleEntry::LinkToAFile},
+    {"FolderAtAPartCopy", 2, 9, "tempMorvekFile.par", StaleEntry::FolderWithAFile},
+};
+
+INSTANTIATE_TEST_SUITE_P(StaleCopies, CEventManagerStaleCopyTest, ::testing::ValuesIn(kStaleCopyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A shared temporary folder is sticky: an entry there is removed only by its owner. Another user's file or link at
+// the copy's name stays, and the host would save the copy into the file, or through the link into the file it
+// names.
+TEST_F(CEventManagerTest, AnotherUsersEntryInASharedStickyFolderFailsTheCommand)
+{
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "only root can plant another user's file and run the command as a user of its own";
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "MorvekShared.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path shared = pattern;
+    std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    SetExchangePrefix(shared.string() + "/");
+    const std::filesystem::path copy = shared / "tempMorvekFile.par";
+    const std::filesystem::path victim = shared / "victim";
+    for (const bool link : {false, true})
+    {
+        SCOPED_TRACE(link ? "another user's link to a file of theirs" : "another user's file, writable by all");
+        std::filesystem::remove(copy);
+        std::ofstream(victim) << "victim";
+        std::filesystem::permissions(victim, std::filesystem::perms::all & ~(std::filesystem::perms::owner_exec |
+                                                                             std::filesystem::perms::group_exec |
+                                                                             std::filesystem::perms::others_exec));
+        if (link)
+        {
+            std::filesystem::create_symlink(victim, copy);
+        }
+        else
+        {
+            std::filesystem::copy_file(victim, copy);
+            std::filesystem::permissions(copy, std::filesystem::status(victim).permissions());
+        }
+        HRESULT hr = S_OK;
+        {
+            const AsAnotherUser user;
+            ASSERT_TRUE(user.Changed());
+            ASSERT_NE(unlink(copy.c_str()), 0) << "the folder keeps another user's entry";
+            hr = m_host->RunCommand(0);
+        }
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_TRUE(m_host->SavedCopies().empty());
+        EXPECT_EQ(ReadFile(victim), "victim");
+        EXPECT_EQ(ReadFile(copy), "victim");
+        EXPECT_FALSE(std::filesystem::exists(shared / "tempMorvekFile.cam"));
+    }
+    std::filesystem::remove_all(shared);
+    ExpectNoStarterWasStarted();
+}
+
+struct CutCameraCase
+{
+    const char* name;
+    LONG index;
+    rlim_t written_bytes; // what fits before the writing fails
+};
+
+void PrintTo(const CutCameraCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CEventManagerCutCameraTest : public CEventManagerTest, public ::testing::WithParamInterface<CutCameraCase>
+{
+};
+
+TEST_P(CEventManagerCutCameraTest, CameraFileNotWrittenWholeFailsTheCommandAndLeavesNoFile)
+{
+    const CutCameraCase& cut = GetParam();
+    std::ofstream(m_exchange / "tempMorvekFile.cam") << "stale";
+    HRESULT hr = S_OK;
+    {
+        const FileSizeLimit limit(cut.written_bytes);
+        ASSERT_TRUE(limit.Set());
+        hr = m_host->RunCommand(cut.index);
+    }
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_TRUE(FolderEntries(m_exchange).empty()) << "neither a camera file nor the file it was written in";
+    EXPECT_TRUE(m_host->SavedCopies().empty());
+    const std::vector<HostCall> calls = m_host->CallsOn("document");
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                             [](const HostCall& call) { return call.dispid == DISPID_Document_SaveCopyAs; }));
+    ExpectNoStarterWasStarted();
+}
+
+const CutCameraCase kCutCameraCases[] = {
+    {"Empty", 0, 0},
+    {"OnlyTheByteOrderMark", 5, 3},
+    {"CutInTheCamera", 2, 100},
+    {"AllButTheLastByte", 1, 291}, // the whole file is 292 bytes
+};
+
+INSTANTIATE_TEST_SUITE_P(CutCameraFiles, CEventManagerCutCameraTest, ::testing::ValuesIn(kCutCameraCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CEventManagerTest, UnwritableExchangeFolderLeavesNoCameraFile)
 {
     SetExchangePrefix((m_folder / "missing").string() + "/");
-    EXPECT_EQ(m_host->RunCommand(0), E_FAIL) << "the host refuses to save the copy";
+    EXPECT_EQ(m_host->RunCommand(0), E_FAIL) << "the camera file cannot be made";
+    EXPECT_TRUE(m_host->SavedCopies().empty());
     EXPECT_FALSE(std::filesystem::exists(m_folder / "missing" / "tempMorvekFile.cam"));
     ExpectNoStarterWasStarted();
 }

@@ -76,4 +76,21 @@ TEST_F(CTextFileTest, UnopenableFileTakesWritesToNowhere)
     file.Close();
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/missing"));
 }
+// A full disk shows when the file is closed, as the writes before it only fill buffers.
+TEST_F(CTextFileTest, CloseTellsWhetherEverythingWrittenReachedTheFile)
+{
+    CTextFile file;
+    EXPECT_TRUE(file.Close()) << "nothing was open";
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite));
+    file.Write("whole\n");
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile(m_file), "\xEF\xBB\xBFwhole\r\n");
+
+    ASSERT_TRUE(file.Open(QStringLiteral("/dev/full"), CTextFile::kWrite));
+    file.Write("lost\n").Write(1u);
+    EXPECT_FALSE(file.Close()) << "no space left on the device";
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kAppend));
+    file.Write("more");
+    EXPECT_TRUE(file.Close()) << "an earlier failure is not reported again";
+}
 } // namespace

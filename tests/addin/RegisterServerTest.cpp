@@ -5,7 +5,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sys/resource.h>
 
 namespace
 {
@@ -21,15 +25,18 @@ struct ToolRun
 class RegisterServerTest : public AddInFixture
 {
 protected:
-    // Runs the program with arguments in folder, with the registry file of the test and extra_environment.
+    // Runs the program with arguments in folder, with the registry file of the test and extra_environment, after
+    // child_setup has run in its process.
     ToolRun Run(const QStringList& arguments, const std::filesystem::path& folder = "/",
-                const QProcessEnvironment& extra_environment = QProcessEnvironment()) const
+                const QProcessEnvironment& extra_environment = QProcessEnvironment(),
+                const std::function<void()>& child_setup = nullptr) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(extra_environment);
         environment.insert(QStringLiteral("MORVEK_REGISTRY_FILE"), QString::fromStdString(m_registry_file));
         QProcess tool;
         tool.setProcessEnvironment(environment);
+        tool.setChildProcessModifier(child_setup);
         tool.setWorkingDirectory(QString::fromStdString(folder.string()));
         tool.start(QStringLiteral(MORVEK_REGISTER_SERVER), arguments);
         ToolRun run;
@@ -132,20 +139,102 @@ const FailureCase kFailureCases[] = {
     {"NoSuchFile", {"/no/such/library.so"}, nullptr, 3, "/no/such/library.so cannot be loaded"},
     {"NotALibrary", {"TEXT"}, nullptr, 3, "notes.txt cannot be loaded: it is missing or no library"},
     {"NoEntryPoint", {"PLATFORM"}, nullptr, 4, "has no entry point DllRegisterServer"},
-    {"RegistryUnreadable", {"LIBRARY"}, "no registry\n", 5, "failed: 0x80004005 (E_FAIL"},
+    {"RegistryOfAnotherKind",
+     {"LIBRARY"},
+     "no registry\n",
+     5,
+     "classes.reg:1: not a registry file: its first line is not \"MORVEK REGISTRY 1\" (0x800703F7 "
+     "ERROR_REGISTRY_CORRUPT)."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, RegisterServerFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RegisterServerTest, UnwritableRegistryIsAccessDenied)
+// Said as the system's own tools say it: the file, what went wrong with it, then the result code.
+TEST_F(RegisterServerTest, RegistryUnderAFileIsNamedWithTheCause)
 {
     std::ofstream(m_registry_file) << "a file";
     m_registry_file += "/inner.reg";
     const ToolRun run = Run({QString::fromStdString(m_library.string())});
     EXPECT_EQ(run.exit_code, 5);
     EXPECT_EQ(run.errors, "MorvekRegisterServer: DllRegisterServer in " + m_library.string() +
-                              " failed: 0x80070005 (E_ACCESSDENIED: access is denied (the registry file cannot be "
-                              "written)).\n");
+                              " failed: cannot write the registry file " + m_registry_file +
+                              ": Not a directory (0x80070003 ERROR_PATH_NOT_FOUND).\n");
+}
+
+struct MalformedRegistryCase
+{
+    const char* name;
+    const char* content;
+    const char* where; // the line and what is wrong with it
+};
+
+void PrintTo(const MalformedRegistryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RegisterServerMalformedTest : public RegisterServerTest,
+                                    public ::testing::WithParamInterface<MalformedRegistryCase>
+{
+};
+
+TEST_P(RegisterServerMalformedTest, NamesTheFileAndTheLineAndChangesNothing)
+{
+    const MalformedRegistryCase& c = GetParam();
+    std::ofstream(m_registry_file, std::ios::binary) << c.content;
+    for (const char* option : {"", "-u"})
+    {
+        QStringList arguments{QString::fromStdString(m_library.string())};
+        if (*option != 0)
+        {
+            arguments.prepend(QString::fromLatin1(option));
+        }
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.exit_code, 5);
+        EXPECT_EQ(run.errors,
+                  "MorvekRegisterServer: " + std::string(*option != 0 ? "DllUnregisterServer" : "DllRegisterServer") +
+                      " in " + m_library.string() + " failed: " + m_registry_file + ":" + c.where +
+                      " (0x800703F7 ERROR_REGISTRY_CORRUPT).\n");
+    }
+    std::ifstream in(m_registry_file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.content);
+}
+
+const MalformedRegistryCase kMalformedRegistries[] = {
+    {"NumberThatIsNoNumber", "MORVEK REGISTRY 1\nK\tCLSID\nD\tAutoConnect\tyes\n",
+     "3: a DWORD value that is no decimal number of 32 bits"},
+    {"LineOfAnotherKind", "MORVEK REGISTRY 1\n[HKEY_CLASSES_ROOT]\n",
+     "2: a line that is neither a key (K) nor a value (S or D)"},
+    {"CutOff", "MORVEK REGISTRY 1\nK\tCLSID\nK\tCLSID\t{A4EB",
+     "3: the last line ends without its line feed: the file was cut off"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Registries, RegisterServerMalformedTest, ::testing::ValuesIn(kMalformedRegistries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A write that fails part way (the file system full, or the file past the size the system allows) leaves the
+// registry file as it was.
+TEST_F(RegisterServerTest, WriteThatFailsNamesTheFileAndTheSystemsCause)
+{
+    const std::string before = "MORVEK REGISTRY 1\nK\tKept\n";
+    std::ofstream(m_registry_file, std::ios::binary) << before;
+    const ToolRun run = Run({QString::fromStdString(m_library.string())}, "/", QProcessEnvironment(),
+                            []
+                            {
+                                std::signal(SIGXFSZ, SIG_IGN);
+                                rlimit limit = {};
+                                getrlimit(RLIMIT_FSIZE, &limit);
+                                limit.rlim_cur = 64;
+                                setrlimit(RLIMIT_FSIZE, &limit);
+                            });
+    EXPECT_EQ(run.exit_code, 5);
+    EXPECT_EQ(run.errors, "MorvekRegisterServer: DllRegisterServer in " + m_library.string() +
+                              " failed: cannot write the registry file " + m_registry_file +
+                              ": File too large (0x800700DF ERROR_FILE_TOO_LARGE).\n");
+    std::ifstream in(m_registry_file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()), 1)
+        << "no new file is left beside it";
 }
 } // namespace

@@ -1,8 +1,13 @@
 #include "platform/CRegistrar.h"
 
+#include "platform/OleAuto.h"
+#include "platform/SystemErrors.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -198,11 +203,39 @@ TEST_F(CRegistrarTest, ReportsUnusableRegistryFilesAndChangesNothing)
         std::ofstream garbage(m_file);
         garbage << "not a registry\n";
     }
-    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, m_file), E_FAIL);
+    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, m_file), HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT));
+    EXPECT_EQ(MorvekPlatform::TakeErrorDescription(),
+              m_file + ":1: not a registry file: its first line is not \"MORVEK REGISTRY 1\"");
     EXPECT_EQ(ReadFile(m_file), "not a registry\n");
 
     // A file where the registry's folder should be makes the file unwritable.
     const std::string blocked = (m_folder / "classes.reg" / "inner.reg").string();
-    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, blocked), E_ACCESSDENIED);
+    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, blocked), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(MorvekPlatform::TakeErrorDescription(),
+              "cannot write the registry file " + blocked + ": " + std::strerror(ENOTDIR));
+}
+
+// The error object belongs to the call that failed last: a later call clears it, and reading it takes it.
+TEST_F(CRegistrarTest, ErrorObjectTellsOnlyOfTheLastFailure)
+{
+    const std::string blocked = (m_folder / "classes.reg" / "inner.reg").string();
+    std::ofstream(m_file) << "MORVEK REGISTRY 1\n";
+    ASSERT_TRUE(FAILED(CRegistrar::Run("HKCR { A }", true, {}, blocked)));
+    EXPECT_EQ(CRegistrar::Run("HKCR { A }", true, {}, m_file), S_OK);
+    IErrorInfo* info = reinterpret_cast<IErrorInfo*>(this);
+    EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE) << "a call that succeeds leaves none";
+    EXPECT_EQ(info, nullptr);
+
+    ASSERT_TRUE(FAILED(CRegistrar::Run("HKCR { A }", true, {}, blocked)));
+    EXPECT_EQ(CRegistrar::Run("HKCR { A", true, {}, m_file), DISP_E_EXCEPTION);
+    EXPECT_EQ(MorvekPlatform::TakeErrorDescription(), "") << "nor does a failure that has no more to say";
+
+    ASSERT_TRUE(FAILED(CRegistrar::Run("HKCR { A }", true, {}, blocked)));
+    EXPECT_FALSE(MorvekPlatform::TakeErrorDescription().empty());
+    EXPECT_EQ(MorvekPlatform::TakeErrorDescription(), "") << "taken once";
+    EXPECT_EQ(GetErrorInfo(0, nullptr), E_POINTER);
+
+    MorvekPlatform::SetErrorDescription("J\xC3\xBCrgen's \xE6\x9D\xB1\xE4\xBA\xAC.reg");
+    EXPECT_EQ(MorvekPlatform::TakeErrorDescription(), "J\xC3\xBCrgen's \xE6\x9D\xB1\xE4\xBA\xAC.reg");
 }
 } // namespace

@@ -1,8 +1,14 @@
 #include "platform/CRegistry.h"
 
+#include "ProcessConditions.h"
+#include "platform/SystemErrors.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -182,10 +188,21 @@ TEST_F(CRegistryTest, FileCutInsideALineIsRefused)
     const std::string cut_file = (m_folder / "cut.reg").string();
     for (std::size_t length = 0; length < whole.size(); ++length)
     {
-        WriteFile(cut_file, whole.substr(0, length));
+        const std::string cut = whole.substr(0, length);
+        WriteFile(cut_file, cut);
         CRegistry loaded;
+        CRegistry::Failure failure;
         const bool at_line_end = length == 0 || whole[length - 1] == '\n';
-        EXPECT_EQ(loaded.Load(cut_file), at_line_end) << "cut at " << length;
+        EXPECT_EQ(loaded.Load(cut_file, &failure), at_line_end) << "cut at " << length;
+        if (!at_line_end)
+        {
+            const auto line = std::count(cut.begin(), cut.end(), '\n') + 1;
+            EXPECT_EQ(failure.description,
+                      cut_file + ":" + std::to_string(line) + ": " +
+                          (line == 1 && cut != "MORVEK REGISTRY 1"
+                               ? "not a registry file: its first line is not \"MORVEK REGISTRY 1\""
+                               : "the last line ends without its line feed: the file was cut off"));
+        }
     }
 }
 
@@ -237,7 +254,8 @@ TEST_F(CRegistryTest, RewritingWritesThroughSymbolicLinks)
 struct MalformedFileCase
 {
     const char* name;
-    const char* lines; // after the header
+    const char* lines; // after the header and two good lines, so the first of them is line 4
+    const char* reason;
 };
 
 void PrintTo(const MalformedFileCase& c, std::ostream* out)
@@ -258,24 +276,173 @@ TEST_P(CRegistryMalformedFileTest, IsRefusedAndLeavesTheRegistryEmpty)
     }
     CRegistry registry;
     registry.CreateKey("Before");
-    EXPECT_FALSE(registry.Load(file));
+    CRegistry::Failure failure;
+    EXPECT_FALSE(registry.Load(file, &failure));
     EXPECT_TRUE(registry.SubKeys("").empty());
+    // Named as the system's tools name a line of a file.
+    EXPECT_EQ(failure.hr, HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT));
+    EXPECT_EQ(failure.description, file + ":4: " + GetParam().reason);
 }
 
+constexpr char kBadDword[] = "a DWORD value that is no decimal number of 32 bits";
+
 const MalformedFileCase kMalformedFiles[] = {
-    {"UnknownLine", "X\tbroken\n"},
-    {"BadEscape", "K\tGood\tba\\qd\n"},
-    {"KeyNameWithBackslash", "K\tGood\ta\\\\b\n"},
-    {"ValueWithoutData", "S\tname\n"},
-    {"DwordNotANumber", "D\tAutoConnect\tone\n"},
-    {"DwordWithTrailingText", "D\tAutoConnect\t1x\n"},
-    {"DwordNegative", "D\tAutoConnect\t-1\n"},
-    {"DwordBeyond32Bits", "D\tAutoConnect\t4294967296\n"},
-    {"DwordEmpty", "D\tAutoConnect\t\n"},
+    {"UnknownLine", "X\tbroken\n", "a line that is neither a key (K) nor a value (S or D)"},
+    {"BadEscape", "K\tGood\tba\\qd\n", "a key name that is empty, holds a backslash or an unknown escape"},
+    {"KeyNameWithBackslash", "K\tGood\ta\\\\b\n", "a key name that is empty, holds a backslash or an unknown escape"},
+    {"KeyLineWithoutKey", "K\n", "a key line that names no key"},
+    {"ValueWithoutData", "S\tname\n", "a value line without exactly a name and a value"},
+    {"ValueWithBadEscape", "S\tname\tte\\xt\n", "a value name or text with an unknown escape"},
+    {"DwordNotANumber", "D\tAutoConnect\tone\n", kBadDword},
+    {"DwordWithTrailingText", "D\tAutoConnect\t1x\n", kBadDword},
+    {"DwordNegative", "D\tAutoConnect\t-1\n", kBadDword},
+    {"DwordBeyond32Bits", "D\tAutoConnect\t4294967296\n", kBadDword},
+    {"DwordEmpty", "D\tAutoConnect\t\n", kBadDword},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CRegistryMalformedFileTest, ::testing::ValuesIn(kMalformedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CRegistryTest, FileOfAnotherKindIsNamedAtItsFirstLine)
+{
+    const std::string file = (m_folder / "notes.reg").string();
+    WriteFile(file, "[HKEY_CLASSES_ROOT\\CLSID]\n\"409\"=\"MorvekPlugin\"\n");
+    CRegistry registry;
+    CRegistry::Failure failure;
+    EXPECT_FALSE(registry.Load(file, &failure));
+    EXPECT_EQ(failure.hr, HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT));
+    EXPECT_EQ(failure.description, file + ":1: not a registry file: its first line is not \"MORVEK REGISTRY 1\"");
+}
+
+// What stops a write, said as the system's tools say it: the file, then the system's own words for the cause.
+enum class Obstacle
+{
+    FileWhereAFolderGoes,
+    FolderAtThePath,
+    LoopOfLinks,
+    FileTooLarge,
+    FolderWithoutPermission,
+};
+
+struct SaveFailureCase
+{
+    const char* name;
+    Obstacle obstacle;
+    HRESULT hr;
+    int error; // the errno whose words end the description, 0 for a description of the registry's own
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CRegistrySaveFailureTest : public CRegistryTest, public ::testing::WithParamInterface<SaveFailureCase>
+{
+};
+
+TEST_P(CRegistrySaveFailureTest, NamesTheFileAndTheCauseAndChangesNothing)
+{
+    const SaveFailureCase& c = GetParam();
+    // Another user may look into the folder, so that a test acting as one meets only the permission it means.
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+    std::filesystem::path file = m_folder / "classes.reg";
+    CRegistry registry;
+    registry.CreateKey("A\\B");
+    switch (c.obstacle)
+    {
+    case Obstacle::FileWhereAFolderGoes:
+        WriteFile(file, "MORVEK REGISTRY 1\n");
+        file /= "inner.reg";
+        break;
+    case Obstacle::FolderAtThePath:
+        std::filesystem::create_directories(file / "kept");
+        break;
+    case Obstacle::LoopOfLinks:
+        std::filesystem::create_symlink("classes.reg", file);
+        break;
+    case Obstacle::FileTooLarge:
+    case Obstacle::FolderWithoutPermission:
+        std::filesystem::create_directories(m_folder / "locked");
+        file = m_folder / "locked" / "classes.reg";
+        WriteFile(file, "MORVEK REGISTRY 1\n");
+        break;
+    }
+    std::error_code loop;
+    const std::string before = std::filesystem::is_regular_file(file, loop) ? ReadFile(file) : std::string();
+    CRegistry::Failure failure;
+    bool saved = true;
+    if (c.obstacle == Obstacle::FileTooLarge)
+    {
+        const FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.Set());
+        saved = registry.Save(file.string(), &failure);
+    }
+    else if (c.obstacle == Obstacle::FolderWithoutPermission)
+    {
+        std::filesystem::permissions(m_folder / "locked", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        const AsAnotherUser user;
+        saved = registry.Save(file.string(), &failure);
+    }
+    else
+    {
+        saved = registry.Save(file.string(), &failure);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure.hr, c.hr);
+    EXPECT_EQ(failure.description, "cannot write the registry file " + file.string() + ": " +
+                                       (c.error == 0 ? std::string("it is no regular file") : std::strerror(c.error)));
+    if (!before.empty())
+    {
+        EXPECT_EQ(ReadFile(file), before);
+    }
+    std::error_code no_folder;
+    std::filesystem::permissions(m_folder / "locked", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, no_folder);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder))
+    {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(),
+                             [](const std::string& name) { return name.find(".new-") != std::string::npos; }))
+        << "the new file is not left behind";
+}
+
+const SaveFailureCase kSaveFailures[] = {
+    {"FileWhereAFolderGoes", Obstacle::FileWhereAFolderGoes, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), ENOTDIR},
+    {"FolderAtThePath", Obstacle::FolderAtThePath, E_ACCESSDENIED, 0},
+    {"LoopOfLinks", Obstacle::LoopOfLinks, HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME), ELOOP},
+    {"FileTooLarge", Obstacle::FileTooLarge, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), EFBIG},
+    {"FolderWithoutPermission", Obstacle::FolderWithoutPermission, E_ACCESSDENIED, EACCES},
+};
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, CRegistrySaveFailureTest, ::testing::ValuesIn(kSaveFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CRegistryTest, UnreadableFileIsNamedWithTheSystemsWords)
+{
+    std::filesystem::permissions(m_folder, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    const std::string file = (m_folder / "classes.reg").string();
+    WriteFile(file, "MORVEK REGISTRY 1\nK\tA\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    CRegistry registry;
+    registry.CreateKey("Before");
+    CRegistry::Failure failure;
+    bool loaded = true;
+    {
+        const AsAnotherUser user;
+        loaded = registry.Load(file, &failure);
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(registry.SubKeys("").empty());
+    EXPECT_EQ(failure.hr, E_ACCESSDENIED);
+    EXPECT_EQ(failure.description, "cannot read the registry file " + file + ": " + std::strerror(EACCES));
+}
 
 TEST(CRegistryDefaultPathTest, FollowsTheSettingThenTheConfigurationFolder)
 {

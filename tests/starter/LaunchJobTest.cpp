@@ -3,6 +3,7 @@
 #include "CMorvekProgressBar.h"
 #include "StagerSandbox.h"
 #include "StarterTestSupport.h"
+#include "platform/codecs/SystemBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <string>
 
 namespace
 {
@@ -88,6 +91,25 @@ TEST_P(LaunchJobOutputTest, TalkativeProgramIsNotStoppedByItsChannels)
 INSTANTIATE_TEST_SUITE_P(Starts, LaunchJobOutputTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info)
                          { return std::string(info.param ? "Waited" : "Detached"); });
+
+// Arguments decoded from the system's bytes, whatever those were, reach the program as those bytes.
+TEST_P(LaunchJobOutputTest, ArgumentsReachTheProgramAsTheirBytes)
+{
+    const QByteArrayList bytes = {"-mini", "/x/caf\xE9.mvk", "/x/\xC3\xA9t\xE9\xF0\x9F.cam", "\xEF\xBF\xBD"};
+    QStringList arguments;
+    for (const QByteArray& argument : bytes)
+    {
+        const std::u16string text = MorvekCodecs::DecodeSystemBytes(argument.toStdString());
+        arguments << QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    if (GetParam())
+    {
+        arguments << QStringLiteral("-wait");
+    }
+    ASSERT_TRUE(waitForJob(startJob(arguments)));
+    ASSERT_TRUE(m_sandbox.waitForEvents(QStringLiteral("ended")));
+    EXPECT_EQ(startedArgumentBytes(m_sandbox.records()), bytes);
+}
 
 TEST_F(LaunchJobTest, WaitNotLastIsPassedOnAndTheProgramStartsDetached)
 {

@@ -16,18 +16,6 @@
 
 namespace
 {
-// Stands in for the desktop's URL handler.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> m_opened;
-
-public slots:
-    void open(const QUrl& url) { m_opened.append(url); }
-};
-
 QString expectedText(const QString& address)
 {
     return QStringLiteral(
@@ -182,5 +170,3 @@ TEST_F(MorvekInfoDlgTest, Screenshot)
     EXPECT_TRUE(saveScreenshot(*m_dialog, QStringLiteral("MorvekInfoDlg")));
 }
 } // namespace
-
-#include "MorvekInfoDlgTest.moc"

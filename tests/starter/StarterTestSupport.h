@@ -2,7 +2,10 @@
 
 #include "ModalWatch.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QUrl>
 
 class QWidget;
 
@@ -11,3 +14,15 @@ class QWidget;
 
 // Saves a picture of the widget under the build folder, for a person to look at.
 bool saveScreenshot(QWidget& widget, const QString& name);
+
+// Stands in for the desktop's URL handler: set it with QDesktopServices::setUrlHandler(scheme, recorder, "open").
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> m_opened;
+
+public slots:
+    void open(const QUrl& url) { m_opened.append(url); }
+};

@@ -1,0 +1,151 @@
+#include "platform/process/ProgramStart.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using MorvekProcess::Start;
+using MorvekProcess::StartProgram;
+using MorvekProcess::WaitForProgram;
+
+constexpr char kShell[] = "/bin/sh";
+// Writes what the started shell sees into the file named by its first argument, in one rename so that it appears
+// whole: its second argument's bytes, the targets of its standard channels, its parent and its session.
+constexpr char kReport[] = "in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); "
+                           "err=$(readlink /proc/$$/fd/2); session=$(cut -d' ' -f6 /proc/$$/stat); "
+                           "printf '%s\\n' \"$1\" \"$in\" \"$out\" \"$err\" \"$PPID\" \"$session\" > \"$0.new\"; "
+                           "mv \"$0.new\" \"$0\"";
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Session()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string field;
+    for (int i = 0; i < 6; ++i)
+    {
+        in >> field;
+    }
+    return field;
+}
+
+class ProgramStartTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ProgramStartTest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    // Waits, up to a guard's time, for a detached program's report.
+    static bool WaitForFile(const std::filesystem::path& path)
+    {
+        for (int attempt = 0; attempt < 3000 && !std::filesystem::exists(path); ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::filesystem::exists(path);
+    }
+
+    static bool HasChildren()
+    {
+        int status = 0;
+        return waitpid(-1, &status, WNOHANG) != -1 || errno != ECHILD;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(ProgramStartTest, ChildGetsTheBytesAndTheNullDeviceAndIsWaitedFor)
+{
+    const std::filesystem::path report = m_folder / "report";
+    const std::string bytes = "caf\xE9 \xFF\x80 \xC3\xA9";
+    const pid_t child = StartProgram(kShell, {"-c", kReport, report.string(), bytes}, Start::Child);
+    ASSERT_GT(child, 0);
+    const int status = WaitForProgram(child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadLines(report), (std::vector<std::string>{bytes, "/dev/null", "/dev/null", "/dev/null",
+                                                           std::to_string(getpid()), Session()}));
+    EXPECT_EQ(WaitForProgram(child), -1) << "waited for once";
+    EXPECT_FALSE(HasChildren());
+}
+
+TEST_F(ProgramStartTest, DetachedProgramIsNoChildAndRunsInASessionOfItsOwn)
+{
+    const std::filesystem::path report = m_folder / "report";
+    const std::string bytes = "\xED\xB2\x80.cam";
+    EXPECT_EQ(StartProgram(kShell, {"-c", kReport, report.string(), bytes}, Start::Detached), 0);
+    EXPECT_FALSE(HasChildren()) << "nothing of it is left to wait for";
+    ASSERT_TRUE(WaitForFile(report));
+    const std::vector<std::string> lines = ReadLines(report);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], bytes);
+    EXPECT_EQ(lines[1], "/dev/null");
+    EXPECT_NE(lines[4], std::to_string(getpid()));
+    EXPECT_NE(lines[5], Session());
+}
+
+struct UnstartableCase
+{
+    const char* name;
+    bool file_exists;
+    int error;
+};
+
+void PrintTo(const UnstartableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProgramStartUnstartableTest : public ProgramStartTest, public testing::WithParamInterface<UnstartableCase>
+{
+};
+
+TEST_P(ProgramStartUnstartableTest, AnswersMinusOneWithTheReasonAndLeavesNothing)
+{
+    const std::filesystem::path program = m_folder / "program";
+    if (GetParam().file_exists)
+    {
+        std::ofstream(program) << "no program";
+    }
+    for (const Start start : {Start::Child, Start::Detached})
+    {
+        errno = 0;
+        EXPECT_EQ(StartProgram(program.string(), {"argument"}, start), -1);
+        EXPECT_EQ(errno, GetParam().error);
+        EXPECT_FALSE(HasChildren());
+    }
+}
+
+const UnstartableCase kUnstartableCases[] = {
+    {"Missing", false, ENOENT},
+    {"NotExecutable", true, EACCES},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramStartUnstartableTest, testing::ValuesIn(kUnstartableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
