@@ -2,6 +2,7 @@
 
 #include "appearance/CMorvekUsedIndexLists.h"
 #include "foundation/MorvekExport.h"
+#include "platform/system/CacheRequest.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,13 @@ public:
     // one already.
     std::uint32_t ListOf(CMorvekPolygonsTable& polygons, CMorvekUsedIndexLists& lists);
 
-    // For walks that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead).
-    [[gnu::always_inline]] void FetchSlotAhead(const CMorvekPolygonsTable* polygons) const
+    // Asks the caches for the slot where the search for the table starts, for the tables collection's walk (see
+    // CMorvekTablesCollector::AddDeferred, where the figure that keeps it is).
+    void RequestSlot(const CMorvekPolygonsTable* polygons) const
     {
         if (!m_slots.empty())
         {
-            __builtin_prefetch(&m_slots[Home(polygons)]);
+            MorvekSystem::RequestCacheLine(&m_slots[Home(polygons)]);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvek3DPolygon.h"
+#include "platform/system/CacheRequest.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -67,32 +68,15 @@ public:
     // Every slot of every polygon, sorted and each once; out is emptied first.
     void UsedIndexes(std::vector<std::size_t>& out) const;
 
-    // Scenes of many small tables outgrow the caches: passes over tables ask for a table's block list and size
-    // ahead, then, once those are in, for the list's room, then for its first polygons. Always inlined: an
-    // out-of-line function that only prefetches is taken for a call without effect and dropped.
-    [[gnu::always_inline]] void FetchHeaderAhead() const
-    {
-        __builtin_prefetch(&m_blocks);
-        __builtin_prefetch(&m_triangulated);
-    }
-    [[gnu::always_inline]] void FetchBlockListAhead() const
+    // Scenes of many small tables outgrow the caches: the tables collection's walk asks for a table's block list
+    // and size ahead, then, once those are in, for the list's first entry (see CMorvekTablesCollector::AddDeferred,
+    // where the figure that keeps them is).
+    void RequestHeader() const { MorvekSystem::RequestCacheLines(&m_blocks, &m_triangulated + 1); }
+    void RequestBlockList() const
     {
         if (!m_blocks.empty())
         {
-            __builtin_prefetch(m_blocks.data());
-        }
-    }
-    [[gnu::always_inline]] void FetchPolygonsAhead() const
-    {
-        if (m_blocks.empty())
-        {
-            return;
-        }
-        const char* first = reinterpret_cast<const char*>(m_blocks.front());
-        const std::size_t bytes = std::min<std::size_t>(m_size, kBlockMask + 1) * sizeof(CMorvek3DPolygon);
-        for (std::size_t offset = 0; offset < std::min<std::size_t>(bytes, 4 * 64); offset += 64)
-        {
-            __builtin_prefetch(first + offset);
+            MorvekSystem::RequestCacheLine(m_blocks.data());
         }
     }
 

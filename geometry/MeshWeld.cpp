@@ -196,7 +196,7 @@ public:
 
     // Asks the caches for the bucket where a search for the hash starts, some vertices ahead of the search: a large
     // table's lookups miss the caches and are independent. Without it the weld of the million-triangle soup takes
-    // 2.2 times as long (BM_Morvek_WeldRemap, 238 against 117 ms; BM_Morvek_CornerWeld 163 against 69 ms).
+    // 1.6 times as long (BM_Morvek_WeldRemap 132 against 86 ms, BM_Morvek_CornerWeld 99 against 61 ms).
     void RequestBucket(std::uint32_t hash) const { MorvekSystem::RequestCacheLine(&m_table[hash & m_mask]); }
 
 private:

@@ -79,7 +79,7 @@ public:
     // Leaves the old geometry's users and joins the new one's; the reference is live.
     void SetGeometry(const CMorvekGeometry* geometry);
     CMorvekGeometry* Geometry() const;
-    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the
+    // For passes that ask the caches ahead (always inlined, see FetchLinesAhead): the
     // references to the geometry, the material and the diffuse table, and the geometry as its reference last
     // resolved it, unchecked, so for nothing else.
     [[gnu::always_inline]] void FetchReferencesAhead() const
