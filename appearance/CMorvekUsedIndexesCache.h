@@ -2,7 +2,6 @@
 
 #include "appearance/CMorvekUsedIndexLists.h"
 #include "foundation/MorvekExport.h"
-#include "platform/system/CacheRequest.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +15,7 @@ class CMorvekPolygonsTable;
 // The used indices of the polygons tables a walk meets, each computed once (after the table's triangulation): the
 // entries of the shared lists (the collection the walk fills) name one list per table, and any other lists are
 // given a copy of it. Tables are found by address in one open-addressed array, so that a table costs the cache
-// no allocation of its own and the walk can ask the caches ahead for a table's slot.
+// no allocation of its own.
 class MORVEK_EXPORT CMorvekUsedIndexesCache
 {
 public:
@@ -28,16 +27,6 @@ public:
     // The number in lists of a list of the table's used indices, appended to lists unless the shared lists hold
     // one already.
     std::uint32_t ListOf(CMorvekPolygonsTable& polygons, CMorvekUsedIndexLists& lists);
-
-    // Asks the caches for the slot where the search for the table starts, for the tables collection's walk (see
-    // CMorvekTablesCollector::AddDeferred, where the figure that keeps it is).
-    void RequestSlot(const CMorvekPolygonsTable* polygons) const
-    {
-        if (!m_slots.empty())
-        {
-            MorvekSystem::RequestCacheLine(&m_slots[Home(polygons)]);
-        }
-    }
 
 private:
     struct Slot

@@ -85,12 +85,6 @@ public:
     CMorvekVerticiesTable* VerticiesTable() const;
     CMorvekVerticiesNormalsTable* VerticiesNormalsTable() const;
     CMorvekPolygonsTable* PolygonsTable() const;
-    // The polygons table as its reference last resolved it, unchecked, so for nothing else: for the tables
-    // collection's walk, which asks the caches ahead for what an object's entry reads.
-    const CMorvekPolygonsTable* CachedPolygonsTable() const
-    {
-        return m_polygonsID.CachedEntityAs<CMorvekPolygonsTable>(ENTITY_POLYGONS_TABLE);
-    }
 
     // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D
     // object. The caller owns the vector. Defined with the 3D objects.

@@ -3,7 +3,6 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvek3DPolygon.h"
-#include "platform/system/CacheRequest.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -67,18 +66,6 @@ public:
     bool IsTriangulated() const { return m_triangulated; }
     // Every slot of every polygon, sorted and each once; out is emptied first.
     void UsedIndexes(std::vector<std::size_t>& out) const;
-
-    // Scenes of many small tables outgrow the caches: the tables collection's walk asks for a table's block list
-    // and size ahead, then, once those are in, for the list's first entry (see CMorvekTablesCollector::AddDeferred,
-    // where the figure that keeps them is).
-    void RequestHeader() const { MorvekSystem::RequestCacheLines(&m_blocks, &m_triangulated + 1); }
-    void RequestBlockList() const
-    {
-        if (!m_blocks.empty())
-        {
-            MorvekSystem::RequestCacheLine(m_blocks.data());
-        }
-    }
 
     // The polygon at index i, which must be below Size(), without a virtual call: for passes over every polygon.
     CMorvek3DPolygon& PolygonAt(std::uint32_t i) const { return m_blocks[i >> kBlockShift][i & kBlockMask]; }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 namespace MorvekSystem
 {
 
@@ -24,22 +22,6 @@ inline void RequestCacheLineForWrite(const void* address) noexcept
 #else
     (void)address;
 #endif
-}
-
-// Asks for every line the bytes [begin, end) cover, ahead of a read of them: for a few neighbouring members or
-// elements that span more than one line. The range must not be empty.
-inline void RequestCacheLines(const void* begin, const void* end) noexcept
-{
-    // The line size of the processors the library runs on; a request per 64 bytes on a processor of longer lines
-    // asks for some lines twice.
-    constexpr std::size_t kLineBytes = 64;
-    const char* const first = static_cast<const char*>(begin);
-    const char* const last = static_cast<const char*>(end) - 1;
-    for (const char* line = first; line < last; line += kLineBytes)
-    {
-        RequestCacheLine(line);
-    }
-    RequestCacheLine(last);
 }
 
 } // namespace MorvekSystem
