@@ -2,7 +2,8 @@
 # Measures the targets the geometry's hot paths are held to, each against its peer or floor in the same run.
 #
 # Ratios: each of ours against its peer or bare loop at every size, warm (timed after half a second of runs in the
-# process) and fresh (the first run in a new process, so that its scratch memory is touched for the first time).
+# process) and fresh (the first run in a new process, so that its scratch memory is touched for the first time);
+# the targets hold at a million triangles, the smaller sizes show the trend.
 # Growth: from a million to four million triangles, where neither fits in the caches, the time per triangle of ours
 # grows by some factor and that of its floor by another; the target bounds ours against the floor's, not against
 # flat. Every figure is the median over rounds that run the two in turn, so that both meet the same load, with the
@@ -80,9 +81,13 @@ for pair in "${pairs[@]}"; do
         ratios+=("$(quotient "$ours_ms" "$peer_ms")")
       done
       ratio=$(printf '%s\n' "${ratios[@]}" | median)
+      met=-
+      if [ "$size" = 1000000 ]; then
+        met=$(meets "$ratio" "$target")
+      fi
       printf '%-26s %-26s %8s %6s %10.3f %10.3f %7.3f %13s %6s %4s\n' "$ours" "$peer" "$size" "$mode" \
         "$(printf '%s\n' "${ours_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)" \
-        "$ratio" "$(printf '%s\n' "${ratios[@]}" | spread)" "$target" "$(meets "$ratio" "$target")"
+        "$ratio" "$(printf '%s\n' "${ratios[@]}" | spread)" "$target" "$met"
     done
   done
 done

@@ -29,6 +29,9 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 // A point this far outside the unit cylinder's radius still counts as near its ends for a cap.
 constexpr double kCapRadiusTolerance = 1.001;
 
+// The functions the lanes run are always inlined: a function of its own would be built for the baseline processor,
+// not for the vector extensions of the loop that calls it (see RunWithAvx512), and take the lanes through memory.
+
 // Chooses between values by a condition: for doubles the plain conditional; for lanes of doubles (see Lanes below)
 // each lane by its mask, all ones or all zeros, spelt out in bits: the compiler takes a conditional on a mask that
 // is not straight from a comparison a lane at a time, with a jump each.
@@ -86,8 +89,7 @@ template <class Value> [[gnu::always_inline]] inline Value AtanOfUnitInterval(co
     return base + (t * z * p / q + t + Select(reduced, Splat<Value>(kQuarterPiLowBits), Splat<Value>(0.0)));
 }
 
-// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0). Always inline: the
-// mapping loops call it for every vertex.
+// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0).
 template <class Value> [[gnu::always_inline]] inline Value AngleOf(const Value& y, const Value& x)
 {
     const Value ax = Select(x < 0.0, Value(-x), x);
