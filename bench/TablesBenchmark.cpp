@@ -1,7 +1,8 @@
 // A geometry with its vertices, normals and polygons tables through the archive interface into memory, beside bare
 // loops of the same archive calls over plain arrays; the geometry's bounding box beside a bare pass over the
 // records; connected faces and unused indexes; and the bytes a polygons table holds per triangle and a geometry
-// entity holds. At three sizes of the mesh benchmarks' soup (three vertices per triangle, single precision).
+// entity holds. At three sizes of the mesh benchmarks' soup (three vertices per triangle, single precision), and the
+// records and the box at four million triangles too, for their growth beside the bare loops'.
 
 #include "MemoryArchive.h"
 #include "SoupGeometry.h"
@@ -159,7 +160,7 @@ void BM_WriteGeometry(benchmark::State& state)
     }
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_WriteGeometry)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_WriteGeometry)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 void BM_WriteBareLoop(benchmark::State& state)
 {
@@ -176,7 +177,7 @@ void BM_WriteBareLoop(benchmark::State& state)
     }
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_WriteBareLoop)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_WriteBareLoop)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 // Into fresh tables, made and destroyed outside the timing.
 void BM_ReadGeometry(benchmark::State& state)
@@ -201,7 +202,7 @@ void BM_ReadGeometry(benchmark::State& state)
     }
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_ReadGeometry)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_ReadGeometry)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 void BM_ReadBareLoop(benchmark::State& state)
 {
@@ -218,7 +219,7 @@ void BM_ReadBareLoop(benchmark::State& state)
     }
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_ReadBareLoop)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_ReadBareLoop)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 void BM_GeometryBoundingBox(benchmark::State& state)
 {
@@ -231,7 +232,7 @@ void BM_GeometryBoundingBox(benchmark::State& state)
     }
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_GeometryBoundingBox)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_GeometryBoundingBox)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 // The floor of the box: the extremes of every record, with no map of the used ones.
 void BM_BoundingBoxBareLoop(benchmark::State& state)
@@ -253,7 +254,7 @@ void BM_BoundingBoxBareLoop(benchmark::State& state)
     }
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_BoundingBoxBareLoop)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_BoundingBoxBareLoop)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 void BM_GeometryComputeConnectedFaces(benchmark::State& state)
 {

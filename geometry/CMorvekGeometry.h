@@ -4,7 +4,6 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
-#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekPolygonsTable.h"
 
@@ -86,30 +85,12 @@ public:
     CMorvekVerticiesTable* VerticiesTable() const;
     CMorvekVerticiesNormalsTable* VerticiesNormalsTable() const;
     CMorvekPolygonsTable* PolygonsTable() const;
-    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the table
-    // references, and the polygons table as its reference last resolved it, unchecked, so for nothing else.
-    [[gnu::always_inline]] void FetchTablesAhead() const
-    {
-        // Every line the three references cover: the middle one's alone may lie on a line of its own.
-        FetchLinesAhead(reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*), &m_polygonsID + 1);
-    }
-    const CMorvekPolygonsTable* CachedPolygonsTable() const
-    {
-        return m_polygonsID.CachedEntityAs<CMorvekPolygonsTable>(ENTITY_POLYGONS_TABLE);
-    }
 
     // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D
     // object. The caller owns the vector. Defined with the 3D objects.
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
     // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
-    // For passes that give geometries made long before their first objects (always inlined, see
-    // CMorvekEntity::FetchReferrersAhead): the list of referrers and the set of users an object joins.
-    [[gnu::always_inline]] void FetchUsersAhead() const
-    {
-        FetchReferrersAhead();
-        __builtin_prefetch(&m_objects);
-    }
     void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any

@@ -205,20 +205,6 @@ public:
     MorvekUsedVertices& WalkMarks() { return m_used; }
     void WalkedAll(std::uint32_t count) { m_walked = count; }
 
-    // Starts loading what a duplicate of the vertex reads, some duplicates ahead of making it: duplicates lie far
-    // apart in the tables, and each would otherwise wait for memory.
-    //
-    // Always inline: out of line, the compiler takes a function that only prefetches for one without effect, and
-    // drops its calls.
-    [[gnu::always_inline]] void Prefetch(std::uint32_t vertex) const
-    {
-        if (m_vertex_records != nullptr)
-        {
-            __builtin_prefetch(m_vertex_records->Records().data() + vertex);
-            __builtin_prefetch(m_normal_records->Records().data() + vertex);
-        }
-    }
-
     // Makes room for count more duplicates, so that appending them moves no table.
     void Reserve(std::uint64_t count)
     {
@@ -464,22 +450,14 @@ Mesh::MeshTransform MeshTransformOf(const CMorvekMatrix* matrix)
 // The box repair's pass over a run of polygons, from polygon k on, up to the first that may need a duplicate or
 // whose corners its marks take one at a time, which it returns (the run's size when there is none): it marks the
 // corners of the triangles before it, each on one side with its corners in one of the whole words of the marks.
-// Most polygons are such triangles. Kept to itself, so that the loop keeps its values in registers. Meanwhile it
-// asks for the next run a polygon's room at a time: runs are a few kilobytes, and read in a row they would each
-// wait for memory.
-[[gnu::noinline]] std::size_t SkipTrianglesOnOneSide(std::span<const CMorvek3DPolygon> run, std::size_t k,
-                                                     std::span<const CMorvek3DPolygon> ahead,
-                                                     const CMorvekONArray& sides, std::uint64_t whole_words,
-                                                     MorvekUsedVertices& used)
+// Most polygons are such triangles.
+std::size_t SkipTrianglesOnOneSide(std::span<const CMorvek3DPolygon> run, std::size_t k, const CMorvekONArray& sides,
+                                   std::uint64_t whole_words, MorvekUsedVertices& used)
 {
     MorvekUsedVertices::Gathering marks(used);
     const std::uint8_t* const side_of = sides.data();
     for (; k < run.size(); ++k)
     {
-        if (k < ahead.size())
-        {
-            __builtin_prefetch(&ahead[k]);
-        }
         const std::span<const std::uint32_t> corners = run[k].Corners();
         if (corners.size() != 3)
         {
@@ -752,11 +730,8 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
     {
         const std::span<const CMorvek3DPolygon> run = polygons.RunFrom(first);
         const std::uint32_t next = first + static_cast<std::uint32_t>(run.size());
-        const std::span<const CMorvek3DPolygon> ahead = next < polygon_count
-                                                            ? std::span<const CMorvek3DPolygon>(polygons.RunFrom(next))
-                                                            : std::span<const CMorvek3DPolygon>();
-        for (std::size_t k = SkipTrianglesOnOneSide(run, 0, ahead, sides, whole_words, marks); k < run.size();
-             k = SkipTrianglesOnOneSide(run, k + 1, ahead, sides, whole_words, marks))
+        for (std::size_t k = SkipTrianglesOnOneSide(run, 0, sides, whole_words, marks); k < run.size();
+             k = SkipTrianglesOnOneSide(run, k + 1, sides, whole_words, marks))
         {
             const std::span<const std::uint32_t> corners = run[k].Corners();
             marks.Mark(corners);
@@ -788,15 +763,8 @@ void CMorvekGeometry::FixTextureCoordinatesTableForBoxGeneration(CMorvekTextureC
     }
     repair.WalkedAll(polygon_count);
     repair.Reserve(off_side.size());
-    constexpr std::size_t kPrefetchDistance = 8;
     for (std::size_t k = 0; k < off_side.size(); ++k)
     {
-        if (k + kPrefetchDistance < off_side.size())
-        {
-            const OffSideCorner& ahead = off_side[k + kPrefetchDistance];
-            repair.Prefetch(ahead.vertex);
-            __builtin_prefetch(&polygons.PolygonAt(ahead.polygon));
-        }
         const OffSideCorner& corner = off_side[k];
         CMorvekPoint3 uv;
         mapping.EvaluateBoxSide(repair.Position(corner.vertex), repair.Normal(corner.vertex), uv, corner.side);

@@ -67,35 +67,6 @@ public:
     // Every slot of every polygon, sorted and each once; out is emptied first.
     void UsedIndexes(std::vector<std::size_t>& out) const;
 
-    // Scenes of many small tables outgrow the caches: passes over tables ask for a table's block list and size
-    // ahead, then, once those are in, for the list's room, then for its first polygons. Always inlined: an
-    // out-of-line function that only prefetches is taken for a call without effect and dropped.
-    [[gnu::always_inline]] void FetchHeaderAhead() const
-    {
-        __builtin_prefetch(&m_blocks);
-        __builtin_prefetch(&m_triangulated);
-    }
-    [[gnu::always_inline]] void FetchBlockListAhead() const
-    {
-        if (!m_blocks.empty())
-        {
-            __builtin_prefetch(m_blocks.data());
-        }
-    }
-    [[gnu::always_inline]] void FetchPolygonsAhead() const
-    {
-        if (m_blocks.empty())
-        {
-            return;
-        }
-        const char* first = reinterpret_cast<const char*>(m_blocks.front());
-        const std::size_t bytes = std::min<std::size_t>(m_size, kBlockMask + 1) * sizeof(CMorvek3DPolygon);
-        for (std::size_t offset = 0; offset < std::min<std::size_t>(bytes, 4 * 64); offset += 64)
-        {
-            __builtin_prefetch(first + offset);
-        }
-    }
-
     // The polygon at index i, which must be below Size(), without a virtual call: for passes over every polygon.
     CMorvek3DPolygon& PolygonAt(std::uint32_t i) const { return m_blocks[i >> kBlockShift][i & kBlockMask]; }
     // The polygons from index first, which must be below Size(), to the end of its block or of the table, which lie

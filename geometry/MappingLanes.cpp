@@ -1,29 +1,30 @@
 #include "geometry/MappingLanes.h"
 
 #include "geometry/TextureMapping.h"
+#include "platform/system/Lanes.h"
+#include "platform/system/Processor.h"
 
 namespace Morvek::Mesh
 {
 
 bool MappingLanes::Supports(std::size_t width)
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if MORVEK_SYSTEM_HAS_LANES && MORVEK_SYSTEM_HAS_X86_EXTENSIONS
     if (width == 8)
     {
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+        return MorvekSystem::ProcessorHasAvx512();
     }
     if (width == 4)
     {
-        return __builtin_cpu_supports("avx2");
+        return MorvekSystem::ProcessorHasAvx2();
     }
 #endif
-    return width == 2;
+    return width == 1;
 }
 
 std::size_t MappingLanes::Widest()
 {
-    static const std::size_t widest = Supports(8) ? 8 : (Supports(4) ? 4 : 2);
+    static const std::size_t widest = Supports(8) ? 8 : (Supports(4) ? 4 : 1);
     return widest;
 }
 

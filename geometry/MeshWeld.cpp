@@ -2,6 +2,7 @@
 
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshWorkspace.h"
+#include "platform/system/CacheRequest.h"
 
 #include <algorithm>
 #include <bit>
@@ -135,89 +136,111 @@ private:
     std::size_t m_count;
 };
 
+// The buckets that HashClasses finds the classes in: each empty or holding the first vertex of a key. The table
+// starts at half the size the vertices could need and doubles when the classes fill three quarters of it: meshes
+// whose corners share their vertices fill it, soups of a vertex per corner use a sixth of it. It is never full, and
+// triangular probing visits every bucket of a power-of-two table.
+template <bool kWithNormals> class ClassBuckets
+{
+public:
+    ClassBuckets(std::span<std::uint32_t> room, const VertexKeys<kWithNormals>& keys, std::size_t count)
+        : m_room(room), m_keys(keys), m_budget(kProbeBudgetPerVertex * count + kProbeBudgetMinimum)
+    {
+        Resize(std::min(room.size(), HashTableSize(count / 2)));
+    }
+
+    // Puts v in its bucket or finds the vertex of its key there: the occupant, or kNoVertex when v went in. False
+    // when the probes run over their budget.
+    bool Place(std::uint32_t v, std::uint32_t hash, std::uint32_t& occupant)
+    {
+        std::size_t bucket = hash & m_mask;
+        for (std::size_t probe = 1;; ++probe)
+        {
+            occupant = m_table[bucket];
+            if (occupant == kNoVertex)
+            {
+                m_table[bucket] = v;
+                return true;
+            }
+            if (m_keys.Equal(occupant, v))
+            {
+                return true;
+            }
+            if (--m_budget == 0)
+            {
+                return false;
+            }
+            bucket = (bucket + probe) & m_mask;
+        }
+    }
+
+    // Doubles the table when the classes fill three quarters of it and there is room, placing the representatives
+    // of the classes anew. False when the probes run over their budget.
+    bool GrowFor(std::span<const std::uint32_t> representatives)
+    {
+        if (4 * representatives.size() < 3 * m_table.size() || m_table.size() >= m_room.size())
+        {
+            return true;
+        }
+        Resize(m_table.size() * 2);
+        std::uint32_t occupant = kNoVertex;
+        for (const std::uint32_t representative : representatives)
+        {
+            if (!m_keys.HasNaN(representative) && !Place(representative, m_keys.Hash(representative), occupant))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Asks the caches for the bucket where a search for the hash starts, some vertices ahead of the search: a large
+    // table's lookups miss the caches and are independent. Without it the weld of the million-triangle soup takes
+    // 1.6 times as long (BM_Morvek_WeldRemap 132 against 86 ms, BM_Morvek_CornerWeld 99 against 61 ms).
+    void RequestBucket(std::uint32_t hash) const { MorvekSystem::RequestCacheLine(&m_table[hash & m_mask]); }
+
+private:
+    void Resize(std::size_t size)
+    {
+        m_table = m_room.first(size);
+        m_mask = size - 1;
+        std::fill(m_table.begin(), m_table.end(), kNoVertex);
+    }
+
+    std::span<std::uint32_t> m_room;
+    const VertexKeys<kWithNormals>& m_keys;
+    std::size_t m_budget;
+    std::span<std::uint32_t> m_table;
+    std::size_t m_mask = 0;
+};
+
 // Gives every vertex the class of the first vertex with its key, classes numbered in order of first occurrence, and
-// records each class's representative (its first vertex). A key with NaN starts a class of its own. The table starts
-// at half the size the vertices could need and doubles when the classes fill three quarters of it: meshes whose
-// corners share their vertices fill it, soups of a vertex per corner use a sixth of it. False, with the outputs half
-// written, when the probes run over their budget.
+// records each class's representative (its first vertex). A key with NaN starts a class of its own. False, with the
+// outputs half written, when the probes run over their budget.
 template <bool kWithNormals>
 bool HashClasses(std::uint32_t* class_of_vertex, std::uint32_t* representatives, std::uint32_t& class_count,
                  std::span<std::uint32_t> room, const VertexKeys<kWithNormals>& keys, const WeldedVertices& vertices)
 {
     const std::size_t count = vertices.Count();
-    std::size_t budget = kProbeBudgetPerVertex * count + kProbeBudgetMinimum;
-    std::size_t mask = std::min(room.size(), HashTableSize(count / 2)) - 1;
-    std::span<std::uint32_t> table = room.first(mask + 1);
-    // Puts v in its bucket or finds the vertex of its key there: the occupant, or kNoVertex when v went in. The
-    // table is never full, and triangular probing visits every bucket of a power-of-two table.
-    const auto place = [&](std::uint32_t v, std::size_t bucket, std::uint32_t& occupant)
-    {
-        for (std::size_t probe = 1;; ++probe)
-        {
-            occupant = table[bucket];
-            if (occupant == kNoVertex)
-            {
-                table[bucket] = v;
-                return true;
-            }
-            if (keys.Equal(occupant, v))
-            {
-                return true;
-            }
-            if (--budget == 0)
-            {
-                return false;
-            }
-            bucket = (bucket + probe) & mask;
-        }
-    };
-    std::fill(table.begin(), table.end(), kNoVertex);
-    // A large table's lookups miss the caches and are independent, so keys are hashed and their buckets fetched
-    // kLookAhead vertices early; the ring holds the hashes of the vertices in between.
+    ClassBuckets<kWithNormals> buckets(room, keys, count);
+    // How many vertices ahead a bucket is asked for.
     constexpr std::size_t kLookAhead = 16;
-    std::uint32_t ahead[kLookAhead] = {};
-    const auto fetch = [&](std::size_t i)
-    {
-        const std::uint32_t hash = keys.Hash(vertices[i]);
-        ahead[i % kLookAhead] = hash;
-        __builtin_prefetch(table.data() + (hash & mask));
-    };
-    for (std::size_t i = 0; i < std::min(kLookAhead, count); ++i)
-    {
-        fetch(i);
-    }
     class_count = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
-        const std::uint32_t v = vertices[i];
-        const std::uint32_t hash = ahead[i % kLookAhead];
         if (i + kLookAhead < count)
         {
-            fetch(i + kLookAhead);
+            buckets.RequestBucket(keys.Hash(vertices[i + kLookAhead]));
         }
+        const std::uint32_t v = vertices[i];
         if (keys.HasNaN(v))
         {
             representatives[class_count] = v;
             class_of_vertex[v] = class_count++;
             continue;
         }
-        if (4 * std::size_t(class_count) >= 3 * table.size() && table.size() < room.size())
-        {
-            table = room.first(table.size() * 2);
-            mask = table.size() - 1;
-            std::fill(table.begin(), table.end(), kNoVertex);
-            std::uint32_t occupant = kNoVertex;
-            for (std::uint32_t c = 0; c < class_count; ++c)
-            {
-                const std::uint32_t representative = representatives[c];
-                if (!keys.HasNaN(representative) && !place(representative, keys.Hash(representative) & mask, occupant))
-                {
-                    return false;
-                }
-            }
-        }
         std::uint32_t occupant = kNoVertex;
-        if (!place(v, hash & mask, occupant))
+        if (!buckets.GrowFor({representatives, class_count}) || !buckets.Place(v, keys.Hash(v), occupant))
         {
             return false;
         }

@@ -3,6 +3,8 @@
 #include "geometry/MappingLanes.h"
 #include "geometry/MeshTransform.h"
 #include "geometry/MorvekFloatConversion.h"
+#include "platform/system/Lanes.h"
+#include "platform/system/Processor.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +29,8 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 // A point this far outside the unit cylinder's radius still counts as near its ends for a cap.
 constexpr double kCapRadiusTolerance = 1.001;
 
-// The lanes of the loops below never cross a call out of this file, so the warning that passing them by value
-// depends on the processor's registers does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// The functions the lanes run are always inlined: a function of its own would be built for the baseline processor,
+// not for the vector extensions of the loop that calls it (see RunWithAvx512), and take the lanes through memory.
 
 // Chooses between values by a condition: for doubles the plain conditional; for lanes of doubles (see Lanes below)
 // each lane by its mask, all ones or all zeros, spelt out in bits: the compiler takes a conditional on a mask that
@@ -88,8 +89,7 @@ template <class Value> [[gnu::always_inline]] inline Value AtanOfUnitInterval(co
     return base + (t * z * p / q + t + Select(reduced, Splat<Value>(kQuarterPiLowBits), Splat<Value>(0.0)));
 }
 
-// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0). Always inline: the
-// mapping loops call it for every vertex.
+// The angle of (x, y) in (-pi, pi], as std::atan2 gives it for finite values, and 0 for (0, 0).
 template <class Value> [[gnu::always_inline]] inline Value AngleOf(const Value& y, const Value& x)
 {
     const Value ax = Select(x < 0.0, Value(-x), x);
@@ -207,18 +207,6 @@ private:
     double m_normal[3][3];
 };
 
-// N lanes of doubles, their comparison masks and their floats. Declared by typedef: GCC drops a vector size that
-// depends on a template argument from an alias declaration, leaving a scalar.
-template <std::size_t N> struct LaneTypes
-{
-    typedef double Doubles __attribute__((vector_size(N * sizeof(double))));
-    typedef std::int64_t Masks __attribute__((vector_size(N * sizeof(std::int64_t))));
-    typedef float Floats __attribute__((vector_size(N * sizeof(float))));
-    typedef float FloatPairs __attribute__((vector_size(2 * N * sizeof(float))));
-    typedef std::uint8_t Bytes __attribute__((vector_size(N * sizeof(std::uint8_t))));
-};
-static_assert(sizeof(LaneTypes<8>::Doubles) == 64 && sizeof(LaneTypes<2>::Floats) == 8, "a vector per lane count");
-
 // The loops that run on lanes: the box mapping's, the wall of an uncapped cylinder's and the sphere's (see
 // TextureMapping::Evaluate).
 enum class LaneLoop
@@ -240,15 +228,16 @@ struct LaneRun
     std::span<const Float3> normals;
 };
 
+#if MORVEK_SYSTEM_HAS_LANES && MORVEK_SYSTEM_HAS_X86_EXTENSIONS
 // The loops on N lanes: they take N vertices at a time, with every choice made by comparisons, without a jump per
 // vertex.
 template <std::size_t N> struct Lanes
 {
-    using Doubles = typename LaneTypes<N>::Doubles;
-    using Masks = typename LaneTypes<N>::Masks;
-    using Floats = typename LaneTypes<N>::Floats;
-    using FloatPairs = typename LaneTypes<N>::FloatPairs;
-    using Bytes = typename LaneTypes<N>::Bytes;
+    using Doubles = typename MorvekSystem::Lanes<N>::Doubles;
+    using Masks = typename MorvekSystem::Lanes<N>::Masks;
+    using Floats = typename MorvekSystem::Lanes<N>::Floats;
+    using FloatPairs = typename MorvekSystem::Lanes<N>::FloatPairs;
+    using Bytes = typename MorvekSystem::Lanes<N>::Bytes;
     // The lanes' vertex indices, one by one.
     using Index = std::array<std::size_t, N>;
     // N vertices in a row from first on, read and written as whole runs of floats.
@@ -362,9 +351,10 @@ private:
     {
         constexpr std::size_t kFromFirstTwo = 2 * N;
         const Doubles first_two =
-            __builtin_shufflevector(runs[0], runs[1], (3 * K + kComponent < kFromFirstTwo ? 3 * K + kComponent : 0)...);
-        return __builtin_shufflevector(
-            first_two, runs[2], (3 * K + kComponent < kFromFirstTwo ? K : 3 * K + kComponent - kFromFirstTwo + N)...);
+            MorvekSystem::ShuffledLanes<int(3 * K + kComponent < kFromFirstTwo ? 3 * K + kComponent : 0)...>(runs[0],
+                                                                                                             runs[1]);
+        return MorvekSystem::ShuffledLanes<int(
+            3 * K + kComponent < kFromFirstTwo ? K : 3 * K + kComponent - kFromFirstTwo + N)...>(first_two, runs[2]);
     }
 
     // The positions at the lanes as the point transform takes them (see CubeMapper::Moved).
@@ -410,14 +400,14 @@ private:
         }
         else
         {
-            return Folded<kHalf / 2>(mask | __builtin_shufflevector(mask, mask, (K ^ kHalf)...), lanes);
+            return Folded<kHalf / 2>(mask | MorvekSystem::ShuffledLanes<int(K ^ kHalf)...>(mask, mask), lanes);
         }
     }
     [[gnu::always_inline]] static bool AllClear(const Masks& mask)
     {
         if constexpr (N == 8)
         {
-            const Bytes bytes = __builtin_convertvector(mask, Bytes);
+            const Bytes bytes = MorvekSystem::ConvertedLanes<Bytes>(mask);
             std::uint64_t word = 0;
             std::memcpy(&word, &bytes, sizeof(word));
             return word == 0;
@@ -432,7 +422,7 @@ private:
     {
         const Doubles beyond = Select(value == value, Doubles((Masks(value) & kSignBits) | kInfinityBits),
                                       Splat<Doubles>(std::numeric_limits<double>::quiet_NaN()));
-        return __builtin_convertvector(Select(Magnitude(value) <= kLargestFloat, value, beyond), Floats);
+        return MorvekSystem::ConvertedLanes<Floats>(Select(Magnitude(value) <= kLargestFloat, value, beyond));
     }
     static constexpr Masks kInfinityBits =
         Masks{} | std::bit_cast<std::int64_t>(std::numeric_limits<double>::infinity());
@@ -448,9 +438,10 @@ private:
     {
         if constexpr (N < 8)
         {
-            if (AllClear(~((Magnitude(u) <= kLargestFloat) & (Magnitude(v) <= kLargestFloat)))) [[likely]]
+            if (AllClear(~((Magnitude(u) <= kLargestFloat) & (Magnitude(v) <= kLargestFloat))))
             {
-                Put(out, where, __builtin_convertvector(u, Floats), __builtin_convertvector(v, Floats), kEveryLane);
+                Put(out, where, MorvekSystem::ConvertedLanes<Floats>(u), MorvekSystem::ConvertedLanes<Floats>(v),
+                    kEveryLane);
             }
             else
             {
@@ -486,7 +477,7 @@ private:
     template <std::size_t... J>
     [[gnu::always_inline]] static FloatPairs Interleaved(const Floats& u, const Floats& v, std::index_sequence<J...>)
     {
-        return __builtin_shufflevector(u, v, (J / 2 + J % 2 * N)...);
+        return MorvekSystem::ShuffledLanes<int(J / 2 + J % 2 * N)...>(u, v);
     }
 
     template <std::size_t... K>
@@ -499,7 +490,7 @@ private:
     [[gnu::always_inline]] static void StoreSides(std::span<std::uint8_t> sides, InARow lanes, const Masks& side,
                                                   std::index_sequence<K...>)
     {
-        const Bytes values = __builtin_convertvector(side, Bytes);
+        const Bytes values = MorvekSystem::ConvertedLanes<Bytes>(side);
         std::memcpy(sides.data() + lanes.first, &values, sizeof(values));
     }
 
@@ -534,7 +525,7 @@ private:
         {
             dominant = DominantAxes(run.cube.Normal(Gather(run.normals.data(), where)), run.capped);
             const Masks by_position = dominant.component == 0.0;
-            if (!AllClear(by_position)) [[unlikely]]
+            if (!AllClear(by_position))
             {
                 const Dominant by_point = DominantAxes(r, run.capped);
                 dominant.on_y = Select(by_position, by_point.on_y, dominant.on_y);
@@ -558,38 +549,76 @@ private:
     }
 };
 
-// Eight vertices fill an AVX-512 register, four an AVX2 one, two an SSE2 one. The results are the same bits in
-// every form: this file is built without contracting a multiply and an add into one rounding.
-#if defined(__x86_64__) || defined(__i386__)
-template <LaneLoop kLoop, bool kProjective>
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) void RunWithAvx512(const LaneRun& run)
+// Eight vertices fill an AVX-512 register, four an AVX2 one. The results are the bits of the loops for one vertex
+// at a time: this file is built without contracting a multiply and an add into one rounding.
+template <LaneLoop kLoop, bool kProjective> MORVEK_SYSTEM_FOR_AVX512 void RunWithAvx512(const LaneRun& run)
 {
     Lanes<8>::Run<kLoop, kProjective>(run);
 }
 
-template <LaneLoop kLoop, bool kProjective> __attribute__((target("avx2"))) void RunWithAvx2(const LaneRun& run)
+template <LaneLoop kLoop, bool kProjective> MORVEK_SYSTEM_FOR_AVX2 void RunWithAvx2(const LaneRun& run)
 {
     Lanes<4>::Run<kLoop, kProjective>(run);
 }
 #endif
 
-// The width is one the processor runs (see MappingLanes::Supports).
-template <LaneLoop kLoop> void RunOnLanes(const LaneRun& run, std::size_t width)
+// Runs the loop on lanes of the width and answers true, or answers false for a width without lanes, whose loop then
+// takes a vertex at a time. The width is one the processor runs (see MappingLanes::Supports).
+template <LaneLoop kLoop> bool RunOnLanes(const LaneRun& run, std::size_t width)
 {
+#if MORVEK_SYSTEM_HAS_LANES && MORVEK_SYSTEM_HAS_X86_EXTENSIONS
     const bool projective = run.cube.IsProjective();
-#if defined(__x86_64__) || defined(__i386__)
     if (width == 8)
     {
         projective ? RunWithAvx512<kLoop, true>(run) : RunWithAvx512<kLoop, false>(run);
-        return;
+        return true;
     }
     if (width == 4)
     {
         projective ? RunWithAvx2<kLoop, true>(run) : RunWithAvx2<kLoop, false>(run);
-        return;
+        return true;
     }
+#else
+    (void)run;
+    (void)width;
 #endif
-    projective ? Lanes<2>::Run<kLoop, true>(run) : Lanes<2>::Run<kLoop, false>(run);
+    return false;
+}
+
+// The side of the box a vertex belongs to, a vertex at a time (see TextureMapping::Evaluate): that of its dominant
+// axis, the larger in magnitude of x and y (x when equal), or z when capped and larger still, on the side of the
+// component's sign. The normal decides unless it has nothing along its own dominant axis; its length plays no part,
+// so it is not unitized.
+struct DominantAxis
+{
+    int axis;
+    double component;
+};
+
+DominantAxis DominantAxisOf(const CMorvekPoint3& v, bool capped)
+{
+    const double ax = std::fabs(v.x);
+    const double ay = std::fabs(v.y);
+    DominantAxis dominant = ax >= ay ? DominantAxis{0, v.x} : DominantAxis{1, v.y};
+    if (capped && std::fabs(v.z) > std::fabs(dominant.component))
+    {
+        dominant = {2, v.z};
+    }
+    return dominant;
+}
+
+int BoxSide(const CMorvekPoint3& r, const CMorvekPoint3* normal, bool capped)
+{
+    DominantAxis dominant{0, 0.0};
+    if (normal != nullptr)
+    {
+        dominant = DominantAxisOf(*normal, capped);
+    }
+    if (dominant.component == 0.0)
+    {
+        dominant = DominantAxisOf(r, capped);
+    }
+    return 2 * dominant.axis + (dominant.component < 0.0 ? 1 : 2);
 }
 
 // The normal transform needs the box's length along each axis; 0 counts as 2.
@@ -734,13 +763,33 @@ void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, s
     {
         const std::span<const Float3> box_normals = with_normals ? normals : std::span<const Float3>();
         const std::span<std::uint8_t> box_sides = with_sides ? sides : std::span<std::uint8_t>();
-        RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals}, width);
+        if (RunOnLanes<LaneLoop::kBox>({cube, m_capped, out.first(count), box_sides, positions, box_normals}, width))
+        {
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const CMorvekPoint3 r = cube.Point(positions[i]);
+            CMorvekPoint3 normal;
+            if (with_normals)
+            {
+                normal = cube.Normal(normals[i]);
+            }
+            const int side = BoxSide(r, with_normals ? &normal : nullptr, m_capped);
+            double s = 0.0;
+            double t = 0.0;
+            SideCoordinates(r, side, s, t);
+            out[i] = ToFloat2(0.5 * s + 0.5, 0.5 * t + 0.5);
+            if (with_sides)
+            {
+                sides[i] = static_cast<std::uint8_t>(side);
+            }
+        }
         return;
     }
     case Kind::kCylinder:
-        if (!m_capped)
+        if (!m_capped && RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}}, width))
         {
-            RunOnLanes<LaneLoop::kCylinderWall>({cube, false, out.first(count), {}, positions, {}}, width);
             break;
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -781,7 +830,17 @@ void TextureMapping::EvaluateOnLanes(std::size_t width, std::span<Float2> out, s
         }
         break;
     case Kind::kSphere:
-        RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}}, width);
+        if (RunOnLanes<LaneLoop::kSphere>({cube, false, out.first(count), {}, positions, {}}, width))
+        {
+            break;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const CMorvekPoint3 r = cube.Point(positions[i]);
+            const double latitude = r.z == 0.0 ? 0.0 : AngleOf(r.z, std::sqrt(r.x * r.x + r.y * r.y));
+            const double v = latitude / std::numbers::pi + 0.5;
+            out[i] = ToFloat2(FractionOfTurn(AngleOf(r.y, r.x)), v <= 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+        }
         break;
     case Kind::kSurfaceParameters:
         for (std::size_t i = 0; i < count; ++i)

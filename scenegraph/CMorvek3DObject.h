@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/CMorvekID.h"
-#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumTextureType.h"
 #include "geometry/CMorvekGeometry.h"
@@ -79,17 +78,6 @@ public:
     // Leaves the old geometry's users and joins the new one's; the reference is live.
     void SetGeometry(const CMorvekGeometry* geometry);
     CMorvekGeometry* Geometry() const;
-    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the
-    // references to the geometry, the material and the diffuse table, and the geometry as its reference last
-    // resolved it, unchecked, so for nothing else.
-    [[gnu::always_inline]] void FetchReferencesAhead() const
-    {
-        FetchLinesAhead(reinterpret_cast<const char*>(&m_geometryID) + sizeof(void*), &m_textureCoordinatesTableID + 1);
-    }
-    const CMorvekGeometry* CachedGeometry() const
-    {
-        return m_geometryID.CachedEntityAs<CMorvekGeometry>(ENTITY_GEOMETRY);
-    }
     // Leaves the old material's users and joins the new one's; the reference is live. An object outside the
     // scratch document given a material of the scratch document takes a new copy of it, made in its own
     // document on every such call.

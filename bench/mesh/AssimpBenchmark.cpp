@@ -106,8 +106,9 @@ void BM_Assimp_SmoothNormals(benchmark::State& state)
 }
 BENCHMARK(BM_Assimp_SmoothNormals)->Apply(MorvekBench::AtEverySize);
 
-// The peer of the split at 30 degrees on the welded triangles: the step takes only a mesh of a vertex per corner (it
-// refuses a welded one) and smooths across equal positions within the angle, which is the split's result.
+// The peer of the split at 30 degrees: the step takes only a mesh of a vertex per corner (it refuses a welded one),
+// finds the corners of equal positions itself and smooths across them within the angle, which is the split's
+// result; the split is timed from the same soup, its weld counted.
 void BM_Assimp_SplitNormals30(benchmark::State& state)
 {
     SoupScene scene(MorvekBench::Soup(state.range(0)), 30.0f);

@@ -1,5 +1,6 @@
 // The geometry's welding, normal generation and split by angle at three sizes, beside their peers in
-// MeshoptimizerBenchmark.cpp and AssimpBenchmark.cpp (same names after the prefix, same soups).
+// MeshoptimizerBenchmark.cpp and AssimpBenchmark.cpp (same names after the prefix, same soups), and at four million
+// triangles too, for their growth beside the floors of MeshoptimizerBenchmark.cpp.
 
 #include "SoupGeometry.h"
 #include "TriangleSoup.h"
@@ -19,6 +20,7 @@
 namespace
 {
 
+using Morvek::Mesh::Float3;
 using Morvek::Mesh::MeshWorkspace;
 using MorvekBench::TriangleSoup;
 
@@ -44,7 +46,7 @@ void BM_Morvek_WeldRemap(benchmark::State& state)
     state.counters["unique"] = double(unique_count);
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_Morvek_WeldRemap)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_Morvek_WeldRemap)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 // The weld that smooth normals make: the vertices the corners name, by position.
 void BM_Morvek_CornerWeld(benchmark::State& state)
@@ -66,17 +68,26 @@ void BM_Morvek_CornerWeld(benchmark::State& state)
     state.counters["unique"] = double(class_count);
     ReportTriangles(state, soup);
 }
-BENCHMARK(BM_Morvek_CornerWeld)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_Morvek_CornerWeld)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
-// GenerateNormals over the tables, each run from the tables as filled and an empty normals table.
-void RunGenerateNormals(benchmark::State& state, const TriangleSoup& soup, bool split)
+// GenerateNormals over the soup's tables, each run from the tables as filled and an empty normals table; with split,
+// the soup is first welded by position, as the peer welds it (the weld counted).
+void RunGenerateNormals(benchmark::State& state, bool split)
 {
+    const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
     const MorvekBench::GeometryTables& tables = MorvekBench::GeometryOf(soup);
+    std::vector<std::uint32_t> remap;
+    std::vector<Float3> welded;
+    MeshWorkspace workspace;
     for (auto _ : state)
     {
         state.PauseTiming();
         MorvekBench::RestoreGeometryTables(tables, soup);
         state.ResumeTiming();
+        if (split)
+        {
+            MorvekBench::WeldGeometryTables(tables, remap, welded, workspace);
+        }
         tables.geometry->GenerateNormals(true, split, kThirtyDegrees);
     }
     state.counters["vertices"] = double(tables.vertices->Size());
@@ -87,15 +98,15 @@ void RunGenerateNormals(benchmark::State& state, const TriangleSoup& soup, bool 
 // Smooth normals on the soup: the geometry welds by position and current normal, as the peer welds by position.
 void BM_Morvek_SmoothNormals(benchmark::State& state)
 {
-    RunGenerateNormals(state, MorvekBench::Soup(state.range(0)), false);
+    RunGenerateNormals(state, false);
 }
-BENCHMARK(BM_Morvek_SmoothNormals)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_Morvek_SmoothNormals)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
-// The split at 30 degrees on the welded triangles, where it has vertices to split as the peer does.
+// The split at 30 degrees from the soup, as the peer starts: welded, the triangles share vertices to split.
 void BM_Morvek_SplitNormals30(benchmark::State& state)
 {
-    RunGenerateNormals(state, MorvekBench::WeldedSoup(state.range(0)), true);
+    RunGenerateNormals(state, true);
 }
-BENCHMARK(BM_Morvek_SplitNormals30)->Apply(MorvekBench::AtEverySize);
+BENCHMARK(BM_Morvek_SplitNormals30)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
 } // namespace

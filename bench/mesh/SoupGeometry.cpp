@@ -7,6 +7,7 @@
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
+#include "geometry/MeshWeld.h"
 
 #include <algorithm>
 #include <map>
@@ -63,13 +64,39 @@ void FillGeometryTables(const GeometryTables& tables, const TriangleSoup& soup)
 
 void RestoreGeometryTables(const GeometryTables& tables, const TriangleSoup& soup)
 {
-    RecordsOf(*tables.vertices).Resize(soup.positions.size(), {});
+    CMorvekBasicFloatVerticesTable& vertices = RecordsOf(*tables.vertices);
+    vertices.Resize(soup.positions.size(), {});
+    std::copy(soup.positions.begin(), soup.positions.end(), vertices.Records().begin());
     RecordsOf(*tables.normals).Resize(0, {});
     for (std::uint32_t f = 0; f < tables.polygons->Size(); ++f)
     {
         const std::uint32_t* c = soup.corners.data() + soup.face_offsets[f];
         const std::span<std::uint32_t> corners = tables.polygons->PolygonAt(f).Corners();
         std::copy(c, c + corners.size(), corners.begin());
+    }
+}
+
+void WeldGeometryTables(const GeometryTables& tables, std::vector<std::uint32_t>& remap,
+                        std::vector<Mesh::Float3>& welded, Mesh::MeshWorkspace& workspace)
+{
+    CMorvekBasicFloatVerticesTable& vertices = RecordsOf(*tables.vertices);
+    const std::span<const Mesh::Float3> positions = vertices.Records();
+    remap.resize(positions.size());
+    std::size_t unique_count = 0;
+    Mesh::GenerateWeldRemap(remap, unique_count, positions, {}, workspace);
+    welded.resize(unique_count);
+    for (std::size_t v = 0; v < positions.size(); ++v)
+    {
+        welded[remap[v]] = positions[v];
+    }
+    vertices.Resize(unique_count, {});
+    std::copy(welded.begin(), welded.end(), vertices.Records().begin());
+    for (std::uint32_t f = 0; f < tables.polygons->Size(); ++f)
+    {
+        for (std::uint32_t& corner : tables.polygons->PolygonAt(f).Corners())
+        {
+            corner = remap[corner];
+        }
     }
 }
 

@@ -3,9 +3,14 @@
 #include "TriangleSoup.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Morvek
 {
+namespace Mesh
+{
+class MeshWorkspace;
+} // namespace Mesh
 class CMorvekDocument;
 class CMorvekGeometry;
 class CMorvekPolygonsTable;
@@ -32,9 +37,15 @@ void DestroyGeometryTables(const GeometryTables& tables);
 // Fills empty tables with the soup: its positions, a (0, 1, 0) normal per vertex and one triangle per face.
 void FillGeometryTables(const GeometryTables& tables, const TriangleSoup& soup);
 
-// Puts tables filled from the soup back as they were filled: the vertices cut back to the soup's, the polygons'
-// corners the soup's again, and the normals table emptied.
+// Puts tables filled from the soup back as they were filled: the vertices the soup's again, the polygons' corners
+// the soup's again, and the normals table emptied.
 void RestoreGeometryTables(const GeometryTables& tables, const TriangleSoup& soup);
+
+// Welds the tables' vertices by position with the geometry layer's weld, as a caller welds a soup before splitting
+// its normals: the vertices table keeps one vertex per position, numbered as the weld numbers them, and every
+// corner names its vertex's. remap and welded are scratch kept by the caller.
+void WeldGeometryTables(const GeometryTables& tables, std::vector<std::uint32_t>& remap,
+                        std::vector<Morvek::Mesh::Float3>& welded, Morvek::Mesh::MeshWorkspace& workspace);
 
 // The soup's geometry, in a document of its own, filled once per process and soup.
 const GeometryTables& GeometryOf(const TriangleSoup& soup);

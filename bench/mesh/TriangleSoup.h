@@ -31,6 +31,14 @@ inline void AtEverySize(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond);
 }
 
+// The same, and at four million triangles, for the paths whose growth from a million to four million, where neither
+// fits in the caches, is set beside their floor's in the same run (bench/ratios.sh).
+inline void AtEverySizeAndFourMillion(benchmark::internal::Benchmark* benchmark)
+{
+    AtEverySize(benchmark);
+    benchmark->Arg(4000000);
+}
+
 // The soup of about triangle_count triangles (two per grid cell), built once per process and size, its buffers
 // already touched.
 const TriangleSoup& Soup(std::int64_t triangle_count);

@@ -285,8 +285,9 @@ Evaluated EvaluateEach(const TextureMapping& mapping, std::size_t width, const s
     return result;
 }
 
-// Each lane width the mappings run on, where the processor has it: the widths give the same bits, so a fault in
-// one of them shows against the others and against the scalar code, whichever width the machine at hand takes.
+// Each lane width the mappings run on, where the processor has it, and a vertex at a time (width 1): the widths give
+// the same bits, so a fault in one of them shows against the others and against the single-vertex forms, whichever
+// width the machine at hand takes.
 class MappingOnLanes : public testing::TestWithParam<std::size_t>
 {
 protected:
@@ -340,7 +341,7 @@ protected:
 
 TEST_P(MappingOnLanes, RunsOfVerticesGiveTheBitsOfSingleVertices)
 {
-    // Besides its own, the single vertices on the narrowest lanes, the one width every processor has.
+    // Besides its own, the single vertices a vertex at a time, which every processor runs.
     const std::size_t narrowest = MappingLanes::kWidths[std::size(MappingLanes::kWidths) - 1];
     std::vector<const TextureMapping*> mappings = {&cylinder, &sphere};
     for (const CMorvekONTextureMapping& box : boxes)
