@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/ReserveToAppend.h"
 #include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
@@ -737,12 +738,8 @@ bool CMorvekGeometry::Break(std::vector<CMorvekGeometry*>& parts, bool use_norma
         document = ID().Document();
     }
     const std::size_t first_part = parts.size();
-    // Room for every part at once, grown as appending would grow it, so that breaks gathered into one list stay
-    // linear.
-    if (first_part + groups.size() > parts.capacity())
-    {
-        parts.reserve(std::max(first_part + groups.size(), 2 * parts.capacity()));
-    }
+    // Breaks gathered into one list stay linear.
+    ReserveToAppend(parts, groups.size());
     std::vector<CMorvekPolygonsTable*> made_polygons;
     made_polygons.reserve(groups.size());
     for (const std::vector<int>& group : groups)
