@@ -8,6 +8,8 @@
 #include "text/CMorvekString3D.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -48,21 +50,28 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
         }
     }
     // Characters of one order keep their filing order among themselves, so that each gets a number of its own.
-    std::vector<CMorvekChar3D*> characters;
+    struct Filed
+    {
+        uint32_t order;
+        std::size_t position;
+        CMorvekChar3D* character;
+    };
+    std::vector<Filed> characters;
     for (CMorvekString3D* string : strings)
     {
         characters.clear();
         const auto [first, last] = m_string3DCharacters.equal_range(string);
         for (auto filed = first; filed != last; ++filed)
         {
-            characters.push_back(filed->second);
+            characters.push_back({filed->second->Order(), characters.size(), filed->second});
         }
-        std::stable_sort(characters.begin(), characters.end(),
-                         [](const CMorvekChar3D* a, const CMorvekChar3D* b) { return a->Order() < b->Order(); });
+        std::sort(characters.begin(), characters.end(),
+                  [](const Filed& a, const Filed& b)
+                  { return a.order != b.order ? a.order < b.order : a.position < b.position; });
         uint32_t number = 1;
-        for (CMorvekChar3D* character : characters)
+        for (const Filed& filed : characters)
         {
-            character->SetOrder(number++);
+            filed.character->SetOrder(number++);
         }
         string->SetMaxOrder(static_cast<uint32_t>(characters.size()) + 1);
     }
