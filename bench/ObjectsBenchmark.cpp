@@ -1,7 +1,8 @@
 // 3D objects at scale: a scene of 1,000 and 10,000 objects (each with a geometry of its own, or all instances of
 // one) flattened into a tables collection, sorted by material and copied; 1,000 objects of a million triangles
 // merged into one, beside copying the same tables element by element; a geometry of 10,000 pieces broken into
-// objects, beside the geometry's own break; and a material handing 10,000 and 100,000 users to another.
+// objects, beside the geometry's own break; 1,000 and 10,000 objects broken into one list, beside their geometries'
+// own breaks; and a material handing 10,000 and 100,000 users to another.
 
 #include "appearance/CMorvekMaterial.h"
 #include "appearance/CMorvekTablesCollection.h"
@@ -299,6 +300,19 @@ void DestroyPieceGeometries(const std::vector<CMorvekGeometry*>& last_first)
     }
 }
 
+// The pieces and their geometries, last made first (see DestroyPieceGeometries); the list is emptied.
+void DestroyPieces(std::vector<CMorvek3DObject*>& pieces)
+{
+    std::vector<CMorvekGeometry*> parts;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+    {
+        parts.push_back((*piece)->Geometry());
+        CMorvekEntity::Destroy(*piece);
+    }
+    DestroyPieceGeometries(parts);
+    pieces.clear();
+}
+
 void BM_Break3DObject(benchmark::State& state)
 {
     CMorvek3DObject* object = ObjectOfPieces(int(state.range(0)), int(state.range(1)));
@@ -311,14 +325,7 @@ void BM_Break3DObject(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        std::vector<CMorvekGeometry*> parts;
-        for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
-        {
-            parts.push_back((*piece)->Geometry());
-            CMorvekEntity::Destroy(*piece);
-        }
-        DestroyPieceGeometries(parts);
-        pieces.clear();
+        DestroyPieces(pieces);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kPieces);
@@ -346,6 +353,81 @@ void BM_BreakGeometry(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kPieces);
 }
 BENCHMARK(BM_BreakGeometry)->ArgNames({"columns", "rows"})->Args({1, 1})->Args({5, 10})->Unit(benchmark::kMillisecond);
+
+// ---- Breaking many objects into one list
+
+// count objects of one material, each with a mesh of its own in two pieces (two separate quads, two triangles each)
+// and a diffuse table of its own. Made once per process and count.
+std::vector<CMorvek3DObject*>& ObjectsOfTwoPieces(int count)
+{
+    static std::map<int, std::vector<CMorvek3DObject*>> sets;
+    std::vector<CMorvek3DObject*>& objects = sets[count];
+    if (objects.empty())
+    {
+        CMorvekDocument* document = CMorvekDocument::Create(true);
+        CMorvekMaterial* material = CMorvekMaterial::Create(document);
+        for (int k = 0; k < count; ++k)
+        {
+            const Grid grid = MakeTables(document);
+            AppendGrid(grid, 1, 1, 0, 0);
+            AppendGrid(grid, 1, 1, 2, 0);
+            CMorvek3DObject* object = CMorvek3DObject::Create(document);
+            object->SetGeometry(grid.geometry);
+            object->SetMaterial(material);
+            object->SetTextureCoordinatesTable(grid.coordinates, TextureDiffuse);
+            objects.push_back(object);
+        }
+    }
+    return objects;
+}
+
+// Per object: every object broken into one list of pieces, as a caller breaking a whole selection gathers them. The
+// time per object stays flat from 1,000 to 10,000 objects only while the list grows geometrically.
+void BM_BreakObjectsIntoOneList(benchmark::State& state)
+{
+    const std::vector<CMorvek3DObject*>& objects = ObjectsOfTwoPieces(int(state.range(0)));
+    for (auto _ : state)
+    {
+        std::vector<CMorvek3DObject*> pieces;
+        for (CMorvek3DObject* object : objects)
+        {
+            if (!object->Break(pieces, false, 0, nullptr))
+            {
+                state.SkipWithError("an object did not break");
+                break;
+            }
+        }
+        state.PauseTiming();
+        DestroyPieces(pieces);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_BreakObjectsIntoOneList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same objects' geometries broken into one list of parts.
+void BM_BreakGeometriesIntoOneList(benchmark::State& state)
+{
+    const std::vector<CMorvek3DObject*>& objects = ObjectsOfTwoPieces(int(state.range(0)));
+    for (auto _ : state)
+    {
+        std::vector<CMorvekGeometry*> parts;
+        for (CMorvek3DObject* object : objects)
+        {
+            if (!object->Geometry()->Break(parts, false, 0, nullptr))
+            {
+                state.SkipWithError("a geometry did not break");
+                break;
+            }
+        }
+        state.PauseTiming();
+        std::reverse(parts.begin(), parts.end());
+        DestroyPieceGeometries(parts);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_BreakGeometriesIntoOneList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // ---- ReplaceWith
 

@@ -68,8 +68,9 @@ public:
     // document's preparation, in list order; then the numbering's undo and each document's undo.
     void PrepareToWriteIntoArchive();
     void PrepareToWriteIntoArchiveUndo();
-    // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders,
-    // each string's counter becoming n + 1, and saves what they had (defined with the 3D strings). The undo puts
+    // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders
+    // (characters of one order in filing order), each string's counter becoming n + 1, and saves what they had
+    // (defined with the 3D strings); while a numbering is in force a second call changes nothing. The undo puts
     // the saved orders and counters back and forgets the numbering; it does not read the vector.
     void PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents);
     void PrepareStrings3DForWriteIntoArchiveUndo(std::vector<CMorvekDocument*>& documents);

@@ -4,6 +4,8 @@
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekString.h"
 
+#include <optional>
+
 namespace Morvek
 {
 
@@ -61,11 +63,37 @@ bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
 bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
+    // A stored entity takes only a record of its own slot: an own identifier naming another would have later
+    // operations, and the document's teardown, take this entity for that slot's. The file reader stores each
+    // entity before reading its record, so this is its refusal as well; a refused file read ends there, while a
+    // direct read leaves the entity as it was, properties included.
+    CMorvekDocument* const home = DocumentHoldingIt();
+    const unsigned slot = m_id.m_index;
+    const bool cached = m_id.m_entity == this;
+    std::optional<CMorvekDataMembersManager> properties;
+    if (home != nullptr && !IsLibraryReadingMvkFile())
+    {
+        properties.emplace(*this);
+    }
     if (version >= kVersionWithPropertiesRecord && !CMorvekDataMembersManager::ReadFromArchive(archive))
     {
         return false;
     }
-    if (!m_id.ReadFromArchive(archive))
+    const bool id_read = m_id.ReadFromArchive(archive);
+    // Also after a short read, which may have left the identifier half read.
+    if (home != nullptr && !ClaimSlot(*home, slot))
+    {
+        if (properties)
+        {
+            CMorvekDataMembersManager::operator=(*properties);
+        }
+        if (cached)
+        {
+            AddReference(m_id);
+        }
+        return false;
+    }
+    if (!id_read)
     {
         return false;
     }

@@ -130,19 +130,18 @@ void CMorvek3DPolygon::AddCorner(int vertex)
 void CMorvek3DPolygon::PopLastCorner()
 {
     const std::size_t slot_count = Corners().size();
+    const std::int64_t lowered = static_cast<std::int64_t>(CornerCount()) - 1;
+    const bool refills = lowered < static_cast<std::int64_t>(kMinimumSlotCount);
+    // The count is lowered before the slots shrink: shrinking may bring the polygon back inline, which takes the
+    // count the heap record holds at that moment.
+    SetCornerCount(refills ? static_cast<std::uint32_t>(kMinimumSlotCount) : static_cast<std::uint32_t>(lowered));
     if (slot_count > 0)
     {
         ResizeSlots(slot_count - 1);
     }
-    const std::int64_t count = static_cast<std::int64_t>(CornerCount()) - 1;
-    if (count < static_cast<std::int64_t>(kMinimumSlotCount))
+    if (refills)
     {
         ResizeSlots(kMinimumSlotCount);
-        SetCornerCount(kMinimumSlotCount);
-    }
-    else
-    {
-        SetCornerCount(static_cast<std::uint32_t>(count));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/ReserveToAppend.h"
 #include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
@@ -87,9 +88,11 @@ struct WorkingSet
     std::vector<std::uint32_t> piece_of_face;
     std::vector<Mesh::Float3> positions;
     std::vector<Mesh::Float3> normals;
-    // The split's unit normal of every face it took, by face, and the faces it passed over, in ascending order.
+    // The split's normal of every face, by face, and the faces it passed over, in ascending order, with their
+    // normals over the vertices the split made.
     std::vector<Mesh::Float3> face_normals;
     std::vector<std::uint32_t> faces_passed_over;
+    std::vector<Mesh::Float3> passed_over_normals;
 };
 
 WorkingSet& Working()
@@ -255,29 +258,32 @@ void ComputeSmoothNormals(std::span<const Mesh::Float3> positions, const CMorvek
     }
 }
 
-// A face's unit normal over the positions as the split takes it: computed, then unitized again.
-auto SplitFaceNormals(std::span<const Mesh::Float3> positions, const PolygonFaces& faces)
+// The faces of a source whose numbers a list holds, in list order.
+class ListedFaces
 {
-    return [positions, &faces](std::size_t f)
-    { return Mesh::UnitizeVector(Mesh::FaceNormal(positions, faces.Corners(f))); };
-}
+public:
+    ListedFaces(const PolygonFaces& faces, std::span<const std::uint32_t> listed) : m_faces(faces), m_listed(listed) {}
 
-// The normal of every face the split takes (a valid face, IsValidFace, over the vertices before it), in a pass of
-// its own ahead of the split so that the faces' square roots overlap; the faces it passes over are listed instead.
+    std::size_t Count() const { return m_listed.size(); }
+    std::span<std::uint32_t> Corners(std::size_t k) const { return m_faces.Corners(m_listed[k]); }
+
+private:
+    const PolygonFaces& m_faces;
+    std::span<const std::uint32_t> m_listed;
+};
+
+// The split's normal of every face (the mesh layer's), in a pass of its own ahead of the split so that the faces'
+// square roots overlap, and the faces the split passes over (not valid over the vertices before it, IsValidFace).
 void ComputeSplitFaceNormals(std::span<const Mesh::Float3> positions, const PolygonFaces& faces,
                              std::uint64_t vertex_count, WorkingSet& working)
 {
     const std::size_t face_count = faces.Count();
-    const auto face_normal = SplitFaceNormals(positions, faces);
     working.face_normals.resize(face_count);
+    Mesh::ComputeSplitFaceNormals(working.face_normals, positions, faces);
     working.faces_passed_over.clear();
     for (std::size_t f = 0; f < face_count; ++f)
     {
-        if (Mesh::IsValidFace(faces.Corners(f), vertex_count))
-        {
-            working.face_normals[f] = face_normal(f);
-        }
-        else
+        if (!Mesh::IsValidFace(faces.Corners(f), vertex_count))
         {
             working.faces_passed_over.push_back(std::uint32_t(f));
         }
@@ -291,17 +297,22 @@ void ComputeSplitFaceNormals(std::span<const Mesh::Float3> positions, const Poly
 // A face the split took keeps the normal the split gave it: its renumbered corners name copies at their sources'
 // positions. Only a face the split passed over, whose corners may name copies now, has its normal computed here.
 void ComputeSplitNormals(std::span<const Mesh::Float3> positions, const CMorvekPolygonsTable& polygons,
-                         CMorvekVerticiesNormalsTable& normals, const WorkingSet& working)
+                         CMorvekVerticiesNormalsTable& normals, WorkingSet& working)
 {
     const std::uint64_t count = normals.Size();
     const PolygonFaces faces(polygons);
-    const auto face_normal = SplitFaceNormals(positions, faces);
     const std::vector<std::uint32_t>& passed_over = working.faces_passed_over;
-    const auto normal_of = [&](std::size_t f)
+    if (!passed_over.empty())
     {
-        const bool taken = passed_over.empty() || !std::binary_search(passed_over.begin(), passed_over.end(), f);
-        return taken ? working.face_normals[f] : face_normal(f);
-    };
+        std::vector<Mesh::Float3>& redone = working.passed_over_normals;
+        redone.resize(passed_over.size());
+        Mesh::ComputeSplitFaceNormals(redone, positions, ListedFaces(faces, passed_over));
+        for (std::size_t k = 0; k < passed_over.size(); ++k)
+        {
+            working.face_normals[passed_over[k]] = redone[k];
+        }
+    }
+    const auto normal_of = [&working](std::size_t f) { return working.face_normals[f]; };
     const auto compute = [&](std::span<Mesh::Float3> target)
     {
         Mesh::SumVertexNormals(target, faces, normal_of);
@@ -737,12 +748,8 @@ bool CMorvekGeometry::Break(std::vector<CMorvekGeometry*>& parts, bool use_norma
         document = ID().Document();
     }
     const std::size_t first_part = parts.size();
-    // Room for every part at once, grown as appending would grow it, so that breaks gathered into one list stay
-    // linear.
-    if (first_part + groups.size() > parts.capacity())
-    {
-        parts.reserve(std::max(first_part + groups.size(), 2 * parts.capacity()));
-    }
+    // Breaks gathered into one list stay linear.
+    ReserveToAppend(parts, groups.size());
     std::vector<CMorvekPolygonsTable*> made_polygons;
     made_polygons.reserve(groups.size());
     for (const std::vector<int>& group : groups)

@@ -40,6 +40,29 @@ private:
     std::span<const std::uint32_t> m_offsets;
 };
 
+// Writes FaceNormal of every face of the source into face_normals, which holds one entry per face.
+template <class Faces>
+void StoreFaceNormals(std::span<Float3> face_normals, std::span<const Float3> vertices, const Faces& faces)
+{
+    const std::size_t face_count = faces.Count();
+    for (std::size_t f = 0; f < face_count; ++f)
+    {
+        face_normals[f] = FaceNormal(vertices, faces.Corners(f));
+    }
+}
+
+// The face normals the split compares: every face's FaceNormal unitized once more, written into face_normals (one
+// entry per face). The mesh layer's split and the geometry's both take them from here.
+template <class Faces>
+void ComputeSplitFaceNormals(std::span<Float3> face_normals, std::span<const Float3> vertices, const Faces& faces)
+{
+    StoreFaceNormals(face_normals, vertices, faces);
+    // A pass of its own over the stored floats, not UnitizeVector(FaceNormal(...)): with both unitizations inlined
+    // together, GCC 12's vectoriser (on from -O2) feeds the lanes it vectorises into the second one without their
+    // rounding to float, which moved the last bits of face normals by build type.
+    UnitizeVectors(face_normals.first(faces.Count()));
+}
+
 // The vertex normals of ComputeVertexNormals: vertex_normals (one entry per vertex) receives the unit float sum of
 // normal_of(f) over every valid face f at its contributing corners, (0, 0, 1) where the sum is zero. normal_of is
 // asked for valid faces only, in face order.

@@ -42,10 +42,7 @@ bool ComputeFaceNormals(std::span<Float3> face_normals, std::span<const Float3> 
     {
         return false;
     }
-    for (std::size_t f = 0; f < face_count; ++f)
-    {
-        face_normals[f] = FaceNormal(vertices, corners.subspan(face_offsets[f], face_offsets[f + 1] - face_offsets[f]));
-    }
+    StoreFaceNormals(face_normals, vertices, FlatFaces<const std::uint32_t>(corners, face_offsets));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/PolygonMesh.h"
 
 #include "geometry/MeshConnectivity.h"
+#include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 #include "geometry/MeshNormals.h"
 #include "geometry/MeshSplit.h"
@@ -198,8 +199,9 @@ bool PolygonMesh::WeldVertices(std::span<const Float3> positions, std::span<cons
 
 bool PolygonMesh::SplitVerticesByAngle(double angle, std::vector<std::uint32_t>& copy_sources)
 {
-    ComputeFaceNormals();
-    UnitizeFaceNormals();
+    m_face_normals.resize(FaceCount());
+    Mesh::ComputeSplitFaceNormals(m_face_normals, m_vertices,
+                                  Mesh::FlatFaces<const std::uint32_t>(m_corners, m_face_offsets));
     const std::size_t vertex_count = m_vertices.size();
     if (!Mesh::SplitVerticesByAngle(copy_sources, m_corners, m_face_offsets, m_face_normals, vertex_count, angle,
                                     m_workspace))

@@ -39,13 +39,14 @@ inline double Select(bool condition, double when_set, double when_clear)
 {
     return condition ? when_set : when_clear;
 }
-template <class Mask, class Vector> Vector Select(const Mask& mask, const Vector& when_set, const Vector& when_clear)
+template <class Mask, class Vector>
+[[gnu::always_inline]] inline Vector Select(const Mask& mask, const Vector& when_set, const Vector& when_clear)
 {
     return Vector((mask & Mask(when_set)) | (~mask & Mask(when_clear)));
 }
 
 // A constant as a double or in every lane.
-template <class Value> Value Splat(double constant)
+template <class Value> [[gnu::always_inline]] inline Value Splat(double constant)
 {
     if constexpr (std::is_same_v<Value, double>)
     {
@@ -62,7 +63,7 @@ inline double WithSignOf(double angle, double y)
 {
     return std::signbit(y) ? -angle : angle;
 }
-template <class Vector> Vector WithSignOf(const Vector& angle, const Vector& y)
+template <class Vector> [[gnu::always_inline]] inline Vector WithSignOf(const Vector& angle, const Vector& y)
 {
     using Mask = decltype(angle < y);
     const Mask sign_bits = Mask{} | std::numeric_limits<std::int64_t>::min();
@@ -181,12 +182,12 @@ public:
     }
 
     // One row of the point transform on a moved position, or on a pair of them.
-    template <class Point> static auto Row(const double (&row)[4], const Point& p)
+    template <class Point> [[gnu::always_inline]] static auto Row(const double (&row)[4], const Point& p)
     {
         return row[0] * p.x + row[1] * p.y + row[2] * p.z + row[3];
     }
 
-    template <class Point> Point Mapped(const Point& moved) const
+    template <class Point> [[gnu::always_inline]] Point Mapped(const Point& moved) const
     {
         return {Row(m_point[0], moved), Row(m_point[1], moved), Row(m_point[2], moved)};
     }
@@ -194,7 +195,7 @@ public:
     CMorvekPoint3 Point(const Float3& position) const { return Mapped(Moved(position)); }
 
     CMorvekPoint3 Normal(const Float3& normal) const { return Normal(CMorvekPoint3{normal.x, normal.y, normal.z}); }
-    template <class Point> Point Normal(const Point& n) const
+    template <class Point> [[gnu::always_inline]] Point Normal(const Point& n) const
     {
         return {m_normal[0][0] * n.x + m_normal[0][1] * n.y + m_normal[0][2] * n.z,
                 m_normal[1][0] * n.x + m_normal[1][1] * n.y + m_normal[1][2] * n.z,
@@ -297,7 +298,7 @@ private:
     static const Index& Indices(const Index& index) { return index; }
     static Index Indices(InARow lanes) { return Consecutive(lanes.first, kEveryLane); }
 
-    static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
+    [[gnu::always_inline]] static Doubles Magnitude(const Doubles& value) { return Doubles(Masks(value) & ~kSignBits); }
 
     [[gnu::always_inline]] static Dominant DominantAxes(const Points& v, bool capped)
     {

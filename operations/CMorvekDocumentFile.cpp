@@ -194,10 +194,8 @@ bool CMorvekDocument::EmptyTableForReading(enumEntityType kind)
 
 bool CMorvekDocument::ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot)
 {
-    // The entity must have landed in the slot the file gives it, and its record must name that slot: an
-    // identifier naming another would make later operations act on another entity.
-    return entity != nullptr && EntityAt(entity->EntityType(), slot) == entity && entity->ReadFromArchive(archive) &&
-           entity->ClaimSlot(*this, slot);
+    // The entity must have landed in the slot the file gives it; its own read refuses a record naming another.
+    return entity != nullptr && EntityAt(entity->EntityType(), slot) == entity && entity->ReadFromArchive(archive);
 }
 
 bool CMorvekDocument::ReadEntitiesFromArchive(CMorvekArchiveBase* archive, enumEntityType kind)

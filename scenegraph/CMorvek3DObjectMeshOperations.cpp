@@ -7,6 +7,7 @@
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
+#include "foundation/ReserveToAppend.h"
 #include "geometry/CMorvek3DPolygon.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
@@ -164,26 +165,9 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
     const CMorvekTransform* decal_transform = decal != nullptr ? DecalTransform(decal) : nullptr;
     CMorvekTextureCoordinatesTable* decal_coordinates =
         decal != nullptr ? DecalTextureCoordinatesTable(decal) : nullptr;
-    pieces.reserve(pieces.size() + parts.size());
-    // The pieces join the material's and the table's users a batch at a time: a batch is appended in one go, and
-    // joins while the lines of its pieces, made just before, are still in the caches (a batch of pieces fills a
-    // fifth of a megabyte), where joining all of them after the loop would fetch every piece from memory again in
-    // each of its three passes (the material references, the material's users, the table's users).
-    constexpr std::size_t kJoinBatch = 256;
-    std::size_t joined = pieces.size();
-    const auto join_made = [&]
-    {
-        const std::span<CMorvek3DObject* const> made(pieces.data() + joined, pieces.size() - joined);
-        if (!copies_material)
-        {
-            JoinMaterial(made, material);
-        }
-        if (coordinates != nullptr)
-        {
-            coordinates->Add3DObjectsToObjectsReferencingThisTable(made);
-        }
-        joined = pieces.size();
-    };
+    // Breaks gathered into one list stay linear.
+    ReserveToAppend(pieces, parts.size());
+    const std::size_t first_piece = pieces.size();
     // The parts were all made before the first piece, so each piece's geometry has left the caches by its turn:
     // the last referrer of each, which their lines name, is asked for some pieces ahead.
     constexpr std::size_t kLastReferrerDistance = 4;
@@ -204,8 +188,8 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
         {
             piece->SetMaterial(material);
         }
-        // A new piece has no table to leave: it takes the table as a live reference here, and joins its users with
-        // its batch, as it joins the material's.
+        // A new piece has no table to leave: it takes the table as a live reference here, and joins its users
+        // with the other pieces below, as it joins the material's.
         piece->m_textureCoordinatesTableID.AssignLive(coordinates);
         // A new piece holds no decal references: without a decal there are none to set.
         if (decal != nullptr)
@@ -218,12 +202,17 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
             piece->SetDecal(decal, 0);
         }
         pieces.push_back(piece);
-        if (pieces.size() - joined == kJoinBatch)
-        {
-            join_made();
-        }
     }
-    join_made();
+    // The pieces, made one after the other, join the material's and the table's users in one go each.
+    const std::span<CMorvek3DObject* const> made(pieces.data() + first_piece, pieces.size() - first_piece);
+    if (!copies_material)
+    {
+        JoinMaterial(made, material);
+    }
+    if (coordinates != nullptr)
+    {
+        coordinates->Add3DObjectsToObjectsReferencingThisTable(made);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "scenegraph/MorvekDescribedRecord.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Morvek
 {
@@ -56,13 +57,23 @@ CMorvekSceneNode* CMorvekBehavior::SceneNode() const
 
 bool CMorvekBehavior::WriteBehaviorsIntoArchive(const CMorvekBehaviorSet& behaviors, CMorvekArchiveBase* archive)
 {
-    if (!archive->WriteUnsigned(static_cast<std::uint32_t>(behaviors.size())))
+    // The set is the caller's and may hold a null member, which is no behaviour to write: the count is that of
+    // the others.
+    std::vector<CMorvekBehavior*> members;
+    members.reserve(behaviors.size());
+    for (const auto& member : behaviors)
+    {
+        if (member.first != nullptr)
+        {
+            members.push_back(member.first);
+        }
+    }
+    if (!archive->WriteUnsigned(static_cast<std::uint32_t>(members.size())))
     {
         return false;
     }
-    for (const auto& member : behaviors)
+    for (CMorvekBehavior* behavior : members)
     {
-        CMorvekBehavior* behavior = member.first;
         if (!archive->WriteUnsigned(behavior->BehaviorTypeID()) || !WriteDescribedRecord(archive, *behavior))
         {
             return false;

@@ -8,16 +8,23 @@
 #include "text/CMorvekString3D.h"
 
 #include <algorithm>
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 namespace Morvek
 {
 
 void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents)
 {
+    // A numbering in force holds the orders to restore: numbering again would record the numbers in their place,
+    // and the undo could no longer give the characters their own orders back.
+    if (!m_savedCharacterOrders.empty())
+    {
+        return;
+    }
     m_string3DCharacters.clear();
-    m_savedCharacterOrders.clear();
     m_savedStringCounters.clear();
     std::set<CMorvekString3D*> strings;
     for (CMorvekDocument* document : documents)
@@ -32,36 +39,41 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
             auto* string = character != nullptr && !character->IsDeleted()
                                ? dynamic_cast<CMorvekString3D*>(character->OwnerString3DID().Entity())
                                : nullptr;
-            if (string == nullptr)
+            // A document listed twice files its characters once.
+            if (string == nullptr || !m_savedCharacterOrders.try_emplace(character, character->Order()).second)
             {
                 continue;
             }
             m_string3DCharacters.emplace(string, character);
-            m_savedCharacterOrders[character] = character->Order();
-            m_savedStringCounters[string] = string->MaxOrder();
+            m_savedStringCounters.try_emplace(string, string->MaxOrder());
             strings.insert(string);
         }
     }
-    std::vector<uint32_t> orders;
-    std::map<uint32_t, CMorvekChar3D*> by_order;
+    // Characters of one order keep their filing order among themselves, so that each gets a number of its own.
+    struct Filed
+    {
+        uint32_t order;
+        std::size_t position;
+        CMorvekChar3D* character;
+    };
+    std::vector<Filed> characters;
     for (CMorvekString3D* string : strings)
     {
-        orders.clear();
-        by_order.clear();
+        characters.clear();
         const auto [first, last] = m_string3DCharacters.equal_range(string);
         for (auto filed = first; filed != last; ++filed)
         {
-            orders.push_back(filed->second->Order());
-            // A later character of the same order takes the earlier one's place.
-            by_order[filed->second->Order()] = filed->second;
+            characters.push_back({filed->second->Order(), characters.size(), filed->second});
         }
-        std::sort(orders.begin(), orders.end());
+        std::sort(characters.begin(), characters.end(),
+                  [](const Filed& a, const Filed& b)
+                  { return a.order != b.order ? a.order < b.order : a.position < b.position; });
         uint32_t number = 1;
-        for (const uint32_t order : orders)
+        for (const Filed& filed : characters)
         {
-            by_order[order]->SetOrder(number++);
+            filed.character->SetOrder(number++);
         }
-        string->SetMaxOrder(static_cast<uint32_t>(orders.size()) + 1);
+        string->SetMaxOrder(static_cast<uint32_t>(characters.size()) + 1);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "text/CMorvekString3D.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Morvek
 {
 
@@ -60,8 +63,27 @@ CMorvekDataMembersManager* CMorvekString3DInfo::MakeCopy()
 
 bool CMorvekString3DInfo::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
-    return m_font.WriteIntoArchive(archive) && archive->WriteDouble(m_aspectRatio) && archive->WriteDouble(m_depth) &&
-           archive->WriteBool(m_leftJustified) && m_strings.WriteIntoArchive(archive);
+    if (!m_font.WriteIntoArchive(archive) || !archive->WriteDouble(m_aspectRatio) || !archive->WriteDouble(m_depth) ||
+        !archive->WriteBool(m_leftJustified))
+    {
+        return false;
+    }
+    // Between the write preparation and its undo the identifier of a deleted string stays in the set with index 0:
+    // it names nothing in the file, so it is neither counted nor written.
+    std::vector<const CMorvekID*> strings = m_strings.Entries();
+    std::erase_if(strings, [](const CMorvekID* id) { return id->Index() == 0; });
+    if (!archive->WriteUnsigned(static_cast<std::uint32_t>(strings.size())))
+    {
+        return false;
+    }
+    for (const CMorvekID* id : strings)
+    {
+        if (!id->WriteIntoArchive(archive))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CMorvekString3DInfo::ReadFromArchive(CMorvekArchiveBase* archive)

@@ -33,7 +33,8 @@ public:
     // CreateCopy(null): the snapshot lives in the scratch document.
     CMorvekDataMembersManager* MakeCopy() override;
 
-    // The font record, aspect, depth, flag, then the strings' identifiers (count and records); the entity part
+    // The font record, aspect, depth, flag, then the strings' identifiers whose index is not 0 (count and
+    // records; index 0 is a deleted string's while the document is prepared for a write); the entity part
     // is not written, a style's identity being its table slot. Files of 10014 and older end after the flag; from
     // 10015 the identifiers read that name strings are added to the set. False at the first archive failure,
     // keeping what was read.

@@ -74,8 +74,8 @@ inline void Append(ArchiveTokens& tokens, const ArchiveTokens& more)
 
 } // namespace Testing
 
-// A fresh container with one document, files read as of the current version naming that document, and the
-// tests' own material kinds registered.
+// A fresh container with one document, files read as of the current version naming that document (as the
+// geometry tests' fixture reads them), and the tests' own material kinds registered.
 class AppearanceTest : public GeometryDocumentTest
 {
 protected:
@@ -83,8 +83,6 @@ protected:
     {
         GeometryDocumentTest::SetUp();
         Testing::RegisterFakeKinds();
-        // Records read name the test document, as a file read names the documents it makes.
-        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(m_document->UUID(), m_document->UUID());
     }
 
     // The tokens the object writes.

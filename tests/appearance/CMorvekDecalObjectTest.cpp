@@ -223,9 +223,10 @@ TEST_F(CMorvekDecalObjectTest, ReadingReusesTheHelpersReadAndAnnouncesNothing)
     ASSERT_EQ(read->ReferencedIDs().size(), 1u);
     EXPECT_EQ(read->ReferencedIDs()[0], object->ReferencedIDs()[0]);
 
-    const auto read_fresh = [this](CMorvekArchiveBase* archive) { return DecalObject()->ReadFromArchive(archive); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, tokens));
+    // The record names the slot of read, which alone takes it.
+    const auto read_again = [read](CMorvekArchiveBase* archive) { return read->ReadFromArchive(archive); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, tokens));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, tokens));
 }
 
 // Files up to 10067 end with the option flag: corners stay at the origin and are still placed and set, the
@@ -266,8 +267,8 @@ TEST_F(CMorvekDecalObjectTest, OlderFilesHoldNoCornersYetEveryCornerIsPlaced)
     ExpectColor(Shape(helpers[4]).Color(), 1, 0, 0);
 
     tokens.pop_back();
-    const auto read_fresh = [this](CMorvekArchiveBase* archive) { return DecalObject()->ReadFromArchive(archive); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
+    const auto read_again = [read](CMorvekArchiveBase* archive) { return read->ReadFromArchive(archive); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, tokens));
 }
 
 // A read that fails after the node part replaced the helper list leaves the marks without helpers: placing a

@@ -64,18 +64,24 @@ TEST_F(CMorvekImageTest, RecordRoundTripsTheEntityAndAnySize)
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return image->WriteIntoArchive(a); }));
 
+    // Read as the reader of another image finds it, naming that image's slot; the record of another slot is
+    // refused.
     CMorvekImage* read = CMorvekImage::Create(m_document);
-    Testing::TokenArchive archive(written);
+    Testing::TokenArchive foreign(written);
+    EXPECT_FALSE(read->ReadFromArchive(&foreign));
+    const ArchiveTokens for_read = Testing::RecordNaming(written, *image, *read);
+    Testing::TokenArchive archive(for_read);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_EQ(read->Name(), L"screen");
-    EXPECT_EQ(read->ID(), image->ID());
+    EXPECT_EQ(read->ID().Index(), 2u);
+    EXPECT_EQ(m_document->Images(2), read);
     EXPECT_TRUE(read->IsDeleted());
     EXPECT_EQ(read->Width(), 0u);
     EXPECT_EQ(read->Height(), std::numeric_limits<std::uint32_t>::max());
 
-    const auto read_fresh = [&](CMorvekArchiveBase* a) { return CMorvekImage::Create(m_document)->ReadFromArchive(a); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, written));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, written));
+    const auto read_again = [read](CMorvekArchiveBase* a) { return read->ReadFromArchive(a); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, for_read));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, for_read));
 
     const CMorvekID identity = read->ID();
     image->SetWidth(640);

@@ -284,7 +284,8 @@ TEST_F(CMorvekLightSourceTest, WritesAndReadsItsRecord)
     ASSERT_TRUE(read->ReadFromArchive(&other_archive));
     EXPECT_EQ(read->Light(), nullptr);
 
-    const auto reader = [this](CMorvekArchiveBase* in) { return Source(nullptr)->ReadFromArchive(in); };
+    // The record names the slot of read, which alone takes it.
+    const auto reader = [read](CMorvekArchiveBase* in) { return read->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
 }

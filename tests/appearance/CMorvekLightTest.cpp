@@ -43,6 +43,8 @@ protected:
     {
         FreshContainerTest::SetUp();
         m_document = CMorvekDocument::Create(true);
+        // Records naming the test document read back naming it, as in a file read whole.
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(m_document->UUID(), m_document->UUID());
     }
 
     // The entity record of the light at index 1 of the test document.
@@ -231,8 +233,8 @@ TEST_F(CMorvekLightTest, ReadsItsRecordIntoAPointLightAsDocumentsMakeThem)
     EXPECT_EQ(written[8], U(2));
     EXPECT_EQ(written[11], U(4));
 
-    const auto read = [this](CMorvekArchiveBase* in)
-    { return CMorvekLight::Create(m_document, kPoint)->ReadFromArchive(in); };
+    // The record names the slot of the light, which alone takes it.
+    const auto read = [light](CMorvekArchiveBase* in) { return light->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
 }

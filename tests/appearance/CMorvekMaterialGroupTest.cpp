@@ -158,10 +158,10 @@ TEST_F(CMorvekMaterialGroupTest, RecordWritesLiveMaterialsOnly)
     Append(expected, IDRecord(live));
     EXPECT_EQ(RecordOf(*group), expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return group->WriteIntoArchive(a); }));
-    const auto read_fresh = [&](CMorvekArchiveBase* a)
-    { return CMorvekMaterialGroup::Create(m_document)->ReadFromArchive(a); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, read));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, read));
+    // The record names the slot of the group, which alone takes it.
+    const auto read_again = [group](CMorvekArchiveBase* a) { return group->ReadFromArchive(a); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, read));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, read));
 }
 
 } // namespace

@@ -279,21 +279,22 @@ TEST_F(CMorvekMaterialTest, RecordRoundTripsTheCurrentLayout)
     with_users[users_at] = U(2);
     with_users.insert(with_users.begin() + static_cast<long>(users_at) + 1, user.begin(), user.end());
     with_users.insert(with_users.begin() + static_cast<long>(users_at) + 1, user.begin(), user.end());
+    // Read as the reader of another material finds it, naming that material's slot.
     CMorvekMaterial* read = CMorvekMaterial::Create(m_document);
+    with_users = Testing::RecordNaming(with_users, *material, *read);
     Testing::TokenArchive archive(with_users);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
     EXPECT_EQ(read->Group(), group);
     EXPECT_TRUE(read->IsHidden());
-    ArchiveTokens once = written;
+    ArchiveTokens once = Testing::RecordNaming(written, *material, *read);
     once[users_at] = U(1);
     once.insert(once.begin() + static_cast<long>(users_at) + 1, user.begin(), user.end());
     EXPECT_EQ(RecordOf(*read), once);
 
-    const auto read_fresh = [&](CMorvekArchiveBase* a)
-    { return CMorvekMaterial::Create(m_document)->ReadFromArchive(a); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, with_users));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, with_users));
+    const auto read_again = [read](CMorvekArchiveBase* a) { return read->ReadFromArchive(a); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, with_users));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, with_users));
 }
 
 TEST_F(CMorvekMaterialTest, KindTheReaderCannotMakeIsReadAsItsApproximation)
@@ -302,9 +303,9 @@ TEST_F(CMorvekMaterialTest, KindTheReaderCannotMakeIsReadAsItsApproximation)
     CMorvekMaterial* registered = MaterialOf(FakeMaterial(Testing::kFakeKind, 0.6));
     for (CMorvekMaterial* material : {unknown, registered})
     {
-        ArchiveTokens tokens = RecordOf(*material);
-        tokens.push_back(U(77));
         CMorvekMaterial* read = CMorvekMaterial::Create(m_document);
+        ArchiveTokens tokens = Testing::RecordNaming(RecordOf(*material), *material, *read);
+        tokens.push_back(U(77));
         Testing::TokenArchive archive(tokens);
         ASSERT_TRUE(read->ReadFromArchive(&archive));
         uint32_t sentinel = 0;
@@ -380,10 +381,10 @@ TEST_P(MaterialVersionsTest, ReadsTheRecordOfTheVersion)
     CMorvekMaterialGroup::MakeGroupsFromNamesRead(m_document);
     EXPECT_EQ(material->Group() != nullptr, version <= 10032);
 
-    const auto read_fresh = [&](CMorvekArchiveBase* a)
-    { return CMorvekMaterial::Create(m_document)->ReadFromArchive(a); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, tokens));
+    // The record names the slot of the material, which alone takes it.
+    const auto read_again = [material](CMorvekArchiveBase* a) { return material->ReadFromArchive(a); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, tokens));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, tokens));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, MaterialVersionsTest, ::testing::Values(10028u, 10029u, 10032u, 10033u, 10068u));
@@ -392,6 +393,7 @@ TEST_F(CMorvekMaterialTest, OldFilesGetOneGroupPerNameOnceTheGroupsAreIn)
 {
     const Testing::ScopedLastReadVersion scoped(10032);
     CMorvekDocument* other = CMorvekDocument::Create(true);
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(other->UUID(), other->UUID());
     CMorvekMaterialGroup::ForgetGroupNamesRead();
     const auto read_named = [&](CMorvekDocument* document, const wchar_t* group_name)
     {

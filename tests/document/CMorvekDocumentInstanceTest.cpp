@@ -159,8 +159,8 @@ TEST_F(CMorvekDocumentInstanceTest, WritesAndReadsItsRecord)
     EXPECT_EQ(read->DefinitionDocument(), m_definition);
     // The definition's own record lists its instances: reading enters none.
     EXPECT_EQ(InstancesOf(m_definition), (std::vector<CMorvekDocumentInstance*>{instance}));
-    const auto reader = [this](CMorvekArchiveBase* in)
-    { return CMorvekDocumentInstance::Create(m_document)->ReadFromArchive(in); };
+    // The record names the slot of read, which alone takes it.
+    const auto reader = [read](CMorvekArchiveBase* in) { return read->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace Morvek
@@ -35,6 +36,8 @@ protected:
     {
         FreshContainerTest::SetUp();
         m_document = CMorvekDocument::Create(true);
+        // Records naming the test document read back naming it, as in a file read whole.
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(m_document->UUID(), m_document->UUID());
     }
 
     static std::vector<CMorvekID*> Referrers(CMorvekEntity* entity, bool include_own = false)
@@ -260,9 +263,12 @@ TEST_F(CMorvekEntityTest, WritesTheEntityRecord)
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
 }
 
+// The file's UUID renews to the document's, as a file read makes it for the document it fills.
 TEST_F(CMorvekEntityTest, ReadsTheEntityRecordWithARenewedUnresolvedIdentifier)
 {
     const std::wstring file_uuid = L"0123abcd-4567-89ef-0123-456789abcdef";
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(CMorvekUUID(CMorvekString(file_uuid.c_str())),
+                                                         m_document->UUID());
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);
     const Testing::ScopedLastReadVersion version(10068);
     Testing::TokenArchive archive(EntityRecord(file_uuid));
@@ -275,10 +281,89 @@ TEST_F(CMorvekEntityTest, ReadsTheEntityRecordWithARenewedUnresolvedIdentifier)
     EXPECT_EQ(transform->ID().Index(), 1u);
     EXPECT_TRUE(Referrers(transform, false).empty());
 
-    const auto read = [this](CMorvekArchiveBase* archive)
-    { return CMorvekTransform::Create(m_document)->CMorvekEntity::ReadFromArchive(archive); };
+    const auto read = [transform](CMorvekArchiveBase* archive)
+    { return transform->CMorvekEntity::ReadFromArchive(archive); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, EntityRecord(file_uuid)));
+    EXPECT_EQ(transform->ID().Index(), 1u) << "a read stopped anywhere leaves the identifier naming the slot";
+    EXPECT_EQ(m_document->Transforms(1), transform);
 }
+
+enum class Foreign
+{
+    NeighboursSlot,
+    SlotPastTheTable,
+    AnotherDocument,
+    AnotherKind,
+};
+
+// The record names a slot that holds another entity, a slot past the table, the slot of another document or one
+// of another kind. The whole-file reader refuses each; read directly into a stored entity, each would leave an
+// own identifier that names another slot, and the document's teardown would meet the entity where another
+// belongs.
+const Foreign kForeignRecords[] = {Foreign::NeighboursSlot, Foreign::SlotPastTheTable, Foreign::AnotherDocument,
+                                   Foreign::AnotherKind};
+
+class CMorvekEntityForeignRecord : public CMorvekEntityTest, public ::testing::WithParamInterface<Foreign>
+{
+};
+
+TEST_P(CMorvekEntityForeignRecord, IsRefusedAndLeavesTheEntityAsItWas)
+{
+    const Testing::ScopedLastReadVersion version(10068);
+    CMorvekDocument* other_document = CMorvekDocument::Create(true);
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(other_document->UUID(), other_document->UUID());
+    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
+    transform->SetName(L"Kept");
+    CMorvekTransform* neighbour = CMorvekTransform::Create(m_document);
+    const CMorvekID reference = transform->ID();
+    const auto write = [transform](CMorvekArchiveBase* archive) { return transform->WriteIntoArchive(archive); };
+    const Testing::ArchiveTokens before = Testing::WrittenTokens(write);
+
+    // The entity part comes first: name, chooser flag, index, UUID, kind, deleted flag.
+    Testing::ArchiveTokens record = before;
+    record[0] = S(L"Read name");
+    record[5] = B(true);
+    switch (GetParam())
+    {
+    case Foreign::NeighboursSlot:
+        record[2] = U(neighbour->ID().Index());
+        break;
+    case Foreign::SlotPastTheTable:
+        record[2] = U(99);
+        break;
+    case Foreign::AnotherDocument:
+        record[3] = S(other_document->UUID().ToText());
+        break;
+    case Foreign::AnotherKind:
+        record[4] = U(ENTITY_MATERIAL);
+        break;
+    }
+    Testing::TokenArchive archive(record);
+    EXPECT_FALSE(transform->ReadFromArchive(&archive));
+
+    EXPECT_EQ(Testing::WrittenTokens(write), before);
+    EXPECT_EQ(transform->Name(), CMorvekString(L"Kept"));
+    EXPECT_FALSE(transform->IsDeleted());
+    EXPECT_EQ(transform->ID().Entity(), transform);
+    EXPECT_EQ(reference.Entity(), transform);
+    EXPECT_EQ(m_document->Transforms(1), transform);
+    EXPECT_EQ(m_document->Transforms(2), neighbour);
+    EXPECT_EQ(neighbour->ID().Index(), 2u);
+
+    // Its own record is taken.
+    Testing::TokenArchive own(before);
+    EXPECT_TRUE(transform->ReadFromArchive(&own));
+    EXPECT_TRUE(own.AllRead());
+}
+
+std::string ForeignRecordName(const ::testing::TestParamInfo<Foreign>& info)
+{
+    const char* const names[] = {"NeighboursSlot", "SlotPastTheTable", "AnotherDocument", "AnotherKind"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(CMorvekEntity, CMorvekEntityForeignRecord, ::testing::ValuesIn(kForeignRecords),
+                         ForeignRecordName);
 
 TEST_F(CMorvekEntityTest, AReadNameReplacesTheNameGivenByStoreWhichAFailedReadKeeps)
 {
@@ -300,11 +385,11 @@ TEST_F(CMorvekEntityTest, ReadsTheNameAfterTheDeletedFlagBefore10022)
 {
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);
     const Testing::ScopedLastReadVersion version(10021);
-    Testing::TokenArchive archive({U(4), S(UUIDText()), U(ENTITY_TRANSFORM), B(false), S(L"Old name")});
+    Testing::TokenArchive archive({U(1), S(UUIDText()), U(ENTITY_TRANSFORM), B(true), S(L"Old name")});
     ASSERT_TRUE(transform->CMorvekEntity::ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
     EXPECT_EQ(transform->Name(), CMorvekString(L"Old name"));
-    EXPECT_EQ(transform->ID().Index(), 4u);
+    EXPECT_TRUE(transform->IsDeleted());
 }
 
 } // namespace

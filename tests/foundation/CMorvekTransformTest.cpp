@@ -42,6 +42,8 @@ protected:
         FreshContainerTest::SetUp();
         m_document = CMorvekDocument::Create(true);
         m_transform = CMorvekTransform::Create(m_document);
+        // Records naming the test document read back naming it, as in a file read whole.
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(m_document->UUID(), m_document->UUID());
     }
 
     // The record of a transform at index 1 of the test document up to its user count; files before 10022 carry
@@ -228,8 +230,8 @@ TEST_F(CMorvekTransformTest, ReadsItsRecordAndKeepsTheLiveNodeIdentifiers)
     EXPECT_EQ(Testing::WrittenTokens([this](CMorvekArchiveBase* out) { return m_transform->WriteIntoArchive(out); }),
               expected);
 
-    const auto read = [this](CMorvekArchiveBase* in)
-    { return CMorvekTransform::Create(m_document)->ReadFromArchive(in); };
+    // The record names the slot of the test transform, which alone takes it.
+    const auto read = [this](CMorvekArchiveBase* in) { return m_transform->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read, tokens));
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,70 @@ TEST_P(CMorvek3DPolygonCorners, EndsWithTheExpectedSlotsAndCount)
 
 INSTANTIATE_TEST_SUITE_P(CMorvek3DPolygon, CMorvek3DPolygonCorners, ::testing::ValuesIn(kCornerCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Corners popped and added across the four inline slots: the polygon moves between its own bytes and the heap
+// (a material slot past 12 bits keeps it on the heap throughout), and at every step the count must equal the slots
+// and the record must carry exactly them.
+class CMorvek3DPolygonPopAndGrow : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+protected:
+    static void ExpectHoldsAndRoundTrips(const CMorvek3DPolygon& polygon, const std::vector<std::uint32_t>& corners,
+                                         int front)
+    {
+        EXPECT_EQ(std::vector<std::uint32_t>(polygon.Corners().begin(), polygon.Corners().end()), corners);
+        EXPECT_EQ(polygon.CornerCount(), corners.size());
+        ArchiveTokens expected{B(false), U(static_cast<std::uint32_t>(front)), U(0),
+                               U(static_cast<std::uint32_t>(corners.size()))};
+        for (const std::uint32_t corner : corners)
+        {
+            expected.push_back(U(corner));
+        }
+        const ArchiveTokens written =
+            Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return polygon.WriteIntoArchive(a); });
+        EXPECT_EQ(written, expected);
+        Testing::TokenArchive archive(written);
+        CMorvek3DPolygon read;
+        ASSERT_TRUE(read.ReadFromArchive(&archive));
+        EXPECT_EQ(std::vector<std::uint32_t>(read.Corners().begin(), read.Corners().end()), corners);
+        EXPECT_EQ(read.CornerCount(), corners.size());
+        EXPECT_EQ(read.FrontMaterialSlot(), front);
+    }
+};
+
+TEST_P(CMorvek3DPolygonPopAndGrow, CountEqualsTheSlotsAndTheRecordWritesThem)
+{
+    const auto [corner_count, front] = GetParam();
+    CMorvek3DPolygon polygon(false, front, 0);
+    std::vector<std::uint32_t> corners;
+    for (int k = 0; k < corner_count; ++k)
+    {
+        polygon.AddCorner(10 + k);
+        corners.push_back(static_cast<std::uint32_t>(10 + k));
+    }
+    ExpectHoldsAndRoundTrips(polygon, corners, front);
+    while (corners.size() > 3)
+    {
+        SCOPED_TRACE(::testing::Message() << "popped to " << corners.size() - 1);
+        polygon.PopLastCorner();
+        corners.pop_back();
+        ExpectHoldsAndRoundTrips(polygon, corners, front);
+    }
+    for (int k = 3; k < corner_count; ++k)
+    {
+        SCOPED_TRACE(::testing::Message() << "grown to " << k + 1);
+        polygon.AddCorner(20 + k);
+        corners.push_back(static_cast<std::uint32_t>(20 + k));
+        ExpectHoldsAndRoundTrips(polygon, corners, front);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CMorvek3DPolygon, CMorvek3DPolygonPopAndGrow,
+                         ::testing::Combine(::testing::Range(3, 10), ::testing::Values(0, 100000)),
+                         [](const auto& info)
+                         {
+                             return std::to_string(std::get<0>(info.param)) + "Corners" +
+                                    (std::get<1>(info.param) == 0 ? "Inline" : "WideMaterialSlot");
+                         });
 
 TEST(CMorvek3DPolygon, ShortAndNegativeArraysAndSlotAccess)
 {

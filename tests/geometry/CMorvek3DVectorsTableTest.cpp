@@ -175,10 +175,10 @@ TEST_F(CMorvek3DVectorsTableTest, RecordIsEntityStorageAndGeometries)
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(
         Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return m_vertices->WriteIntoArchive(a); }));
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        [&](CMorvekArchiveBase* a)
-        { return CMorvekVerticiesNormalsTable::Create(m_document, true)->ReadFromArchive(a); },
-        written));
+    // Read as the reader of another vertices table finds it, naming that table's slot.
+    CMorvekVerticiesTable* target = CMorvekTablesCreator::Instance()->CreateFloatVerticiesTable(m_document);
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall([&](CMorvekArchiveBase* a) { return target->ReadFromArchive(a); },
+                                                Testing::RecordNaming(written, *m_vertices, *target)));
 }
 
 TEST_F(CMorvek3DVectorsTableTest, ReadingAppendsAndRenewsTheGeometriesDocument)
@@ -191,7 +191,7 @@ TEST_F(CMorvek3DVectorsTableTest, ReadingAppendsAndRenewsTheGeometriesDocument)
 
     CMorvekVerticiesNormalsTable* target = CMorvekVerticiesNormalsTable::Create(m_document, true);
     target->PushBack(7, 7, 7);
-    Testing::TokenArchive replay(archive.Tokens());
+    Testing::TokenArchive replay(Testing::RecordNaming(archive.Tokens(), *m_normals, *target));
     CMorvekID::SetReadingMvkFile(true);
     ASSERT_TRUE(target->ReadFromArchive(&replay));
     CMorvekID::SetReadingMvkFile(false);

@@ -322,11 +322,13 @@ TEST_F(CMorvekGeometryTest, RecordRoundTripsReferencesAndTheBoxAsCached)
     EXPECT_EQ(written[box], B(true));
     EXPECT_EQ(written[box + 1], D(1));
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return geometry->WriteIntoArchive(a); }));
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        [&](CMorvekArchiveBase* a) { return CMorvekGeometry::Create(m_document)->ReadFromArchive(a); }, written));
-
+    // Read as the reader of another geometry finds it, naming that geometry's slot.
     CMorvekGeometry* target = CMorvekGeometry::Create(m_document);
-    Testing::TokenArchive archive(written);
+    const ArchiveTokens for_target = Testing::RecordNaming(written, *geometry, *target);
+    EXPECT_TRUE(
+        Testing::ReaderStopsAtEveryCall([&](CMorvekArchiveBase* a) { return target->ReadFromArchive(a); }, for_target));
+
+    Testing::TokenArchive archive(for_target);
     ASSERT_TRUE(target->ReadFromArchive(&archive));
     EXPECT_TRUE(target->BoundingBox().IsValid());
     EXPECT_EQ(target->BoundingBox().Max(), CMorvek3DVertex(1, 2, 3));

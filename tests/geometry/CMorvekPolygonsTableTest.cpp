@@ -147,12 +147,14 @@ TEST_F(CMorvekPolygonsTableTest, RecordRoundTripsAndAppends)
         Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); });
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); }));
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        [&](CMorvekArchiveBase* a) { return CMorvekPolygonsTable::Create(m_document)->ReadFromArchive(a); }, written));
+    // Read as the reader of another table finds it, naming that table's slot.
+    CMorvekPolygonsTable* reread = CMorvekPolygonsTable::Create(m_document);
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall([&](CMorvekArchiveBase* a) { return reread->ReadFromArchive(a); },
+                                                Testing::RecordNaming(written, *m_table, *reread)));
 
     CMorvekPolygonsTable* target = CMorvekPolygonsTable::Create(m_document);
     target->AddPolygon(7, 8, 9, false, 0, 0);
-    Testing::TokenArchive archive(written);
+    Testing::TokenArchive archive(Testing::RecordNaming(written, *m_table, *target));
     ASSERT_TRUE(target->ReadFromArchive(&archive));
     ASSERT_EQ(target->Size(), 2u);
     EXPECT_EQ(SlotsOf(target->At(1)), (std::vector<std::uint32_t>{0, 1, 2}));
@@ -167,10 +169,10 @@ TEST_F(CMorvekPolygonsTableTest, AFailureKeepsThePolygonsReadBefore)
     m_table->AddPolygon(3, 4, 5, false, 0, 0);
     Testing::TokenArchive archive;
     ASSERT_TRUE(m_table->WriteIntoArchive(&archive));
-    Testing::TokenArchive replay(archive.Tokens());
+    CMorvekPolygonsTable* target = CMorvekPolygonsTable::Create(m_document);
+    Testing::TokenArchive replay(Testing::RecordNaming(archive.Tokens(), *m_table, *target));
     // The second polygon's last corner is read just before the flag.
     Testing::FailingArchive failing(replay, archive.Tokens().size() - 1);
-    CMorvekPolygonsTable* target = CMorvekPolygonsTable::Create(m_document);
     EXPECT_FALSE(target->ReadFromArchive(&failing));
     ASSERT_EQ(target->Size(), 2u);
     EXPECT_EQ(SlotsOf(target->At(0)), (std::vector<std::uint32_t>{0, 1, 2}));

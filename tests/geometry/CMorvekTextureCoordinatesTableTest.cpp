@@ -131,14 +131,14 @@ TEST_F(CMorvekTextureCoordinatesTableTest, RecordRoundTripsAndAppends)
         Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); });
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return m_table->WriteIntoArchive(a); }));
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(
-        [&](CMorvekArchiveBase* a)
-        { return CMorvekTextureCoordinatesTable::Create(m_document, true)->ReadFromArchive(a); },
-        written));
+    // Read as the readers of other tables find it, naming their slots.
+    CMorvekTextureCoordinatesTable* reread = CMorvekTextureCoordinatesTable::Create(m_document, true);
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall([&](CMorvekArchiveBase* a) { return reread->ReadFromArchive(a); },
+                                                Testing::RecordNaming(written, *m_table, *reread)));
 
     CMorvekTextureCoordinatesTable* target = CMorvekTextureCoordinatesTable::Create(m_document, false);
     target->PushBack(9, 9);
-    Testing::TokenArchive archive(written);
+    Testing::TokenArchive archive(Testing::RecordNaming(written, *m_table, *target));
     ASSERT_TRUE(target->ReadFromArchive(&archive));
     EXPECT_EQ(ValuesOf(target), (Pairs{{9, 9}, {0.25, 0.75}}));
 }
@@ -148,7 +148,7 @@ TEST_F(CMorvekTextureCoordinatesTableTest, ReadingDropsNullUsersAndFailsOnAShort
     ArchiveTokens tokens = EntityRecord(m_table);
     Append(tokens, {U(2), D(1), D(2), D(3)});
     CMorvekTextureCoordinatesTable* target = CMorvekTextureCoordinatesTable::Create(m_document, true);
-    Testing::TokenArchive archive(tokens);
+    Testing::TokenArchive archive(Testing::RecordNaming(tokens, *m_table, *target));
     EXPECT_FALSE(target->ReadFromArchive(&archive));
     EXPECT_EQ(ValuesOf(target), (Pairs{{1, 2}}));
 
@@ -156,7 +156,7 @@ TEST_F(CMorvekTextureCoordinatesTableTest, ReadingDropsNullUsersAndFailsOnAShort
     ArchiveTokens with_user = EntityRecord(m_table);
     Append(with_user, {U(0), U(1), U(0), Testing::S(m_document->UUID().ToText()), U(ENTITY_3D_OBJECT)});
     CMorvekTextureCoordinatesTable* other = CMorvekTextureCoordinatesTable::Create(m_document, true);
-    Testing::TokenArchive user_archive(with_user);
+    Testing::TokenArchive user_archive(Testing::RecordNaming(with_user, *m_table, *other));
     ASSERT_TRUE(other->ReadFromArchive(&user_archive));
     EXPECT_EQ(other->ReferenceCount(), 0u);
     const ArchiveTokens rewritten =

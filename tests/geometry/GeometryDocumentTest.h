@@ -20,6 +20,8 @@ protected:
         FreshContainerTest::SetUp();
         m_document = CMorvekDocument::Create(true);
         CMorvekDocumentsContainerTestAccess::SetLastReadVersion(CMorvekDocumentsContainer::kCurrentVersion);
+        // Records written from the document read back naming it, as in a file read whole.
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(m_document->UUID(), m_document->UUID());
     }
 
     // The identifier record of an entity of the test document.

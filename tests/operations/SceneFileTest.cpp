@@ -15,6 +15,7 @@
 #include "support/TokenArchive.h"
 #include "text/CMorvekChar3D.h"
 #include "text/CMorvekString3D.h"
+#include "text/CMorvekString3DInfo.h"
 #include "viewing/CMorvekCamera.h"
 
 #include <gtest/gtest.h>
@@ -531,6 +532,44 @@ TEST_F(SceneFileTest, CharactersAreWrittenNumberedFromOne)
     ASSERT_NE(read_string, nullptr);
     EXPECT_EQ(std::wstring(read_string->String(true)), L"BCA");
     EXPECT_EQ(read_string->MaxOrder(), 4U);
+}
+
+// A deleted string stays in its style's set, with index 0 while the write is prepared: the file holds the style as
+// if the set had never held it, and reads back with the live strings alone.
+TEST_F(SceneFileTest, AStyleIsWrittenWithTheStringsTheFileHolds)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    CMorvekString3DInfo* style = CMorvekString3DInfo::Create(document);
+    std::vector<CMorvekString3D*> strings;
+    for (int k = 0; k < 3; ++k)
+    {
+        strings.push_back(CMorvekString3D::Create(document));
+        strings.back()->SetString3DInfo(style);
+    }
+    strings[1]->MarkAsDeleted(true);
+    const auto prepared_bytes = []
+    {
+        Container()->PrepareToWriteIntoArchive();
+        BinaryArchive archive;
+        const bool wrote = Container()->WriteIntoArchive(&archive);
+        Container()->PrepareToWriteIntoArchiveUndo();
+        EXPECT_TRUE(wrote) << archive.FailureText();
+        return std::string(archive.Bytes());
+    };
+    const std::string with_deleted = prepared_bytes();
+    style->RemoveString3DFromStrings3DReferencingThisString3DInfo(strings[1]);
+    EXPECT_EQ(with_deleted, prepared_bytes());
+
+    BinaryArchive reader = BinaryArchive::ForReading(with_deleted);
+    ASSERT_TRUE(Container()->ReadFromArchive(&reader));
+    CMorvekDocument* read = Container()->At(Container()->ReplacedUUID(document->UUID()));
+    ASSERT_NE(read, nullptr);
+    auto* read_style = dynamic_cast<CMorvekString3DInfo*>(read->String3DInfo(1));
+    ASSERT_NE(read_style, nullptr);
+    std::vector<CMorvekString3D*> listed;
+    read_style->ListStrings3DReferencingThisString3DInfo(listed, true);
+    EXPECT_EQ(listed, (std::vector<CMorvekString3D*>{dynamic_cast<CMorvekString3D*>(read->String3D(1)),
+                                                     dynamic_cast<CMorvekString3D*>(read->String3D(2))}));
 }
 
 // The fuzz target starts from small scenes of the current layout: an empty container, a fresh document, a box

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace Morvek
 {
@@ -187,9 +188,8 @@ TEST_F(CMorvek3DObjectMeshOperationsTest, BreakMakesOneObjectPerPieceSharingWhat
     EXPECT_EQ(pieces[0]->Geometry()->PolygonsTable()->Size(), 1u);
 }
 
-// Pieces join the material's and the table's users as they are made, some hundreds at a time: every piece of a
-// break into more than two such batches, the last one short, is among the users once, and what the vector held
-// before the break joins nothing.
+// Every piece of a break into hundreds of pieces is among the material's and the table's users once, and what the
+// vector held before the break joins nothing.
 TEST_F(CMorvek3DObjectMeshOperationsTest, BreakIntoManyPiecesMakesEveryPieceAUserOfTheMaterialAndTheTable)
 {
     constexpr int kPieces = 700;
@@ -224,6 +224,37 @@ TEST_F(CMorvek3DObjectMeshOperationsTest, BreakIntoManyPiecesMakesEveryPieceAUse
         EXPECT_EQ(piece->Material(), material);
         EXPECT_EQ(piece->TextureCoordinatesTable(TextureDiffuse), coordinates);
     }
+}
+
+// The number of times the list's capacity changes over that many calls of break_once.
+template <class T, class BreakOnce> int CapacityChanges(const std::vector<T>& list, int breaks, BreakOnce break_once)
+{
+    int changes = 0;
+    for (int k = 0; k < breaks; ++k)
+    {
+        const std::size_t capacity = list.capacity();
+        EXPECT_TRUE(break_once());
+        changes += list.capacity() != capacity ? 1 : 0;
+    }
+    return changes;
+}
+
+// Many breaks gathered into one list grow it as appending grows it, so that it is copied a logarithmic number of
+// times in all: room made for exactly each break's pieces copied the whole list at every break, quadratic in the
+// breaks. The geometry's own break gathers its parts alike.
+TEST_F(CMorvek3DObjectMeshOperationsTest, BreaksGatheredIntoOneListGrowItGeometrically)
+{
+    constexpr int kBreaks = 2000;
+    // Two pieces a break: capacities 2, 4, 8 ... up to the first power of two that holds them all.
+    const int most_changes = std::bit_width(2u * kBreaks);
+    CMorvek3DObject* object = Object(TwoPieces());
+    std::vector<CMorvek3DObject*> pieces;
+    EXPECT_LE(CapacityChanges(pieces, kBreaks, [&] { return object->Break(pieces, false, 0, nullptr); }), most_changes);
+    EXPECT_EQ(pieces.size(), 2u * kBreaks);
+    std::vector<CMorvekGeometry*> parts;
+    EXPECT_LE(CapacityChanges(parts, kBreaks, [&] { return object->Geometry()->Break(parts, false, 0, nullptr); }),
+              most_changes);
+    EXPECT_EQ(parts.size(), 2u * kBreaks);
 }
 
 TEST_F(CMorvek3DObjectMeshOperationsTest, BreakingOutOfTheScratchDocumentGivesEveryPieceACopyOfTheMaterial)

@@ -284,9 +284,10 @@ TEST_F(CMorvek3DObjectTest, RecordRoundTripsSixReferencesAndStopsAtEveryCall)
     read->MarkAsDeleted(true);
     EXPECT_TRUE(read->TextureCoordinatesTable(TextureDiffuse)->IsDeleted()) << "read references are live";
 
-    const auto read_fresh = [this](CMorvekArchiveBase* archive) { return Object()->ReadFromArchive(archive); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, tokens));
+    // The record names the slot of read, which alone takes it.
+    const auto read_again = [read](CMorvekArchiveBase* archive) { return read->ReadFromArchive(archive); };
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, tokens));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, tokens));
 }
 
 TEST_F(CMorvek3DObjectTest, ReadReferencesNamingNothingOrAnotherKindAreNull)

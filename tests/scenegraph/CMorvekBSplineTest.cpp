@@ -319,8 +319,8 @@ TEST_F(CMorvekBSplineTest, WritesAndReadsItsRecord)
     ASSERT_EQ(m_evaluater.calls.size(), calls + 1);
     EXPECT_EQ(m_evaluater.calls.back().sample_count, 30);
 
-    const auto reader = [this](CMorvekArchiveBase* in)
-    { return CMorvekBSpline::Create(m_document)->ReadFromArchive(in); };
+    // The record names the slot of read, which alone takes it.
+    const auto reader = [read](CMorvekArchiveBase* in) { return read->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
 }

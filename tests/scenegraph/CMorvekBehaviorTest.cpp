@@ -233,6 +233,35 @@ TEST_F(CMorvekBehaviorTest, WritesItsListWithTheDescriptionOfEachRecord)
     EXPECT_EQ(ListRecord(node)[0], U(2));
 }
 
+// The set is a public type the caller may fill: a null member is neither called nor counted, alone or beside a
+// behaviour.
+TEST_F(CMorvekBehaviorTest, ASetHoldingANullMemberWritesTheOthers)
+{
+    CMorvekPtr<CountingBehavior> behavior = new CountingBehavior(nullptr, 7, L"seven");
+    const ArchiveTokens one{U(1), U(CountingBehavior::kTypeID), B(false), U(2), U(64), U(1), U(7), S(L"seven")};
+    const struct
+    {
+        const char* name;
+        std::vector<CMorvekBehavior*> members;
+        ArchiveTokens expected;
+    } cases[] = {
+        {"null alone", {nullptr}, {U(0)}},
+        {"null and a behaviour", {nullptr, behavior.Get()}, one},
+    };
+    for (const auto& c : cases)
+    {
+        CMorvekBehaviorSet set;
+        for (CMorvekBehavior* member : c.members)
+        {
+            set.emplace(member, member);
+        }
+        const auto write = [&set](CMorvekArchiveBase* archive)
+        { return CMorvekBehavior::WriteBehaviorsIntoArchive(set, archive); };
+        EXPECT_EQ(Testing::WrittenTokens(write), c.expected) << c.name;
+        EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write)) << c.name;
+    }
+}
+
 TEST_F(CMorvekBehaviorTest, AWriterThatFailsToDescribeItselfFailsTheWriteAfterItsTypeNumber)
 {
     CMorvekTransformNode* node = Node();
@@ -309,11 +338,12 @@ TEST_F(CMorvekBehaviorTest, ReadingANodeReplacesItsBehavioursAndAttachesThoseRea
     EXPECT_EQ(behavior->value, 7u);
     EXPECT_EQ(behavior->SceneNode(), target);
 
-    const auto reader = [this](CMorvekArchiveBase* in) { return Node()->ReadFromArchive(in); };
+    // The record names the slot of target, which alone takes it.
+    const auto reader = [target](CMorvekArchiveBase* in) { return target->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
-    // Every behaviour made by a read that failed within its record was freed: those that joined a set are held
-    // by the nodes the reads made.
+    // Every behaviour made by a read that failed within its record was freed, and so was each one a later read
+    // replaced: those held are the node's own.
     std::vector<CMorvekSceneNode*> nodes;
     m_document->ListAllSceneNodes(nodes, false);
     int held = 0;

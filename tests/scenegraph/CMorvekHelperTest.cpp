@@ -315,7 +315,8 @@ TEST_F(CMorvekHelperTest, ANodeRecordCarriesItsHelpersNumberedByPosition)
     ASSERT_TRUE(target->ReadFromArchive(&empty));
     EXPECT_TRUE(HelpersOf(target).empty());
 
-    const auto reader = [this](CMorvekArchiveBase* in) { return Node()->ReadFromArchive(in); };
+    // The record names the slot of target, which alone takes it.
+    const auto reader = [target](CMorvekArchiveBase* in) { return target->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
 }

@@ -225,7 +225,8 @@ TEST_F(CMorvekSceneNodeTest, ReadsItsRecordAppendingChildrenAndDroppingNullOnesW
     ArchiveTokens written = Record(read);
     EXPECT_EQ(written[children_at - 1], U(3));
 
-    const auto reader = [this](CMorvekArchiveBase* in) { return Node()->ReadFromArchive(in); };
+    // The record names the slot of read, which alone takes it.
+    const auto reader = [read](CMorvekArchiveBase* in) { return read->ReadFromArchive(in); };
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(reader, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(reader, tokens));
 }

@@ -1,10 +1,38 @@
 #include "support/RecordChecks.h"
 
+#include "foundation/CMorvekEntity.h"
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"
 
+#include <algorithm>
+
 namespace Morvek::Testing
 {
+
+namespace
+{
+
+ArchiveTokens IDTokens(const CMorvekEntity& entity)
+{
+    const CMorvekID id = entity.ID();
+    return {U(id.Index()), S(id.DocumentUUID().ToText()), U(static_cast<uint32_t>(id.EntityType()))};
+}
+
+} // namespace
+
+ArchiveTokens RecordNaming(ArchiveTokens record, const CMorvekEntity& from, const CMorvekEntity& to)
+{
+    const ArchiveTokens own = IDTokens(from);
+    const auto found = std::search(record.begin(), record.end(), own.begin(), own.end());
+    if (found == record.end())
+    {
+        ADD_FAILURE() << "the record holds no identifier of the entity";
+        return record;
+    }
+    const ArchiveTokens other = IDTokens(to);
+    std::copy(other.begin(), other.end(), found);
+    return record;
+}
 
 ArchiveTokens WrittenTokens(const RecordOperation& write)
 {

@@ -11,7 +11,8 @@
 namespace Morvek
 {
 class CMorvekArchiveBase;
-}
+class CMorvekEntity;
+} // namespace Morvek
 
 namespace Morvek::Testing
 {
@@ -39,6 +40,11 @@ using ReadingArchiveMaker = std::function<std::unique_ptr<CMorvekArchiveBase>()>
 // exactly calls calls.
 ::testing::AssertionResult ReaderStopsAtEveryCall(const RecordOperation& read, const ReadingArchiveMaker& make_archive,
                                                   size_t calls);
+
+// The record with the first occurrence of from's identifier record (index, document UUID, kind) made to's: the
+// record of one entity as the reader of another finds it in a file, where each entity's record names its own slot,
+// and as a stored entity's own read takes it. Fails the current test when the record holds no such identifier.
+ArchiveTokens RecordNaming(ArchiveTokens record, const CMorvekEntity& from, const CMorvekEntity& to);
 
 // A reader given each proper prefix of tokens (a truncated record) answers false.
 ::testing::AssertionResult ReaderRejectsEveryTruncation(const RecordOperation& read, const ArchiveTokens& tokens);

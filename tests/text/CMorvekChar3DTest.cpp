@@ -72,10 +72,11 @@ TEST_F(CMorvekChar3DTest, RecordRoundTripsAndReadsEveryVersion)
     }
     EXPECT_EQ(tokens[code_at], Testing::S(L"Z"));
 
-    const auto read = [this](const ArchiveTokens& record)
+    // Each record is read as the reader of a new character finds it, naming that character's slot.
+    const auto read = [this, character](const ArchiveTokens& record)
     {
         CMorvekChar3D* fresh = CMorvekChar3D::Create(m_document);
-        Testing::TokenArchive archive(record);
+        Testing::TokenArchive archive(Testing::RecordNaming(record, *character, *fresh));
         EXPECT_TRUE(fresh->ReadFromArchive(&archive));
         EXPECT_TRUE(archive.AllRead());
         return fresh;
@@ -106,10 +107,10 @@ TEST_F(CMorvekChar3DTest, RecordRoundTripsAndReadsEveryVersion)
         EXPECT_EQ(back_older->Char(), L'Z');
         EXPECT_TRUE(back_older->GenerationMatrix().IsIdentity());
     }
-    const auto read_fresh = [this](CMorvekArchiveBase* archive)
-    { return CMorvekChar3D::Create(m_document)->ReadFromArchive(archive); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, tokens));
+    const auto read_again = [back](CMorvekArchiveBase* archive) { return back->ReadFromArchive(archive); };
+    const ArchiveTokens for_back = Testing::RecordNaming(tokens, *character, *back);
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, for_back));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, for_back));
 }
 
 TEST_F(CMorvekChar3DTest, SynchronisationTakesTheCodeOnlyFromACharacter)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace Morvek
@@ -96,6 +97,37 @@ TEST_F(CMorvekString3DInfoTest, RecordWritesTheLiveStringsAndOlderFilesStopAtThe
     EXPECT_EQ(listed, (Strings{kept, other}));
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
     EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, tokens));
+}
+
+// Prepared for a write, a deleted string's identifier stays in the set with index 0 until the undo: the record
+// counts and writes only the others, under the indexes they are written at.
+TEST_F(CMorvekString3DInfoTest, PreparedRecordLeavesOutTheIdentifiersOfDeletedStrings)
+{
+    CMorvekString3DInfo* style = Style();
+    CMorvekString3D* kept = String();
+    CMorvekString3D* deleted = String();
+    CMorvekString3D* other = String();
+    for (CMorvekString3D* string : {kept, deleted, other})
+    {
+        style->AddString3DToStrings3DReferencingThisString3DInfo(string);
+    }
+    deleted->MarkAsDeleted(true);
+    const auto write = [style](CMorvekArchiveBase* archive) { return style->WriteIntoArchive(archive); };
+    const std::size_t font_and_fields = 9 + 3;
+    const std::wstring uuid = m_document->UUID().ToText();
+
+    Container()->PrepareToWriteIntoArchive();
+    const ArchiveTokens prepared = Testing::WrittenTokens(write);
+    EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
+    Container()->PrepareToWriteIntoArchiveUndo();
+    ASSERT_EQ(prepared.size(), font_and_fields + 1 + 2 * 3);
+    EXPECT_EQ(ArchiveTokens(prepared.begin() + font_and_fields, prepared.end()),
+              (ArchiveTokens{Testing::U(2), Testing::U(1), Testing::S(uuid), Testing::U(ENTITY_STRING_3D),
+                             Testing::U(2), Testing::S(uuid), Testing::U(ENTITY_STRING_3D)}));
+
+    const ArchiveTokens restored = Testing::WrittenTokens(write);
+    ASSERT_EQ(restored.size(), font_and_fields + 1 + 3 * 3);
+    EXPECT_EQ(restored[font_and_fields], Testing::U(3)) << "the undo gives the deleted string its index back";
 }
 
 TEST_F(CMorvekString3DInfoTest, CopyLandsInTheScratchDocumentWithTheFieldsAndNoStrings)

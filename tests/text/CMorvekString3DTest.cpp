@@ -250,16 +250,23 @@ TEST_F(CMorvekString3DTest, RecordOfEveryVersionAndInlineStylesAdoptedAfterTheRe
     const auto write = [string](CMorvekArchiveBase* archive) { return string->WriteIntoArchive(archive); };
     const ArchiveTokens tokens = Testing::WrittenTokens(write);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
-    const auto read_fresh = [this](CMorvekArchiveBase* archive)
-    { return CMorvekString3D::Create(m_document)->ReadFromArchive(archive); };
+    // Each record is read as the reader of another string finds it, naming that string's slot.
+    const auto check_stops = [this](const ArchiveTokens& record, const CMorvekString3D& named)
+    {
+        CMorvekString3D* again = String();
+        const ArchiveTokens for_again = Testing::RecordNaming(record, named, *again);
+        const auto read_again = [again](CMorvekArchiveBase* archive) { return again->ReadFromArchive(archive); };
+        EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, for_again));
+        EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, for_again));
+    };
     {
         CMorvekString3D* back = String();
-        Testing::TokenArchive archive(tokens);
+        Testing::TokenArchive archive(Testing::RecordNaming(tokens, *string, *back));
         ASSERT_TRUE(back->ReadFromArchive(&archive));
         EXPECT_EQ(back->MaxOrder(), 4u);
         EXPECT_EQ(back->String3DInfo(), style);
         EXPECT_FALSE(back->AdoptInlineStyle());
-        EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, tokens));
+        check_stops(tokens, *string);
     }
 
     const ArchiveTokens font = {Testing::S(L"Sans"), Testing::U(24),    Testing::S(L"n"),
@@ -297,8 +304,7 @@ TEST_F(CMorvekString3DTest, RecordOfEveryVersionAndInlineStylesAdoptedAfterTheRe
         EXPECT_TRUE(archive.AllRead());
         EXPECT_EQ(back->MaxOrder(), 9u);
         EXPECT_EQ(back->String3DInfo(), nullptr) << "no style is made during the read";
-        EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_fresh, record));
-        EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_fresh, record));
+        check_stops(record, *back);
 
         ASSERT_TRUE(back->AdoptInlineStyle());
         const CMorvekString3DInfo* adopted = back->String3DInfo();

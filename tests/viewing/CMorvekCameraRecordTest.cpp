@@ -52,33 +52,31 @@ protected:
                                       { return camera->WriteIntoArchive(archive); });
     }
 
-    Testing::RecordOperation FreshReader() const
+    // Reads into the camera, whose slot alone takes a record naming it.
+    static Testing::RecordOperation ReaderOf(CMorvekCamera* camera)
     {
-        return [this](CMorvekArchiveBase* archive) { return CameraForReading()->ReadFromArchive(archive); };
+        return [camera](CMorvekArchiveBase* archive) { return camera->ReadFromArchive(archive); };
     }
 
-    // A camera record of the layout before trees: the entity record of such files (identifier, deleted flag,
-    // name), then the fields given.
-    ArchiveTokens VectorLayoutRecord(const ArchiveTokens& fields) const
+    // A camera record of the layout before trees, naming the camera that reads it: the entity record of such files
+    // (identifier, deleted flag, name), then the fields given.
+    static ArchiveTokens VectorLayoutRecord(CMorvekCamera* read, const ArchiveTokens& fields)
     {
-        CMorvekCamera* written = Camera();
-        ArchiveTokens tokens = Testing::WrittenTokens([written](CMorvekArchiveBase* archive)
-                                                      { return written->ID().WriteIntoArchive(archive); });
+        ArchiveTokens tokens = Testing::WrittenTokens([read](CMorvekArchiveBase* archive)
+                                                      { return read->ID().WriteIntoArchive(archive); });
         Append(tokens, {B(false), S(L"Old camera")});
         Append(tokens, fields);
         return tokens;
     }
 
     // The record read whole into a camera made as the reader makes one, which takes one new transform for it.
-    CMorvekCamera* ReadWhole(const ArchiveTokens& tokens) const
+    void ReadWhole(CMorvekCamera* read, const ArchiveTokens& tokens) const
     {
         const unsigned transforms = m_document->TableSize(ENTITY_TRANSFORM);
-        CMorvekCamera* read = CameraForReading();
         Testing::TokenArchive archive(tokens);
         EXPECT_TRUE(read->ReadFromArchive(&archive));
         EXPECT_TRUE(archive.AllRead());
         EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), transforms + 1);
-        return read;
     }
 };
 
@@ -96,29 +94,32 @@ TEST_F(CMorvekCameraRecordTest, WritesTheNodeThenDistanceThenProjectionThenDepth
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([camera](CMorvekArchiveBase* archive)
                                                 { return camera->WriteIntoArchive(archive); }));
 
-    // Read back, it writes the same record and stands where the camera stood.
+    // Read back as the reader of another camera finds it, it writes the same record, naming its own slot, and
+    // stands where the camera stood.
     CMorvekCamera* read = CameraForReading();
-    Testing::TokenArchive archive(tokens);
+    const ArchiveTokens for_read = Testing::RecordNaming(tokens, *camera, *read);
+    Testing::TokenArchive archive(for_read);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
-    EXPECT_EQ(Record(read), tokens);
+    EXPECT_EQ(Record(read), for_read);
     ExpectNear(read->LocalToWorldMatrix(true), camera->LocalToWorldMatrix(true));
     EXPECT_EQ(read->CameraType(), CameraParallel);
     ExpectWindow(read->ParallelCameraWindow(), -3, 3, 2, -2, 0);
     EXPECT_EQ(read->FOV(), 30);
     EXPECT_TRUE(read->DOFEnabled());
     EXPECT_EQ(read->DOFFieldStop(), 2.8);
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(FreshReader(), tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(FreshReader(), tokens));
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(ReaderOf(read), for_read));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(ReaderOf(read), for_read));
 }
 
 TEST_F(CMorvekCameraRecordTest, BeforeDepthOfFieldTheCameraKeepsItsOwn)
 {
-    const ArchiveTokens current = Record(SampleCamera());
+    CMorvekCamera* sample = SampleCamera();
+    CMorvekCamera* read = CameraForReading();
+    const ArchiveTokens current = Testing::RecordNaming(Record(sample), *sample, *read);
     // The same record without the depth-of-field fields.
     const ArchiveTokens tokens(current.begin(), current.end() - 3);
     const Testing::ScopedLastReadVersion reading(10064);
-    CMorvekCamera* read = CameraForReading();
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
@@ -127,16 +128,17 @@ TEST_F(CMorvekCameraRecordTest, BeforeDepthOfFieldTheCameraKeepsItsOwn)
     EXPECT_FALSE(read->DOFEnabled());
     EXPECT_EQ(read->DOFDistance(), 5);
     EXPECT_EQ(read->DOFFieldStop(), 1.4);
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(FreshReader(), tokens));
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(ReaderOf(read), tokens));
 }
 
 TEST_F(CMorvekCameraRecordTest, BeforeTreesTheVectorsPlaceTheCameraByANewTransform)
 {
+    CMorvekCamera* read = CameraForReading();
     // Up (0, 2, 0), eye (4, 0, 10), target (4, 0, 0), window, aspect ratio, a field of view of 200, parallel.
     const ArchiveTokens tokens = VectorLayoutRecord(
-        {D(0), D(2), D(0), D(4), D(0), D(10), D(4), D(0), D(0), D(-3), D(3), D(2), D(-2), D(1.5), D(200), U(1)});
+        read, {D(0), D(2), D(0), D(4), D(0), D(10), D(4), D(0), D(0), D(-3), D(3), D(2), D(-2), D(1.5), D(200), U(1)});
     const Testing::ScopedLastReadVersion reading(10010);
-    CMorvekCamera* read = ReadWhole(tokens);
+    ReadWhole(read, tokens);
     ASSERT_NE(read->LocalTransform(), nullptr);
     const CMorvekBasicCamera value = read->ComputeBasicCamera();
     ExpectNear(value.Position(), 4, 0, 10);
@@ -150,8 +152,8 @@ TEST_F(CMorvekCameraRecordTest, BeforeTreesTheVectorsPlaceTheCameraByANewTransfo
     EXPECT_EQ(read->FOV(), 179);
     EXPECT_FALSE(read->DOFEnabled());
     EXPECT_EQ(read->Name(), CMorvekString(L"Old camera"));
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(FreshReader(), tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(FreshReader(), tokens));
+    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(ReaderOf(read), tokens));
+    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(ReaderOf(read), tokens));
 }
 
 // Vectors of the old layout that make no frame: up, eye point and look-at target, in the record's order.
@@ -182,7 +184,8 @@ TEST_P(CMorvekCameraFramelessRecordTest, BeforeTreesLeaveTheNewTransformAtTheIde
     }
     Append(fields, {D(-1), D(1), D(1), D(-1), D(1.5), D(45), U(0)});
     const Testing::ScopedLastReadVersion reading(10010);
-    CMorvekCamera* read = ReadWhole(VectorLayoutRecord(fields));
+    CMorvekCamera* read = CameraForReading();
+    ReadWhole(read, VectorLayoutRecord(read, fields));
     ASSERT_NE(read->LocalTransform(), nullptr);
     ExpectNear(read->LocalTransform()->Matrix(), CMorvekMatrix(), 0);
     EXPECT_TRUE(Testing::IsFinite(read->LocalToWorldMatrix(true)));
