@@ -13,9 +13,7 @@ void CMorvekDocument::LoadIntoTablesCollection(CMorvekTablesCollection& collecti
 {
     CMorvekTablesCollector collector(collection, collections);
     CMorvekMatrix world = matrix;
-    collector.Defer();
     collector.Traverse(this, world, nullptr);
-    collector.AddDeferred();
     collection.SetDefaultMaterial(dynamic_cast<CMorvekMaterial*>(Materials(0)));
 }
 

@@ -103,14 +103,8 @@ public:
 private:
     friend class CMorvekTablesCollector;
 
-    using ObjectEntry = std::map<CMorvek3DObject*, std::uint64_t>::iterator;
-
-    // Room for count more entries, so that a walk that knows how many objects it adds grows no list as it goes.
-    void Reserve(std::size_t count);
-    // Add, taking the used indices of a polygons table met before from the cache. A walk adding many objects
-    // passes the entry of objectIndexMap it made last (end() before the first), which is then moved on.
-    std::uint64_t Add(CMorvek3DObject* object, const CMorvekMatrix& world, CMorvekUsedIndexesCache& cache,
-                      ObjectEntry* last);
+    // Add, taking the used indices of a polygons table met before from the cache.
+    std::uint64_t Add(CMorvek3DObject* object, const CMorvekMatrix& world, CMorvekUsedIndexesCache& cache);
     // The default material's entry into empty lists.
     void Initialize();
     // Empties every list and map, the default material's entry too.

@@ -4,9 +4,7 @@
 #include "appearance/CMorvekUsedIndexesCache.h"
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
-#include "scenegraph/SceneWalk.h"
 
-#include <cstddef>
 #include <vector>
 
 namespace Morvek
@@ -25,31 +23,13 @@ public:
     // Collects into the same collections, with a fresh cache.
     CMorvekTablesCollector(const CMorvekTablesCollector& other);
 
-    // False for a node left out; true otherwise, after adding a 3D object (or, while deferring, noting it).
+    // False for a node left out; true otherwise, after adding a 3D object or a light source.
     bool Apply(CMorvekSceneNode* node, CMorvekMatrix& world, CMorvekSceneNode* parent) override;
 
-    // Scenes of many objects outgrow the caches, and an object's entry is reached through its geometry and its
-    // polygons table. While deferring, Apply only notes each object reached (a light source and the collection
-    // of an object with a decal are added at once); AddDeferred then adds the objects noted in the same order,
-    // asking the caches ahead for what the entries of the objects that follow read.
-    void Defer();
-    void AddDeferred();
-
 private:
-    struct Deferred
-    {
-        CMorvek3DObject* object;
-        CMorvekMatrix world;
-        // The position of the object's collection in the list; past its end for the collection itself.
-        std::size_t target;
-    };
-
     CMorvekTablesCollection* m_collection;
     std::vector<CMorvekTablesCollection>* m_collections;
     CMorvekUsedIndexesCache m_usedIndexes;
-    bool m_deferring;
-    // Room kept from one walk to the next.
-    ScratchVector<Deferred> m_deferred;
 };
 
 } // namespace Morvek

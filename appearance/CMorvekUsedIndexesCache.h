@@ -15,29 +15,20 @@ class CMorvekPolygonsTable;
 // The used indices of the polygons tables a walk meets, each computed once (after the table's triangulation): the
 // entries of the shared lists (the collection the walk fills) name one list per table, and any other lists are
 // given a copy of it. Tables are found by address in one open-addressed array, so that a table costs the cache
-// no allocation of its own and the walk can ask the caches ahead for a table's slot.
+// no allocation of its own.
 class MORVEK_EXPORT CMorvekUsedIndexesCache
 {
 public:
     explicit CMorvekUsedIndexesCache(CMorvekUsedIndexLists& shared);
 
-    // Room for count more tables without growing.
-    void Reserve(std::size_t count);
-
     // The number in lists of a list of the table's used indices, appended to lists unless the shared lists hold
     // one already.
     std::uint32_t ListOf(CMorvekPolygonsTable& polygons, CMorvekUsedIndexLists& lists);
 
-    // For walks that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead).
-    [[gnu::always_inline]] void FetchSlotAhead(const CMorvekPolygonsTable* polygons) const
-    {
-        if (!m_slots.empty())
-        {
-            __builtin_prefetch(&m_slots[Home(polygons)]);
-        }
-    }
-
 private:
+    // Room for count more tables without growing.
+    void Reserve(std::size_t count);
+
     struct Slot
     {
         const CMorvekPolygonsTable* table;

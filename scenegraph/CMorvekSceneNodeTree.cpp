@@ -23,12 +23,9 @@ const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
 
 // The chain from first (null for none) on through step, each node once, into chain, which must be empty: a chain
 // that loops ends where it meets itself. The loop is found without bookkeeping (Brent's method) while the chain is
-// collected, one step per node. step goes to the parent; once a chain is longer than a tree's usual depth, the
-// nodes above are asked for ahead (see SceneWalk::ChainLookAhead).
+// collected, one step per node.
 template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std::vector<CMorvekSceneNode*>& chain)
 {
-    constexpr std::size_t kLongChain = 32;
-    SceneWalk::ChainLookAhead ahead(SceneWalk::ChainLookAhead::Up);
     if (first == nullptr)
     {
         return;
@@ -40,10 +37,6 @@ template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std
     CMorvekSceneNode* hare = step(first);
     while (hare != nullptr && hare != tortoise)
     {
-        if (chain.size() >= kLongChain)
-        {
-            ahead.Fetch(hare);
-        }
         chain.push_back(hare);
         if (power == cycle)
         {
@@ -81,7 +74,16 @@ void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, std::vector<CMor
 
 CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
 {
-    if (parent == this || (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false)))
+    if (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false))
+    {
+        return m_parentID;
+    }
+    return MoveUnderOutsideSubtree(parent);
+}
+
+CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
+{
+    if (parent == this)
     {
         return m_parentID;
     }
@@ -223,19 +225,28 @@ CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool includeSelf) const
 
 std::vector<CMorvekSceneNode*> CMorvekSceneNode::ListAllChildrenTrees() const
 {
-    std::vector<CMorvekSceneNode*> trees;
-    SceneWalk walk(ID().Document());
     struct None
     {
     };
-    WalkSubtree(
-        walk, const_cast<CMorvekSceneNode*>(this), nullptr, None{},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+    class Trees
+    {
+    public:
+        using State = None;
+
+        explicit Trees(std::vector<CMorvekSceneNode*>& trees) : m_trees(trees) {}
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, None&)
         {
-            node->Children(trees, false);
+            node->Children(m_trees, false);
             return WalkStep::DescendNoLeave;
-        },
-        [](CMorvekSceneNode*, None&, None*) {});
+        }
+
+    private:
+        std::vector<CMorvekSceneNode*>& m_trees;
+    };
+    std::vector<CMorvekSceneNode*> trees;
+    Trees hooks(trees);
+    WalkScene(const_cast<CMorvekSceneNode*>(this), nullptr, hooks, None{});
     return trees;
 }
 
@@ -345,8 +356,6 @@ CMorvekMatrix CMorvekSceneNode::ComputeNodePathPreFinalTransform(const std::vect
     CMorvekMatrix matrix;
     for (std::size_t k = 0; k + 1 < path.size(); ++k)
     {
-        SceneWalk::FetchRunAhead(
-            k, path.size(), [&path](std::size_t j) { return path[j]; }, SceneWalk::RunReads::Transform);
         ApplyLocalTransform(matrix, path[k]);
     }
     return matrix;
@@ -364,11 +373,9 @@ CMorvekMatrix CMorvekSceneNode::ComputeNodePathFinalTransform(const std::vector<
 
 CMorvekMatrix CMorvekSceneNode::LocalToWorldMatrix(bool final) const
 {
-    // The path keeps its room from one call to the next: a deep chain's would otherwise be taken from the system
-    // and given back on every call.
-    ScratchVector<CMorvekSceneNode*> path;
-    PathToRoot(this, true, *path);
-    return final ? ComputeNodePathFinalTransform(*path) : ComputeNodePathPreFinalTransform(*path);
+    std::vector<CMorvekSceneNode*> path;
+    PathToRoot(this, true, path);
+    return final ? ComputeNodePathFinalTransform(path) : ComputeNodePathPreFinalTransform(path);
 }
 
 } // namespace Morvek

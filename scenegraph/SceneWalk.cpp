@@ -102,7 +102,13 @@ void SceneWalk::NodeSet::Grow()
     }
 }
 
-SceneWalk::SceneWalk(const CMorvekDocument* document) : m_start(document), m_depth(0) {}
+SceneWalk::SceneWalk(const CMorvekDocument* document) : m_start(document), m_depth(0)
+{
+    if (document != nullptr)
+    {
+        m_onPath.emplace(document, 1);
+    }
+}
 
 SceneWalk::~SceneWalk() = default;
 
@@ -111,19 +117,18 @@ bool SceneWalk::Visit(const CMorvekSceneNode* node)
     return node != nullptr && Current().reached.Insert(node);
 }
 
-bool SceneWalk::Enter(const CMorvekDocument* document)
+bool SceneWalk::Enter(const CMorvekDocument* document, bool evenOnPath)
 {
-    if (document == nullptr || document == m_start.document)
+    if (document == nullptr)
     {
         return false;
     }
-    for (std::size_t k = 0; k < m_depth; ++k)
+    std::size_t& on_path = m_onPath[document];
+    if (on_path > 0 && !evenOnPath)
     {
-        if (m_entered[k].document == document)
-        {
-            return false;
-        }
+        return false;
     }
+    ++on_path;
     if (m_depth == m_entered.size())
     {
         m_entered.emplace_back(document);
@@ -142,6 +147,7 @@ void SceneWalk::Leave()
     if (m_depth > 0)
     {
         --m_depth;
+        --m_onPath[m_entered[m_depth].document];
     }
 }
 
@@ -153,26 +159,6 @@ const std::vector<CMorvekSceneNode*>& SceneWalk::RootsOf(const CMorvekDocument* 
         DocumentScene::ListRoots(document, listed->second);
     }
     return listed->second;
-}
-
-bool SceneWalk::ChainLookAhead::Find(const CMorvekSceneNode* node)
-{
-    const CMorvekID& id = node->ID();
-    const auto holds_node = [&](const CMorvekEntityTable* table)
-    { return table != nullptr && id.Index() < table->size() && (*table)[id.Index()] == node; };
-    // A guess that failed within the table followed needs no search for the node's document.
-    if (!holds_node(m_table))
-    {
-        const CMorvekDocument* document = id.Document();
-        m_table = document != nullptr ? document->Entities(id.EntityType()) : nullptr;
-        if (!holds_node(m_table))
-        {
-            m_table = nullptr;
-            return false;
-        }
-    }
-    m_expected = id.Index();
-    return true;
 }
 
 SceneWalk::Placement& SceneWalk::Current()
