@@ -46,7 +46,7 @@ public:
     {
         // Taken before anything is scheduled, which moves the walker's frames.
         CMorvekMatrix accumulated = matrix;
-        if (walker.EnterPlacement(document, instance))
+        if (walker.EnterPlacement(document))
         {
             const Accepting accepting(m_accepting);
             m_visitor.Traverse(document, accumulated, instance);

@@ -68,10 +68,12 @@ void DocumentScene::ListRoots(const CMorvekDocument* document, std::vector<CMorv
 {
     for (const enumEntityType kind : kNodeTables)
     {
-        const unsigned size = document->TableSize(kind);
-        for (unsigned index = 1; index < size; ++index)
+        const CMorvekEntityTable* table = document->Entities(kind);
+        const std::size_t size = table != nullptr ? table->size() : 0;
+        for (std::size_t index = 1; index < size; ++index)
         {
-            CMorvekSceneNode* node = NodeInTable(document, kind, index);
+            // A document files an entity only in the table of a kind it is of.
+            auto* node = static_cast<CMorvekSceneNode*>((*table)[index]);
             if (node != nullptr && node->Parent(false) == nullptr)
             {
                 roots.push_back(node);

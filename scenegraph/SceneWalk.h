@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,9 +49,15 @@ public:
     bool Enter(const CMorvekDocument* document, bool evenOnPath = false);
     // Back to the placement Enter left; nothing when none was entered.
     void Leave();
-    // The document's roots (DocumentScene::ListRoots), listed once per walk however often the document is
-    // placed: a walk does not change which nodes are roots. The reference stays valid for the walk's life.
-    const std::vector<CMorvekSceneNode*>& RootsOf(const CMorvekDocument* document);
+    // Where the document's roots (DocumentScene::ListRoots) are listed among the walk's roots (RootAt): listed
+    // once per walk however often the document is placed, since a walk does not change which nodes are roots.
+    struct Roots
+    {
+        std::size_t first;
+        std::size_t count;
+    };
+    Roots RootsOf(const CMorvekDocument* document);
+    CMorvekSceneNode* RootAt(std::size_t index) const { return m_roots[index]; }
 
     // The document the node places (DefinitionDocument): the kind's flag spares every other node the virtual
     // call.
@@ -60,53 +67,60 @@ public:
     }
 
 private:
-    // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
-    // so that a placement reused for the next instance costs nothing to clear. Up to a few nodes are kept
-    // without allocating.
-    class NodeSet
+    // The nodes reached, each with the placement it was reached in (a number of its own for every placement
+    // entered): an open-addressing set that a placement needs no clearing of. Up to a few are kept without
+    // allocating.
+    class ReachedSet
     {
     public:
-        NodeSet();
-        // False when the address is there already.
-        bool Insert(const void* address);
-        void Clear();
+        ReachedSet();
+        // False when the address is there already with the placement.
+        bool Insert(const void* address, std::uint64_t placement);
 
     private:
         struct Slot
         {
             const void* address;
-            std::uint32_t generation;
+            std::uint64_t placement;
         };
         static constexpr std::size_t kInlineCount = 8;
 
-        bool InsertIntoTable(const void* address);
+        bool InsertIntoTable(const Slot& reached);
         void Grow();
 
-        const void* m_inline[kInlineCount];
+        Slot m_inline[kInlineCount];
         std::size_t m_inlineCount;
         std::vector<Slot> m_slots;
         std::size_t m_slotCount;
-        std::uint32_t m_generation;
     };
 
     struct Placement
     {
-        explicit Placement(const CMorvekDocument* placed) : document(placed) {}
         const CMorvekDocument* document;
-        NodeSet reached;
+        std::uint64_t serial;
+        // The first node reached in it, which the set of reached nodes does not hold: most placements of a chain of
+        // documents reach one root and nothing else there.
+        const CMorvekSceneNode* first;
     };
 
-    Placement& Current();
+    // A document the walk met: how many times it is on the current path (the start's included), and where its
+    // roots are listed once they are.
+    struct Met
+    {
+        std::uint32_t onPath = 0;
+        bool listed = false;
+        std::size_t rootsFirst = 0;
+        std::size_t rootsCount = 0;
+    };
 
-    Placement m_start;
-    // Node-based, so that the lists stay where they are while others are added.
-    std::unordered_map<const CMorvekDocument*, std::vector<CMorvekSceneNode*>> m_roots;
-    // Placements entered, reused from one instance to the next; the first m_depth of them are on the path.
-    std::vector<Placement> m_entered;
-    std::size_t m_depth;
-    // How many times each document is on the current path, the start's included, so that a chain of documents
-    // each placing the next is entered in constant time per document.
-    std::unordered_map<const CMorvekDocument*, std::size_t> m_onPath;
+    // The walk keeps what grows with the documents it enters in pieces the heap hands out again from one walk to
+    // the next, rather than in arrays large enough to be mapped afresh from the system for each walk.
+    ReachedSet m_reached;
+    std::unordered_map<const CMorvekDocument*, Met> m_met;
+    std::deque<CMorvekSceneNode*> m_roots;
+    // The placements on the current path, the start's first, and the number of placements entered.
+    std::deque<Placement> m_path;
+    std::uint64_t m_placements;
 };
 
 // What a node's visit decides.
@@ -142,8 +156,8 @@ enum class PlacedDocuments
 // and may supply
 //   void Leave(CMorvekSceneNode* node, State& state, State* parentState);
 //     after the subtree of a node whose visit answered Descend (at once for LeaveOnly); parentState is the state
-//     of the node's parent
-//     (of the roots, for a root of a placed document), null for what was scheduled;
+//     of the node's parent (for a root of a placed document, the roots' state when Hooks has Left), null for what
+//     was scheduled;
 //   static constexpr PlacedDocuments TakesUpPlacedDocuments();  Skipped when absent
 //   static constexpr bool EntersDocumentsOnPath();              false when absent: see SceneWalk::Enter
 //   bool Enters(CMorvekSceneNode* instance, const CMorvekDocument* document, State& instanceState,
@@ -166,8 +180,10 @@ enum class PlacedDocuments
 // follows them without asking the walk's bookkeeping. Below any other entry (a file's duplicate, loop or node of
 // another tree) every node is asked for, so that each is reached there at most once more per placement. A node
 // whose visit answers DescendNoLeave gets no leave, and the walk keeps no room for it while its last child is
-// walked, so that a chain is walked in constant room; the parentState of a leave then is that of some node above,
-// so a walk whose leave uses parentState answers Descend.
+// walked, so that a chain is walked in constant room; the same holds for an instance whose roots are walked after
+// its children, and for the last root of a placed document when Hooks has no Left, so that a chain of documents
+// each placing the next is walked in constant room too. The parentState of a leave then is that of some node
+// above, so a walk whose leave uses parentState answers Descend, and has Left when it gathers a placed document.
 template <class Hooks> class SceneWalker
 {
 public:
@@ -185,7 +201,7 @@ public:
 
     // Schedules the node, to be reached from the parent with the state; nothing for null or a node reached before
     // in its placement.
-    void Schedule(CMorvekSceneNode* node, CMorvekSceneNode* parent, State state)
+    void Schedule(CMorvekSceneNode* node, CMorvekSceneNode* parent, State&& state)
     {
         if (node == nullptr)
         {
@@ -195,31 +211,62 @@ public:
         {
             // The child the walk reached, already asked for.
             m_admitted.scheduled = true;
-            Push(NodeFrame(node, parent, m_admitted.anchor, m_admitted.checked, std::move(state)));
+            if (m_replaceAt != kNone && m_frames.size() == m_batch)
+            {
+                // As Push would have it, without a frame made first: this is what every node of a chain takes.
+                Frame& done = m_frames[m_replaceAt];
+                m_children.resize(done.keep);
+                done.node = node;
+                done.parent = parent;
+                done.anchor = m_admitted.anchor;
+                done.opened = false;
+                done.ofRoots = false;
+                done.checked = m_admitted.checked;
+                done.state = std::move(state);
+                m_batch = m_replaceAt;
+                m_replaceAt = kNone;
+                return;
+            }
+            EmplaceNode(node, parent, m_admitted.anchor, m_admitted.checked, std::move(state));
             return;
         }
-        if (m_walk.Visit(node))
+        if (!m_walk.Visit(node))
+        {
+            return;
+        }
+        if (m_replaceAt != kNone && m_frames.size() == m_batch)
         {
             Push(NodeFrame(node, parent, node, m_checkEveryNode, std::move(state)));
+            return;
         }
+        EmplaceNode(node, parent, node, m_checkEveryNode, std::move(state));
     }
     // Schedules the document's roots, in the current placement, each to be reached from the parent with a copy of
     // the state.
     void ScheduleRoots(const CMorvekDocument* document, CMorvekSceneNode* parent, State state)
     {
-        Push(RootsFrame(&m_walk.RootsOf(document), parent, std::move(state), nullptr));
+        Push(RootsFrame(m_walk.RootsOf(document), parent, std::move(state)));
     }
     // For Place: enters the document (see SceneWalk::Enter) for what is scheduled next, and leaves it once that
     // is walked. False, entering nothing, when the walk does not enter it.
-    bool EnterPlacement(const CMorvekDocument* document, CMorvekSceneNode* instance)
+    bool EnterPlacement(const CMorvekDocument* document)
     {
         if (!m_walk.Enter(document, EntersOnPath()))
         {
             return false;
         }
-        Frame end = RootsFrame(nullptr, nullptr, State{}, instance);
-        m_frames.push_back(std::move(end));
-        // What comes next is walked before the placement's end.
+        if (Done(m_frames.back()))
+        {
+            // The frame of the instance that calls is left with the placement.
+            ++m_frames.back().placements;
+        }
+        else
+        {
+            Frame end = RootsFrame(SceneWalk::Roots{0, 0}, nullptr, State{});
+            end.placements = 1;
+            m_frames.push_back(std::move(end));
+        }
+        // What comes next is walked before the placement is left.
         m_batch = m_frames.size();
         return true;
     }
@@ -262,22 +309,28 @@ private:
 
     struct Frame
     {
-        // Null for a frame of a document's roots, or of the end of a placement.
+        // Null for a frame of a document's roots, or of placements alone.
         CMorvekSceneNode* node;
         // What the node's visit gets as parent; the roots' parent.
         CMorvekSceneNode* parent;
         // Below a frame that is not checked, nodes are tracked children of anchor's tree.
         CMorvekSceneNode* anchor;
-        const std::vector<CMorvekSceneNode*>* roots;
         // The document the reached node places, not yet taken up.
         CMorvekDocument* placed;
-        // The instance whose placement ends with the frame; null when it ends none.
+        // The instance whose Left comes with the frame's end; null when none does.
         CMorvekSceneNode* placing;
-        // The node's children are children[first, end), the roots are roots[0, end); next is the one to reach next.
+        // The children below the frame's own: its end cuts the children back to them.
+        std::size_t keep;
+        // The node's children are children[first, end), a document's roots the walk's roots [first, end); next
+        // is the one to reach next.
         std::size_t first;
         std::size_t next;
         std::size_t end;
+        // The placements the walk leaves when the frame ends: a frame that took the place of one that was done
+        // ends that one's placements too, so that a chain of placed documents is walked in constant room.
+        std::uint32_t placements;
         bool opened;
+        bool ofRoots;
         bool checked;
         bool leaves;
         // Whether the frame below is the placing instance's own.
@@ -359,22 +412,52 @@ private:
     Frame NodeFrame(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
                     State&& state) const
     {
-        return Frame{node, parent, anchor, nullptr, nullptr, nullptr, 0,
-                     0,    0,      false,  checked, false,   false,   std::move(state)};
+        return Frame{node,  parent, anchor,  nullptr, nullptr, m_children.size(), 0, 0, 0, 0,
+                     false, false,  checked, false,   false,   std::move(state)};
     }
-    Frame RootsFrame(const std::vector<CMorvekSceneNode*>* roots, CMorvekSceneNode* parent, State&& state,
-                     CMorvekSceneNode* placing) const
+    // A node's frame made in place on top, so that its state is moved once.
+    void EmplaceNode(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
+                     State&& state)
     {
-        const std::size_t first = m_children.size();
-        return Frame{
-            nullptr, parent, nullptr, roots, nullptr,         placing, first, 0, roots != nullptr ? roots->size() : 0,
-            true,    false,  false,   false, std::move(state)};
+        m_frames.emplace_back(node, parent, anchor, nullptr, nullptr, m_children.size(), 0, 0, 0, 0, false, false,
+                              checked, false, false, std::move(state));
+    }
+    Frame RootsFrame(SceneWalk::Roots roots, CMorvekSceneNode* parent, State&& state) const
+    {
+        return Frame{nullptr,
+                     parent,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     m_children.size(),
+                     roots.first,
+                     roots.first,
+                     roots.first + roots.count,
+                     0,
+                     true,
+                     true,
+                     false,
+                     false,
+                     false,
+                     std::move(state)};
     }
 
-    // Whether the frame's last child may take its place: nothing is left to do for it.
+    // Whether nothing is left to do for the frame but to leave its placements, so that its last child (or the
+    // roots of what its node places) may take its place.
     static bool Done(const Frame& frame)
     {
-        return frame.next == frame.end && !frame.leaves && frame.placed == nullptr && frame.placing == nullptr;
+        return frame.opened && frame.next == frame.end && !frame.leaves && frame.placed == nullptr &&
+               frame.placing == nullptr;
+    }
+
+    // Makes frame take the place of the frame at the index, which is done: it takes over its placements.
+    void Replace(std::size_t at, Frame&& frame)
+    {
+        Frame& done = m_frames[at];
+        m_children.resize(done.keep);
+        frame.keep = done.keep;
+        frame.placements += done.placements;
+        done = std::move(frame);
     }
 
     void Push(Frame&& frame)
@@ -382,12 +465,12 @@ private:
         if (m_replaceAt != kNone && m_frames.size() == m_batch)
         {
             // The first node scheduled for the last child of a frame that is done takes that frame's place.
-            m_children.resize(m_frames[m_replaceAt].first);
-            m_frames[m_replaceAt] = std::move(frame);
+            Replace(m_replaceAt, std::move(frame));
             m_batch = m_replaceAt;
             m_replaceAt = kNone;
             return;
         }
+        frame.keep = m_children.size();
         m_frames.push_back(std::move(frame));
     }
 
@@ -405,24 +488,29 @@ private:
     bool Open(std::size_t top)
     {
         const WalkStep step = m_hooks.Reach(m_frames[top].node, m_frames[top].parent, m_frames[top].state);
-        if (step == WalkStep::Skip || step == WalkStep::Stop)
+        if (step == WalkStep::Stop)
         {
+            return false;
+        }
+        if (step == WalkStep::Skip)
+        {
+            LeavePlacements(m_frames[top].placements);
             m_frames.pop_back();
-            return step == WalkStep::Skip;
+            return true;
         }
         Frame& frame = m_frames[top];
         frame.opened = true;
         frame.leaves = step == WalkStep::Descend || step == WalkStep::LeaveOnly;
-        frame.first = m_children.size();
+        frame.keep = m_children.size();
+        frame.first = frame.keep;
+        frame.next = frame.first;
         if (step == WalkStep::LeaveOnly)
         {
             frame.end = frame.first;
-            frame.next = frame.first;
             return true;
         }
         frame.node->ChildrenToWalk(m_children);
         frame.end = m_children.size();
-        frame.next = frame.first;
         if constexpr (Placed() != PlacedDocuments::Skipped)
         {
             frame.placed = SceneWalk::PlacedDocument(frame.node);
@@ -441,9 +529,9 @@ private:
         CMorvekSceneNode* parent = nullptr;
         CMorvekSceneNode* anchor = nullptr;
         bool checked = m_checkEveryNode;
-        if (frame.roots != nullptr)
+        if (frame.ofRoots)
         {
-            node = (*frame.roots)[frame.next++];
+            node = m_walk.RootAt(frame.next++);
             if (!m_walk.Visit(node))
             {
                 return;
@@ -477,18 +565,17 @@ private:
         else if (done)
         {
             // The last child takes the place of its parent's frame, whose state is where the child's starts.
-            m_children.resize(frame.first);
+            m_children.resize(frame.keep);
             frame.node = node;
             frame.parent = parent;
             frame.anchor = anchor;
-            frame.roots = nullptr;
             frame.opened = false;
+            frame.ofRoots = false;
             frame.checked = checked;
         }
         else
         {
-            Frame child = NodeFrame(node, parent, anchor, checked, State(frame.state));
-            m_frames.push_back(std::move(child));
+            EmplaceNode(node, parent, anchor, checked, State(frame.state));
         }
     }
 
@@ -500,7 +587,16 @@ private:
         {
             m_batch = m_frames.size();
             m_hooks.Place(*this, m_frames[top].node, document, m_frames[top].state);
+            const std::size_t batch = m_batch;
             FinishBatch();
+            // A placement whose instance's frame is done and whose document's roots are one frame: the roots
+            // take the place of that frame.
+            if (batch != kNone && batch + 1 == m_frames.size() && batch == top + 1 && Done(m_frames[top]))
+            {
+                Frame roots = std::move(m_frames.back());
+                m_frames.pop_back();
+                Replace(top, std::move(roots));
+            }
         }
         else
         {
@@ -517,14 +613,16 @@ private:
                     return;
                 }
             }
-            Frame& frame = m_frames[top];
-            Frame roots = RootsFrame(&m_walk.RootsOf(document), frame.node, std::move(roots_state), frame.node);
-            if (frame.next == frame.end && !frame.leaves)
+            Frame roots = RootsFrame(m_walk.RootsOf(document), m_frames[top].node, std::move(roots_state));
+            roots.placements = 1;
+            if constexpr (HasLeft())
+            {
+                roots.placing = m_frames[top].node;
+            }
+            if (Done(m_frames[top]))
             {
                 // Nothing is left of the instance's own part: the roots take its place.
-                m_children.resize(frame.first);
-                roots.first = frame.first;
-                frame = std::move(roots);
+                Replace(top, std::move(roots));
                 return;
             }
             roots.aboveInstance = true;
@@ -542,16 +640,24 @@ private:
                 m_hooks.Leave(frame.node, frame.state, ParentState(top));
             }
         }
-        if (frame.placing != nullptr)
+        LeavePlacements(frame.placements);
+        if constexpr (HasLeft())
         {
-            m_walk.Leave();
-            if constexpr (HasLeft())
+            if (frame.placing != nullptr)
             {
                 m_hooks.Left(frame.placing, frame.state, frame.aboveInstance ? &m_frames[top - 1].state : nullptr);
             }
         }
-        m_children.resize(m_frames[top].first);
+        m_children.resize(m_frames[top].keep);
         m_frames.pop_back();
+    }
+
+    void LeavePlacements(std::uint32_t placements)
+    {
+        for (std::uint32_t k = 0; k < placements; ++k)
+        {
+            m_walk.Leave();
+        }
     }
 
     // The state of the nearest frame below that a node or a document's roots opened.
@@ -560,7 +666,7 @@ private:
         for (std::size_t k = top; k-- > 0;)
         {
             const Frame& below = m_frames[k];
-            if (below.opened && (below.node != nullptr || below.roots != nullptr))
+            if (below.opened && (below.node != nullptr || below.first != below.end))
             {
                 return &m_frames[k].state;
             }
@@ -573,10 +679,7 @@ private:
     {
         for (const Frame& frame : m_frames)
         {
-            if (frame.placing != nullptr)
-            {
-                m_walk.Leave();
-            }
+            LeavePlacements(frame.placements);
         }
         m_frames.clear();
         m_children.clear();
