@@ -12,6 +12,8 @@ void CMorvekDocument::LoadIntoTablesCollection(CMorvekTablesCollection& collecti
                                                std::vector<CMorvekTablesCollection>* collections)
 {
     CMorvekTablesCollector collector(collection, collections);
+    // Room for the document's own 3D objects, each placed once: instanced documents add theirs as they come.
+    collector.Reserve(TableSize(ENTITY_3D_OBJECT) + TableSize(ENTITY_CHAR_3D) + TableSize(ENTITY_DECAL_OBJECT));
     CMorvekMatrix world = matrix;
     collector.Traverse(this, world, nullptr);
     collection.SetDefaultMaterial(dynamic_cast<CMorvekMaterial*>(Materials(0)));

@@ -132,6 +132,20 @@ void CMorvekTablesCollection::Reset()
     Initialize();
 }
 
+void CMorvekTablesCollection::Reserve(std::size_t count)
+{
+    const std::size_t size = objects.size() + count;
+    worldMatrices.reserve(size);
+    materialIndexes.reserve(size);
+    geometries.reserve(size);
+    textureTables.reserve(size);
+    vertexTables.reserve(size);
+    normalTables.reserve(size);
+    polygonTables.reserve(size);
+    objects.reserve(size);
+    usedIndexes.m_entries.reserve(size);
+}
+
 std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
 {
     CMorvekUsedIndexesCache cache(usedIndexes);

@@ -103,6 +103,8 @@ public:
 private:
     friend class CMorvekTablesCollector;
 
+    // Room for count more objects' entries.
+    void Reserve(std::size_t count);
     // Add, taking the used indices of a polygons table met before from the cache.
     std::uint64_t Add(CMorvek3DObject* object, const CMorvekMatrix& world, CMorvekUsedIndexesCache& cache);
     // The default material's entry into empty lists.

@@ -24,6 +24,12 @@ CMorvekTablesCollector::CMorvekTablesCollector(const CMorvekTablesCollector& oth
 {
 }
 
+void CMorvekTablesCollector::Reserve(std::size_t count)
+{
+    m_collection->Reserve(count);
+    m_usedIndexes.Reserve(count);
+}
+
 bool CMorvekTablesCollector::Apply(CMorvekSceneNode* node, CMorvekMatrix& world, CMorvekSceneNode*)
 {
     if (node == nullptr || node->IsDefault() || node->IsDeleted() || node->IsHidden())

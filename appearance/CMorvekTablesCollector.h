@@ -25,6 +25,10 @@ public:
 
     // False for a node left out; true otherwise, after adding a 3D object or a light source.
     bool Apply(CMorvekSceneNode* node, CMorvekMatrix& world, CMorvekSceneNode* parent) override;
+    // Room in the collection and the cache for count more objects (with a polygons table each), so that a walk
+    // that knows about how many it adds grows neither as it goes: those of a large scene are large enough that
+    // every growth is mapped afresh.
+    void Reserve(std::size_t count);
 
 private:
     CMorvekTablesCollection* m_collection;

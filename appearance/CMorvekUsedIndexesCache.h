@@ -21,14 +21,14 @@ class MORVEK_EXPORT CMorvekUsedIndexesCache
 public:
     explicit CMorvekUsedIndexesCache(CMorvekUsedIndexLists& shared);
 
+    // Room for count more tables without growing.
+    void Reserve(std::size_t count);
+
     // The number in lists of a list of the table's used indices, appended to lists unless the shared lists hold
     // one already.
     std::uint32_t ListOf(CMorvekPolygonsTable& polygons, CMorvekUsedIndexLists& lists);
 
 private:
-    // Room for count more tables without growing.
-    void Reserve(std::size_t count);
-
     struct Slot
     {
         const CMorvekPolygonsTable* table;

@@ -7,6 +7,10 @@
 #include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
+#include <array>
+#include <memory_resource>
+#include <span>
+#include <vector>
 
 namespace Morvek
 {
@@ -24,7 +28,7 @@ const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
 // The chain from first (null for none) on through step, each node once, into chain, which must be empty: a chain
 // that loops ends where it meets itself. The loop is found without bookkeeping (Brent's method) while the chain is
 // collected, one step per node.
-template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std::vector<CMorvekSceneNode*>& chain)
+template <class Step, class Chain> void DistinctChain(CMorvekSceneNode* first, Step step, Chain& chain)
 {
     if (first == nullptr)
     {
@@ -62,12 +66,24 @@ template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std
 }
 
 // The nodes of NodePathToRoot into path, which must be empty.
-void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, std::vector<CMorvekSceneNode*>& path)
+template <class Path> void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, Path& path)
 {
     DistinctChain(
         includeSelf ? const_cast<CMorvekSceneNode*>(node) : node->Parent(true),
         [](const CMorvekSceneNode* step) { return step->Parent(true); }, path);
     std::reverse(path.begin(), path.end());
+}
+
+// The product of the local matrices along the path, root first: of all its nodes (final) or all but the last.
+CMorvekMatrix ProductAlong(std::span<CMorvekSceneNode* const> path, bool final)
+{
+    CMorvekMatrix matrix;
+    const std::size_t count = final ? path.size() : (path.empty() ? 0 : path.size() - 1);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        ApplyLocalTransform(matrix, path[k]);
+    }
+    return matrix;
 }
 
 } // namespace
@@ -353,29 +369,25 @@ CMorvekTransform* CMorvekSceneNode::CalculateTransformIncluding(const CMorvekTra
 
 CMorvekMatrix CMorvekSceneNode::ComputeNodePathPreFinalTransform(const std::vector<CMorvekSceneNode*>& path)
 {
-    CMorvekMatrix matrix;
-    for (std::size_t k = 0; k + 1 < path.size(); ++k)
-    {
-        ApplyLocalTransform(matrix, path[k]);
-    }
-    return matrix;
+    return ProductAlong(path, false);
 }
 
 CMorvekMatrix CMorvekSceneNode::ComputeNodePathFinalTransform(const std::vector<CMorvekSceneNode*>& path)
 {
-    CMorvekMatrix matrix = ComputeNodePathPreFinalTransform(path);
-    if (!path.empty())
-    {
-        ApplyLocalTransform(matrix, path.back());
-    }
-    return matrix;
+    return ProductAlong(path, true);
 }
 
 CMorvekMatrix CMorvekSceneNode::LocalToWorldMatrix(bool final) const
 {
-    std::vector<CMorvekSceneNode*> path;
+    // Paths of real assemblies are short: theirs is held on the stack, so that asking every leaf of a large
+    // scene for its world matrix takes nothing from the heap.
+    constexpr std::size_t kHeldOnTheStack = 32;
+    std::array<CMorvekSceneNode*, kHeldOnTheStack> held;
+    std::pmr::monotonic_buffer_resource room(held.data(), sizeof(held));
+    std::pmr::vector<CMorvekSceneNode*> path(&room);
+    path.reserve(kHeldOnTheStack);
     PathToRoot(this, true, path);
-    return final ? ComputeNodePathFinalTransform(path) : ComputeNodePathPreFinalTransform(path);
+    return ProductAlong(path, final);
 }
 
 } // namespace Morvek
