@@ -22,10 +22,10 @@ class CMorvekSceneNode;
 // the document form for every definition it enters, so that a subclass may override either to prune or decorate
 // the walk. Inside a walk the base forms only schedule what they are given: the node form schedules the node with
 // the matrix and parent it is given, the document form the document's roots; the walk then takes up what was
-// scheduled, with its whole subtree, before the next sibling. An override therefore sees the walk in this order:
-// its code before its call of the base form runs before the node's Apply; its code after that call runs too
-// before the node's subtree is walked (not after it, as in a recursive walk); an override that does not call the
-// base form leaves the node, or the definition, out with everything below it.
+// scheduled, with its whole subtree, before the next sibling. So the code of an override runs, before and after its
+// call of the base form alike, before the node's Apply and before anything below the node is walked (not after
+// that, as in a recursive walk); an override that does not call the base form leaves the node, or the definition,
+// out with everything below it. Called from outside a walk, a form runs the whole walk before it returns.
 //
 // Visitors are made as local objects by the operation that runs them: the destructor is not virtual, so none is
 // deleted through this class.
