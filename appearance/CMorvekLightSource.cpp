@@ -182,7 +182,7 @@ void CMorvekLightSource::CreateDirectResourcesCopy(CMorvekDocument* target, unsi
     }
 }
 
-void CMorvekLightSource::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk&)
+void CMorvekLightSource::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
     const CMorvekLight* light = Light();
     if (light == nullptr || (excludeKinds & ENTITY_LIGHT_SOURCE) != 0 ||

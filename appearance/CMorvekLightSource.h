@@ -66,7 +66,7 @@ protected:
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
     // The box of the light's description as stored, unless excludeKinds holds the light source's bit or the
     // non-renderable geometry is hidden; nothing without a light.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
 
 private:
     CMorvekID m_lightID;

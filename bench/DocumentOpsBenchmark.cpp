@@ -12,6 +12,7 @@
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekTransformNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -208,6 +209,155 @@ void BM_CombineInstancesFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
 }
 BENCHMARK(BM_CombineInstancesFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Parts and assemblies (SetPartsAndAssemblies) on the two shapes its folding meets: a chain of grouping nodes
+// with automatic names ending in a 3D object, which folds into the object's parent one node after the other, and
+// a wide tree, a root holding that many such nodes each with a 3D object of its own. Every run folds a scene of
+// its own, made untimed; the time per node must not grow with the nodes.
+enum FoldShape : std::int64_t
+{
+    kFoldChain,
+    kFoldWide,
+};
+
+void BuildFoldScene(CMorvekDocument* document, FoldShape shape, std::int64_t n)
+{
+    CMorvekSceneNode* root = CMorvekTransformNode::Create(document);
+    CMorvekSceneNode* parent = root;
+    for (std::int64_t k = 1; k < n; ++k)
+    {
+        CMorvekSceneNode* group = CMorvekTransformNode::Create(document);
+        CMorvekTransform* transform = CMorvekTransform::Create(document);
+        transform->LoadMatrix(PlacementOf(k));
+        group->SetLocalTransform(transform);
+        group->SetParent(parent);
+        if (shape == kFoldChain)
+        {
+            parent = group;
+        }
+        else
+        {
+            CMorvek3DObject::Create(document)->SetParent(group);
+        }
+    }
+    if (shape == kFoldChain)
+    {
+        CMorvek3DObject::Create(document)->SetParent(parent);
+    }
+}
+
+void SetFoldLabel(benchmark::State& state)
+{
+    state.SetLabel(state.range(0) == kFoldChain ? "chain" : "wide tree");
+}
+
+void BM_SetPartsAndAssemblies(benchmark::State& state)
+{
+    const auto shape = static_cast<FoldShape>(state.range(0));
+    const std::int64_t n = state.range(1);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+        CMorvekDocument* document = CMorvekDocument::Create(true);
+        BuildFoldScene(document, shape, n);
+        state.ResumeTiming();
+        document->SetPartsAndAssemblies();
+    }
+    CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+    state.SetItemsProcessed(state.iterations() * n);
+    SetFoldLabel(state);
+}
+
+// The floor: the same fold over plain nodes, each holding its parent, its place in the parent's children and its
+// matrix; each grouping node with one child, from the object's grandparent up to below the root, gives its place
+// and, put in front of the child's, its matrix to the child.
+struct PlainGroup
+{
+    PlainGroup* parent = nullptr;
+    std::size_t place = 0;
+    std::vector<PlainGroup*> children;
+    CMorvekMatrix matrix;
+};
+
+void BM_SetPartsAndAssembliesFloor(benchmark::State& state)
+{
+    const auto shape = static_cast<FoldShape>(state.range(0));
+    const std::int64_t n = state.range(1);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<PlainGroup>> nodes;
+        const auto add = [&nodes](PlainGroup* parent, const CMorvekMatrix& matrix)
+        {
+            nodes.push_back(std::make_unique<PlainGroup>());
+            PlainGroup* node = nodes.back().get();
+            node->matrix = matrix;
+            node->parent = parent;
+            if (parent != nullptr)
+            {
+                node->place = parent->children.size();
+                parent->children.push_back(node);
+            }
+            return node;
+        };
+        PlainGroup* root = add(nullptr, CMorvekMatrix());
+        PlainGroup* parent = root;
+        std::vector<PlainGroup*> objects;
+        for (std::int64_t k = 1; k < n; ++k)
+        {
+            PlainGroup* group = add(parent, PlacementOf(k));
+            if (shape == kFoldChain)
+            {
+                parent = group;
+            }
+            else
+            {
+                objects.push_back(add(group, CMorvekMatrix()));
+            }
+        }
+        if (shape == kFoldChain)
+        {
+            objects.push_back(add(parent, CMorvekMatrix()));
+        }
+        state.ResumeTiming();
+        for (PlainGroup* object : objects)
+        {
+            for (PlainGroup* group = object->parent->parent; group != nullptr && group->parent != nullptr;)
+            {
+                PlainGroup* above = group->parent;
+                if (group->children.size() == 1)
+                {
+                    PlainGroup* child = group->children.front();
+                    child->matrix = group->matrix * child->matrix;
+                    child->parent = above;
+                    child->place = group->place;
+                    above->children[group->place] = child;
+                    group->children.clear();
+                }
+                group = above;
+            }
+        }
+        benchmark::DoNotOptimize(root->children.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    SetFoldLabel(state);
+}
+
+void FoldShapesAndSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (std::int64_t shape = kFoldChain; shape <= kFoldWide; ++shape)
+    {
+        for (std::int64_t n : {8000, 32000})
+        {
+            benchmark->Args({shape, n});
+        }
+    }
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SetPartsAndAssemblies)->Apply(FoldShapesAndSizes);
+BENCHMARK(BM_SetPartsAndAssembliesFloor)->Apply(FoldShapesAndSizes);
 
 } // namespace
 } // namespace Morvek

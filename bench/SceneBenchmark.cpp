@@ -1,5 +1,7 @@
-// Scene walks on scenes of 10,000 and 100,000 nodes in four shapes, beside the floor: the same shape as plain
-// structs (children in a vector, one 4x4 product per node). Every operation must be linear in the nodes.
+// Scene walks on scenes of 10,000 and 100,000 nodes in four shapes, and on the deep chain of 10,000 made of
+// documents each placing the next, beside the floor: the same shape as plain structs (children in a vector, one
+// 4x4 product per node). Every operation must be linear in the nodes, and the walks across the documents within
+// twice the time of the same walks over the chain in one document.
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"
@@ -28,6 +30,9 @@ enum Shape : std::int64_t
     kFanOut10,
     // A definition of a thousandth of the nodes placed a thousand times.
     kInstanced,
+    // The deep chain as a chain of documents: each holds one document instance, which places the next, and the
+    // last one a leaf.
+    kDocumentChain,
 };
 
 constexpr std::int64_t kPlacements = 1000;
@@ -42,6 +47,7 @@ std::int64_t ParentIndex(Shape shape, std::int64_t k)
     switch (shape)
     {
     case kDeepChain:
+    case kDocumentChain:
         return k - 1;
     case kWideTree:
         return 0;
@@ -55,6 +61,7 @@ bool IsLeaf(Shape shape, std::int64_t k, std::int64_t n)
     switch (shape)
     {
     case kDeepChain:
+    case kDocumentChain:
         return k == n - 1;
     case kWideTree:
         return k > 0 || n == 1;
@@ -76,6 +83,11 @@ struct Scene
         CMorvekUUID::UseSequentialGeneration(true);
         CMorvekDocumentsContainer::Terminate();
         document = CMorvekDocument::Create(true);
+        if (shape == kDocumentChain)
+        {
+            BuildDocumentChain(node_count);
+            return;
+        }
         if (shape != kInstanced)
         {
             root = Build(document, shape, node_count);
@@ -121,6 +133,30 @@ struct Scene
         }
         nodes.insert(nodes.end(), made.begin(), made.end());
         return made.front();
+    }
+
+    void BuildDocumentChain(std::int64_t node_count)
+    {
+        CMorvekDocument* into = document;
+        for (std::int64_t k = 0; k < node_count; ++k)
+        {
+            CMorvekSceneNode* node = nullptr;
+            if (k + 1 < node_count)
+            {
+                auto* instance = CMorvekDocumentInstance::Create(into);
+                into = CMorvekDocument::Create(true);
+                instance->SetDefinitionDocument(into);
+                node = instance;
+            }
+            else
+            {
+                node = CMorvekSectionPlane::Create(into);
+                leaves.push_back(node);
+            }
+            Place(node, k);
+            nodes.push_back(node);
+        }
+        root = nodes.front();
     }
 
     void Place(CMorvekSceneNode* node, std::int64_t k)
@@ -177,7 +213,7 @@ struct PlainScene
 {
     PlainScene(Shape shape, std::int64_t node_count)
     {
-        const Shape built = shape == kInstanced ? kFanOut10 : shape;
+        const Shape built = shape == kInstanced ? kFanOut10 : shape == kDocumentChain ? kDeepChain : shape;
         const std::int64_t built_count = shape == kInstanced ? node_count / kPlacements : node_count;
         for (std::int64_t k = 0; k < built_count; ++k)
         {
@@ -239,7 +275,7 @@ std::array<double, 16> Product(const std::array<double, 16>& a, const std::array
 
 void SetLabel(benchmark::State& state)
 {
-    static const char* const kNames[] = {"deep chain", "wide tree", "fan-out 10", "instanced x1000"};
+    static const char* const kNames[] = {"deep chain", "wide tree", "fan-out 10", "instanced x1000", "document chain"};
     state.SetLabel(kNames[state.range(0)]);
 }
 
@@ -376,6 +412,9 @@ void ShapesAndSizes(benchmark::internal::Benchmark* benchmark)
             benchmark->Args({shape, node_count});
         }
     }
+    // Beside the deep chain of the same nodes in one document: the walks across instances must be within twice
+    // its time.
+    benchmark->Args({kDocumentChain, 10000});
     benchmark->Unit(benchmark::kMillisecond);
 }
 

@@ -270,8 +270,6 @@ protected:
     void Destroy();
 
 private:
-    friend class CMorvekDocumentInstance;
-
     using Table = CMorvekEntityTable;
 
     // The table of a single-bit kind among the known ones; null otherwise.
@@ -288,17 +286,6 @@ private:
     bool EmptyTableForReading(enumEntityType kind);
     // Reads the record of an entity just made for the slot; false when it is not there or its record fails.
     bool ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot);
-    // Copies the live roots into the document, newPass starting a new tree-copy pass first, then re-points the
-    // copied 3D characters of every copied root.
-    void CopyLiveRootsInto(CMorvekDocument* copy, bool newPass);
-    // Folds an assembly with an automatic name and a single child into that child, or removes an assembly
-    // without children; anything else, document instances included, is left alone.
-    void FixUnusedAssembly(CMorvekSceneNode* node);
-    // Removes the transform nodes that hold nothing live, folding what that leaves foldable above them.
-    void CleanUnusedTransformNodes();
-    // Makes each node from node upward an assembly (when asked) and folds it, for as many steps as the document
-    // has node slots, so that a parent chain read from a file that loops ends.
-    void FixAncestors(CMorvekSceneNode* node, bool makeAssemblies, std::set<CMorvekSceneNode*>* handled);
     // The halves of ApplyTexturesAttributes, each guarded by its flag, which it sets while clearing the other's.
     void UseTexturesAttributes(CMorvekTextureAttributesBake& bake);
     void ResetTexturesAttributes(CMorvekTextureAttributesBake& bake);

@@ -7,6 +7,7 @@
 #include "operations/DocumentNodeSlots.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/DocumentScene.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -288,50 +289,27 @@ void CMorvekDocument::CombineInstances(int minimum, int largest, bool withHidden
     }
 }
 
-namespace
-{
-
-// The definition documents handled in the outermost GenerateNormals call, and how deep the calls are nested.
-std::set<const CMorvekDocument*> normalsHandled;
-int normalsDepth = 0;
-
-// One level of nesting for the time of a call, however it ends.
-class NormalsNesting
-{
-public:
-    NormalsNesting()
-    {
-        if (normalsDepth++ == 0)
-        {
-            normalsHandled.clear();
-        }
-    }
-    ~NormalsNesting() { --normalsDepth; }
-    NormalsNesting(const NormalsNesting&) = delete;
-    NormalsNesting& operator=(const NormalsNesting&) = delete;
-};
-
-} // namespace
-
 void CMorvekDocument::GenerateNormals(bool force)
 {
-    const NormalsNesting nesting;
-    for (unsigned index = 1; index < TableSize(ENTITY_GEOMETRY); ++index)
+    // The definitions are handled once each, in the order the recursion through their instances would take.
+    std::unordered_set<const CMorvekDocument*> handled;
+    DocumentScene::PlacedDocumentsWork work;
+    work.enter = [force](CMorvekDocument& document)
     {
-        if (auto* geometry = dynamic_cast<CMorvekGeometry*>(EntityAt(ENTITY_GEOMETRY, index)))
+        for (unsigned index = 1; index < document.TableSize(ENTITY_GEOMETRY); ++index)
         {
-            geometry->GenerateNormals(force, false, std::numbers::pi / 2);
+            if (auto* geometry = dynamic_cast<CMorvekGeometry*>(document.EntityAt(ENTITY_GEOMETRY, index)))
+            {
+                geometry->GenerateNormals(force, false, std::numbers::pi / 2);
+            }
         }
-    }
-    for (unsigned index = 1; index < TableSize(ENTITY_DOCUMENT_INSTANCE); ++index)
+    };
+    work.next = [&handled](CMorvekSceneNode& instance)
     {
-        const auto* instance = dynamic_cast<const CMorvekSceneNode*>(EntityAt(ENTITY_DOCUMENT_INSTANCE, index));
-        CMorvekDocument* definition = instance != nullptr ? instance->DefinitionDocument() : nullptr;
-        if (definition != nullptr && normalsHandled.insert(definition).second)
-        {
-            definition->GenerateNormals(force);
-        }
-    }
+        CMorvekDocument* definition = instance.DefinitionDocument();
+        return definition != nullptr && handled.insert(definition).second ? definition : nullptr;
+    };
+    DocumentScene::ForEachPlacedDocument(*this, work);
 }
 
 std::vector<CMorvekVerticiesNormalsTable*> CMorvekDocument::GuaranteeCorrectNormals()

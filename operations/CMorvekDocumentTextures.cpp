@@ -9,6 +9,7 @@
 #include "operations/CMorvekTextureAttributesBake.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/DocumentScene.h"
 
 #include <cmath>
 
@@ -19,19 +20,6 @@ namespace
 
 // Angles this small are not worth turning the coordinates by.
 constexpr double kSmallestAngle = 1e-9;
-
-// The definition documents the document's instances place, from slot 1, once per instance.
-template <typename Visit> void ForEachDefinition(const CMorvekDocument& document, Visit visit)
-{
-    for (unsigned index = 1; index < document.TableSize(ENTITY_DOCUMENT_INSTANCE); ++index)
-    {
-        const auto* instance = dynamic_cast<const CMorvekSceneNode*>(document.DocumentsInstances(index));
-        if (CMorvekDocument* definition = instance != nullptr ? instance->DefinitionDocument() : nullptr)
-        {
-            visit(*definition);
-        }
-    }
-}
 
 // Each texture, with its material, of the materials ListAllReferencedMaterials lists.
 template <typename Visit>
@@ -71,32 +59,33 @@ void CMorvekDocument::UseTexturesAttributes(CMorvekTextureAttributesBake& bake)
     {
         return;
     }
-    m_textureAttributesUsed = true;
-    m_textureAttributesReset = false;
-
-    // Deleted and hidden objects are baked too, so that restoring or showing one shows its texture as before.
-    for (unsigned index = 0; index < TableSize(ENTITY_3D_OBJECT); ++index)
+    DocumentScene::PlacedDocumentsWork work;
+    work.enter = [&bake](CMorvekDocument& document)
     {
-        auto* object = dynamic_cast<CMorvek3DObject*>(Objects(index));
-        CMorvekMaterial* material = object != nullptr ? object->Material() : nullptr;
-        if (material == nullptr)
+        document.m_textureAttributesUsed = true;
+        document.m_textureAttributesReset = false;
+        // Deleted and hidden objects are baked too, so that restoring or showing one shows its texture as before.
+        for (unsigned index = 0; index < document.TableSize(ENTITY_3D_OBJECT); ++index)
         {
-            continue;
+            auto* object = dynamic_cast<CMorvek3DObject*>(document.Objects(index));
+            CMorvekMaterial* material = object != nullptr ? object->Material() : nullptr;
+            if (material == nullptr)
+            {
+                continue;
+            }
+            const CMorvekBasicGeneralMaterial* look = bake.Approximation(*material);
+            if (look != nullptr && document.UseTextureAttributesIn(object, look, TextureDiffuse))
+            {
+                bake.MarkBaked(material);
+            }
         }
-        const CMorvekBasicGeneralMaterial* look = bake.Approximation(*material);
-        if (look != nullptr && UseTextureAttributesIn(object, look, TextureDiffuse))
-        {
-            bake.MarkBaked(material);
-        }
-    }
-    ForEachDefinition(*this,
-                      [&bake](CMorvekDocument& definition)
-                      {
-                          if (!definition.m_textureAttributesUsed)
-                          {
-                              definition.UseTexturesAttributes(bake);
-                          }
-                      });
+    };
+    work.next = [](CMorvekSceneNode& instance)
+    {
+        CMorvekDocument* definition = instance.DefinitionDocument();
+        return definition != nullptr && !definition->m_textureAttributesUsed ? definition : nullptr;
+    };
+    DocumentScene::ForEachPlacedDocument(*this, work);
 }
 
 void CMorvekDocument::ResetTexturesAttributes(CMorvekTextureAttributesBake& bake)
@@ -105,20 +94,21 @@ void CMorvekDocument::ResetTexturesAttributes(CMorvekTextureAttributesBake& bake
     {
         return;
     }
-    m_textureAttributesReset = true;
-    m_textureAttributesUsed = false;
-
-    // Exactly what was baked, wherever its material lives: a material only 3D characters or decal objects use,
-    // or one of another document, then neither loses attributes nor keeps them baked.
-    bake.ResetBaked();
-    ForEachDefinition(*this,
-                      [&bake](CMorvekDocument& definition)
-                      {
-                          if (!definition.m_textureAttributesReset)
-                          {
-                              definition.ResetTexturesAttributes(bake);
-                          }
-                      });
+    DocumentScene::PlacedDocumentsWork work;
+    work.enter = [&bake](CMorvekDocument& document)
+    {
+        document.m_textureAttributesReset = true;
+        document.m_textureAttributesUsed = false;
+        // Exactly what was baked, wherever its material lives: a material only 3D characters or decal objects
+        // use, or one of another document, then neither loses attributes nor keeps them baked.
+        bake.ResetBaked();
+    };
+    work.next = [](CMorvekSceneNode& instance)
+    {
+        CMorvekDocument* definition = instance.DefinitionDocument();
+        return definition != nullptr && !definition->m_textureAttributesReset ? definition : nullptr;
+    };
+    DocumentScene::ForEachPlacedDocument(*this, work);
 }
 
 bool CMorvekDocument::UseTextureAttributesIn(CMorvek3DObject* object, const CMorvekBasicGeneralMaterial* material,

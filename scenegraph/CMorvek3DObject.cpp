@@ -150,7 +150,7 @@ void CMorvek3DObject::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, 
     }
 }
 
-void CMorvek3DObject::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk&)
+void CMorvek3DObject::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
     const CMorvekGeometry* geometry = (excludeKinds & ENTITY_3D_OBJECT) != 0 ? nullptr : Geometry();
     if (geometry == nullptr)

@@ -155,7 +155,7 @@ protected:
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
     // The geometry's box, in the object's frame, unless excludeKinds holds the 3D-object bit or the box holds no
     // point (its minimum is not below its maximum, in the order of x, then y, then z).
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
 
 private:
     friend class CMorvekSceneNode;

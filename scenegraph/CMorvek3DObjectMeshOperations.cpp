@@ -17,6 +17,7 @@
 #include "geometry/CMorvekVerticiesTable.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "scenegraph/MeshBlocks.h"
+#include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +26,8 @@
 #include <numbers>
 #include <set>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace Morvek
@@ -39,6 +42,101 @@ std::vector<CMorvek3DObject*> UsersOf(const CMorvekGeometry& geometry)
     const std::unique_ptr<std::vector<CMorvek3DObject*>> users(geometry.ObjectsReferencingThisGeometry());
     return std::move(*users);
 }
+
+// Whether the object's normals, placed by world, point against its first proper face (see
+// DoesObjectNeedToFlipNormals).
+bool NeedsToFlipNormals(const CMorvek3DObject& object, const CMorvekMatrix& world)
+{
+    const CMorvekGeometry* geometry = object.Geometry();
+    const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
+    const CMorvekVerticiesNormalsTable* normals = geometry != nullptr ? geometry->VerticiesNormalsTable() : nullptr;
+    const CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
+    if (vertices == nullptr || normals == nullptr || polygons == nullptr || vertices->Size() == 0 ||
+        normals->Size() == 0 || polygons->Size() == 0)
+    {
+        return false;
+    }
+    // Corners beyond either table name no point and no normal.
+    const std::uint64_t named = std::min(vertices->Size(), normals->Size());
+    CMorvek3DVertex mean(0, 0, 0);
+    CMorvek3DVertex face(0, 0, 0);
+    const std::uint32_t polygon_count = polygons->Size();
+    for (std::uint32_t p = 0; p < polygon_count; ++p)
+    {
+        const CMorvek3DPolygon* polygon = polygons->At(p);
+        if (polygon->NumberOfCorners() < 3)
+        {
+            continue;
+        }
+        CMorvek3DVertex points[3];
+        CMorvek3DVertex corner_normals[3];
+        bool named_all = true;
+        for (unsigned k = 0; k < 3 && named_all; ++k)
+        {
+            const unsigned index = polygon->VertexIndex(k);
+            named_all = index < named;
+            if (named_all)
+            {
+                // Copies: the next At may reuse the element.
+                points[k] = *vertices->At(index);
+                points[k].ModifyByTransform(world);
+                corner_normals[k] = *normals->At(index);
+                corner_normals[k].ModifyByTransformAsVector(world);
+            }
+        }
+        if (!named_all)
+        {
+            continue;
+        }
+        mean = (mean + corner_normals[0] + corner_normals[1] + corner_normals[2]) / 3;
+        mean.Normalize();
+        face = (points[1] - points[0]) ^ (points[2] - points[0]);
+        face.Normalize();
+        // A degenerate face normalises to a vector of length 0.85: the next polygon decides.
+        if (face.Length() >= 0.9)
+        {
+            break;
+        }
+    }
+    return mean * face < 0;
+}
+
+// The world matrices of the nodes a pass meets, each the product along the chain NodePathToRoot follows, as
+// ComputeNodePathFinalTransform makes it: each from its parent's, found once per node, so that the objects placed
+// deep through document instances do not each multiply the whole chain above them again. A chain that loops is
+// cut where it meets itself as seen from each node, so its nodes are not kept.
+class WorldMatrices
+{
+public:
+    CMorvekMatrix Of(const CMorvekSceneNode& node)
+    {
+        std::vector<const CMorvekSceneNode*> above;
+        std::unordered_set<const CMorvekSceneNode*> met;
+        CMorvekMatrix world;
+        for (const CMorvekSceneNode* step = &node; step != nullptr; step = step->Parent(true))
+        {
+            if (const auto known = m_worlds.find(step); known != m_worlds.end())
+            {
+                world = known->second;
+                break;
+            }
+            if (!met.insert(step).second)
+            {
+                return CMorvekSceneNode::ComputeNodePathFinalTransform(node.NodePathToRoot(true).nodes);
+            }
+            above.push_back(step);
+        }
+        for (auto step = above.rbegin(); step != above.rend(); ++step)
+        {
+            ApplyLocalTransform(world, *step);
+            m_worlds.emplace(*step, world);
+        }
+        return world;
+    }
+
+private:
+    std::unordered_map<const CMorvekSceneNode*, CMorvekMatrix> m_worlds;
+};
 
 } // namespace
 
@@ -287,59 +385,7 @@ std::vector<CMorvekSceneNode*> CMorvek3DObject::Break(bool useNormals, bool allI
 
 bool CMorvek3DObject::DoesObjectNeedToFlipNormals() const
 {
-    const CMorvekGeometry* geometry = Geometry();
-    const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
-    const CMorvekVerticiesNormalsTable* normals = geometry != nullptr ? geometry->VerticiesNormalsTable() : nullptr;
-    const CMorvekPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
-    if (vertices == nullptr || normals == nullptr || polygons == nullptr || vertices->Size() == 0 ||
-        normals->Size() == 0 || polygons->Size() == 0)
-    {
-        return false;
-    }
-    const CMorvekMatrix world = ComputeNodePathFinalTransform(NodePathToRoot(true).nodes);
-    // Corners beyond either table name no point and no normal.
-    const std::uint64_t named = std::min(vertices->Size(), normals->Size());
-    CMorvek3DVertex mean(0, 0, 0);
-    CMorvek3DVertex face(0, 0, 0);
-    const std::uint32_t polygon_count = polygons->Size();
-    for (std::uint32_t p = 0; p < polygon_count; ++p)
-    {
-        const CMorvek3DPolygon* polygon = polygons->At(p);
-        if (polygon->NumberOfCorners() < 3)
-        {
-            continue;
-        }
-        CMorvek3DVertex points[3];
-        CMorvek3DVertex corner_normals[3];
-        bool named_all = true;
-        for (unsigned k = 0; k < 3 && named_all; ++k)
-        {
-            const unsigned index = polygon->VertexIndex(k);
-            named_all = index < named;
-            if (named_all)
-            {
-                // Copies: the next At may reuse the element.
-                points[k] = *vertices->At(index);
-                points[k].ModifyByTransform(world);
-                corner_normals[k] = *normals->At(index);
-                corner_normals[k].ModifyByTransformAsVector(world);
-            }
-        }
-        if (!named_all)
-        {
-            continue;
-        }
-        mean = (mean + corner_normals[0] + corner_normals[1] + corner_normals[2]) / 3;
-        mean.Normalize();
-        face = (points[1] - points[0]) ^ (points[2] - points[0]);
-        face.Normalize();
-        // A degenerate face normalises to a vector of length 0.85: the next polygon decides.
-        if (face.Length() >= 0.9)
-        {
-            break;
-        }
-    }
-    return mean * face < 0;
+    return NeedsToFlipNormals(*this, ComputeNodePathFinalTransform(NodePathToRoot(true).nodes));
 }
 
 std::vector<CMorvekVerticiesNormalsTable*>
@@ -363,6 +409,7 @@ CMorvek3DObject::GuaranteeCorrectNormals(std::vector<CMorvekSceneNode*>& roots)
         std::vector<CMorvek3DObject*> flip;
     };
     std::map<CMorvekVerticiesNormalsTable*, Verdicts> by_table;
+    WorldMatrices worlds;
     for (CMorvekEntity* entity : found)
     {
         auto* object = dynamic_cast<CMorvek3DObject*>(entity);
@@ -375,7 +422,7 @@ CMorvek3DObject::GuaranteeCorrectNormals(std::vector<CMorvekSceneNode*>& roots)
         if (CMorvekVerticiesNormalsTable* normals = geometry->VerticiesNormalsTable())
         {
             Verdicts& verdicts = by_table[normals];
-            (object->DoesObjectNeedToFlipNormals() ? verdicts.flip : verdicts.right).push_back(object);
+            (NeedsToFlipNormals(*object, worlds.Of(*object)) ? verdicts.flip : verdicts.right).push_back(object);
         }
     }
 

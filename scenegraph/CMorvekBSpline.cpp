@@ -212,7 +212,7 @@ CMorvekSceneNode* CMorvekBSpline::CreateDirectCopy(CMorvekDocument* target, bool
 
 void CMorvekBSpline::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) {}
 
-void CMorvekBSpline::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk&)
+void CMorvekBSpline::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
     if ((excludeKinds & ENTITY_BSPLINE) != 0 || IsHidden())
     {

@@ -81,7 +81,7 @@ protected:
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
     // The box of the control points' positions, marked valid even without control points, unless excludeKinds
     // holds the B-spline's bit or the node is hidden.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
 
 private:
     CMorvekBSpline();

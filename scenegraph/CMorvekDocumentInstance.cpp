@@ -4,8 +4,6 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
-#include "scenegraph/DocumentScene.h"
-#include "scenegraph/SceneWalk.h"
 
 #include <vector>
 
@@ -128,51 +126,17 @@ const CMorvekUUID& CMorvekDocumentInstance::DefinitionUUID() const
     return m_definitionUUID;
 }
 
-CMorvekSceneNode* CMorvekDocumentInstance::CreateDirectCopy(CMorvekDocument* target, bool deep) const
+CMorvekSceneNode* CMorvekDocumentInstance::CreateDirectCopy(CMorvekDocument* target, bool) const
 {
     CMorvekDocumentInstance* copy = Create(target);
-    if (copy == nullptr)
+    if (copy != nullptr)
     {
-        return nullptr;
-    }
-    CMorvekDocument* definition = DefinitionDocument();
-    copy->SetDefinitionDocument(definition);
-    copy->SetName(Name());
-    if (deep && definition != nullptr)
-    {
-        auto [filed, added] = documentsProcessed.try_emplace(definition, nullptr);
-        if (added)
-        {
-            // Filed before the scene is copied: an instance of the definition met inside it places the copy.
-            CMorvekDocument* definition_copy = CMorvekDocument::Create(true);
-            filed->second = definition_copy;
-            definition->CopyLiveRootsInto(definition_copy, false);
-        }
-        copy->SetDefinitionDocument(filed->second);
+        copy->SetDefinitionDocument(DefinitionDocument());
+        copy->SetName(Name());
     }
     return copy;
 }
 
-void CMorvekDocumentInstance::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int kinds)
-{
-    CMorvekDocument* definition = DefinitionDocument();
-    // Filed before the definition's scene is walked, so that an instance of it inside is not copied again.
-    if (definition != nullptr && documentsProcessed.try_emplace(definition, definition).second)
-    {
-        definition->CreateReferencedResourcesCopy(definition, kinds, false);
-    }
-}
-
-void CMorvekDocumentInstance::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
-                                                   SceneWalk& walk)
-{
-    const CMorvekDocument* definition = DefinitionDocument();
-    if ((excludeKinds & ENTITY_DOCUMENT_INSTANCE) != 0 || definition == nullptr || !walk.Enter(definition))
-    {
-        return;
-    }
-    DocumentScene::ListBoundingBoxes(definition, boxes, excludeKinds, walk);
-    walk.Leave();
-}
+void CMorvekDocumentInstance::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) {}
 
 } // namespace Morvek

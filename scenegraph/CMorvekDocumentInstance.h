@@ -54,16 +54,12 @@ public:
 protected:
     CMorvekDocumentInstance();
 
-    // A new instance in target (the active document when null) with this definition and name. With deep, the
-    // definition is tree-copied once per pass (documentsProcessed), the copy filed before its scene is copied so
-    // that a definition placing itself is copied once, and the new instance places the copy.
+    // A new instance in target (the active document when null) with this definition and name; deep is not
+    // used: a tree copy copies the definition itself, once per pass (CMorvekSceneNode::CreateTreeCopy).
     CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const override;
-    // Once per pass, gives the definition its own copies of the resources its scene uses, in the definition
-    // itself (target is not used), filed as mapped to itself before its scene is walked.
+    // Nothing: a resources copy gives the definition its own copies itself, once per pass
+    // (CMorvekSceneNode::CreateReferencedResourcesCopy).
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
-    // The definition's boxes, unless excludeKinds holds the instance's bit or the definition is already on the
-    // walk's path.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
 
 private:
     CMorvekUUID m_definitionUUID;

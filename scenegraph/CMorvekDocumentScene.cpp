@@ -4,7 +4,6 @@
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/DocumentScene.h"
-#include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
 
@@ -56,20 +55,17 @@ void CMorvekDocument::ListAllReferencedEntities(std::vector<CMorvekEntity*>& fou
 
 bool CMorvekDocument::HasVisibleVerticies() const
 {
-    SceneWalk walk(this);
-    return DocumentScene::HasVisibleVerticies(this, walk);
+    return DocumentScene::HasVisibleVerticies(this);
 }
 
 void CMorvekDocument::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
-    SceneWalk walk(this);
-    DocumentScene::ListBoundingBoxes(this, boxes, excludeKinds, walk);
+    DocumentScene::ListBoundingBoxes(this, boxes, excludeKinds);
 }
 
 CMorvekBoundingBox CMorvekDocument::BoundingBox(int flags)
 {
-    SceneWalk walk(this);
-    return DocumentScene::BoundingBox(this, flags, walk);
+    return DocumentScene::BoundingBox(this, flags);
 }
 
 void CMorvekDocument::MarkAsDeleted(bool deleted)

@@ -13,12 +13,6 @@ namespace Morvek
 CMorvekDocument* CMorvekDocument::CreateTreeCopy(bool newPass)
 {
     CMorvekDocument* copy = Create(true);
-    CopyLiveRootsInto(copy, newPass);
-    return copy;
-}
-
-void CMorvekDocument::CopyLiveRootsInto(CMorvekDocument* copy, bool newPass)
-{
     std::vector<CMorvekSceneNode*> roots;
     ListRootSceneNodes(roots);
     if (newPass)
@@ -40,6 +34,7 @@ void CMorvekDocument::CopyLiveRootsInto(CMorvekDocument* copy, bool newPass)
     {
         CMorvekSceneNode::ChangeCopiedCharactersOwners(root_copy);
     }
+    return copy;
 }
 
 bool CMorvekDocument::CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool newPass)

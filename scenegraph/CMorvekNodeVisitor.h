@@ -8,7 +8,6 @@ namespace Morvek
 
 class CMorvekDocument;
 class CMorvekSceneNode;
-class SceneWalk;
 
 // A depth-first walk of a scene tree in children order, carrying a matrix that accumulates the local transforms
 // from where the walk began: started at a root with the identity, the matrix Apply gets is the node's world
@@ -17,6 +16,16 @@ class SceneWalk;
 // that placement's matrix and the instance as parent of its roots. The walk neither skips deleted or hidden nodes
 // (Apply decides) nor follows a loop: in a tree each node is reached once per placement (a file's inconsistent
 // lists may have it reached once more, see SceneWalk), and a document is not entered from within itself.
+//
+// The walk keeps a stack of its own, so that trees of any depth and chains of instanced documents of any length
+// are walked without recursion, and it calls the node form of Traverse for every child and root it reaches and
+// the document form for every definition it enters, so that a subclass may override either to prune or decorate
+// the walk. Inside a walk the base forms only schedule what they are given: the node form schedules the node with
+// the matrix and parent it is given, the document form the document's roots; the walk then takes up what was
+// scheduled, with its whole subtree, before the next sibling. So the code of an override runs, before and after its
+// call of the base form alike, before the node's Apply and before anything below the node is walked (not after
+// that, as in a recursive walk); an override that does not call the base form leaves the node, or the definition,
+// out with everything below it. Called from outside a walk, a form runs the whole walk before it returns.
 //
 // Visitors are made as local objects by the operation that runs them: the destructor is not virtual, so none is
 // deleted through this class.
@@ -32,23 +41,27 @@ public:
     // reached from (an instance for the roots of its definition), null at the start.
     virtual bool Apply(CMorvekSceneNode* node, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) = 0;
     // Walks the subtree of node (nothing for null): accumulated := accumulated * its local matrix unless that is
-    // the identity, Apply, then, when Apply answers true, every child with its own copy of the matrix and, for a
-    // document instance, its definition document through the document form with the instance as parent. The
-    // children are walked by this call itself, whatever a subclass makes of this form.
+    // the identity, Apply, then, when Apply answers true, this form for every child with its own copy of the
+    // matrix and, for a document instance, the document form for its definition with the instance as parent.
+    // Called within a walk (as the walk calls it), it schedules the node and returns; see above.
     virtual void Traverse(CMorvekSceneNode* node, CMorvekMatrix accumulated, CMorvekSceneNode* parent);
-    // Walks every root of the document (nothing for null), each with its own copy of the matrix, which itself is
-    // not changed.
+    // Walks every root of the document (nothing for null) through the node form, each with its own copy of the
+    // matrix, which itself is not changed. Called within a walk, it schedules the roots and returns.
     virtual void Traverse(CMorvekDocument* document, CMorvekMatrix& accumulated, CMorvekSceneNode* parent);
 
 protected:
     ~CMorvekNodeVisitor();
 
 private:
-    void Walk(CMorvekSceneNode* node, CMorvekMatrix accumulated, CMorvekSceneNode* parent);
-    void TraverseRoots(CMorvekDocument* document, const CMorvekMatrix& accumulated, CMorvekSceneNode* parent);
+    class ActiveWalk;
 
-    // The walk in progress, which the document form continues; null between walks.
-    SceneWalk* m_walk;
+    // Runs a walk of the node or, when node is null, of the document's roots; a walk started while another one
+    // runs (from Apply, say) continues its bookkeeping.
+    void RunWalk(CMorvekSceneNode* node, CMorvekDocument* document, CMorvekMatrix& accumulated,
+                 CMorvekSceneNode* parent);
+
+    // The walk in progress; null between walks.
+    ActiveWalk* m_walk;
 };
 
 } // namespace Morvek

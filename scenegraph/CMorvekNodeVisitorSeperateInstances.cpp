@@ -19,11 +19,17 @@ bool CMorvekNodeVisitorSeperateInstances::Apply(CMorvekSceneNode* node, CMorvekM
     {
         return true;
     }
-    std::vector<CMorvekSceneNode*> users;
-    transform->ListSceneNodesReferencingThisTransform(users, false);
-    if (users.size() >= 2)
+    auto [users, first_met] = m_users.try_emplace(transform, 0);
+    if (first_met)
+    {
+        std::vector<CMorvekSceneNode*> listed;
+        transform->ListSceneNodesReferencingThisTransform(listed, false);
+        users->second = listed.size();
+    }
+    if (users->second >= 2)
     {
         node->SetLocalTransform(transform->CreateCopy(node->ID().Document()));
+        --users->second;
         m_changed->push_back(node);
         m_formerlyShared->push_back(transform);
     }

@@ -3,6 +3,8 @@
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace Morvek
@@ -27,6 +29,9 @@ public:
 private:
     std::vector<CMorvekSceneNode*>* m_changed;
     std::vector<CMorvekTransform*>* m_formerlyShared;
+    // The nodes each transform met still has: counted when it is first met, then one less per node that leaves
+    // it, so that a transform that thousands of nodes share is not listed again for each of them.
+    std::unordered_map<const CMorvekTransform*, std::size_t> m_users;
 };
 
 } // namespace Morvek

@@ -6,7 +6,6 @@
 #include "foundation/CMorvekTransform.h"
 #include "foundation/FetchLinesAhead.h"
 #include "scenegraph/CMorvekHelper.h"
-#include "scenegraph/SceneWalk.h"
 
 #include <cstdint>
 #include <cstring>
@@ -265,8 +264,7 @@ void CMorvekSceneNode::MarkAsDeleted(bool deleted)
 
 void CMorvekSceneNode::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
-    SceneWalk walk(ID().Document());
-    ListBoundingBoxesInWalk(boxes, excludeKinds, walk);
+    ListBoxes(this, nullptr, boxes, excludeKinds, {});
 }
 
 CMorvekDocument* CMorvekSceneNode::DefinitionDocument() const
@@ -274,7 +272,7 @@ CMorvekDocument* CMorvekSceneNode::DefinitionDocument() const
     return nullptr;
 }
 
-void CMorvekSceneNode::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>&, int, SceneWalk&) {}
+void CMorvekSceneNode::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>&, int) {}
 
 CMorvekSceneNode::enumNodeType CMorvekSceneNode::NodeType() const
 {

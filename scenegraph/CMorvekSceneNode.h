@@ -139,6 +139,11 @@ public:
     // are refused, with nothing changed. Adding the child clears its entry's mark, which revives a child that was
     // deleted by traversal, with its subtree.
     CMorvekID SetParent(CMorvekSceneNode* parent);
+    // SetParent for a parent the caller knows to lie outside the node's subtree (through document instances), as
+    // a node of the node's own chain of ancestors does when that chain leads to a root: the walk up from parent
+    // by which SetParent refuses a loop, whose length makes moving the nodes of a long chain one by one
+    // quadratic, is left out. The node itself is still refused.
+    CMorvekID MoveUnderOutsideSubtree(CMorvekSceneNode* parent);
     // The node the parent reference names when it is a scene node; otherwise, with throughInstances, the first
     // document instance (in identifier order) that places the node's document, else null.
     CMorvekSceneNode* Parent(bool throughInstances) const;
@@ -289,8 +294,8 @@ protected:
     // Points the node at copies in target of the resources of the kinds named, taken from the copy maps.
     virtual void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) = 0;
     // Appends the boxes of the node's own content in its own frame, leaving out kinds of excludeKinds; nothing
-    // here. walk is the walk in progress, which an instance's definition continues.
-    virtual void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk);
+    // here. (The document a document instance places is walked as part of the instance's subtree.)
+    virtual void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
 
     // Takes other's name, a copy of its children list (entries marked, so they hold no child alive), its parent
     // reference (the parent does not list this node), and a copy of its transform made in other's document.
@@ -355,20 +360,26 @@ private:
     // Appends, through AddNewHelper, a helper for each of other's with the other's basic helper.
     void AddHelpersOf(const CMorvekSceneNode& other);
 
-    // One node's part of CreateTreeCopy: the copy of this node under parent.
-    CMorvekSceneNode* CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent);
+    // One node's part of CreateTreeCopy: the copy of this node in target (the node gains an identity transform
+    // first when it has none), then its attachment under parent with the node's type, transform, flags, pivot
+    // and helpers.
+    CMorvekSceneNode* CopyForTree(CMorvekDocument* target);
+    void AttachTreeCopy(CMorvekSceneNode* copy, CMorvekSceneNode* parent) const;
     // Called after the own boxes of each node that has any, boxes[first..], are listed and moved into the frame of
-    // the walk's top node; it may take them out of boxes.
+    // the walk's top node (of the roots' document); it may take them out of boxes.
     using ListedBoxes = std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>;
-    // The walks behind the public operations, continuing the walk in progress.
-    void ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk,
-                                 const ListedBoxes& listed = {});
-    Nearest ComputeDistanceInWalk(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                                  const CMorvekMatrix& m, SceneWalk& walk);
-    bool HasVisibleVerticiesInWalk(SceneWalk& walk) const;
+    // The walks behind the public operations: from top, or, when top is null, from the roots of document, which
+    // count as children of the walk's top (left out when deleted or hidden, and placed by their transforms).
+    static void ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* document,
+                          std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, const ListedBoxes& listed);
+    Nearest ComputeDistance(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                            const CMorvekMatrix& m);
+    static bool HasVisibleVerticiesBelow(const CMorvekSceneNode* top, const CMorvekDocument* document);
+    static void ListReferencedEntities(const CMorvekSceneNode* top, const CMorvekDocument* document,
+                                       std::set<CMorvekEntity*>& out, unsigned int kinds);
     // The candidates of the node's own content, at the node's world matrix.
     void AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                                    const CMorvekMatrix& world, Nearest& best, SceneWalk& walk);
+                                    const CMorvekMatrix& world, Nearest& best) const;
     // The vertices the geometry's polygons name, at the world matrix.
     static void AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
                                        const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world, Nearest& best);

@@ -8,7 +8,6 @@
 #include "geometry/CMorvekVerticiesTable.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekBSpline.h"
-#include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalk.h"
 
 #include <cstdint>
@@ -24,26 +23,35 @@ constexpr double kNothingFound = 1.79769313e308;
 
 } // namespace
 
-void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
-                                               SceneWalk& walk, const ListedBoxes& listed)
+void CMorvekSceneNode::ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* document,
+                                 std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, const ListedBoxes& listed)
 {
     // Each node's own boxes are listed when the node is reached, moved at once by the product of the local
-    // transforms between this node's frame and the node's (this node's own transform is not part of it), and held
+    // transforms between the top's frame and the node's (the top's own transform is not part of it), and held
     // until its subtree's boxes are listed. A node without own content then needs nothing after its children, so
-    // that a chain of such nodes is walked in constant room.
+    // that a chain of such nodes is walked in constant room. A placed document's boxes come after the instance's
+    // children, its roots placed as the instance's children are.
     struct Placed
     {
         CMorvekMatrix placement;
         // Where the node's own boxes begin among those held.
         std::size_t ownFirst;
     };
-    ScratchVector<CMorvekBoundingBox> own_room;
-    std::vector<CMorvekBoundingBox>& own = *own_room;
-    WalkSubtree(
-        walk, this, nullptr, Placed{CMorvekMatrix(), 0},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode* parent, Placed& placed)
+    class Boxes
+    {
+    public:
+        using State = Placed;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::AfterChildren; }
+
+        Boxes(const CMorvekSceneNode* top, std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
+              const ListedBoxes& listed)
+            : m_top(top), m_boxes(boxes), m_excludeKinds(excludeKinds), m_listed(listed)
         {
-            if (parent != nullptr)
+        }
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, Placed& placed)
+        {
+            if (node != m_top)
             {
                 if (node->IsDeleted() || node->IsHidden())
                 {
@@ -51,11 +59,12 @@ void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& 
                 }
                 ApplyLocalTransform(placed.placement, node);
             }
-            // Without children entries nothing comes below the node: its own boxes go straight to the answer.
+            // Without children entries nothing comes below the node (but the document an instance places, and an
+            // instance has no content of its own): its own boxes go straight to the answer.
             const bool last = node->m_children.empty();
-            std::vector<CMorvekBoundingBox>& into = last ? boxes : own;
+            std::vector<CMorvekBoundingBox>& into = last ? m_boxes : m_own;
             const std::size_t first = into.size();
-            node->ListOwnBoundingBoxes(into, excludeKinds, walk);
+            node->ListOwnBoundingBoxes(into, m_excludeKinds);
             if (into.size() == first)
             {
                 return WalkStep::DescendNoLeave;
@@ -69,26 +78,43 @@ void CMorvekSceneNode::ListBoundingBoxesInWalk(std::vector<CMorvekBoundingBox>& 
             }
             if (last)
             {
-                if (listed)
-                {
-                    listed(boxes, first);
-                }
+                Listed(first);
                 return WalkStep::DescendNoLeave;
             }
             placed.ownFirst = first;
             return WalkStep::Descend;
-        },
-        [&](CMorvekSceneNode*, Placed& placed, Placed*)
+        }
+        bool Enters(CMorvekSceneNode*, const CMorvekDocument*, Placed&, Placed&) const
         {
-            const std::size_t first = boxes.size();
-            const auto own_first = own.begin() + static_cast<std::ptrdiff_t>(placed.ownFirst);
-            boxes.insert(boxes.end(), own_first, own.end());
-            own.erase(own_first, own.end());
-            if (listed)
+            return (m_excludeKinds & ENTITY_DOCUMENT_INSTANCE) == 0;
+        }
+        void Leave(CMorvekSceneNode*, Placed& placed, Placed*)
+        {
+            const std::size_t first = m_boxes.size();
+            const auto own_first = m_own.begin() + static_cast<std::ptrdiff_t>(placed.ownFirst);
+            m_boxes.insert(m_boxes.end(), own_first, m_own.end());
+            m_own.erase(own_first, m_own.end());
+            Listed(first);
+        }
+
+    private:
+        void Listed(std::size_t first)
+        {
+            if (m_listed)
             {
-                listed(boxes, first);
+                m_listed(m_boxes, first);
             }
-        });
+        }
+
+        const CMorvekSceneNode* m_top;
+        std::vector<CMorvekBoundingBox>& m_boxes;
+        std::vector<CMorvekBoundingBox> m_own;
+        int m_excludeKinds;
+        const ListedBoxes& m_listed;
+    };
+
+    Boxes hooks(top, boxes, excludeKinds, listed);
+    WalkScene(top, document, hooks, Placed{CMorvekMatrix(), 0});
 }
 
 CMorvekBoundingBox CMorvekSceneNode::BoundingBox(bool inParentFrame, int excludeKinds)
@@ -119,8 +145,7 @@ double CMorvekSceneNode::ComputeDistanceToPlane(const CMorvek3DVertex& planePoin
     {
         return kNothingFound;
     }
-    SceneWalk walk(ID().Document());
-    const Nearest found = ComputeDistanceInWalk(planePoint, planeNormal, m, walk);
+    const Nearest found = ComputeDistance(planePoint, planeNormal, m);
     if (nearest != nullptr)
     {
         *nearest = found.point;
@@ -165,47 +190,79 @@ double CMorvekSceneNode::ComputeDistanceToPlane(const std::vector<CMorvekNodePat
     return best.distance;
 }
 
-CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistanceInWalk(const CMorvek3DVertex& planePoint,
-                                                                  const CMorvek3DVertex& planeNormal,
-                                                                  const CMorvekMatrix& m, SceneWalk& walk)
+CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistance(const CMorvek3DVertex& planePoint,
+                                                            const CMorvek3DVertex& planeNormal, const CMorvekMatrix& m)
 {
+    // Every node gathers the nearest points of its own content, then those of its placed document (its roots
+    // gathered together, then merged as one candidate) and of each child in turn, which merge into it when they
+    // are done.
     struct Search
     {
         CMorvekMatrix world;
         Nearest best;
     };
-    const Nearest nothing{kNothingFound, CMorvek3DVertex(0, 0, 0), 1};
-    Nearest found = nothing;
-    WalkSubtree(
-        walk, this, nullptr, Search{m, nothing},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode*, Search& search)
+    class Distances
+    {
+    public:
+        using State = Search;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::BeforeChildren; }
+
+        Distances(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal)
+            : m_planePoint(planePoint), m_planeNormal(planeNormal)
+        {
+        }
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, Search& search)
         {
             if (node->IsHidden() || node->IsDeleted())
             {
                 return WalkStep::Skip;
             }
             ApplyLocalTransform(search.world, node);
-            search.best = nothing;
-            node->AccumulateOwnNearestPoints(planePoint, planeNormal, search.world, search.best, walk);
+            search.best = Nothing();
+            node->AccumulateOwnNearestPoints(m_planePoint, m_planeNormal, search.world, search.best);
             return WalkStep::Descend;
-        },
-        [&](CMorvekSceneNode*, Search& search, Search* parent)
+        }
+        bool Enters(CMorvekSceneNode*, const CMorvekDocument*, Search&, Search& roots)
+        {
+            roots.best = Nothing();
+            return true;
+        }
+        void Left(CMorvekSceneNode*, Search& roots, Search* instance) { Merge(roots, instance); }
+        void Leave(CMorvekSceneNode*, Search& search, Search* parent)
         {
             if (parent == nullptr)
             {
-                found = search.best;
+                m_found = search.best;
             }
-            // A subtree that found nothing has no point to average in.
-            else if (search.best.distance != kNothingFound)
+            Merge(search, parent);
+        }
+
+        const Nearest& Found() const { return m_found; }
+
+    private:
+        static Nearest Nothing() { return Nearest{kNothingFound, CMorvek3DVertex(0, 0, 0), 1}; }
+        static void Merge(const Search& search, Search* into)
+        {
+            // What found nothing has no point to average in.
+            if (into != nullptr && search.best.distance != kNothingFound)
             {
-                AccumulateNearestPoint(parent->best, search.best.distance, search.best.point, search.best.count);
+                AccumulateNearestPoint(into->best, search.best.distance, search.best.point, search.best.count);
             }
-        });
-    return found;
+        }
+
+        const CMorvek3DVertex& m_planePoint;
+        const CMorvek3DVertex& m_planeNormal;
+        Nearest m_found = Nothing();
+    };
+
+    Distances hooks(planePoint, planeNormal);
+    WalkScene(this, nullptr, hooks, Search{m, Nearest{}});
+    return hooks.Found();
 }
 
 void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                                                  const CMorvekMatrix& world, Nearest& best, SceneWalk& walk)
+                                                  const CMorvekMatrix& world, Nearest& best) const
 {
     const enumEntityType kind = EntityType();
     if (kind == ENTITY_CAMERA || kind == ENTITY_LIGHT_SOURCE)
@@ -233,22 +290,7 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
             placed.ModifyByTransform(world);
             AccumulateNearestPoint(best, placed.DistanceToPlane(planePoint, planeNormal), placed, 1);
         }
-        return;
     }
-    const CMorvekDocument* definition = DefinitionDocument();
-    if (definition == nullptr || !walk.Enter(definition))
-    {
-        return;
-    }
-    for (CMorvekSceneNode* root : walk.RootsOf(definition))
-    {
-        const Nearest found = root->ComputeDistanceInWalk(planePoint, planeNormal, world, walk);
-        if (found.distance != kNothingFound)
-        {
-            AccumulateNearestPoint(best, found.distance, found.point, found.count);
-        }
-    }
-    walk.Leave();
 }
 
 void CMorvekSceneNode::AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
@@ -264,9 +306,7 @@ void CMorvekSceneNode::AccumulateUsedVertices(const CMorvekGeometry* geometry, c
     // Each vertex a polygon names counts once, however many corners name it; a corner naming no vertex names
     // nothing.
     const std::uint64_t vertex_count = vertices->Size();
-    ScratchVector<std::uint8_t> used_room;
-    std::vector<std::uint8_t>& used = *used_room;
-    used.assign(vertex_count, 0);
+    std::vector<std::uint8_t> used(vertex_count, 0);
     const std::uint32_t polygon_count = polygons->Size();
     for (std::uint32_t p = 0; p < polygon_count; ++p)
     {
@@ -314,40 +354,42 @@ void CMorvekSceneNode::AccumulateNearestPoint(Nearest& best, double distance, co
 
 bool CMorvekSceneNode::HasVisibleVerticies() const
 {
-    SceneWalk walk(ID().Document());
-    return HasVisibleVerticiesInWalk(walk);
+    return HasVisibleVerticiesBelow(this, nullptr);
 }
 
-bool CMorvekSceneNode::HasVisibleVerticiesInWalk(SceneWalk& walk) const
+bool CMorvekSceneNode::HasVisibleVerticiesBelow(const CMorvekSceneNode* top, const CMorvekDocument* document)
 {
     struct None
     {
     };
-    bool found = false;
-    WalkSubtree(
-        walk, const_cast<CMorvekSceneNode*>(this), nullptr, None{},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+    class Search
+    {
+    public:
+        using State = None;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::BeforeChildren; }
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, None&)
         {
             if (node->IsHidden() || node->IsDeleted())
             {
                 return WalkStep::Skip;
             }
-            if (const auto* object = dynamic_cast<const CMorvek3DObject*>(node))
-            {
-                const CMorvekGeometry* geometry = object->Geometry();
-                const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
-                found = vertices != nullptr && vertices->Size() > 0;
-            }
-            const CMorvekDocument* definition = node->DefinitionDocument();
-            if (!found && definition != nullptr && walk.Enter(definition))
-            {
-                found = DocumentScene::HasVisibleVerticies(definition, walk);
-                walk.Leave();
-            }
-            return found ? WalkStep::Stop : WalkStep::DescendNoLeave;
-        },
-        [](CMorvekSceneNode*, None&, None*) {});
-    return found;
+            const auto* object = dynamic_cast<const CMorvek3DObject*>(node);
+            const CMorvekGeometry* geometry = object != nullptr ? object->Geometry() : nullptr;
+            const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
+            m_found = vertices != nullptr && vertices->Size() > 0;
+            return m_found ? WalkStep::Stop : WalkStep::DescendNoLeave;
+        }
+
+        bool Found() const { return m_found; }
+
+    private:
+        bool m_found = false;
+    };
+
+    Search hooks;
+    WalkScene(const_cast<CMorvekSceneNode*>(top), document, hooks, None{});
+    return hooks.Found();
 }
 
 } // namespace Morvek

@@ -4,8 +4,12 @@
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvek3DObject.h"
-#include "scenegraph/DocumentScene.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/SceneWalk.h"
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Morvek
 {
@@ -20,19 +24,6 @@ constexpr unsigned kKindsThatStartAResourcesCopy = ENTITY_MATERIAL | ENTITY_TRAN
 constexpr unsigned kListedSceneNodeKinds = ENTITY_3D_OBJECT | ENTITY_TRANSFORM_NODE | ENTITY_DOCUMENT_INSTANCE |
                                            ENTITY_LIGHT_SOURCE | ENTITY_CHAR_3D | ENTITY_STRING_3D |
                                            ENTITY_SECTION_PLANE;
-
-struct None
-{
-};
-
-// The definition documents ListAllReferencedEntities entered during its outermost call, and how deep its calls
-// are nested.
-std::set<const CMorvekDocument*>& EnteredDefinitions()
-{
-    static std::set<const CMorvekDocument*> entered;
-    return entered;
-}
-int g_referencedEntitiesDepth = 0;
 
 } // namespace
 
@@ -51,38 +42,127 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
     {
         target = document;
     }
-    CMorvekSceneNode* top = nullptr;
-    // Only the top copy joins a list that is not a copy's, newParent's: without it no copy can land in a list
-    // being copied, and the walk spares the bookkeeping of every node and copy, which outgrows the caches.
-    const bool copiesMayBeReached = newParent != nullptr;
-    SceneWalk walk(document);
-    WalkSubtree(
-        walk, this, nullptr, newParent,
-        [&](CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode*& copyParent)
+    // Where copies go, and the copy of the node whose children are being copied (newParent above the top).
+    struct Copying
+    {
+        CMorvekDocument* target;
+        CMorvekSceneNode* copy;
+    };
+    // A document instance whose definition is copied (once per pass) while the walk is in it: as the recursive
+    // copy this walk replaces did, the instance's copy places the copied definition and joins its parent only
+    // once the definition is copied whole, then its characters are re-pointed.
+    struct Placing
+    {
+        CMorvekSceneNode* source;
+        CMorvekDocumentInstance* copy;
+        CMorvekSceneNode* under;
+        CMorvekDocument* definition;
+        std::vector<CMorvekSceneNode*> roots;
+    };
+    class Copies
+    {
+    public:
+        using State = Copying;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::BeforeChildren; }
+        // The pass's map of copied definitions keeps a document that places itself from being copied forever.
+        static constexpr bool EntersDocumentsOnPath() { return true; }
+
+        Copies(const CMorvekSceneNode* top, SceneWalk& walk, bool copiesMayBeReached)
+            : m_top(top), m_walk(walk), m_copiesMayBeReached(copiesMayBeReached)
         {
-            if (parent != nullptr && node->IsDeleted())
+        }
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, Copying& copying)
+        {
+            if (node != m_top && node->IsDeleted())
             {
                 return WalkStep::Skip;
             }
-            CMorvekSceneNode* copy = node->CopyForTree(target, copyParent);
+            CMorvekSceneNode* under = copying.copy;
+            CMorvekSceneNode* copy = node->CopyForTree(copying.target);
             if (copy == nullptr)
             {
                 return WalkStep::Skip;
             }
             // A copy that lands in a list being copied (a new parent inside the subtree) is not copied in turn: the
             // walk asks for every node, and the copy counts as reached.
-            if (copiesMayBeReached)
+            if (m_copiesMayBeReached)
             {
-                walk.Visit(copy);
+                m_walk.Visit(copy);
             }
-            if (top == nullptr)
+            if (m_first == nullptr)
             {
-                top = copy;
+                m_first = copy;
             }
-            copyParent = copy;
+            if (under == nullptr && node != m_top)
+            {
+                m_placing.back().roots.push_back(copy);
+            }
+            copying.copy = copy;
+            m_entering = false;
+            CMorvekDocument* definition = SceneWalk::PlacedDocument(node);
+            auto* instance_copy = definition != nullptr ? dynamic_cast<CMorvekDocumentInstance*>(copy) : nullptr;
+            if (instance_copy != nullptr)
+            {
+                auto [filed, added] = documentsProcessed.try_emplace(definition, nullptr);
+                if (added)
+                {
+                    // Filed before the scene is copied: an instance of the definition met inside it places the
+                    // copy.
+                    filed->second = CMorvekDocument::Create(true);
+                    m_placing.push_back(Placing{node, instance_copy, under, filed->second, {}});
+                    m_entering = true;
+                    return WalkStep::DescendNoLeave;
+                }
+                instance_copy->SetDefinitionDocument(filed->second);
+            }
+            node->AttachTreeCopy(copy, under);
             return WalkStep::DescendNoLeave;
-        },
-        [](CMorvekSceneNode*, CMorvekSceneNode*&, CMorvekSceneNode**) {}, copiesMayBeReached);
+        }
+        bool Enters(CMorvekSceneNode*, const CMorvekDocument*, Copying&, Copying& roots)
+        {
+            if (!m_entering)
+            {
+                return false;
+            }
+            m_entering = false;
+            roots = Copying{m_placing.back().definition, nullptr};
+            return true;
+        }
+        void Left(CMorvekSceneNode*, Copying&, Copying*)
+        {
+            const Placing placing = std::move(m_placing.back());
+            m_placing.pop_back();
+            placing.copy->SetDefinitionDocument(placing.definition);
+            placing.source->AttachTreeCopy(placing.copy, placing.under);
+            // Once every root is in, so that a character and its string may lie under different roots.
+            for (CMorvekSceneNode* root : placing.roots)
+            {
+                ChangeCopiedCharactersOwners(root);
+            }
+        }
+
+        CMorvekSceneNode* First() const { return m_first; }
+
+    private:
+        const CMorvekSceneNode* m_top;
+        SceneWalk& m_walk;
+        const bool m_copiesMayBeReached;
+        CMorvekSceneNode* m_first = nullptr;
+        std::vector<Placing> m_placing;
+        // Whether the node just reached has its definition copied now.
+        bool m_entering = false;
+    };
+
+    // Only the top copy joins a list that is not a copy's, newParent's: without it no copy can land in a list
+    // being copied, and the walk spares the bookkeeping of every node and copy, which outgrows the caches.
+    const bool copiesMayBeReached = newParent != nullptr;
+    SceneWalk walk(document);
+    Copies hooks(this, walk, copiesMayBeReached);
+    SceneWalker<Copies> walker(walk, hooks, copiesMayBeReached);
+    walker.Schedule(this, nullptr, Copying{target, newParent});
+    walker.Run();
+    CMorvekSceneNode* top = hooks.First();
     if (topLevel && top != nullptr)
     {
         ChangeCopiedCharactersOwners(top);
@@ -96,17 +176,17 @@ void CMorvekSceneNode::StartTreeCopyPass()
     m_string3DIDsMap.clear();
 }
 
-CMorvekSceneNode* CMorvekSceneNode::CopyForTree(CMorvekDocument* target, CMorvekSceneNode* parent)
+CMorvekSceneNode* CMorvekSceneNode::CopyForTree(CMorvekDocument* target)
 {
     if (LocalTransform() == nullptr)
     {
         SetLocalTransform(CMorvekTransform::Create(ID().Document()));
     }
-    CMorvekSceneNode* copy = CreateDirectCopy(target, true);
-    if (copy == nullptr)
-    {
-        return nullptr;
-    }
+    return CreateDirectCopy(target, true);
+}
+
+void CMorvekSceneNode::AttachTreeCopy(CMorvekSceneNode* copy, CMorvekSceneNode* parent) const
+{
     copy->SetNodeType(m_nodeType);
     copy->SetParent(parent);
     copy->SetLocalTransform(LocalTransform());
@@ -115,7 +195,6 @@ CMorvekSceneNode* CMorvekSceneNode::CopyForTree(CMorvekDocument* target, CMorvek
     copy->SetPivoteTransform(PivoteTransform());
     copy->m_hasNonRenderableGeometry = m_hasNonRenderableGeometry;
     copy->AddHelpersOf(*this);
-    return copy;
 }
 
 CMorvekSceneNode* CMorvekSceneNode::CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent)
@@ -150,12 +229,21 @@ bool CMorvekSceneNode::CreateReferencedResourcesCopy(CMorvekDocument* target, un
     {
         return false;
     }
-    SceneWalk walk(document);
-    WalkSubtree(
-        walk, this, nullptr, None{},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+    // The state is where the copies go: a definition's own resources are copied into the definition itself, once
+    // per pass, in its place among the instance's content, as the definition's own resources copy would.
+    class Resources
+    {
+    public:
+        using State = CMorvekDocument*;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::BeforeChildren; }
+        // The pass's map of documents keeps a document that places itself from being walked forever.
+        static constexpr bool EntersDocumentsOnPath() { return true; }
+
+        explicit Resources(unsigned int kinds) : m_kinds(kinds) {}
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, CMorvekDocument*& target)
         {
-            CMorvekTransform* transform = (kinds & ENTITY_TRANSFORM) != 0 ? node->LocalTransform() : nullptr;
+            CMorvekTransform* transform = (m_kinds & ENTITY_TRANSFORM) != 0 ? node->LocalTransform() : nullptr;
             if (transform != nullptr)
             {
                 auto [copy, added] = transformsMap.try_emplace(transform, nullptr);
@@ -165,56 +253,87 @@ bool CMorvekSceneNode::CreateReferencedResourcesCopy(CMorvekDocument* target, un
                 }
                 node->SetLocalTransform(copy->second);
             }
-            node->CreateDirectResourcesCopy(target, kinds);
+            node->CreateDirectResourcesCopy(target, m_kinds);
             return WalkStep::DescendNoLeave;
-        },
-        [](CMorvekSceneNode*, None&, None*) {});
+        }
+        bool Enters(CMorvekSceneNode*, const CMorvekDocument* definition, CMorvekDocument*&, CMorvekDocument*& roots)
+        {
+            auto* placed = const_cast<CMorvekDocument*>(definition);
+            roots = placed;
+            return documentsProcessed.try_emplace(placed, placed).second;
+        }
+
+    private:
+        unsigned int m_kinds;
+    };
+    Resources hooks(kinds);
+    WalkScene(this, nullptr, hooks, target);
     return true;
 }
 
 void CMorvekSceneNode::ListAllReferencedEntities(std::set<CMorvekEntity*>& out, unsigned int kinds) const
 {
-    if (g_referencedEntitiesDepth == 0)
+    ListReferencedEntities(this, nullptr, out, kinds);
+}
+
+void CMorvekSceneNode::ListReferencedEntities(const CMorvekSceneNode* top, const CMorvekDocument* document,
+                                              std::set<CMorvekEntity*>& out, unsigned int kinds)
+{
+    struct None
     {
-        EnteredDefinitions().clear();
-    }
-    ++g_referencedEntitiesDepth;
-    SceneWalk walk(ID().Document());
-    WalkSubtree(
-        walk, const_cast<CMorvekSceneNode*>(this), nullptr, None{},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode* parent, None&)
+    };
+    class Referenced
+    {
+    public:
+        using State = None;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::AfterChildren; }
+        // Each definition is entered once per call, the top's own document included.
+        static constexpr bool EntersDocumentsOnPath() { return true; }
+
+        Referenced(const CMorvekSceneNode* top, std::set<CMorvekEntity*>& out, unsigned int kinds)
+            : m_top(top), m_out(out), m_kinds(kinds)
         {
-            if (parent != nullptr && (static_cast<unsigned>(node->EntityType()) & kinds) != 0)
+        }
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+        {
+            if (node != m_top && (static_cast<unsigned>(node->EntityType()) & m_kinds) != 0)
             {
-                out.insert(node);
+                m_out.insert(node);
             }
-            const CMorvekDocument* definition = node->DefinitionDocument();
-            if (definition != nullptr && EnteredDefinitions().insert(definition).second)
-            {
-                DocumentScene::ListAllReferencedEntities(definition, out, kinds);
-            }
-            CMorvekTransform* transform = (kinds & ENTITY_TRANSFORM) != 0 ? node->LocalTransform() : nullptr;
+            CMorvekTransform* transform = (m_kinds & ENTITY_TRANSFORM) != 0 ? node->LocalTransform() : nullptr;
             if (transform != nullptr)
             {
-                out.insert(transform);
+                m_out.insert(transform);
             }
             // Asked for alone, the geometries and the materials of the 3D objects count too.
-            const auto* object = kinds == ENTITY_GEOMETRY || kinds == ENTITY_MATERIAL
+            const auto* object = m_kinds == ENTITY_GEOMETRY || m_kinds == ENTITY_MATERIAL
                                      ? dynamic_cast<const CMorvek3DObject*>(node)
                                      : nullptr;
             CMorvekEntity* resource = nullptr;
             if (object != nullptr)
             {
-                resource = kinds == ENTITY_GEOMETRY ? object->Geometry() : object->MaterialEntity();
+                resource = m_kinds == ENTITY_GEOMETRY ? object->Geometry() : object->MaterialEntity();
             }
             if (resource != nullptr)
             {
-                out.insert(resource);
+                m_out.insert(resource);
             }
             return WalkStep::DescendNoLeave;
-        },
-        [](CMorvekSceneNode*, None&, None*) {});
-    --g_referencedEntitiesDepth;
+        }
+        bool Enters(CMorvekSceneNode*, const CMorvekDocument* definition, None&, None&)
+        {
+            return m_entered.insert(definition).second;
+        }
+
+    private:
+        const CMorvekSceneNode* m_top;
+        std::set<CMorvekEntity*>& m_out;
+        unsigned int m_kinds;
+        std::unordered_set<const CMorvekDocument*> m_entered;
+    };
+    Referenced hooks(top, out, kinds);
+    WalkScene(const_cast<CMorvekSceneNode*>(top), document, hooks, None{});
 }
 
 void CMorvekSceneNode::ListAllReferencedEntities(std::vector<CMorvekEntity*>& out, unsigned int kinds) const

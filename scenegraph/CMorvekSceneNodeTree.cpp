@@ -7,7 +7,10 @@
 #include "scenegraph/SceneWalk.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory_resource>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,12 +30,9 @@ const CMorvekMatrix& LocalMatrixOf(const CMorvekSceneNode* node)
 
 // The chain from first (null for none) on through step, each node once, into chain, which must be empty: a chain
 // that loops ends where it meets itself. The loop is found without bookkeeping (Brent's method) while the chain is
-// collected, one step per node. step goes to the parent; once a chain is longer than a tree's usual depth, the
-// nodes above are asked for ahead (see SceneWalk::ChainLookAhead).
-template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std::vector<CMorvekSceneNode*>& chain)
+// collected, one step per node.
+template <class Step, class Chain> void DistinctChain(CMorvekSceneNode* first, Step step, Chain& chain)
 {
-    constexpr std::size_t kLongChain = 32;
-    SceneWalk::ChainLookAhead ahead(SceneWalk::ChainLookAhead::Up);
     if (first == nullptr)
     {
         return;
@@ -44,10 +44,6 @@ template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std
     CMorvekSceneNode* hare = step(first);
     while (hare != nullptr && hare != tortoise)
     {
-        if (chain.size() >= kLongChain)
-        {
-            ahead.Fetch(hare);
-        }
         chain.push_back(hare);
         if (power == cycle)
         {
@@ -73,7 +69,7 @@ template <class Step> void DistinctChain(CMorvekSceneNode* first, Step step, std
 }
 
 // The nodes of NodePathToRoot into path, which must be empty.
-void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, std::vector<CMorvekSceneNode*>& path)
+template <class Path> void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, Path& path)
 {
     DistinctChain(
         includeSelf ? const_cast<CMorvekSceneNode*>(node) : node->Parent(true),
@@ -81,11 +77,32 @@ void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, std::vector<CMor
     std::reverse(path.begin(), path.end());
 }
 
+// The product of the local matrices along the path, root first: of all its nodes (final) or all but the last.
+CMorvekMatrix ProductAlong(std::span<CMorvekSceneNode* const> path, bool final)
+{
+    CMorvekMatrix matrix;
+    const std::size_t count = final ? path.size() : (path.empty() ? 0 : path.size() - 1);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        ApplyLocalTransform(matrix, path[k]);
+    }
+    return matrix;
+}
+
 } // namespace
 
 CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
 {
-    if (parent == this || (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false)))
+    if (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false))
+    {
+        return m_parentID;
+    }
+    return MoveUnderOutsideSubtree(parent);
+}
+
+CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
+{
+    if (parent == this)
     {
         return m_parentID;
     }
@@ -227,19 +244,28 @@ CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool includeSelf) const
 
 std::vector<CMorvekSceneNode*> CMorvekSceneNode::ListAllChildrenTrees() const
 {
-    std::vector<CMorvekSceneNode*> trees;
-    SceneWalk walk(ID().Document());
     struct None
     {
     };
-    WalkSubtree(
-        walk, const_cast<CMorvekSceneNode*>(this), nullptr, None{},
-        [&](CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+    class Trees
+    {
+    public:
+        using State = None;
+
+        explicit Trees(std::vector<CMorvekSceneNode*>& trees) : m_trees(trees) {}
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, None&)
         {
-            node->Children(trees, false);
+            node->Children(m_trees, false);
             return WalkStep::DescendNoLeave;
-        },
-        [](CMorvekSceneNode*, None&, None*) {});
+        }
+
+    private:
+        std::vector<CMorvekSceneNode*>& m_trees;
+    };
+    std::vector<CMorvekSceneNode*> trees;
+    Trees hooks(trees);
+    WalkScene(const_cast<CMorvekSceneNode*>(this), nullptr, hooks, None{});
     return trees;
 }
 
@@ -346,33 +372,25 @@ CMorvekTransform* CMorvekSceneNode::CalculateTransformIncluding(const CMorvekTra
 
 CMorvekMatrix CMorvekSceneNode::ComputeNodePathPreFinalTransform(const std::vector<CMorvekSceneNode*>& path)
 {
-    CMorvekMatrix matrix;
-    for (std::size_t k = 0; k + 1 < path.size(); ++k)
-    {
-        SceneWalk::FetchRunAhead(
-            k, path.size(), [&path](std::size_t j) { return path[j]; }, SceneWalk::RunReads::Transform);
-        ApplyLocalTransform(matrix, path[k]);
-    }
-    return matrix;
+    return ProductAlong(path, false);
 }
 
 CMorvekMatrix CMorvekSceneNode::ComputeNodePathFinalTransform(const std::vector<CMorvekSceneNode*>& path)
 {
-    CMorvekMatrix matrix = ComputeNodePathPreFinalTransform(path);
-    if (!path.empty())
-    {
-        ApplyLocalTransform(matrix, path.back());
-    }
-    return matrix;
+    return ProductAlong(path, true);
 }
 
 CMorvekMatrix CMorvekSceneNode::LocalToWorldMatrix(bool final) const
 {
-    // The path keeps its room from one call to the next: a deep chain's would otherwise be taken from the system
-    // and given back on every call.
-    ScratchVector<CMorvekSceneNode*> path;
-    PathToRoot(this, true, *path);
-    return final ? ComputeNodePathFinalTransform(*path) : ComputeNodePathPreFinalTransform(*path);
+    // Paths of real assemblies are short: theirs is held on the stack, so that asking every leaf of a large
+    // scene for its world matrix takes nothing from the heap.
+    constexpr std::size_t kHeldOnTheStack = 32;
+    std::array<CMorvekSceneNode*, kHeldOnTheStack> held;
+    std::pmr::monotonic_buffer_resource room(held.data(), sizeof(held));
+    std::pmr::vector<CMorvekSceneNode*> path(&room);
+    path.reserve(kHeldOnTheStack);
+    PathToRoot(this, true, path);
+    return ProductAlong(path, final);
 }
 
 bool CMorvekSceneNode::CutToTrees(const std::vector<CMorvekSceneNode*>& nodes)

@@ -55,7 +55,7 @@ CMorvekSceneNode* CMorvekSectionPlane::CreateDirectCopy(CMorvekDocument* target,
 
 void CMorvekSectionPlane::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) {}
 
-void CMorvekSectionPlane::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk&)
+void CMorvekSectionPlane::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
     if ((excludeKinds & ENTITY_SECTION_PLANE) != 0)
     {

@@ -33,7 +33,7 @@ protected:
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
     // The square, marked valid so that it counts in every union, unless excludeKinds holds the section plane's
     // bit.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
 
 private:
     CMorvekSectionPlane();

@@ -5,7 +5,9 @@
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalk.h"
 
-#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
 
 namespace Morvek
 {
@@ -20,50 +22,58 @@ CMorvekSceneNode* NodeInTable(const CMorvekDocument* document, enumEntityType ki
     return static_cast<CMorvekSceneNode*>(document->EntityAt(kind, index));
 }
 
-// The listing of a document and, through its instances, of the documents it places; path holds the documents
-// being listed, so that none is entered from within itself.
-void ListNodesAlong(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& nodes, bool throughInstances,
-                    std::vector<const CMorvekDocument*>& path)
-{
-    path.push_back(document);
-    for (const enumEntityType kind : DocumentScene::kNodeTables)
-    {
-        const unsigned size = document->TableSize(kind);
-        for (unsigned index = 1; index < size; ++index)
-        {
-            CMorvekSceneNode* node = NodeInTable(document, kind, index);
-            nodes.push_back(node);
-            if (!throughInstances || node == nullptr)
-            {
-                continue;
-            }
-            const CMorvekDocument* definition = node->DefinitionDocument();
-            if (definition != nullptr && std::find(path.begin(), path.end(), definition) == path.end())
-            {
-                ListNodesAlong(definition, nodes, true, path);
-            }
-        }
-    }
-    path.pop_back();
-}
-
 } // namespace
 
 void DocumentScene::ListAllSceneNodes(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& nodes,
                                       bool throughInstances)
 {
-    std::vector<const CMorvekDocument*> path;
-    ListNodesAlong(document, nodes, throughInstances, path);
+    // The documents being listed, each with where its listing stands, so that a chain of documents each placing
+    // the next is listed without recursion; none is entered from within itself.
+    struct Listing
+    {
+        const CMorvekDocument* document;
+        std::size_t table;
+        unsigned index;
+    };
+    std::vector<Listing> listings{{document, 0, 1}};
+    std::unordered_set<const CMorvekDocument*> on_path{document};
+    while (!listings.empty())
+    {
+        Listing& listing = listings.back();
+        if (listing.table == std::size(kNodeTables))
+        {
+            on_path.erase(listing.document);
+            listings.pop_back();
+            continue;
+        }
+        const enumEntityType kind = kNodeTables[listing.table];
+        if (listing.index >= listing.document->TableSize(kind))
+        {
+            ++listing.table;
+            listing.index = 1;
+            continue;
+        }
+        CMorvekSceneNode* node = NodeInTable(listing.document, kind, listing.index++);
+        nodes.push_back(node);
+        const CMorvekDocument* definition =
+            throughInstances && node != nullptr ? SceneWalk::PlacedDocument(node) : nullptr;
+        if (definition != nullptr && on_path.insert(definition).second)
+        {
+            listings.push_back({definition, 0, 1});
+        }
+    }
 }
 
 void DocumentScene::ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots)
 {
     for (const enumEntityType kind : kNodeTables)
     {
-        const unsigned size = document->TableSize(kind);
-        for (unsigned index = 1; index < size; ++index)
+        const CMorvekEntityTable* table = document->Entities(kind);
+        const std::size_t size = table != nullptr ? table->size() : 0;
+        for (std::size_t index = 1; index < size; ++index)
         {
-            CMorvekSceneNode* node = NodeInTable(document, kind, index);
+            // A document files an entity only in the table of a kind it is of.
+            auto* node = static_cast<CMorvekSceneNode*>((*table)[index]);
             if (node != nullptr && node->Parent(false) == nullptr)
             {
                 roots.push_back(node);
@@ -85,83 +95,104 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
     return nullptr;
 }
 
-void DocumentScene::ListRootsBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
-                                           int excludeKinds, SceneWalk& walk,
-                                           const CMorvekSceneNode::ListedBoxes& listed)
-{
-    for (CMorvekSceneNode* root : walk.RootsOf(document))
-    {
-        if (root->IsDeleted() || root->IsHidden())
-        {
-            continue;
-        }
-        if (!listed)
-        {
-            const std::size_t first = boxes.size();
-            root->ListBoundingBoxesInWalk(boxes, excludeKinds, walk);
-            CMorvekBoundingBox::ModifyByTransform(boxes, root->LocalTransform(), first);
-            continue;
-        }
-        CMorvekTransform* transform = root->LocalTransform();
-        root->ListBoundingBoxesInWalk(boxes, excludeKinds, walk,
-                                      [&](std::vector<CMorvekBoundingBox>& node_boxes, std::size_t first)
-                                      {
-                                          CMorvekBoundingBox::ModifyByTransform(node_boxes, transform, first);
-                                          listed(node_boxes, first);
-                                      });
-    }
-}
-
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
-                                      int excludeKinds, SceneWalk& walk)
+                                      int excludeKinds)
 {
-    ListRootsBoundingBoxes(document, boxes, excludeKinds, walk, {});
+    CMorvekSceneNode::ListBoxes(nullptr, document, boxes, excludeKinds, {});
 }
 
-CMorvekBoundingBox DocumentScene::BoundingBox(const CMorvekDocument* document, int excludeKinds, SceneWalk& walk)
+CMorvekBoundingBox DocumentScene::BoundingBox(const CMorvekDocument* document, int excludeKinds)
 {
     CMorvekBoundingBox box;
     bool any_valid = false;
     std::vector<CMorvekBoundingBox> boxes;
-    ListRootsBoundingBoxes(document, boxes, excludeKinds, walk,
-                           [&](std::vector<CMorvekBoundingBox>& node_boxes, std::size_t first)
-                           {
-                               for (std::size_t k = first; k < node_boxes.size(); ++k)
-                               {
-                                   if (node_boxes[k].IsValid())
-                                   {
-                                       box.Include(node_boxes[k]);
-                                       any_valid = true;
-                                   }
-                               }
-                               node_boxes.erase(node_boxes.begin() + static_cast<std::ptrdiff_t>(first),
-                                                node_boxes.end());
-                           });
+    CMorvekSceneNode::ListBoxes(nullptr, document, boxes, excludeKinds,
+                                [&](std::vector<CMorvekBoundingBox>& node_boxes, std::size_t first)
+                                {
+                                    for (std::size_t k = first; k < node_boxes.size(); ++k)
+                                    {
+                                        if (node_boxes[k].IsValid())
+                                        {
+                                            box.Include(node_boxes[k]);
+                                            any_valid = true;
+                                        }
+                                    }
+                                    node_boxes.erase(node_boxes.begin() + static_cast<std::ptrdiff_t>(first),
+                                                     node_boxes.end());
+                                });
     // Boxes that are not valid bound nothing: a scene that lists only those has no extent.
     box.MarkAsValid(any_valid);
     return box;
 }
 
-bool DocumentScene::HasVisibleVerticies(const CMorvekDocument* document, SceneWalk& walk)
+bool DocumentScene::HasVisibleVerticies(const CMorvekDocument* document)
 {
-    const std::vector<CMorvekSceneNode*>& roots = walk.RootsOf(document);
-    return std::any_of(roots.begin(), roots.end(),
-                       [&](const CMorvekSceneNode* root)
-                       { return !root->IsDeleted() && !root->IsHidden() && root->HasVisibleVerticiesInWalk(walk); });
+    return CMorvekSceneNode::HasVisibleVerticiesBelow(nullptr, document);
 }
 
 void DocumentScene::ListAllReferencedEntities(const CMorvekDocument* document, std::set<CMorvekEntity*>& found,
                                               unsigned int kinds)
 {
-    std::vector<CMorvekSceneNode*> roots;
-    ListRoots(document, roots);
-    for (CMorvekSceneNode* root : roots)
+    CMorvekSceneNode::ListReferencedEntities(nullptr, document, found, kinds);
+}
+
+void DocumentScene::ForEachPlacedDocument(CMorvekDocument& document, const PlacedDocumentsWork& work)
+{
+    // The documents being handled, each with the next slot of its table of instances and the instance whose
+    // document is being handled above it.
+    struct Handling
     {
-        if ((static_cast<unsigned>(root->EntityType()) & kinds) != 0)
+        CMorvekDocument* document;
+        unsigned slot;
+        CMorvekSceneNode* instance;
+    };
+    std::vector<Handling> handling{{&document, 1, nullptr}};
+    if (work.enter)
+    {
+        work.enter(document);
+    }
+    while (!handling.empty())
+    {
+        Handling& top = handling.back();
+        if (top.instance != nullptr)
         {
-            found.insert(root);
+            CMorvekSceneNode* done = std::exchange(top.instance, nullptr);
+            if (work.after)
+            {
+                work.after(*top.document, *done);
+            }
+            continue;
         }
-        root->ListAllReferencedEntities(found, kinds);
+        if (top.slot >= top.document->TableSize(ENTITY_DOCUMENT_INSTANCE))
+        {
+            CMorvekDocument* done = top.document;
+            handling.pop_back();
+            if (work.leave)
+            {
+                work.leave(*done);
+            }
+            continue;
+        }
+        auto* instance = NodeInTable(top.document, ENTITY_DOCUMENT_INSTANCE, top.slot++);
+        if (instance == nullptr)
+        {
+            continue;
+        }
+        CMorvekDocument* placed = work.next ? work.next(*instance) : nullptr;
+        if (placed == nullptr)
+        {
+            if (work.after)
+            {
+                work.after(*top.document, *instance);
+            }
+            continue;
+        }
+        top.instance = instance;
+        handling.push_back({placed, 1, nullptr});
+        if (work.enter)
+        {
+            work.enter(*placed);
+        }
     }
 }
 

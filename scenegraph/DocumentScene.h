@@ -4,7 +4,6 @@
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 
-#include <cstddef>
 #include <functional>
 #include <set>
 #include <vector>
@@ -15,7 +14,6 @@ namespace Morvek
 class CMorvekDocument;
 class CMorvekEntity;
 class CMorvekSceneNode;
-class SceneWalk;
 
 // The walks over a whole document's scene, starting from its roots, on which the document's scene operations and
 // the walks through document instances are built.
@@ -39,24 +37,35 @@ public:
     // The first document instance, in identifier order, that places the document; null when none does.
     static CMorvekSceneNode* FirstInstanceReferencing(const CMorvekDocument* document);
 
-    // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform,
-    // continuing the walk.
+    // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.
     static void ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
-                                  int excludeKinds, SceneWalk& walk);
+                                  int excludeKinds);
     // The union of the valid boxes ListBoundingBoxes lists, marked valid when there is one. Each node's boxes are
     // folded in as soon as they are listed, so that a large scene never holds all of them at once.
-    static CMorvekBoundingBox BoundingBox(const CMorvekDocument* document, int excludeKinds, SceneWalk& walk);
-    // Whether a root that is neither deleted nor hidden has visible vertices, continuing the walk.
-    static bool HasVisibleVerticies(const CMorvekDocument* document, SceneWalk& walk);
+    static CMorvekBoundingBox BoundingBox(const CMorvekDocument* document, int excludeKinds);
+    // Whether a root that is neither deleted nor hidden has visible vertices.
+    static bool HasVisibleVerticies(const CMorvekDocument* document);
     // For each root: the root when its kind shares a bit with kinds, then what the root's subtree refers to.
     static void ListAllReferencedEntities(const CMorvekDocument* document, std::set<CMorvekEntity*>& found,
                                           unsigned int kinds);
 
-private:
-    // ListBoundingBoxes; with listed, each node's boxes are handed to it once moved by their root's transform.
-    static void ListRootsBoundingBoxes(
-        const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk,
-        const std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>& listed);
+    // What a document-wide operation does in the documents its document instances place, as the operation's
+    // recursion into each of them would, without recursion: so that a chain of documents each placing the next
+    // is handled in constant stack.
+    struct PlacedDocumentsWork
+    {
+        // When a document is taken up, the first one first.
+        std::function<void(CMorvekDocument& document)> enter;
+        // For each present slot of the document's table of instances, in order: the document the instance places
+        // that is to be taken up now (null for none), which is handled whole before after runs for the instance.
+        std::function<CMorvekDocument*(CMorvekSceneNode& instance)> next;
+        std::function<void(CMorvekDocument& document, CMorvekSceneNode& instance)> after;
+        // Once every slot of the document is handled.
+        std::function<void(CMorvekDocument& document)> leave;
+    };
+    // Handles the document, then, depth first, what next leads to; a callback left empty does nothing (next then
+    // leads nowhere).
+    static void ForEachPlacedDocument(CMorvekDocument& document, const PlacedDocumentsWork& work);
 };
 
 } // namespace Morvek

@@ -3,6 +3,10 @@
 #include "document/CMorvekDocument.h"
 #include "scenegraph/DocumentScene.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 namespace Morvek
 {
 
@@ -11,33 +15,35 @@ namespace
 
 constexpr std::size_t kFirstTableSize = 64;
 
-std::size_t SlotOf(const void* address, std::size_t mask)
+// Where the search for the address (and the number that goes with it) starts in a table of mask + 1 slots, a
+// power of two: Fibonacci hashing, whose top bits spread addresses that differ in any of theirs.
+std::size_t SlotOf(const void* address, std::size_t mask, std::uint64_t number = 0)
 {
-    // Fibonacci hashing of the address without its alignment bits spreads consecutive allocations.
-    const auto bits = reinterpret_cast<std::uintptr_t>(address) >> 4;
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    const std::uint64_t bits = (reinterpret_cast<std::uintptr_t>(address) >> 4) ^ (number * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - std::popcount(mask)));
 }
 
 } // namespace
 
-SceneWalk::NodeSet::NodeSet() : m_inline{}, m_inlineCount(0), m_slotCount(0), m_generation(1) {}
+SceneWalk::ReachedSet::ReachedSet() : m_inline{}, m_inlineCount(0), m_slotCount(0) {}
 
-bool SceneWalk::NodeSet::Insert(const void* address)
+bool SceneWalk::ReachedSet::Insert(const void* address, std::uint64_t placement)
 {
+    const Slot reached{address, placement};
     if (!m_slots.empty())
     {
-        return InsertIntoTable(address);
+        return InsertIntoTable(reached);
     }
     for (std::size_t k = 0; k < m_inlineCount; ++k)
     {
-        if (m_inline[k] == address)
+        if (m_inline[k].address == address && m_inline[k].placement == placement)
         {
             return false;
         }
     }
     if (m_inlineCount < kInlineCount)
     {
-        m_inline[m_inlineCount++] = address;
+        m_inline[m_inlineCount++] = reached;
         return true;
     }
     m_slots.assign(kFirstTableSize, Slot{nullptr, 0});
@@ -46,138 +52,110 @@ bool SceneWalk::NodeSet::Insert(const void* address)
         InsertIntoTable(m_inline[k]);
     }
     m_inlineCount = 0;
-    return InsertIntoTable(address);
+    return InsertIntoTable(reached);
 }
 
-void SceneWalk::NodeSet::Clear()
-{
-    m_inlineCount = 0;
-    m_slotCount = 0;
-    if (++m_generation == 0)
-    {
-        // After four billion clears the generations start over, with every slot emptied once.
-        for (Slot& slot : m_slots)
-        {
-            slot.generation = 0;
-        }
-        m_generation = 1;
-    }
-}
-
-bool SceneWalk::NodeSet::InsertIntoTable(const void* address)
+bool SceneWalk::ReachedSet::InsertIntoTable(const Slot& reached)
 {
     if ((m_slotCount + 1) * 2 > m_slots.size())
     {
         Grow();
     }
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t k = SlotOf(address, mask);; k = (k + 1) & mask)
+    for (std::size_t k = SlotOf(reached.address, mask, reached.placement);; k = (k + 1) & mask)
     {
         Slot& slot = m_slots[k];
-        if (slot.generation != m_generation)
+        if (slot.address == nullptr)
         {
-            slot = Slot{address, m_generation};
+            slot = reached;
             ++m_slotCount;
             return true;
         }
-        if (slot.address == address)
+        if (slot.address == reached.address && slot.placement == reached.placement)
         {
             return false;
         }
     }
 }
 
-void SceneWalk::NodeSet::Grow()
+void SceneWalk::ReachedSet::Grow()
 {
     std::vector<Slot> old(m_slots.size() * 2, Slot{nullptr, 0});
     old.swap(m_slots);
-    const std::uint32_t generation = m_generation;
     m_slotCount = 0;
     for (const Slot& slot : old)
     {
-        if (slot.generation == generation)
+        if (slot.address != nullptr)
         {
-            InsertIntoTable(slot.address);
+            InsertIntoTable(slot);
         }
     }
 }
 
-SceneWalk::SceneWalk(const CMorvekDocument* document) : m_start(document), m_depth(0) {}
+SceneWalk::SceneWalk(const CMorvekDocument* document) : m_placements(0)
+{
+    m_path.push_back(Placement{document, 0, nullptr});
+    if (document != nullptr)
+    {
+        ++m_met[document].onPath;
+    }
+}
 
 SceneWalk::~SceneWalk() = default;
 
 bool SceneWalk::Visit(const CMorvekSceneNode* node)
 {
-    return node != nullptr && Current().reached.Insert(node);
-}
-
-bool SceneWalk::Enter(const CMorvekDocument* document)
-{
-    if (document == nullptr || document == m_start.document)
+    if (node == nullptr)
     {
         return false;
     }
-    for (std::size_t k = 0; k < m_depth; ++k)
+    Placement& current = m_path.back();
+    if (current.first == nullptr)
     {
-        if (m_entered[k].document == document)
-        {
-            return false;
-        }
+        current.first = node;
+        return true;
     }
-    if (m_depth == m_entered.size())
+    return current.first != node && m_reached.Insert(node, current.serial);
+}
+
+bool SceneWalk::Enter(const CMorvekDocument* document, bool evenOnPath)
+{
+    if (document == nullptr)
     {
-        m_entered.emplace_back(document);
+        return false;
     }
-    else
+    Met& met = m_met[document];
+    if (met.onPath > 0 && !evenOnPath)
     {
-        m_entered[m_depth].document = document;
-        m_entered[m_depth].reached.Clear();
+        return false;
     }
-    ++m_depth;
+    ++met.onPath;
+    m_path.push_back(Placement{document, ++m_placements, nullptr});
     return true;
 }
 
 void SceneWalk::Leave()
 {
-    if (m_depth > 0)
+    if (m_path.size() > 1)
     {
-        --m_depth;
+        --m_met[m_path.back().document].onPath;
+        m_path.pop_back();
     }
 }
 
-const std::vector<CMorvekSceneNode*>& SceneWalk::RootsOf(const CMorvekDocument* document)
+SceneWalk::Roots SceneWalk::RootsOf(const CMorvekDocument* document)
 {
-    auto [listed, added] = m_roots.try_emplace(document);
-    if (added)
+    Met& met = m_met[document];
+    if (!met.listed)
     {
-        DocumentScene::ListRoots(document, listed->second);
+        met.listed = true;
+        std::vector<CMorvekSceneNode*> roots;
+        DocumentScene::ListRoots(document, roots);
+        met.rootsFirst = m_roots.size();
+        met.rootsCount = roots.size();
+        m_roots.insert(m_roots.end(), roots.begin(), roots.end());
     }
-    return listed->second;
-}
-
-bool SceneWalk::ChainLookAhead::Find(const CMorvekSceneNode* node)
-{
-    const CMorvekID& id = node->ID();
-    const auto holds_node = [&](const CMorvekEntityTable* table)
-    { return table != nullptr && id.Index() < table->size() && (*table)[id.Index()] == node; };
-    // A guess that failed within the table followed needs no search for the node's document.
-    if (!holds_node(m_table))
-    {
-        const CMorvekDocument* document = id.Document();
-        m_table = document != nullptr ? document->Entities(id.EntityType()) : nullptr;
-        if (!holds_node(m_table))
-        {
-            m_table = nullptr;
-            return false;
-        }
-    }
-    m_expected = id.Index();
-    return true;
-}
-
-SceneWalk::Placement& SceneWalk::Current()
-{
-    return m_depth == 0 ? m_start : m_entered[m_depth - 1];
+    return Roots{met.rootsFirst, met.rootsCount};
 }
 
 } // namespace Morvek

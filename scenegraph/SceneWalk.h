@@ -7,9 +7,11 @@
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,12 +25,12 @@ class CMorvekEntity;
 // references apart: a list may loop, name a node twice or name a node of another tree, a parent chain may loop,
 // and a document may place itself through document instances, directly or through others. A walk therefore
 // reaches each node at most twice per placement of the document it is in, once along the tree of tracked entries
-// and once below other entries (see WalkSubtree), so it ends after at most twice as many steps as there are node
+// and once below other entries (see SceneWalker), so it ends after at most twice as many steps as there are node
 // slots per placement; and it enters a document placed by an instance only when that document is not on its
-// current path, so a document placed many times without a cycle is still walked once per placement.
+// current path (unless the walk guards itself otherwise), so a document placed many times without a cycle is
+// still walked once per placement.
 //
-// A walk lives for one outermost call of an operation; what the operation does inside other documents continues
-// the same walk. Walks nest freely: each keeps its own bookkeeping.
+// A walk lives for one outermost call of an operation. Walks nest freely: each keeps its own bookkeeping.
 class MORVEK_EXPORT SceneWalk
 {
 public:
@@ -41,265 +43,676 @@ public:
     // True the first time the node is asked for in the current placement; false when it was asked for there
     // before, and for null.
     bool Visit(const CMorvekSceneNode* node);
-    // Enters a document placed by a document instance: false, entering nothing, for null and for a document on
-    // the current path. Otherwise every node counts as not asked for until the matching Leave.
-    bool Enter(const CMorvekDocument* document);
+    // Enters a document placed by a document instance: false, entering nothing, for null and, unless evenOnPath,
+    // for a document on the current path (the start's included). Otherwise every node counts as not asked for
+    // until the matching Leave.
+    bool Enter(const CMorvekDocument* document, bool evenOnPath = false);
     // Back to the placement Enter left; nothing when none was entered.
     void Leave();
-    // The document's roots (DocumentScene::ListRoots), listed once per walk however often the document is
-    // placed: a walk does not change which nodes are roots. The reference stays valid for the walk's life.
-    const std::vector<CMorvekSceneNode*>& RootsOf(const CMorvekDocument* document);
+    // Where the document's roots (DocumentScene::ListRoots) are listed among the walk's roots (RootAt): listed
+    // once per walk however often the document is placed, since a walk does not change which nodes are roots.
+    struct Roots
+    {
+        std::size_t first;
+        std::size_t count;
+    };
+    Roots RootsOf(const CMorvekDocument* document);
+    CMorvekSceneNode* RootAt(std::size_t index) const { return m_roots[index]; }
 
     // The document the node places (DefinitionDocument): the kind's flag spares every other node the virtual
-    // call, and with it the read of the node's first line, which a walk needs nothing else of.
+    // call.
     static CMorvekDocument* PlacedDocument(const CMorvekSceneNode* node)
     {
         return node->m_placesDocument ? node->DefinitionDocument() : nullptr;
     }
-    // The helpers that ask the caches ahead are always inlined: the compiler takes an out-of-line call of a
-    // function that only prefetches for a call without effect, and drops it.
-    //
-    // Asks the caches for what a walk reads of the node: its children list with the kind's flag, and its
-    // transform reference.
-    [[gnu::always_inline]] static void FetchNodeAhead(const CMorvekSceneNode* node)
-    {
-        __builtin_prefetch(&node->m_children);
-        __builtin_prefetch(&node->m_placesDocument);
-        FetchReferenceAhead(node->m_localTransformID);
-    }
-    // Asks the caches for what resolving the reference reads: its index and kind, its cache and its document's
-    // UUID.
-    [[gnu::always_inline]] static void FetchReferenceAhead(const CMorvekID& reference)
-    {
-        const char* bytes = reinterpret_cast<const char*>(&reference);
-        __builtin_prefetch(bytes + 8);
-        __builtin_prefetch(bytes + 55);
-    }
-    // What a run over nodes reads of each: what a walk does, or only the transform.
-    enum class RunReads
-    {
-        Walk,
-        Transform
-    };
-    // Scenes outgrow the caches. Over nodes taken in order, node(k) for k in [0, end) (null for none), asks the
-    // caches at k for the node kNodesAhead on and for the transform of the node half as far on, whose node was
-    // asked for before, so that their loads overlap the work on node k.
-    static constexpr std::size_t kNodesAhead = 8;
-    template <class NodeAt>
-    [[gnu::always_inline]] static void FetchRunAhead(std::size_t k, std::size_t end, NodeAt node,
-                                                     RunReads reads = RunReads::Walk)
-    {
-        if (k + kNodesAhead < end)
-        {
-            if (const CMorvekSceneNode* farther = node(k + kNodesAhead))
-            {
-                if (reads == RunReads::Walk)
-                {
-                    FetchNodeAhead(farther);
-                }
-                else
-                {
-                    FetchReferenceAhead(farther->m_localTransformID);
-                }
-            }
-        }
-        if (k + kNodesAhead / 2 < end)
-        {
-            if (const CMorvekSceneNode* nearer = node(k + kNodesAhead / 2))
-            {
-                FetchTransformAhead(nearer);
-            }
-        }
-    }
-    // Asks the caches for the matrix of the node's transform, as the reference last resolved it, without the
-    // look-up of its document; the node itself should have been asked for before.
-    [[gnu::always_inline]] static void FetchTransformAhead(const CMorvekSceneNode* node)
-    {
-        if (const auto* transform = node->m_localTransformID.CachedEntityAs<CMorvekTransform>(ENTITY_TRANSFORM))
-        {
-            const char* matrix = reinterpret_cast<const char*>(&transform->Matrix());
-            for (std::size_t offset = 0; offset < sizeof(CMorvekMatrix); offset += 64)
-            {
-                __builtin_prefetch(matrix + offset);
-            }
-            __builtin_prefetch(matrix + sizeof(CMorvekMatrix) - 1);
-        }
-    }
-
-    // Nodes made one after the other sit in that order in their document's table of their kind, in scenes read
-    // from files too, so a chain made from its top down lies in its table in chain order. A chain gives nothing
-    // to look ahead in (a children list of one, a single parent), so that each of its nodes would wait for the
-    // one before; following a chain, this asks the caches for the nodes its table holds next in the direction
-    // followed, a wrong guess costing only a prefetch.
-    class ChainLookAhead
-    {
-    public:
-        enum Direction
-        {
-            Down, // to children, made after their parents
-            Up    // to parents
-        };
-        explicit ChainLookAhead(Direction direction) : m_table(nullptr), m_expected(0), m_direction(direction) {}
-
-        // Called on the nodes of a chain in turn.
-        [[gnu::always_inline]] void Fetch(const CMorvekSceneNode* node)
-        {
-            if (m_table == nullptr || m_expected >= m_table->size() || (*m_table)[m_expected] != node)
-            {
-                if (!Find(node))
-                {
-                    return;
-                }
-            }
-            // Read afresh: the table grows when a walk adds nodes.
-            const CMorvekEntityTable& table = *m_table;
-            const std::size_t at = m_expected;
-            const auto node_at = [&table](std::size_t k) { return static_cast<const CMorvekSceneNode*>(table[k]); };
-            if (m_direction == Down)
-            {
-                m_expected = at + 1;
-                if (at + kChainAhead < table.size())
-                {
-                    if (const CMorvekSceneNode* farther = node_at(at + kChainAhead))
-                    {
-                        FetchNodeAhead(farther);
-                    }
-                }
-                if (at + kChainAhead / 2 < table.size())
-                {
-                    if (const CMorvekSceneNode* nearer = node_at(at + kChainAhead / 2))
-                    {
-                        FetchTransformAhead(nearer);
-                        FetchFirstChildEntryAhead(nearer);
-                    }
-                }
-                return;
-            }
-            m_expected = at - 1;
-            if (at >= kChainAhead)
-            {
-                if (const CMorvekSceneNode* farther = node_at(at - kChainAhead))
-                {
-                    // Up a chain a walk reads nothing of a node but its parent reference.
-                    FetchReferenceAhead(farther->m_parentID);
-                }
-            }
-        }
-
-    private:
-        static constexpr std::size_t kChainAhead = 16;
-
-        // Asks the caches for the first entry of the node's children list, if it has one; the node itself should
-        // have been asked for before.
-        [[gnu::always_inline]] static void FetchFirstChildEntryAhead(const CMorvekSceneNode* node)
-        {
-            if (node->m_children.empty())
-            {
-                return;
-            }
-            const char* entry = reinterpret_cast<const char*>(&*node->m_children.begin());
-            __builtin_prefetch(entry);
-            __builtin_prefetch(entry + sizeof(void*) * 3);
-        }
-        // Finds the node in its table, for the guesses that follow; false when it is not there.
-        bool Find(const CMorvekSceneNode* node);
-
-        const CMorvekEntityTable* m_table;
-        // The index at which the next node of the chain is expected; one past either end of the table fails the
-        // test, as a wrong guess does, and the node is looked up.
-        std::size_t m_expected;
-        Direction m_direction;
-    };
 
 private:
-    // The nodes reached in one placement: an open-addressing set of addresses that empties in constant time,
-    // so that a placement reused for the next instance costs nothing to clear. Up to a few nodes are kept
-    // without allocating.
-    class NodeSet
+    // The nodes reached, each with the placement it was reached in (a number of its own for every placement
+    // entered): an open-addressing set that a placement needs no clearing of. Up to a few are kept without
+    // allocating.
+    class ReachedSet
     {
     public:
-        NodeSet();
-        // False when the address is there already.
-        bool Insert(const void* address);
-        void Clear();
+        ReachedSet();
+        // False when the address is there already with the placement.
+        bool Insert(const void* address, std::uint64_t placement);
 
     private:
         struct Slot
         {
             const void* address;
-            std::uint32_t generation;
+            std::uint64_t placement;
         };
         static constexpr std::size_t kInlineCount = 8;
 
-        bool InsertIntoTable(const void* address);
+        bool InsertIntoTable(const Slot& reached);
         void Grow();
 
-        const void* m_inline[kInlineCount];
+        Slot m_inline[kInlineCount];
         std::size_t m_inlineCount;
         std::vector<Slot> m_slots;
         std::size_t m_slotCount;
-        std::uint32_t m_generation;
     };
 
     struct Placement
     {
-        explicit Placement(const CMorvekDocument* placed) : document(placed) {}
         const CMorvekDocument* document;
-        NodeSet reached;
+        std::uint64_t serial;
+        // The first node reached in it, which the set of reached nodes does not hold: most placements of a chain of
+        // documents reach one root and nothing else there.
+        const CMorvekSceneNode* first;
     };
 
-    Placement& Current();
+    // A document the walk met: how many times it is on the current path (the start's included), and where its
+    // roots are listed once they are.
+    struct Met
+    {
+        std::uint32_t onPath = 0;
+        bool listed = false;
+        std::size_t rootsFirst = 0;
+        std::size_t rootsCount = 0;
+    };
 
-    Placement m_start;
-    std::map<const CMorvekDocument*, std::vector<CMorvekSceneNode*>> m_roots;
-    // Placements entered, reused from one instance to the next; the first m_depth of them are on the path.
-    std::vector<Placement> m_entered;
-    std::size_t m_depth;
+    // The walk keeps what grows with the documents it enters in pieces the heap hands out again from one walk to
+    // the next, rather than in arrays large enough to be mapped afresh from the system for each walk.
+    ReachedSet m_reached;
+    std::unordered_map<const CMorvekDocument*, Met> m_met;
+    std::deque<CMorvekSceneNode*> m_roots;
+    // The placements on the current path, the start's first, and the number of placements entered.
+    std::deque<Placement> m_path;
+    std::uint64_t m_placements;
 };
 
-// What a node's visit of WalkSubtree decides.
+// What a node's visit decides.
 enum class WalkStep
 {
     Skip,           // leave the node's children out
     Descend,        // walk the node's children, then leave the node
     DescendNoLeave, // walk the node's children; the node needs no leave
+    LeaveOnly,      // leave the node's children out, then leave the node
     Stop            // end the walk
 };
 
-// A vector of scratch that keeps its room from one use to the next (per element type), so that walks of large
-// scenes do not take fresh memory on every call. Uses may nest: each takes a vector of its own.
-template <class T> class ScratchVector
+// Where a walk takes up the document that a document instance it reached places: never, before the instance's
+// children (as content of the instance's own) or after them.
+enum class PlacedDocuments
+{
+    Skipped,
+    BeforeChildren,
+    AfterChildren
+};
+
+// A walk of scene trees in a stack of its own, without recursion, so that chains of nodes of any depth and chains
+// of document instances of any length can be walked: a placed document's roots are taken up in the same stack as
+// the instance's children.
+//
+// What is scheduled (a node with its parent and state, or the roots of a document) is walked in the order it was
+// scheduled, each node with its whole subtree before the next. A node is walked depth first, in children-list
+// order (every entry that resolves to a scene node, deleted ones included), with a copy of its parent's state;
+// each node reached for the first time in its placement gets its visit. Hooks supplies
+//   using State = ...;
+//   WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state);
+//     the visit; it may change the state, which the node's children and placed document start from;
+// and may supply
+//   void Leave(CMorvekSceneNode* node, State& state, State* parentState);
+//     after the subtree of a node whose visit answered Descend (at once for LeaveOnly); parentState is the state
+//     of the node's parent (for a root of a placed document, the roots' state when Hooks has Left), null for what
+//     was scheduled;
+//   static constexpr PlacedDocuments TakesUpPlacedDocuments();  Skipped when absent
+//   static constexpr bool EntersDocumentsOnPath();              false when absent: see SceneWalk::Enter
+//   bool Enters(CMorvekSceneNode* instance, const CMorvekDocument* document, State& instanceState,
+//               State& rootsState);
+//     whether the document's roots are walked (true when absent), each with a copy of rootsState, which starts
+//     as a copy of the instance's state and has the instance as parent;
+//   void Left(CMorvekSceneNode* instance, State& rootsState, State* instanceState);
+//     once those roots are walked; instanceState is null when the instance's own part of the walk was over and
+//     the roots took its place;
+//   void Admit(SceneWalker& walker, CMorvekSceneNode* node, CMorvekSceneNode* parent, const State& parentState);
+//     takes up each child and root reached in place of the walk, which then schedules nothing itself: the node
+//     is walked only when Admit schedules it (Schedule), and whatever Admit schedules is walked before the next
+//     child; parentState may be read only until the first schedule;
+//   void Place(SceneWalker& walker, CMorvekSceneNode* instance, CMorvekDocument* document, State& instanceState);
+//     takes up a placed document in place of Enters and the walk's entering (EnterPlacement, then schedules);
+//     instanceState may be read only until the first schedule.
+//
+// A child reached through the entry by which it joined its parent (a tracked child) has no other such entry, so
+// the tracked children below a scheduled node form a tree, which can only lead back to that node itself: the walk
+// follows them without asking the walk's bookkeeping. Below any other entry (a file's duplicate, loop or node of
+// another tree) every node is asked for, so that each is reached there at most once more per placement. A node
+// whose visit answers DescendNoLeave gets no leave, and the walk keeps no room for it while its last child is
+// walked, so that a chain is walked in constant room; the same holds for an instance whose roots are walked after
+// its children, and for the last root of a placed document when Hooks has no Left, so that a chain of documents
+// each placing the next is walked in constant room too. The parentState of a leave then is that of some node
+// above, so a walk whose leave uses parentState answers Descend, and has Left when it gathers a placed document.
+template <class Hooks> class SceneWalker
 {
 public:
-    ScratchVector()
-    {
-        std::vector<std::vector<T>>& pool = Pool();
-        if (!pool.empty())
-        {
-            m_items.swap(pool.back());
-            pool.pop_back();
-        }
-    }
-    ~ScratchVector()
-    {
-        m_items.clear();
-        Pool().push_back(std::move(m_items));
-    }
-    ScratchVector(const ScratchVector&) = delete;
-    ScratchVector& operator=(const ScratchVector&) = delete;
+    using State = typename Hooks::State;
 
-    std::vector<T>& operator*() { return m_items; }
-    std::vector<T>* operator->() { return &m_items; }
+    // checkEveryNode asks the walk's bookkeeping for every node, for walks that add nodes to the lists they walk.
+    SceneWalker(SceneWalk& walk, Hooks& hooks, bool checkEveryNode = false)
+        : m_walk(walk), m_hooks(hooks), m_checkEveryNode(checkEveryNode)
+    {
+    }
+    SceneWalker(const SceneWalker&) = delete;
+    SceneWalker& operator=(const SceneWalker&) = delete;
+
+    SceneWalk& Walk() { return m_walk; }
+
+    // Schedules the node, to be reached from the parent with the state; nothing for null or a node reached before
+    // in its placement.
+    void Schedule(CMorvekSceneNode* node, CMorvekSceneNode* parent, State&& state)
+    {
+        if (node == nullptr)
+        {
+            return;
+        }
+        if (node == m_admitted.node && !m_admitted.scheduled)
+        {
+            // The child the walk reached, already asked for.
+            m_admitted.scheduled = true;
+            if (m_replaceAt != kNone && m_frames.size() == m_batch)
+            {
+                // As Push would have it, without a frame made first: this is what every node of a chain takes.
+                Frame& done = m_frames[m_replaceAt];
+                m_children.resize(done.keep);
+                done.node = node;
+                done.parent = parent;
+                done.anchor = m_admitted.anchor;
+                done.opened = false;
+                done.ofRoots = false;
+                done.checked = m_admitted.checked;
+                done.state = std::move(state);
+                m_batch = m_replaceAt;
+                m_replaceAt = kNone;
+                return;
+            }
+            EmplaceNode(node, parent, m_admitted.anchor, m_admitted.checked, std::move(state));
+            return;
+        }
+        if (!m_walk.Visit(node))
+        {
+            return;
+        }
+        if (m_replaceAt != kNone && m_frames.size() == m_batch)
+        {
+            Push(NodeFrame(node, parent, node, m_checkEveryNode, std::move(state)));
+            return;
+        }
+        EmplaceNode(node, parent, node, m_checkEveryNode, std::move(state));
+    }
+    // Schedules the document's roots, in the current placement, each to be reached from the parent with a copy of
+    // the state.
+    void ScheduleRoots(const CMorvekDocument* document, CMorvekSceneNode* parent, State state)
+    {
+        Push(RootsFrame(m_walk.RootsOf(document), parent, std::move(state)));
+    }
+    // For Place: enters the document (see SceneWalk::Enter) for what is scheduled next, and leaves it once that
+    // is walked. False, entering nothing, when the walk does not enter it.
+    bool EnterPlacement(const CMorvekDocument* document)
+    {
+        if (!m_walk.Enter(document, EntersOnPath()))
+        {
+            return false;
+        }
+        if (Done(m_frames.back()))
+        {
+            // The frame of the instance that calls is left with the placement.
+            ++m_frames.back().placements;
+        }
+        else
+        {
+            Frame end = RootsFrame(SceneWalk::Roots{0, 0}, nullptr, State{});
+            end.placements = 1;
+            m_frames.push_back(std::move(end));
+        }
+        // What comes next is walked before the placement is left.
+        m_batch = m_frames.size();
+        return true;
+    }
+
+    // Walks what is scheduled; false when a visit stopped the walk.
+    bool Run()
+    {
+        FinishBatch();
+        while (!m_frames.empty())
+        {
+            // Indices, not references: what a step schedules is appended to the frames.
+            const std::size_t top = m_frames.size() - 1;
+            Frame& frame = m_frames[top];
+            if (!frame.opened)
+            {
+                if (!Open(top))
+                {
+                    Unwind();
+                    return false;
+                }
+            }
+            else if (frame.next < frame.end)
+            {
+                AdmitNext(top);
+            }
+            else if (frame.placed != nullptr)
+            {
+                TakeUpPlaced(top);
+            }
+            else
+            {
+                Close(top);
+            }
+        }
+        return true;
+    }
 
 private:
-    static std::vector<std::vector<T>>& Pool()
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Frame
     {
-        static std::vector<std::vector<T>> pool;
-        return pool;
+        // Null for a frame of a document's roots, or of placements alone.
+        CMorvekSceneNode* node;
+        // What the node's visit gets as parent; the roots' parent.
+        CMorvekSceneNode* parent;
+        // Below a frame that is not checked, nodes are tracked children of anchor's tree.
+        CMorvekSceneNode* anchor;
+        // The document the reached node places, not yet taken up.
+        CMorvekDocument* placed;
+        // The instance whose Left comes with the frame's end; null when none does.
+        CMorvekSceneNode* placing;
+        // The children below the frame's own: its end cuts the children back to them.
+        std::size_t keep;
+        // The node's children are children[first, end), a document's roots the walk's roots [first, end); next
+        // is the one to reach next.
+        std::size_t first;
+        std::size_t next;
+        std::size_t end;
+        // The placements the walk leaves when the frame ends: a frame that took the place of one that was done
+        // ends that one's placements too, so that a chain of placed documents is walked in constant room.
+        std::uint32_t placements;
+        bool opened;
+        bool ofRoots;
+        bool checked;
+        bool leaves;
+        // Whether the frame below is the placing instance's own.
+        bool aboveInstance;
+        State state;
+    };
+
+    // The child or root being admitted, and how the walk asked for it.
+    struct Admitted
+    {
+        CMorvekSceneNode* node;
+        CMorvekSceneNode* anchor;
+        bool checked;
+        bool scheduled;
+    };
+
+    static constexpr PlacedDocuments Placed()
+    {
+        if constexpr (requires { Hooks::TakesUpPlacedDocuments(); })
+        {
+            return Hooks::TakesUpPlacedDocuments();
+        }
+        else
+        {
+            return PlacedDocuments::Skipped;
+        }
+    }
+    static constexpr bool EntersOnPath()
+    {
+        if constexpr (requires { Hooks::EntersDocumentsOnPath(); })
+        {
+            return Hooks::EntersDocumentsOnPath();
+        }
+        else
+        {
+            return false;
+        }
+    }
+    // Which of the hooks that may be left out Hooks has; functions, so that they are asked only once Hooks is
+    // complete.
+    static constexpr bool Admits()
+    {
+        return requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node, const State& state)
+        {
+            hooks.Admit(walker, node, node, state);
+        };
+    }
+    static constexpr bool Places()
+    {
+        return requires(Hooks & hooks, SceneWalker & walker, CMorvekDocument * document, State & state)
+        {
+            hooks.Place(walker, nullptr, document, state);
+        };
+    }
+    static constexpr bool HasEnters()
+    {
+        return requires(Hooks & hooks, const CMorvekDocument* document, State& state)
+        {
+            {
+                hooks.Enters(nullptr, document, state, state)
+                } -> std::same_as<bool>;
+        };
+    }
+    static constexpr bool HasLeave()
+    {
+        return requires(Hooks & hooks, State & state)
+        {
+            hooks.Leave(nullptr, state, &state);
+        };
+    }
+    static constexpr bool HasLeft()
+    {
+        return requires(Hooks & hooks, State & state)
+        {
+            hooks.Left(nullptr, state, &state);
+        };
     }
 
-    std::vector<T> m_items;
+    Frame NodeFrame(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
+                    State&& state) const
+    {
+        return Frame{node,  parent, anchor,  nullptr, nullptr, m_children.size(), 0, 0, 0, 0,
+                     false, false,  checked, false,   false,   std::move(state)};
+    }
+    // A node's frame made in place on top, so that its state is moved once.
+    void EmplaceNode(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
+                     State&& state)
+    {
+        m_frames.emplace_back(node, parent, anchor, nullptr, nullptr, m_children.size(), 0, 0, 0, 0, false, false,
+                              checked, false, false, std::move(state));
+    }
+    Frame RootsFrame(SceneWalk::Roots roots, CMorvekSceneNode* parent, State&& state) const
+    {
+        return Frame{nullptr,
+                     parent,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     m_children.size(),
+                     roots.first,
+                     roots.first,
+                     roots.first + roots.count,
+                     0,
+                     true,
+                     true,
+                     false,
+                     false,
+                     false,
+                     std::move(state)};
+    }
+
+    // Whether nothing is left to do for the frame but to leave its placements, so that its last child (or the
+    // roots of what its node places) may take its place.
+    static bool Done(const Frame& frame)
+    {
+        return frame.opened && frame.next == frame.end && !frame.leaves && frame.placed == nullptr &&
+               frame.placing == nullptr;
+    }
+
+    // Makes frame take the place of the frame at the index, which is done: it takes over its placements.
+    void Replace(std::size_t at, Frame&& frame)
+    {
+        Frame& done = m_frames[at];
+        m_children.resize(done.keep);
+        frame.keep = done.keep;
+        frame.placements += done.placements;
+        done = std::move(frame);
+    }
+
+    void Push(Frame&& frame)
+    {
+        if (m_replaceAt != kNone && m_frames.size() == m_batch)
+        {
+            // The first node scheduled for the last child of a frame that is done takes that frame's place.
+            Replace(m_replaceAt, std::move(frame));
+            m_batch = m_replaceAt;
+            m_replaceAt = kNone;
+            return;
+        }
+        frame.keep = m_children.size();
+        m_frames.push_back(std::move(frame));
+    }
+
+    // What was scheduled in one go is walked first to last: the first on top.
+    void FinishBatch()
+    {
+        if (m_batch < m_frames.size())
+        {
+            std::reverse(m_frames.begin() + static_cast<std::ptrdiff_t>(m_batch), m_frames.end());
+        }
+        m_batch = kNone;
+    }
+
+    // The visit of the top frame's node; false when it stopped the walk.
+    bool Open(std::size_t top)
+    {
+        const WalkStep step = m_hooks.Reach(m_frames[top].node, m_frames[top].parent, m_frames[top].state);
+        if (step == WalkStep::Stop)
+        {
+            return false;
+        }
+        if (step == WalkStep::Skip)
+        {
+            LeavePlacements(m_frames[top].placements);
+            m_frames.pop_back();
+            return true;
+        }
+        Frame& frame = m_frames[top];
+        frame.opened = true;
+        frame.leaves = step == WalkStep::Descend || step == WalkStep::LeaveOnly;
+        frame.keep = m_children.size();
+        frame.first = frame.keep;
+        frame.next = frame.first;
+        if (step == WalkStep::LeaveOnly)
+        {
+            frame.end = frame.first;
+            return true;
+        }
+        frame.node->ChildrenToWalk(m_children);
+        frame.end = m_children.size();
+        if constexpr (Placed() != PlacedDocuments::Skipped)
+        {
+            frame.placed = SceneWalk::PlacedDocument(frame.node);
+            if (Placed() == PlacedDocuments::BeforeChildren && frame.placed != nullptr)
+            {
+                TakeUpPlaced(top);
+            }
+        }
+        return true;
+    }
+
+    void AdmitNext(std::size_t top)
+    {
+        Frame& frame = m_frames[top];
+        CMorvekSceneNode* node = nullptr;
+        CMorvekSceneNode* parent = nullptr;
+        CMorvekSceneNode* anchor = nullptr;
+        bool checked = m_checkEveryNode;
+        if (frame.ofRoots)
+        {
+            node = m_walk.RootAt(frame.next++);
+            if (!m_walk.Visit(node))
+            {
+                return;
+            }
+            parent = frame.parent;
+            anchor = node;
+        }
+        else
+        {
+            const CMorvekSceneNode::WalkChild child = m_children[frame.next++];
+            checked = frame.checked || !child.tracked;
+            if (checked ? !m_walk.Visit(child.node) : child.node == frame.anchor)
+            {
+                return;
+            }
+            node = child.node;
+            parent = frame.node;
+            anchor = checked ? node : frame.anchor;
+        }
+        const bool done = Done(frame);
+        if constexpr (Admits())
+        {
+            m_admitted = Admitted{node, anchor, checked, false};
+            m_replaceAt = done ? top : kNone;
+            m_batch = m_frames.size();
+            m_hooks.Admit(*this, node, parent, m_frames[top].state);
+            m_admitted = Admitted{};
+            m_replaceAt = kNone;
+            FinishBatch();
+        }
+        else if (done)
+        {
+            // The last child takes the place of its parent's frame, whose state is where the child's starts.
+            m_children.resize(frame.keep);
+            frame.node = node;
+            frame.parent = parent;
+            frame.anchor = anchor;
+            frame.opened = false;
+            frame.ofRoots = false;
+            frame.checked = checked;
+        }
+        else
+        {
+            EmplaceNode(node, parent, anchor, checked, State(frame.state));
+        }
+    }
+
+    void TakeUpPlaced(std::size_t top)
+    {
+        CMorvekDocument* document = m_frames[top].placed;
+        m_frames[top].placed = nullptr;
+        if constexpr (Places())
+        {
+            m_batch = m_frames.size();
+            m_hooks.Place(*this, m_frames[top].node, document, m_frames[top].state);
+            const std::size_t batch = m_batch;
+            FinishBatch();
+            // A placement whose instance's frame is done and whose document's roots are one frame: the roots
+            // take the place of that frame.
+            if (batch != kNone && batch + 1 == m_frames.size() && batch == top + 1 && Done(m_frames[top]))
+            {
+                Frame roots = std::move(m_frames.back());
+                m_frames.pop_back();
+                Replace(top, std::move(roots));
+            }
+        }
+        else
+        {
+            if (!m_walk.Enter(document, EntersOnPath()))
+            {
+                return;
+            }
+            State roots_state = m_frames[top].state;
+            if constexpr (HasEnters())
+            {
+                if (!m_hooks.Enters(m_frames[top].node, document, m_frames[top].state, roots_state))
+                {
+                    m_walk.Leave();
+                    return;
+                }
+            }
+            Frame roots = RootsFrame(m_walk.RootsOf(document), m_frames[top].node, std::move(roots_state));
+            roots.placements = 1;
+            if constexpr (HasLeft())
+            {
+                roots.placing = m_frames[top].node;
+            }
+            if (Done(m_frames[top]))
+            {
+                // Nothing is left of the instance's own part: the roots take its place.
+                Replace(top, std::move(roots));
+                return;
+            }
+            roots.aboveInstance = true;
+            m_frames.push_back(std::move(roots));
+        }
+    }
+
+    void Close(std::size_t top)
+    {
+        Frame& frame = m_frames[top];
+        if constexpr (HasLeave())
+        {
+            if (frame.node != nullptr && frame.leaves)
+            {
+                m_hooks.Leave(frame.node, frame.state, ParentState(top));
+            }
+        }
+        LeavePlacements(frame.placements);
+        if constexpr (HasLeft())
+        {
+            if (frame.placing != nullptr)
+            {
+                m_hooks.Left(frame.placing, frame.state, frame.aboveInstance ? &m_frames[top - 1].state : nullptr);
+            }
+        }
+        m_children.resize(m_frames[top].keep);
+        m_frames.pop_back();
+    }
+
+    void LeavePlacements(std::uint32_t placements)
+    {
+        for (std::uint32_t k = 0; k < placements; ++k)
+        {
+            m_walk.Leave();
+        }
+    }
+
+    // The state of the nearest frame below that a node or a document's roots opened.
+    State* ParentState(std::size_t top)
+    {
+        for (std::size_t k = top; k-- > 0;)
+        {
+            const Frame& below = m_frames[k];
+            if (below.opened && (below.node != nullptr || below.first != below.end))
+            {
+                return &m_frames[k].state;
+            }
+        }
+        return nullptr;
+    }
+
+    // After a stop: the placements entered are left.
+    void Unwind()
+    {
+        for (const Frame& frame : m_frames)
+        {
+            LeavePlacements(frame.placements);
+        }
+        m_frames.clear();
+        m_children.clear();
+    }
+
+    SceneWalk& m_walk;
+    Hooks& m_hooks;
+    const bool m_checkEveryNode;
+    std::vector<Frame> m_frames;
+    std::vector<CMorvekSceneNode::WalkChild> m_children;
+    // Where what is being scheduled in one go begins (kNone outside), and the frame the first of it may replace.
+    std::size_t m_batch = 0;
+    std::size_t m_replaceAt = kNone;
+    Admitted m_admitted{};
 };
+
+// Walks, with the hooks, the subtree of top or, when top is null, the roots of the document (each reached with no
+// parent), starting from the state; false when a visit stopped the walk.
+template <class Hooks>
+bool WalkScene(CMorvekSceneNode* top, const CMorvekDocument* document, Hooks& hooks, typename Hooks::State state)
+{
+    SceneWalk walk(top != nullptr ? top->ID().Document() : document);
+    SceneWalker<Hooks> walker(walk, hooks);
+    if (top != nullptr)
+    {
+        walker.Schedule(top, nullptr, std::move(state));
+    }
+    else
+    {
+        walker.ScheduleRoots(document, nullptr, std::move(state));
+    }
+    return walker.Run();
+}
 
 // The entity as a scene node; null for null and for every other kind of entity.
 inline CMorvekSceneNode* AsSceneNode(CMorvekEntity* entity)
@@ -328,132 +741,6 @@ inline void ApplyLocalTransform(CMorvekMatrix& matrix, const CMorvekSceneNode* n
     {
         matrix *= transform->Matrix();
     }
-}
-
-// Walks the subtree of start depth first, in children-list order (every entry that resolves to a scene node,
-// deleted ones included), without recursion, so that chains of any depth can be walked. Each node reached for the
-// first time in the current placement gets reach(node, parent, state), where parent is the node it was reached
-// from (start_parent for start) and state a copy of its parent's state (start_state for start), which reach may
-// change; reach's step decides what follows. After the children of every node whose reach answered Descend,
-// leave(node, state, parent_state) runs, parent_state being null for start. Answers false when a reach stopped
-// the walk.
-//
-// A child reached through the entry by which it joined its parent (a tracked child) has no other such entry, so
-// the tracked children below start form a tree, which can only lead back to start itself: the walk follows them
-// without asking the walk's bookkeeping. Below any other entry (a file's duplicate, loop or node of another tree)
-// every node is asked for, so that each is reached there at most once more per placement. checkEveryNode asks for every
-// node, for walks that add nodes to the lists they walk. A node whose reach answers DescendNoLeave gets no leave,
-// and the walk keeps no room for it while its last child is walked, so that a chain is walked in constant room;
-// parent_state then is that of some node above, so a walk whose leave uses parent_state answers Descend.
-template <class State, class Reach, class Leave>
-bool WalkSubtree(SceneWalk& walk, CMorvekSceneNode* start, CMorvekSceneNode* start_parent, State start_state,
-                 Reach&& reach, Leave&& leave, bool checkEveryNode = false)
-{
-    struct Frame
-    {
-        CMorvekSceneNode* node;
-        State state;
-        // Whether the nodes below are asked for, and whether the node gets a leave.
-        bool checked;
-        bool leaves;
-        // The node's children are children[first, end); next is the one to walk next.
-        std::size_t first;
-        std::size_t next;
-        std::size_t end;
-    };
-    ScratchVector<Frame> frame_room;
-    ScratchVector<CMorvekSceneNode::WalkChild> child_room;
-    std::vector<Frame>& frames = *frame_room;
-    std::vector<CMorvekSceneNode::WalkChild>& children = *child_room;
-    SceneWalk::ChainLookAhead chain(SceneWalk::ChainLookAhead::Down);
-    // The top frame holds the node with its parent's state; reach decides whether it stays.
-    const auto open = [&](CMorvekSceneNode* parent)
-    {
-        const std::size_t top = frames.size() - 1;
-        const WalkStep step = reach(frames[top].node, parent, frames[top].state);
-        if (step == WalkStep::Skip || step == WalkStep::Stop)
-        {
-            frames.pop_back();
-            return step;
-        }
-        Frame& frame = frames[top];
-        frame.leaves = step == WalkStep::Descend;
-        frame.first = children.size();
-        frame.next = frame.first;
-        frame.node->ChildrenToWalk(children);
-        frame.end = children.size();
-        if (frame.end - frame.first == 1)
-        {
-            chain.Fetch(frame.node);
-        }
-        for (std::size_t k = frame.first; k < std::min(frame.first + SceneWalk::kNodesAhead, frame.end); ++k)
-        {
-            SceneWalk::FetchNodeAhead(children[k].node);
-        }
-        if (frame.first < frame.end)
-        {
-            // A chain has one child to a list: its transform is asked for as soon as the child's node is in.
-            SceneWalk::FetchTransformAhead(children[frame.first].node);
-        }
-        return step;
-    };
-
-    if (!walk.Visit(start))
-    {
-        return true;
-    }
-    frames.push_back(Frame{start, std::move(start_state), checkEveryNode, false, 0, 0, 0});
-    if (open(start_parent) == WalkStep::Stop)
-    {
-        return false;
-    }
-    while (!frames.empty())
-    {
-        // Indices, not references: opening a child appends to both vectors.
-        const std::size_t top = frames.size() - 1;
-        if (frames[top].next < frames[top].end)
-        {
-            SceneWalk::FetchRunAhead(frames[top].next, frames[top].end,
-                                     [&children](std::size_t k) { return children[k].node; });
-            const CMorvekSceneNode::WalkChild child = children[frames[top].next++];
-            const bool checked = frames[top].checked || !child.tracked;
-            if (checked ? !walk.Visit(child.node) : child.node == start)
-            {
-                continue;
-            }
-            CMorvekSceneNode* parent = frames[top].node;
-            if (frames[top].next == frames[top].end && !frames[top].leaves)
-            {
-                // The last child of a node without leave takes the node's place.
-                Frame& last = frames[top];
-                children.resize(last.first);
-                last.node = child.node;
-                last.checked = checked;
-            }
-            else
-            {
-                // Room first, so that the copy of the parent's state is taken from where it stays.
-                if (frames.size() == frames.capacity())
-                {
-                    frames.reserve(2 * frames.capacity());
-                }
-                frames.push_back(Frame{child.node, frames[top].state, checked, false, 0, 0, 0});
-            }
-            if (open(parent) == WalkStep::Stop)
-            {
-                return false;
-            }
-            continue;
-        }
-        Frame& done = frames[top];
-        if (done.leaves)
-        {
-            leave(done.node, done.state, top == 0 ? nullptr : &frames[top - 1].state);
-        }
-        children.resize(done.first);
-        frames.pop_back();
-    }
-    return true;
 }
 
 } // namespace Morvek

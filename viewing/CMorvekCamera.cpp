@@ -179,7 +179,7 @@ const void* CMorvekCamera::DataMemberSearch(int index, enumDataMemberType& kind,
     }
 }
 
-void CMorvekCamera::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk&)
+void CMorvekCamera::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
 {
     if ((excludeKinds & ENTITY_CAMERA) != 0 || IsNonRenderableGeometryHidden())
     {

@@ -150,7 +150,7 @@ protected:
 
     // The box from (-0.001, -0.001, -0.001) to (0.001, 0.001, 0.001), marked valid, unless excludeKinds holds the
     // camera's kind or its non-renderable geometry is hidden.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, SceneWalk& walk) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
 
 private:
     // Perspective camera with non-renderable geometry shown, distance 1, depth of field off at 5 with stop 1.4.

@@ -232,6 +232,53 @@ TEST_F(PartsAndAssembliesTest, ProcessesEachDefinitionOnceAndEndsOnMutualInstanc
     EXPECT_EQ(ChildrenOf(top).size(), 2u);
 }
 
+// Folding a chain moves its last node up one step at a time; off every loop the moves skip SetParent's walk up,
+// which where documents place each other in a loop they all take. Either way the chain folds alike.
+TEST_F(PartsAndAssembliesTest, FoldsAChainAlikeWhetherItsMovesAreCheckedOrNot)
+{
+    constexpr int kDepth = 40;
+    std::vector<std::vector<CMorvekMatrix>> folded;
+    for (const bool placementsLoop : {false, true})
+    {
+        SCOPED_TRACE(placementsLoop ? "documents placing each other in a loop" : "no loop");
+        CMorvekDocument* document = CMorvekDocument::Create(true);
+        if (placementsLoop)
+        {
+            CMorvekDocument* looped = CMorvekDocument::Create(true);
+            CMorvekDocumentInstance* self = CMorvekDocumentInstance::Create(looped);
+            self->SetDefinitionDocument(looped);
+        }
+        CMorvekSceneNode* level = CMorvekTransformNode::Create(document);
+        CMorvekSceneNode* chainTop = level;
+        for (int k = 1; k < kDepth; ++k)
+        {
+            CMorvekSceneNode* next = CMorvekTransformNode::Create(document);
+            next->SetParent(level);
+            level = next;
+            CMorvekTransform* transform = CMorvekTransform::Create(document);
+            transform->LoadMatrix(Turn(0.1 * k, k % 3));
+            level->SetLocalTransform(transform);
+        }
+        CMorvek3DObject* object = Object(level, document);
+        const CMorvekMatrix world = object->LocalToWorldMatrix(true);
+        document->SetPartsAndAssemblies();
+        EXPECT_TRUE(chainTop->IsDeleted());
+        ExpectNear(object->LocalToWorldMatrix(true), world);
+        // What is left of the chain above the object, nearest first.
+        std::vector<CMorvekMatrix> above;
+        for (const CMorvekSceneNode* node = object->Parent(false); node != nullptr; node = node->Parent(false))
+        {
+            above.push_back(node->LocalTransform() != nullptr ? node->LocalTransform()->Matrix() : CMorvekMatrix());
+        }
+        folded.push_back(above);
+    }
+    ASSERT_EQ(folded[0].size(), folded[1].size());
+    for (std::size_t k = 0; k < folded[0].size(); ++k)
+    {
+        EXPECT_EQ(folded[0][k], folded[1][k]);
+    }
+}
+
 } // namespace
 
 } // namespace Morvek

@@ -3,10 +3,15 @@
 #include "SceneGraphTest.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekVerticeiseAndPolygonsCounter.h"
+#include "support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace Morvek
 {
@@ -105,9 +110,8 @@ TEST_F(CMorvekNodeVisitorTest, AnInstancedDocumentIsWalkedOncePerPlacement)
     EXPECT_EQ(visited.size(), 7u);
 }
 
-// Walks follow chains with guesses from the document's tables of what comes next: a chain whose table order runs
-// against it guesses wrong throughout, and a visitor that makes nodes moves the table's elements mid-walk. Neither
-// may change what is walked nor the matrices.
+// A chain whose order in the document's table runs against it, and a visitor that makes nodes (moving the table's
+// elements) mid-walk: neither may change what is walked nor the matrices.
 TEST_F(CMorvekNodeVisitorTest, ChainsAreWalkedWhateverTheirTableOrderWhileTheVisitMakesNodes)
 {
     class MakingVisitor : public RecordingVisitor
@@ -149,6 +153,191 @@ TEST_F(CMorvekNodeVisitorTest, ChainsAreWalkedWhateverTheirTableOrderWhileTheVis
         ExpectNear(made.back()->LocalToWorldMatrix(true), CMorvekMatrix::CreateTranslation(x, 0, 0));
         EXPECT_EQ(made.back()->NodePathToRoot(true).nodes, made);
     }
+}
+
+// A subclass may override either form of Traverse: the walk calls the node form for every child and every root of
+// a placed definition, and the document form for every definition it enters, in the order of a recursive walk.
+class OverridingVisitor : public RecordingVisitor
+{
+public:
+    using CMorvekNodeVisitor::Traverse;
+
+    void Traverse(CMorvekSceneNode* node, CMorvekMatrix accumulated, CMorvekSceneNode* parent) override
+    {
+        calls.push_back(node);
+        if (node == pruned)
+        {
+            return;
+        }
+        if (node == decorated)
+        {
+            // Raised, and made the child of the parent's parent, for the node and all below it.
+            accumulated = accumulated * CMorvekMatrix::CreateTranslation(0, 10, 0);
+            parent = parent != nullptr ? parent->Parent(false) : nullptr;
+        }
+        const std::size_t applied = visits.size();
+        CMorvekNodeVisitor::Traverse(node, accumulated, parent);
+        // Within a walk the base form only schedules the node: nothing of it is applied yet.
+        if (scheduledOnly && visits.size() != applied)
+        {
+            ++appliedBeforeReturn;
+        }
+    }
+    void Traverse(CMorvekDocument* document, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) override
+    {
+        documents.push_back(document);
+        if (document != prunedDocument)
+        {
+            CMorvekNodeVisitor::Traverse(document, accumulated, parent);
+        }
+    }
+
+    std::vector<CMorvekSceneNode*> calls;
+    std::vector<CMorvekDocument*> documents;
+    CMorvekSceneNode* pruned = nullptr;
+    CMorvekSceneNode* decorated = nullptr;
+    CMorvekDocument* prunedDocument = nullptr;
+    bool scheduledOnly = false;
+    int appliedBeforeReturn = 0;
+};
+
+class OverridesTest : public CMorvekNodeVisitorTest
+{
+protected:
+    void SetUp() override
+    {
+        CMorvekNodeVisitorTest::SetUp();
+        // root: a (a1), instance (c), b; the instance, placed one along x, places r1 (r1a) and r2.
+        m_definition = CMorvekDocument::Create(true);
+        Add("r1", nullptr, m_definition);
+        Add("r1a", At("r1"), m_definition);
+        Add("r2", nullptr, m_definition);
+        Add("root", nullptr, m_document);
+        Add("a", At("root"), m_document);
+        Add("a1", At("a"), m_document);
+        CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+        instance->SetParent(At("root"));
+        instance->SetDefinitionDocument(m_definition);
+        Place(instance, CMorvekMatrix::CreateTranslation(1, 0, 0));
+        m_nodes["instance"] = instance;
+        Add("c", instance, m_document);
+        Add("b", At("root"), m_document);
+    }
+
+    void Add(const std::string& name, CMorvekSceneNode* parent, CMorvekDocument* document)
+    {
+        m_nodes[name] = Node(parent, document);
+    }
+    // The node of the name, null for an empty name.
+    CMorvekSceneNode* At(const std::string& name) const { return name.empty() ? nullptr : m_nodes.at(name); }
+    // The nodes of the names separated by blanks.
+    std::vector<CMorvekSceneNode*> List(const std::string& names) const
+    {
+        std::vector<CMorvekSceneNode*> nodes;
+        std::istringstream words(names);
+        for (std::string name; words >> name;)
+        {
+            nodes.push_back(At(name));
+        }
+        return nodes;
+    }
+
+    CMorvekDocument* m_definition = nullptr;
+    std::map<std::string, CMorvekSceneNode*> m_nodes;
+};
+
+constexpr const char* kEverything = "root a a1 instance c r1 r1a r2 b";
+
+TEST_F(OverridesTest, APruningOverrideLeavesSubtreesAndDefinitionsOut)
+{
+    struct Case
+    {
+        const char* pruned;
+        bool pruneDefinition;
+        const char* applied;
+        const char* called;
+    };
+    const Case cases[] = {
+        {"", false, kEverything, kEverything},
+        {"a", false, "root instance c r1 r1a r2 b", "root a instance c r1 r1a r2 b"},
+        {"r1", false, "root a a1 instance c r2 b", "root a a1 instance c r1 r2 b"},
+        {"", true, "root a a1 instance c b", "root a a1 instance c b"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string("pruned ") + test.pruned + (test.pruneDefinition ? " and the definition" : ""));
+        OverridingVisitor visitor;
+        visitor.pruned = At(test.pruned);
+        visitor.prunedDocument = test.pruneDefinition ? m_definition : nullptr;
+        visitor.Traverse(At("root"), CMorvekMatrix(), nullptr);
+        EXPECT_EQ(visitor.Nodes(), List(test.applied));
+        EXPECT_EQ(visitor.calls, List(test.called));
+        EXPECT_EQ(visitor.documents, std::vector<CMorvekDocument*>{m_definition});
+    }
+
+    // The document form started by the caller walks the roots through the node form as well.
+    OverridingVisitor by_document;
+    by_document.pruned = At("r1");
+    CMorvekMatrix identity;
+    by_document.Traverse(m_definition, identity, nullptr);
+    EXPECT_EQ(by_document.Nodes(), List("r2"));
+    EXPECT_EQ(by_document.calls, List("r1 r2"));
+}
+
+TEST_F(OverridesTest, ADecoratingOverrideChangesTheMatrixAndParentOfItsSubtree)
+{
+    const CMorvekMatrix raised = CMorvekMatrix::CreateTranslation(0, 10, 0);
+    const CMorvekMatrix placement = CMorvekMatrix::CreateTranslation(1, 0, 0);
+    struct Case
+    {
+        const char* decorated;
+        const char* reached;
+        CMorvekMatrix matrix;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"a", "a", raised, ""},
+        {"a", "a1", raised, "a"},
+        {"a", "b", CMorvekMatrix(), "root"},
+        {"instance", "c", raised * placement, "instance"},
+        {"instance", "r1a", raised * placement, "r1"},
+        {"r2", "r2", placement * raised, "root"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.decorated) + " decorated, " + test.reached + " reached");
+        OverridingVisitor visitor;
+        visitor.decorated = At(test.decorated);
+        visitor.scheduledOnly = true;
+        visitor.Traverse(At("root"), CMorvekMatrix(), nullptr);
+        EXPECT_EQ(visitor.Nodes(), List(kEverything));
+        // Only the call that starts the walk applies anything before it returns.
+        EXPECT_EQ(visitor.appliedBeforeReturn, 1);
+        const auto visit = std::find_if(visitor.visits.begin(), visitor.visits.end(),
+                                        [&](const RecordingVisitor::Visit& v) { return v.node == At(test.reached); });
+        ASSERT_NE(visit, visitor.visits.end());
+        ExpectNear(visit->matrix, test.matrix);
+        EXPECT_EQ(visit->parent, At(test.parent));
+    }
+}
+
+TEST_F(CMorvekNodeVisitorTest, AnOverridingVisitorWalksADeepChainInASmallStack)
+{
+    constexpr int kDepth = 100000;
+    CMorvekSceneNode* root = Node();
+    CMorvekSceneNode* leaf = root;
+    for (int k = 1; k < kDepth; ++k)
+    {
+        leaf = Node(leaf);
+    }
+    Place(leaf, CMorvekMatrix::CreateTranslation(2, 0, 0));
+    OverridingVisitor visitor;
+    visitor.decorated = root;
+    Testing::RunWithStackOf(256 * 1024, [&] { visitor.Traverse(root, CMorvekMatrix(), nullptr); });
+    ASSERT_EQ(visitor.visits.size(), static_cast<std::size_t>(kDepth));
+    EXPECT_EQ(visitor.calls.size(), static_cast<std::size_t>(kDepth));
+    ExpectNear(visitor.visits.back().matrix,
+               CMorvekMatrix::CreateTranslation(0, 10, 0) * CMorvekMatrix::CreateTranslation(2, 0, 0));
 }
 
 TEST_F(CMorvekNodeVisitorTest, SeparatesSharedTransformsButTheLast)

@@ -6,6 +6,7 @@
 #include "scenegraph/CMorvekHelper3DPoint.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 #include "scenegraph/CMorvekSectionPlane.h"
+#include "support/CountingVisitor.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,9 @@ namespace
 
 using Testing::ArchiveTokens;
 using Testing::B;
+using Testing::CountingVisitor;
 using Testing::D;
 using Testing::U;
-
-class CountingVisitor : public CMorvekNodeVisitor
-{
-public:
-    bool Apply(CMorvekSceneNode*, CMorvekMatrix&, CMorvekSceneNode*) override
-    {
-        ++visits;
-        return true;
-    }
-    std::size_t visits = 0;
-};
 
 class HostileScenesTest : public SceneGraphTest
 {
