@@ -66,10 +66,9 @@ void CMorvekTablesCollector::Defer()
 
 void CMorvekTablesCollector::AddDeferred()
 {
-    // Each reference is read as it was resolved before (the entry itself resolves it again): an object's
-    // references, then its geometry's, then the polygons table's header, then its block list, then its first
-    // polygons and its slot in the cache, each asked for a few objects after what it leads to, so that their loads
-    // overlap the work on the entries.
+    // Each reference is read as it was resolved before (the entry itself resolves it again): the polygons table's
+    // header, then its block list, then its first polygons and its slot in the cache, each asked for a few objects
+    // after what it leads to, so that their loads overlap the work on the entries.
     constexpr std::size_t kStep = 4;
     const std::size_t count = m_deferred->size();
     const auto geometry_at = [this, count](std::size_t k)
@@ -86,14 +85,6 @@ void CMorvekTablesCollector::AddDeferred()
     auto last = m_collection->objectIndexMap.end();
     for (std::size_t k = 0; k < count; ++k)
     {
-        if (k + 5 * kStep < count)
-        {
-            (*m_deferred)[k + 5 * kStep].object->FetchReferencesAhead();
-        }
-        if (const CMorvekGeometry* geometry = geometry_at(k + 4 * kStep))
-        {
-            geometry->FetchTablesAhead();
-        }
         if (const CMorvekPolygonsTable* polygons = polygons_at(k + 3 * kStep))
         {
             polygons->FetchHeaderAhead();

@@ -4,7 +4,6 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
-#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "geometry/CMorvekPolygonsTable.h"
 
@@ -86,13 +85,8 @@ public:
     CMorvekVerticiesTable* VerticiesTable() const;
     CMorvekVerticiesNormalsTable* VerticiesNormalsTable() const;
     CMorvekPolygonsTable* PolygonsTable() const;
-    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the table
-    // references, and the polygons table as its reference last resolved it, unchecked, so for nothing else.
-    [[gnu::always_inline]] void FetchTablesAhead() const
-    {
-        // Every line the three references cover: the middle one's alone may lie on a line of its own.
-        FetchLinesAhead(reinterpret_cast<const char*>(&m_verticesID) + sizeof(void*), &m_polygonsID + 1);
-    }
+    // The polygons table as its reference last resolved it, unchecked, so that a pass can ask the caches for it
+    // ahead of its use; for nothing else.
     const CMorvekPolygonsTable* CachedPolygonsTable() const
     {
         return m_polygonsID.CachedEntityAs<CMorvekPolygonsTable>(ENTITY_POLYGONS_TABLE);
@@ -103,13 +97,11 @@ public:
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
     // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
-    // For passes that give geometries made long before their first objects (always inlined, see
-    // CMorvekEntity::FetchReferrersAhead): the list of referrers and the set of users an object joins.
-    [[gnu::always_inline]] void FetchUsersAhead() const
-    {
-        FetchReferrersAhead();
-        __builtin_prefetch(&m_objects);
-    }
+    // What a geometry asks of the entities that use it, which live in a layer above it: the texture-coordinates
+    // table each one lays over the geometry's vertices, null for none. The 3D objects install it when the library
+    // is loaded; until then a geometry knows no table of its users.
+    using UsersTableOf = CMorvekTextureCoordinatesTable* (*)(const CMorvekEntity& user);
+    static void InstallUsersTextureCoordinatesTable(UsersTableOf table_of);
     void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any
@@ -195,7 +187,7 @@ private:
     // Keeps the texture coordinates of the objects using the geometry addressed by vertex index after the
     // vertices gained copies (see CMorvekTextureCoordinatesTable::ExtendForVertexCopies).
     void ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count, std::span<const std::uint32_t> copy_sources);
-    // The texture-coordinates tables of the objects using the geometry, each once. Defined with the 3D objects.
+    // The texture-coordinates tables of the objects using the geometry, each once.
     std::vector<CMorvekTextureCoordinatesTable*> TextureCoordinatesTablesOfUsers() const;
 
     // Fills the table from the mapping (see the texture-coordinate generation methods); sides, when given,

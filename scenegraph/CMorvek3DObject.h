@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/CMorvekID.h"
-#include "foundation/FetchLinesAhead.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumTextureType.h"
 #include "geometry/CMorvekGeometry.h"
@@ -32,7 +31,8 @@ class CMorvekVerticiesNormalsTable;
 //
 // The object owns none of what it refers to. The geometry, the material, the diffuse table and the decal keep
 // the identifiers of the objects that use them; the setters keep those sets current, and the destructor leaves
-// them. The members that need materials and decals are defined with the appearance layer.
+// them. Materials and decals live in the appearance layer above: the members that take them reach them through
+// CMorvekAppearanceInterface, which that layer implements (appearance/CMorvek3DObjectAppearance.cpp).
 class MORVEK_EXPORT CMorvek3DObject : public CMorvekSceneNode
 {
 public:
@@ -79,13 +79,8 @@ public:
     // Leaves the old geometry's users and joins the new one's; the reference is live.
     void SetGeometry(const CMorvekGeometry* geometry);
     CMorvekGeometry* Geometry() const;
-    // For passes that ask the caches ahead (always inlined, see CMorvekPolygonsTable::FetchHeaderAhead): the
-    // references to the geometry, the material and the diffuse table, and the geometry as its reference last
-    // resolved it, unchecked, so for nothing else.
-    [[gnu::always_inline]] void FetchReferencesAhead() const
-    {
-        FetchLinesAhead(reinterpret_cast<const char*>(&m_geometryID) + sizeof(void*), &m_textureCoordinatesTableID + 1);
-    }
+    // The geometry as its reference last resolved it, unchecked, so that a pass can ask the caches for it ahead of
+    // its use; for nothing else.
     const CMorvekGeometry* CachedGeometry() const
     {
         return m_geometryID.CachedEntityAs<CMorvekGeometry>(ENTITY_GEOMETRY);
@@ -171,14 +166,16 @@ protected:
 
 private:
     friend class CMorvekSceneNode;
+    // The implementation of CMorvekAppearanceInterface, defined in the appearance layer, where the material and
+    // decal classes are.
+    class Appearance;
 
     // The material reference's entity when it is a material, for the scene walks that see no material class.
     CMorvekEntity* MaterialEntity() const;
     // Whether an object of the document is given a copy of the material rather than the material itself.
     static bool TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document);
-    // Joins the material's users and takes it as a live reference, with no old material to leave.
-    void JoinMaterial(CMorvekMaterial* material);
-    // The same for objects just made, in one go.
+    // Objects just made, which hold no material yet, join the material's users and take it as a live reference,
+    // in one go.
     static void JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material);
     // The prefix of the numbered names Create gives, looked up once.
     static const CMorvekString& NamePrefix();

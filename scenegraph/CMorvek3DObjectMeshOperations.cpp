@@ -184,21 +184,8 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
         }
         joined = pieces.size();
     };
-    // The parts were all made before the first piece, so each piece's geometry has left the caches by its turn:
-    // the geometries are asked for some pieces ahead, and the last referrer of each, which their lines name,
-    // half as far ahead.
-    constexpr std::size_t kUsersDistance = 8;
-    constexpr std::size_t kLastReferrerDistance = kUsersDistance / 2;
     for (std::size_t k = 0; k < parts.size(); ++k)
     {
-        if (k + kUsersDistance < parts.size())
-        {
-            parts[k + kUsersDistance]->FetchUsersAhead();
-        }
-        if (k + kLastReferrerDistance < parts.size())
-        {
-            parts[k + kLastReferrerDistance]->FetchLastReferrerAhead();
-        }
         CMorvekGeometry* part = parts[k];
         CMorvek3DObject* piece = Create(document);
         if (piece == nullptr)

@@ -4,7 +4,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
-#include "foundation/FetchLinesAhead.h"
+#include "platform/system/CacheRequest.h"
 #include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -410,7 +410,7 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     const bool handedOver = heir != nullptr && child->m_listedBy == this;
     if (child->m_listedBy == this)
     {
-        FetchSiblingsAhead(child->m_entryInParent);
+        RequestNextSiblings(child->m_entryInParent);
         if (handedOver)
         {
             // Relinking the entry leaves the child's list of referring identifiers alone, which a new entry would
@@ -447,15 +447,18 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     return handedOver;
 }
 
-void CMorvekSceneNode::FetchSiblingsAhead(ChildList::iterator entry) const
+void CMorvekSceneNode::RequestNextSiblings(ChildList::iterator entry) const
 {
     constexpr int kSiblingsAhead = 4;
     for (int ahead = 0; ahead < kSiblingsAhead && ++entry != m_children.end(); ++ahead)
     {
         if (const CMorvekSceneNode* sibling = entry->child)
         {
-            // The children list, the links to the entry and the parent reference, over two or three lines.
-            FetchLinesAhead(&sibling->m_children, &sibling->m_parentID + 1);
+            // What a move reads of a sibling runs from its children list through its parent reference, over two or
+            // three lines: its first byte, the parent reference and its last byte lie less than a line apart.
+            MorvekSystem::RequestCacheLine(&sibling->m_children);
+            MorvekSystem::RequestCacheLine(&sibling->m_parentID);
+            MorvekSystem::RequestCacheLine(reinterpret_cast<const char*>(&sibling->m_parentID + 1) - 1);
         }
     }
 }

@@ -34,6 +34,9 @@ std::set<const CMorvekDocument*>& EnteredDefinitions()
 }
 int g_referencedEntitiesDepth = 0;
 
+// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
+void (*copiedCharactersOwnersChange)(CMorvekSceneNode* copy) = nullptr;
+
 } // namespace
 
 CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* newParent, bool topLevel)
@@ -88,6 +91,19 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
         ChangeCopiedCharactersOwners(top);
     }
     return top;
+}
+
+void CMorvekSceneNode::ChangeCopiedCharactersOwners(CMorvekSceneNode* copy)
+{
+    if (copiedCharactersOwnersChange != nullptr)
+    {
+        copiedCharactersOwnersChange(copy);
+    }
+}
+
+void CMorvekSceneNode::InstallCopiedCharactersOwnersChange(void (*change)(CMorvekSceneNode* copy))
+{
+    copiedCharactersOwnersChange = change;
 }
 
 void CMorvekSceneNode::StartTreeCopyPass()

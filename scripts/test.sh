@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks every source against the checked-in format, builds everything and runs every test, once as shipped
-# (with every benchmark run once, briefly, so that a broken one is found) and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Warnings are errors in both builds. A drifted format fails the run at its end, after
-# the builds and tests have had their say.
+# (with the link-level check that no layer calls upward, and every benchmark run once, briefly, so that a broken
+# one is found) and once under AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both builds.
+# A drifted format fails the run at its end, after the builds and tests have had their say.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -55,6 +55,8 @@ if [ $format_ok -eq 1 ]; then
 fi
 echo "== Build and test"
 run_build "$root/build"
+echo "== No layer calls a function of a layer above it"
+bash "$root/scripts/check-layers.sh" "$root/build"
 echo "== Every benchmark once"
 run_benchmarks "$root/build"
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
