@@ -95,9 +95,9 @@ public:
 private:
     friend class CMorvekID;
 
-    // An element knows its collection, so that it can file itself again when its value changes. It is the
-    // identifier, derived from it, so that an identifier the collection hands out is turned back into its element
-    // by a downcast, which the language defines for a base subobject.
+    // An element knows its collection, so that it can file itself again when its value changes. It derives from its
+    // identifier, so that an identifier marked as collected turns back into its element by a downcast of a base
+    // subobject, which the language defines.
     struct Element final : CMorvekID
     {
         Element(const CMorvekID& id, CMorvekIDCollection* owner);

@@ -4,7 +4,6 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
-#include "platform/system/CacheRequest.h"
 #include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -410,7 +409,6 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     const bool handedOver = heir != nullptr && child->m_listedBy == this;
     if (child->m_listedBy == this)
     {
-        RequestNextSiblings(child->m_entryInParent);
         if (handedOver)
         {
             // Relinking the entry leaves the child's list of referring identifiers alone, which a new entry would
@@ -445,22 +443,6 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
         ++entry;
     }
     return handedOver;
-}
-
-void CMorvekSceneNode::RequestNextSiblings(ChildList::iterator entry) const
-{
-    constexpr int kSiblingsAhead = 4;
-    for (int ahead = 0; ahead < kSiblingsAhead && ++entry != m_children.end(); ++ahead)
-    {
-        if (const CMorvekSceneNode* sibling = entry->child)
-        {
-            // What a move reads of a sibling runs from its children list through its parent reference, over two or
-            // three lines: its first byte, the parent reference and its last byte lie less than a line apart.
-            MorvekSystem::RequestCacheLine(&sibling->m_children);
-            MorvekSystem::RequestCacheLine(&sibling->m_parentID);
-            MorvekSystem::RequestCacheLine(reinterpret_cast<const char*>(&sibling->m_parentID + 1) - 1);
-        }
-    }
 }
 
 void CMorvekSceneNode::Untrack(ChildList::iterator entry)

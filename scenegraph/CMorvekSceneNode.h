@@ -334,10 +334,6 @@ private:
     // Removes every entry naming the child; the one it was added through goes over to the end of heir's list when
     // heir is given, and the answer tells whether it did.
     bool RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir);
-    // Children often leave one after the other in list order (a whole list handed to another parent): asking the
-    // caches for what a move reads of the next few siblings while this one moves lets their loads overlap, which
-    // matters once the children no longer fit in the caches.
-    void RequestNextSiblings(ChildList::iterator entry) const;
     // The entry no longer points at its child.
     void Untrack(ChildList::iterator entry);
     // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether

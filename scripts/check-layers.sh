@@ -38,7 +38,7 @@ for position in "${!layers[@]}"; do
   nm -A -g -P "${objects[@]}" | awk -v position="$position" -v build="$build/" '
     {
       object = substr($1, 1, length($1) - 1)
-      sub("^" build, "", object)
+      if (index(object, build) == 1) { object = substr(object, length(build) + 1) }
       print position, $2, $3, object
     }' >>"$symbols"
 done
