@@ -1,171 +1,147 @@
-// The members of CMorvek3DObject that take materials and decals, which live in this layer.
+// The material and decal work of CMorvek3DObject, which needs the classes of this layer: the implementation of
+// the scene graph's CMorvekAppearanceInterface, installed when the library is loaded.
 #include "scenegraph/CMorvek3DObject.h"
 
 #include "appearance/CMorvekDecal.h"
 #include "appearance/CMorvekMaterial.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"
-#include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "scenegraph/CMorvekAppearanceInterface.h"
 
 namespace Morvek
 {
 
-namespace
+class CMorvek3DObject::Appearance final : public CMorvekAppearanceInterface
 {
+public:
+    Appearance() { Install(this); }
 
-// The copy of the source in target filed in the map, made on the first request of a pass.
-template <class T> T* CopyOnce(std::map<T*, T*>& copies, T* source, CMorvekDocument* target)
-{
-    auto [entry, added] = copies.try_emplace(source, nullptr);
-    if (added)
+    CMorvekMaterial* Material(const CMorvek3DObject& object) override
     {
-        entry->second = source->CreateCopy(target);
+        return object.m_materialID.EntityAs<CMorvekMaterial>(ENTITY_MATERIAL);
     }
-    return entry->second;
-}
 
-} // namespace
+    void SetMaterial(CMorvek3DObject& object, CMorvekMaterial* material) override
+    {
+        LeaveMaterial(object);
+        CMorvekDocument* document = object.ID().Document();
+        if (material != nullptr && TakesCopyOf(*material, document))
+        {
+            material = material->CreateCopy(document);
+        }
+        if (material != nullptr)
+        {
+            material->Insert3DObjectReference(&object);
+        }
+        object.m_materialID.AssignLive(material);
+    }
 
-CMorvek3DObject::~CMorvek3DObject()
-{
-    // Through the detach, so that the decal's reference passes to an object that stays.
-    if (CMorvekDecal* decal = Decal(0))
+    bool TakesCopyOf(const CMorvekMaterial& material, const CMorvekDocument* document) override
     {
-        decal->Remove3DObjectFromObjectsReferencingThisDecal(this);
+        const CMorvekDocument* scratch = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
+        return document != scratch && material.ID().Document() == scratch;
     }
-    // The users' sets are left in the reverse of the order a new object joins them (geometry, material, table),
-    // so that objects made together and destroyed last first give the shared pool their nodes back in order.
-    if (CMorvekTextureCoordinatesTable* table = TextureCoordinatesTable(TextureDiffuse))
-    {
-        table->Remove3DObjectFromObjectsReferencingThisTable(this);
-    }
-    if (CMorvekMaterial* material = Material())
-    {
-        material->Remove3DObjectReference(this);
-    }
-    if (CMorvekGeometry* geometry = Geometry())
-    {
-        geometry->Remove3DObjectFromObjectsReferencingThisGeometry(this);
-    }
-}
 
-void CMorvek3DObject::SetMaterial(CMorvekMaterial* material)
-{
-    if (CMorvekMaterial* old = Material())
+    void JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material) override
     {
-        old->Remove3DObjectReference(this);
+        for (CMorvek3DObject* object : objects)
+        {
+            object->m_materialID.AssignLive(material);
+        }
+        if (material != nullptr)
+        {
+            material->Insert3DObjectReferences(objects);
+        }
     }
-    if (material != nullptr && TakesCopyOf(material, ID().Document()))
-    {
-        material = material->CreateCopy(ID().Document());
-    }
-    JoinMaterial(material);
-}
 
-bool CMorvek3DObject::TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document)
-{
-    const CMorvekDocument* scratch = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
-    return document != scratch && material->ID().Document() == scratch;
-}
-
-void CMorvek3DObject::JoinMaterial(CMorvekMaterial* material)
-{
-    if (material != nullptr)
+    CMorvekDecal* Decal(const CMorvek3DObject& object) override
     {
-        material->Insert3DObjectReference(this);
+        return dynamic_cast<CMorvekDecal*>(object.m_decalID.Entity());
     }
-    m_materialID.AssignLive(material);
-}
 
-void CMorvek3DObject::JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material)
-{
-    for (CMorvek3DObject* object : objects)
+    void SetDecal(CMorvek3DObject& object, CMorvekDecal* decal) override
     {
-        object->m_materialID.AssignLive(material);
+        CMorvekDecal* old = Decal(object);
+        // Only this object leaves the old decal; the decal's other objects keep it.
+        if (old != nullptr && old != decal)
+        {
+            old->Remove3DObjectFromObjectsReferencingThisDecal(&object);
+        }
+        if (decal == nullptr)
+        {
+            object.m_decalID.setDefault();
+            return;
+        }
+        decal->Add3DObjectToObjectsReferencingThisTable(&object);
+        if (object.m_decalTransformID.IsDefault())
+        {
+            CMorvekDocument* document = object.ID().Document();
+            object.SetDecalTransform(CMorvekTransform::Create(document), 0);
+            object.SetDecalTextureCoordinatesTable(
+                CMorvekTablesCreator::Instance()->CreateFloatTextureCoordinatesTable(document), 0);
+        }
+        // Live, so that the decal stays while this object shows it.
+        object.m_decalID.AssignLive(decal);
     }
-    if (material != nullptr)
-    {
-        material->Insert3DObjectReferences(objects);
-    }
-}
 
-CMorvekMaterial* CMorvek3DObject::Material() const
-{
-    return m_materialID.EntityAs<CMorvekMaterial>(ENTITY_MATERIAL);
-}
-
-void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)
-{
-    CMorvekDecal* old = Decal(0);
-    // Only this object leaves the old decal; the decal's other objects keep it.
-    if (old != nullptr && old != decal)
+    void LeaveDecal(CMorvek3DObject& object) override
     {
-        old->Remove3DObjectFromObjectsReferencingThisDecal(this);
+        if (CMorvekDecal* decal = Decal(object))
+        {
+            decal->Remove3DObjectFromObjectsReferencingThisDecal(&object);
+        }
     }
-    if (decal == nullptr)
-    {
-        m_decalID.setDefault();
-        return;
-    }
-    decal->Add3DObjectToObjectsReferencingThisTable(this);
-    if (m_decalTransformID.IsDefault())
-    {
-        CMorvekDocument* document = ID().Document();
-        SetDecalTransform(CMorvekTransform::Create(document), 0);
-        SetDecalTextureCoordinatesTable(CMorvekTablesCreator::Instance()->CreateFloatTextureCoordinatesTable(document),
-                                        0);
-    }
-    // Live, so that the decal stays while this object shows it.
-    m_decalID.AssignLive(decal);
-}
 
-CMorvekDecal* CMorvek3DObject::Decal(int) const
-{
-    return dynamic_cast<CMorvekDecal*>(m_decalID.Entity());
-}
-
-void CMorvek3DObject::CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds)
-{
-    if ((kinds & ENTITY_MATERIAL) != 0)
+    void LeaveMaterial(CMorvek3DObject& object) override
     {
-        CMorvekMaterial* material = Material();
+        if (CMorvekMaterial* material = Material(object))
+        {
+            material->Remove3DObjectReference(&object);
+        }
+    }
+
+    void CopyMaterial(CMorvek3DObject& object, CMorvekDocument* target) override
+    {
+        CMorvekMaterial* material = Material(object);
         CMorvekMaterial* copy = material != nullptr ? CopyOnce(materialsMap, material, target) : nullptr;
         if (copy != nullptr)
         {
-            SetMaterial(copy);
+            SetMaterial(object, copy);
         }
     }
-    if ((kinds & ENTITY_GEOMETRY) != 0)
+
+    void CopyDecal(CMorvek3DObject& object, CMorvekDocument* target) override
     {
-        CMorvekGeometry* geometry = Geometry();
-        CMorvekGeometry* copy = geometry != nullptr ? CopyOnce(geometriesMap, geometry, target) : nullptr;
-        if (copy != nullptr)
+        CMorvekDecal* decal = Decal(object);
+        CMorvekDecal* copy = decal != nullptr ? CopyOnce(decalsMap, decal, target) : nullptr;
+        if (copy == nullptr)
         {
-            SetGeometry(copy);
+            return;
+        }
+        const CMorvekTransform* transform = object.DecalTransform(nullptr);
+        const CMorvekTextureCoordinatesTable* table = object.DecalTextureCoordinatesTable(nullptr);
+        decal->Remove3DObjectFromObjectsReferencingThisDecal(&object);
+        object.m_decalID.setDefault();
+        SetDecal(object, copy);
+        // Every object takes copies of its own placement of the decal; what it lacked SetDecal has just made.
+        if (transform != nullptr)
+        {
+            object.SetDecalTransform(transform->CreateCopy(target), 0);
+        }
+        if (table != nullptr)
+        {
+            object.SetDecalTextureCoordinatesTable(table->CreateCopy(target), 0);
         }
     }
-    CMorvekDecal* decal = (kinds & ENTITY_DECAL) != 0 ? Decal(0) : nullptr;
-    CMorvekDecal* copy = decal != nullptr ? CopyOnce(decalsMap, decal, target) : nullptr;
-    if (copy == nullptr)
-    {
-        return;
-    }
-    const CMorvekTransform* transform = DecalTransform(nullptr);
-    const CMorvekTextureCoordinatesTable* table = DecalTextureCoordinatesTable(nullptr);
-    decal->Remove3DObjectFromObjectsReferencingThisDecal(this);
-    m_decalID.setDefault();
-    SetDecal(copy, 0);
-    // Every object takes copies of its own placement of the decal; what it lacked SetDecal has just made.
-    if (transform != nullptr)
-    {
-        SetDecalTransform(transform->CreateCopy(target), 0);
-    }
-    if (table != nullptr)
-    {
-        SetDecalTextureCoordinatesTable(table->CreateCopy(target), 0);
-    }
-}
+
+private:
+    // The one instance, installed as it is made when the library is loaded. Its destructor has nothing to do, so
+    // objects destroyed at exit still reach it.
+    static Appearance s_installed;
+};
+
+CMorvek3DObject::Appearance CMorvek3DObject::Appearance::s_installed;
 
 } // namespace Morvek

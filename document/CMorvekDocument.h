@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CMorvekBoundingBox.h"
+#include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekUUID.h"

@@ -36,7 +36,6 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
             table.push_back(nullptr);
             for (std::size_t index = 1; index < saved->entities.size(); ++index)
             {
-                CMorvekEntity::FetchAheadOfRenumbering(saved->entities, index);
                 CMorvekEntity* entity = saved->entities[index];
                 if (entity == nullptr)
                 {
@@ -70,7 +69,6 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
         const Table& prepared = saved->entities;
         for (std::size_t index = 1; index < table.size(); ++index)
         {
-            CMorvekEntity::FetchAheadOfRenumbering(table, index);
             if (CMorvekEntity* entity = table[index])
             {
                 entity->RenumberInPlace(static_cast<unsigned>(index));

@@ -16,6 +16,10 @@ CMorvekDocumentsInterface* CurrentContainer()
 // The foundation reaches the documents through the container from the moment the library is loaded.
 [[maybe_unused]] const bool kInstalled = (CMorvekDocumentsInterface::Install(&CurrentContainer), true);
 
+// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
+CMorvekDocumentsContainer::WritePreparation strings3DNumbering = nullptr;
+CMorvekDocumentsContainer::WritePreparation strings3DNumberingUndo = nullptr;
+
 } // namespace
 
 CMorvekDocumentsContainer* CMorvekDocumentsContainer::pDocumentsContainer = nullptr;
@@ -137,7 +141,10 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
 {
     std::vector<CMorvekDocument*> documents;
     ListDocuments(documents);
-    PrepareStrings3DForWriteIntoArchive(documents);
+    if (strings3DNumbering != nullptr)
+    {
+        (this->*strings3DNumbering)(documents);
+    }
     for (CMorvekDocument* document : documents)
     {
         document->PrepareToWriteIntoArchive();
@@ -147,7 +154,10 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
 void CMorvekDocumentsContainer::PrepareToWriteIntoArchiveUndo()
 {
     std::vector<CMorvekDocument*> documents;
-    PrepareStrings3DForWriteIntoArchiveUndo(documents);
+    if (strings3DNumberingUndo != nullptr)
+    {
+        (this->*strings3DNumberingUndo)(documents);
+    }
     // Every filed document, not only the listed ones: one that left the list since the preparation (made a
     // material library) would otherwise stay compacted; the undo of a document not prepared does nothing.
     for (const auto& [uuid, document] : m_documents)
@@ -157,6 +167,12 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchiveUndo()
             document->PrepareToWriteIntoArchiveUndo();
         }
     }
+}
+
+void CMorvekDocumentsContainer::InstallStrings3DNumbering(WritePreparation prepare, WritePreparation undo)
+{
+    strings3DNumbering = prepare;
+    strings3DNumberingUndo = undo;
 }
 
 CMorvekUUID CMorvekDocumentsContainer::ReplacedUUID(CMorvekUUID uuid)

@@ -19,8 +19,7 @@ constexpr unsigned kVersionWithPropertiesRecord = 10022;
 } // namespace
 
 CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
-    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
-      m_liveReferrerCount(0)
+    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false)
 {
     m_id.m_deleted = false;
 }
@@ -29,14 +28,14 @@ CMorvekEntity::~CMorvekEntity()
 {
     // The list is taken over whole and each identifier unlinked by hand before it is nulled, so that nulling
     // touches nothing but the identifier.
-    CMorvekID* id = m_referrers;
-    m_referrers = nullptr;
+    CMorvekID* id = m_first;
+    m_first = nullptr;
     while (id != nullptr)
     {
         CMorvekID* next = id->m_nextReferrer;
         id->m_previousReferrer = nullptr;
         id->m_nextReferrer = nullptr;
-        id->m_entity = nullptr;
+        id->m_cached = nullptr;
         id->SetIndex(0);
         id = next;
     }
@@ -159,7 +158,7 @@ void CMorvekEntity::AddReference(CMorvekID& id)
 
 void CMorvekEntity::RemoveReference(CMorvekID& id)
 {
-    if (id.m_entity == this)
+    if (id.m_cached == this)
     {
         id.SetEntityPtr(nullptr);
     }
@@ -167,7 +166,7 @@ void CMorvekEntity::RemoveReference(CMorvekID& id)
 
 void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own)
 {
-    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
+    for (CMorvekID* id = m_first; id != nullptr; id = id->m_nextReferrer)
     {
         if (!IsOwnID(id))
         {
@@ -184,7 +183,7 @@ void CMorvekEntity::ModifyID(unsigned index)
 {
     // The next member is taken first: an identifier may leave the list as it changes (at index 0, or as a
     // collection element that became equal to another one).
-    for (CMorvekID* id = m_referrers; id != nullptr;)
+    for (CMorvekID* id = m_first; id != nullptr;)
     {
         CMorvekID* next = id->m_nextReferrer;
         if (!IsOwnID(id))
@@ -208,7 +207,7 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
     }
     const CMorvekID replacement = new_entity->ID();
     // Each identifier leaves the old entity's list as it is assigned, so the next member is taken first.
-    for (CMorvekID* id = old_entity->m_referrers; id != nullptr;)
+    for (CMorvekID* id = old_entity->m_first; id != nullptr;)
     {
         CMorvekID* next = id->m_nextReferrer;
         if (!old_entity->IsOwnID(id))

@@ -2,7 +2,7 @@
 
 #include "foundation/CMorvekDataMembersManager.h"
 #include "foundation/CMorvekID.h"
-#include "foundation/FetchLinesAhead.h"
+#include "foundation/CMorvekReferrerList.h"
 #include "foundation/LargeArrayAllocator.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
@@ -27,9 +27,9 @@ using CMorvekEntityTable = std::vector<CMorvekEntity*, LargeArrayAllocator<CMorv
 // gives it, and the identifiers that refer to it, so that it can null them when it goes away, renumber them and
 // hand them over to a replacement. Deleting an entity from its scene only sets its deleted flag.
 //
-// The referring identifiers form a list in the order they joined it; each identifier holds its own links, so
-// joining and leaving cost a few pointer writes, and an entity with any number of referrers costs one pointer.
-class MORVEK_EXPORT CMorvekEntity : public CMorvekDataMembersManager
+// The referring identifiers form a list in the order they joined it (CMorvekReferrerList, the entity's base
+// beside its properties).
+class MORVEK_EXPORT CMorvekEntity : public CMorvekDataMembersManager, public CMorvekReferrerList
 {
 public:
     // Every identifier that refers to the entity, its own included, becomes a null reference.
@@ -74,25 +74,6 @@ public:
     // identifier forget its entity. Only a bracket that gives every identifier its former index back before any
     // lookup may use it (the write preparation and its undo).
     void RenumberInPlace(unsigned index);
-    // Renumbering a table in order reads each entity's flag and list head, then its referrers' links: a chain of
-    // reads the processor cannot foresee, each waiting for memory once the table outgrows the caches. Called at
-    // each slot of such a walk, this asks for the head of the entity some slots ahead, and for the first referrer
-    // outside the entity of the one a few slots ahead, whose head has arrived by then. Null slots are passed over.
-    // Both are inline: a walk with calls in it keeps fewer entities' reads in flight at once. This one is always
-    // inlined: out of line, GCC takes a function that only prefetches for one without effect and drops its calls.
-    [[gnu::always_inline]] static void FetchAheadOfRenumbering(const CMorvekEntityTable& table, std::size_t index);
-    // For passes that make references to entities made long before (always inlined, as above): an identifier
-    // joining the list reads and writes the flags, the list head, the own identifier and the count of live
-    // referrers, then links in after the last member. The first asks for the former; the second, some steps
-    // later once they have arrived, for the last member.
-    [[gnu::always_inline]] void FetchReferrersAhead() const { FetchLinesAhead(&m_deleted, &m_liveReferrerCount + 1); }
-    [[gnu::always_inline]] void FetchLastReferrerAhead() const
-    {
-        if (m_referrers != nullptr)
-        {
-            __builtin_prefetch(&m_referrers->m_previousReferrer->m_nextReferrer, 1);
-        }
-    }
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
@@ -143,22 +124,12 @@ private:
     // The document whose table holds this very entity in the slot of its identifier; null when there is none.
     CMorvekDocument* DocumentHoldingIt() const;
 
-    // The flags, the list of referrers and the own identifier come in this order, close together: a table's
-    // renumbering reads the deleted flag and walks the list, the own identifier first, for every entity.
     bool m_deleted;
     bool m_deletedByIDTraversal;
-    // The first referring identifier, null when there is none. Each member links to the next one, the last to
-    // null; the first one's previous link is the last one, so appending needs no walk.
-    CMorvekID* m_referrers;
     CMorvekID m_id;
-    // Members of the list other than the own identifier whose mark is false, so that marking a reference deleted
-    // tells in constant time whether it was the last live one.
-    std::size_t m_liveReferrerCount;
 };
 
-inline CMorvekEntity::CMorvekEntity()
-    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_referrers(nullptr),
-      m_liveReferrerCount(0)
+inline CMorvekEntity::CMorvekEntity() : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false)
 {
     // The own identifier counts as a live reference.
     m_id.m_deleted = false;
@@ -166,42 +137,29 @@ inline CMorvekEntity::CMorvekEntity()
 
 inline void CMorvekEntity::RenumberInPlace(unsigned index)
 {
-    for (CMorvekID* id = m_referrers; id != nullptr; id = id->m_nextReferrer)
+    for (CMorvekID* id = m_first; id != nullptr; id = id->m_nextReferrer)
     {
         id->m_index = index;
     }
     m_id.m_index = index;
 }
 
-[[gnu::always_inline]] inline void CMorvekEntity::FetchAheadOfRenumbering(const CMorvekEntityTable& table,
-                                                                          std::size_t index)
+inline void CMorvekEntity::ReferrerMarkChanged(const CMorvekID& id)
 {
-    // Far enough apart for the heads asked for to arrive from memory before their links are followed.
-    constexpr std::size_t kHeadDistance = 48;
-    constexpr std::size_t kReferrersDistance = 16;
-    if (index + kHeadDistance < table.size())
+    // The identifier caches this entity, so it is a member of the list: no lookup is needed, which keeps the
+    // check of a deletion by traversal constant in time.
+    if (IsOwnID(&id))
     {
-        if (const CMorvekEntity* entity = table[index + kHeadDistance])
-        {
-            __builtin_prefetch(&entity->m_deleted, 1);
-            __builtin_prefetch(&entity->m_id.m_nextReferrer, 1);
-        }
+        return;
     }
-    if (index + kReferrersDistance < table.size())
+    if (id.m_deleted)
     {
-        if (const CMorvekEntity* entity = table[index + kReferrersDistance])
-        {
-            const CMorvekID* first = entity->m_referrers;
-            const CMorvekID* outside = first == &entity->m_id ? first->m_nextReferrer : first;
-            if (outside != nullptr)
-            {
-                __builtin_prefetch(outside, 1);
-            }
-        }
+        --m_liveCount;
+    }
+    else
+    {
+        ++m_liveCount;
     }
 }
 
 } // namespace Morvek
-
-// The identifier's inline members, which join and leave the list of referrers above.
-#include "foundation/CMorvekIDInline.h"

@@ -128,7 +128,7 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     }
     const ValueChange change(*this);
     CopyValue(other);
-    SetEntityPtr(other.m_entity);
+    SetEntityPtr(other.CachedEntity());
     return *this;
 }
 
@@ -151,9 +151,9 @@ CMorvekEntity* CMorvekID::Entity() const
         SetEntityPtr(nullptr);
         return nullptr;
     }
-    if (m_entity != nullptr)
+    if (m_cached != nullptr)
     {
-        return m_entity;
+        return CachedEntity();
     }
     CMorvekEntity* entity = documents->EntityAt(*document, m_entityType, m_index);
     SetEntityPtr(entity);
@@ -243,7 +243,7 @@ inline void CMorvekID::PassMarkOn(bool deleted)
 {
     // Outside a marking the entity's turn would come at once: a mark that does not change it ends here, as most
     // do (a reference taken to a live entity, a reference let go of one that others hold live).
-    if (m_entity == nullptr || (!markingInProgress && !ChangesEntity(*m_entity, deleted)))
+    if (m_cached == nullptr || (!markingInProgress && !ChangesEntity(*CachedEntity(), deleted)))
     {
         return;
     }
@@ -269,7 +269,7 @@ void CMorvekID::AssignLive(const CMorvekEntity* entity)
         return;
     }
     const CMorvekID& other = entity->ID();
-    if (m_entity != nullptr || !m_deleted || m_collected || other.m_readingSlot != 0)
+    if (m_cached != nullptr || !m_deleted || m_collected || other.m_readingSlot != 0)
     {
         *this = other;
         MarkAsDeleted(false);
@@ -278,10 +278,10 @@ void CMorvekID::AssignLive(const CMorvekEntity* entity)
     CopyValue(other);
     // Marked before it joins, so that the join counts it among the live references.
     m_deleted = false;
-    if (other.m_entity != nullptr)
+    if (other.m_cached != nullptr)
     {
-        m_entity = other.m_entity;
-        JoinReferrers(*m_entity);
+        m_cached = other.m_cached;
+        JoinReferrers(*m_cached, IsOwnIDOf(*m_cached));
         PassMarkOn(false);
     }
 }
@@ -289,7 +289,7 @@ void CMorvekID::AssignLive(const CMorvekEntity* entity)
 void CMorvekID::MarkEntities(bool deleted)
 {
     std::vector<PendingMarking>& pending = PendingMarkings();
-    pending.push_back({m_entity, deleted});
+    pending.push_back({CachedEntity(), deleted});
     if (markingInProgress)
     {
         return;
@@ -312,7 +312,7 @@ void CMorvekID::MarkEntities(bool deleted)
 
 bool CMorvekID::ChangesEntity(const CMorvekEntity& entity, bool deleted)
 {
-    return deleted ? !entity.IsDeleted() && entity.m_liveReferrerCount == 0
+    return deleted ? !entity.IsDeleted() && entity.m_liveCount == 0
                    : entity.IsDeleted() && entity.WasDeletedByIDTraversal();
 }
 
@@ -378,20 +378,31 @@ void CMorvekID::SetDocument(CMorvekDocument* document)
 
 void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
 {
-    if (m_entity == entity)
+    CMorvekReferrerList* const list = entity;
+    if (m_cached == list)
     {
         return;
     }
     auto* self = const_cast<CMorvekID*>(this);
-    if (m_entity != nullptr)
+    if (m_cached != nullptr)
     {
-        self->LeaveReferrers(*m_entity);
+        self->LeaveReferrers(*m_cached, IsOwnIDOf(*m_cached));
     }
-    m_entity = entity;
-    if (entity != nullptr)
+    m_cached = list;
+    if (list != nullptr)
     {
-        self->JoinReferrers(*entity);
+        self->JoinReferrers(*list, IsOwnIDOf(*list));
     }
+}
+
+CMorvekEntity* CMorvekID::CachedEntity() const
+{
+    return static_cast<CMorvekEntity*>(m_cached);
+}
+
+bool CMorvekID::IsOwnIDOf(const CMorvekReferrerList& list) const
+{
+    return static_cast<const CMorvekEntity&>(list).IsOwnID(this);
 }
 
 void CMorvekID::SetMark(bool deleted)
@@ -401,9 +412,9 @@ void CMorvekID::SetMark(bool deleted)
         return;
     }
     m_deleted = deleted;
-    if (m_entity != nullptr)
+    if (m_cached != nullptr)
     {
-        m_entity->ReferrerMarkChanged(*this);
+        CachedEntity()->ReferrerMarkChanged(*this);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/CMorvekReferrerList.h"
 #include "foundation/CMorvekUUID.h"
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
@@ -30,9 +31,9 @@ class CMorvekString;
 // each mark with its identifier.
 //
 // Containers make, copy, move and destroy identifiers one element after the other, and entities hold several, so
-// those four are inline (in CMorvekIDInline.h, after the entity whose list they join) and the class is final: no
-// element costs a call into the library, nor an indirect call of the destructor.
-class MORVEK_EXPORT CMorvekID final
+// those four are inline (below the class): no element costs a call into the library. They need the head of the
+// entity's list (CMorvekReferrerList) alone, which the identifier caches in place of the entity.
+class MORVEK_EXPORT CMorvekID
 {
 public:
     inline CMorvekID();
@@ -70,7 +71,7 @@ public:
     // walk can ask the caches for it ahead of its use; it may be gone, so it is for nothing else.
     template <class T> const T* CachedEntityAs(enumEntityType kind) const
     {
-        return m_entityType == kind ? static_cast<const T*>(m_entity) : nullptr;
+        return m_entityType == kind ? static_cast<const T*>(m_cached) : nullptr;
     }
     unsigned Index() const;
     const enumEntityType& EntityType() const { return m_entityType; }
@@ -155,9 +156,14 @@ private:
     void SetDocument(CMorvekDocument* document);
     // Leaves the old cached entity's list and joins the new one's.
     void SetEntityPtr(CMorvekEntity* entity) const;
-    // Appends this identifier at the end of the entity's list of referring identifiers, or takes it out.
-    inline void JoinReferrers(CMorvekEntity& entity);
-    inline void LeaveReferrers(CMorvekEntity& entity);
+    // The cached entity; null when there is none.
+    CMorvekEntity* CachedEntity() const;
+    // Whether this is the own identifier of the entity whose list it is.
+    bool IsOwnIDOf(const CMorvekReferrerList& list) const;
+    // Appends this identifier at the end of the list of referring identifiers, or takes it out. A live mark counts
+    // the identifier among the entity's live referrers, unless it is the entity's own identifier (own).
+    inline void JoinReferrers(CMorvekReferrerList& list, bool own);
+    inline void LeaveReferrers(CMorvekReferrerList& list, bool own);
     // Takes the other identifier's place in its entity's list (this one already caches that entity); the other one is
     // left without a cache.
     inline void TakePlaceInReferrers(CMorvekID& other);
@@ -169,17 +175,16 @@ private:
     // Whether a reference of the entity marked so, when its turn comes, deletes it by traversal (its last live
     // reference gone) or revives it (a reference of an entity deleted by traversal live again).
     static bool ChangesEntity(const CMorvekEntity& entity, bool deleted);
-    // The part of MarkAsDeleted that marks entities, kept out of line so that a mark that changes no entity, as
-    // most do, costs a few instructions and no saved registers.
-    [[gnu::noinline]] void MarkEntities(bool deleted);
+    // The part of MarkAsDeleted that marks entities, which a mark that changes no entity, as most do, never reaches.
+    void MarkEntities(bool deleted);
     void Parse(std::wstring_view text);
     void CopyValue(const CMorvekID& other);
     inline void JoinReadingIDsIfReading();
-    // Joining and leaving the reading registry are kept out of line, so that the inline construction and
-    // destruction of an identifier outside the registry, the common case, stay a few instructions.
-    [[gnu::noinline]] void JoinReadingIDs();
+    // Joining and leaving the reading registry are out of line, so that the inline construction and destruction of
+    // an identifier outside the registry, the common case, stay a few instructions.
+    void JoinReadingIDs();
     // Empties the slot of an identifier being destroyed.
-    [[gnu::noinline]] static void LeaveReadingIDs(std::uint32_t slot);
+    static void LeaveReadingIDs(std::uint32_t slot);
     static std::size_t ReadingIDsCount();
 
     // Whether a scene file is being read, tested by every construction.
@@ -189,11 +194,12 @@ private:
     // of referring identifiers, and a table's renumbering does so for every entity.
     unsigned m_index;
     enumEntityType m_entityType;
-    // The neighbours in the cached entity's list of referring identifiers; see CMorvekEntity. The cache sits
-    // between the two links: a move copies both links, and as neighbours they would be read in one wide load that
-    // cannot take the single link the move of the identifier before it has just written, and waits for memory.
+    // The neighbours in the cached entity's list of referring identifiers; see CMorvekReferrerList. The cache, the
+    // entity as the head of that list, sits between the two links: a move copies both links, and as neighbours they
+    // would be read in one wide load that cannot take the single link the move of the identifier before it has just
+    // written, and waits for memory.
     mutable CMorvekID* m_nextReferrer;
-    mutable CMorvekEntity* m_entity;
+    mutable CMorvekReferrerList* m_cached;
     mutable CMorvekID* m_previousReferrer;
     CMorvekUUID m_documentUUID;
     // Position + 1 in the reading registry; 0 outside it.
@@ -203,8 +209,138 @@ private:
     bool m_collected;
 };
 
-} // namespace Morvek
+inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
+{
+    // The mark moves along, so the entity's count of live references stays as it is. The links are kept in
+    // locals: read back from this identifier, each would wait for the stores through its neighbours.
+    CMorvekID* const previous = other.m_previousReferrer;
+    CMorvekID* const next = other.m_nextReferrer;
+    m_previousReferrer = previous;
+    m_nextReferrer = next;
+    CMorvekID*& first = other.m_cached->m_first;
+    if (&other == first)
+    {
+        first = this;
+    }
+    else
+    {
+        previous->m_nextReferrer = this;
+    }
+    // Without a next member this is the last one, which the first member links to (that may be this one itself).
+    (next != nullptr ? next : first)->m_previousReferrer = this;
+    // The other one's links mean nothing once it caches no entity.
+    other.m_cached = nullptr;
+}
 
-// The inline members need the entity's list head; the entity's header, which needs this class, defines them after
-// the entity.
-#include "foundation/CMorvekEntity.h"
+inline void CMorvekID::JoinReferrers(CMorvekReferrerList& list, bool own)
+{
+    CMorvekID* first = list.m_first;
+    if (first == nullptr)
+    {
+        list.m_first = this;
+        m_previousReferrer = this;
+    }
+    else
+    {
+        CMorvekID* last = first->m_previousReferrer;
+        last->m_nextReferrer = this;
+        m_previousReferrer = last;
+        first->m_previousReferrer = this;
+    }
+    m_nextReferrer = nullptr;
+    if (!m_deleted && !own)
+    {
+        ++list.m_liveCount;
+    }
+}
+
+// The links are left as they are: they mean something only while the identifier caches an entity.
+inline void CMorvekID::LeaveReferrers(CMorvekReferrerList& list, bool own)
+{
+    CMorvekID* previous = m_previousReferrer;
+    CMorvekID* next = m_nextReferrer;
+    // Only the first member's previous link, which names the last member, does not lead back to it.
+    if (previous->m_nextReferrer == this)
+    {
+        previous->m_nextReferrer = next;
+        // Without a next member this was the last one, which the first member links to.
+        (next != nullptr ? next : list.m_first)->m_previousReferrer = previous;
+    }
+    else
+    {
+        list.m_first = next;
+        if (next != nullptr)
+        {
+            // The new first member takes the link to the last one.
+            next->m_previousReferrer = previous;
+        }
+    }
+    if (!m_deleted && !own)
+    {
+        --list.m_liveCount;
+    }
+}
+
+inline void CMorvekID::JoinReadingIDsIfReading()
+{
+    if (s_readingMvkFile && m_readingSlot == 0)
+    {
+        JoinReadingIDs();
+    }
+}
+
+inline CMorvekID::CMorvekID()
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_cached(nullptr),
+      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
+{
+    JoinReadingIDsIfReading();
+}
+
+// The links are written once, by the join or as null, so that a copy stores each field a single time. A copy is
+// no entity's own identifier.
+inline CMorvekID::CMorvekID(const CMorvekID& other)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_cached(other.m_cached),
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false)
+{
+    if (m_cached != nullptr)
+    {
+        JoinReferrers(*m_cached, false);
+    }
+    else
+    {
+        m_nextReferrer = nullptr;
+        m_previousReferrer = nullptr;
+    }
+    JoinReadingIDsIfReading();
+}
+
+inline CMorvekID::CMorvekID(CMorvekID&& other) noexcept
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_cached(other.m_cached),
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted), m_collected(false)
+{
+    if (m_cached != nullptr)
+    {
+        TakePlaceInReferrers(other);
+    }
+    else
+    {
+        m_nextReferrer = nullptr;
+        m_previousReferrer = nullptr;
+    }
+    JoinReadingIDsIfReading();
+}
+
+// An entity's own identifier caches nothing when it is destroyed: the entity's destructor has nulled it.
+inline CMorvekID::~CMorvekID()
+{
+    if (m_cached != nullptr)
+    {
+        LeaveReferrers(*m_cached, false);
+    }
+    if (m_readingSlot != 0)
+    {
+        LeaveReadingIDs(m_readingSlot);
+    }
+}
+
+} // namespace Morvek

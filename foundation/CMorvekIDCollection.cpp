@@ -24,10 +24,8 @@ template <class Element> std::vector<Element*>& PutAsideElements()
 }
 
 // Last put aside first: an entity that goes away nulls its referrers in the order they joined, so that its
-// back-references go back to their pool in the reverse of the order they were taken. Out of line, so that finding
-// nothing to free costs no saved registers.
-template <class Element, class Destroy>
-[[gnu::noinline]] void FreeLastFirst(std::vector<Element*>& elements, Destroy destroy)
+// back-references go back to their pool in the reverse of the order they were taken.
+template <class Element, class Destroy> void FreeLastFirst(std::vector<Element*>& elements, Destroy destroy)
 {
     while (!elements.empty())
     {
@@ -38,9 +36,9 @@ template <class Element, class Destroy>
 
 } // namespace
 
-CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : id(id), owner(owner)
+CMorvekIDCollection::Element::Element(const CMorvekID& id, CMorvekIDCollection* owner) : CMorvekID(id), owner(owner)
 {
-    this->id.m_collected = true;
+    m_collected = true;
 }
 
 CMorvekIDCollection::Run::Run(Element* const* first, std::uint32_t count) : count(count)
@@ -108,7 +106,7 @@ template <class Make> bool CMorvekIDCollection::File(const CMorvekID& id, Make m
             m_lone = make();
             return true;
         }
-        if (m_lone->id == id)
+        if (m_lone->Identifier() == id)
         {
             return false;
         }
@@ -157,9 +155,9 @@ CMorvekIDCollection::Place CMorvekIDCollection::Find(const CMorvekID& id) const
     Element* const* const elements = run->elements;
     const auto position = std::uint32_t(std::lower_bound(elements, elements + run->count, id,
                                                          [](const Element* element, const CMorvekID& value)
-                                                         { return element->id < value; }) -
+                                                         { return element->Identifier() < value; }) -
                                         elements);
-    return {run, position, position < run->count && elements[position]->id == id};
+    return {run, position, position < run->count && elements[position]->Identifier() == id};
 }
 
 void CMorvekIDCollection::Put(const Place& place, Element* element)
@@ -259,7 +257,7 @@ bool CMorvekIDCollection::Remove(const CMorvekID& id)
     Element* element = nullptr;
     if (!m_index)
     {
-        if (m_lone == nullptr || m_lone->id != id)
+        if (m_lone == nullptr || m_lone->Identifier() != id)
         {
             return false;
         }
@@ -287,7 +285,7 @@ bool CMorvekIDCollection::Contains(const CMorvekID& id) const
     }
     if (!m_index)
     {
-        return m_lone != nullptr && m_lone->id == id;
+        return m_lone != nullptr && m_lone->Identifier() == id;
     }
     return Find(id).held;
 }

@@ -70,7 +70,7 @@ public:
     {
         if (m_lone != nullptr)
         {
-            visit(m_lone->id);
+            visit(m_lone->Identifier());
         }
         else if (m_index)
         {
@@ -78,7 +78,7 @@ public:
             {
                 for (std::uint32_t k = 0; k < run.count; ++k)
                 {
-                    visit(run.elements[k]->id);
+                    visit(run.elements[k]->Identifier());
                 }
             }
         }
@@ -95,16 +95,16 @@ public:
 private:
     friend class CMorvekID;
 
-    // An element knows its collection, so that it can file itself again when its value changes. It holds the
-    // identifier rather than deriving from it, so that the identifier's class stays final and destroying one
-    // is a direct call; the identifier comes first, so the element is found at its address.
-    struct Element
+    // An element knows its collection, so that it can file itself again when its value changes. It derives from its
+    // identifier, so that an identifier marked as collected turns back into its element by a downcast of a base
+    // subobject, which the language defines.
+    struct Element final : CMorvekID
     {
         Element(const CMorvekID& id, CMorvekIDCollection* owner);
-        // The element that holds an identifier marked as collected.
-        static Element& Holding(CMorvekID& id) { return reinterpret_cast<Element&>(id); }
+        // The element whose base is an identifier marked as collected.
+        static Element& Holding(CMorvekID& id) { return static_cast<Element&>(id); }
+        const CMorvekID& Identifier() const { return *this; }
 
-        CMorvekID id;
         CMorvekIDCollection* owner;
     };
 
@@ -118,8 +118,8 @@ private:
         static constexpr std::uint32_t kLength = 16;
 
         Run(Element* const* first, std::uint32_t count);
-        const CMorvekID& First() const { return elements[0]->id; }
-        const CMorvekID& Last() const { return elements[count - 1]->id; }
+        const CMorvekID& First() const { return elements[0]->Identifier(); }
+        const CMorvekID& Last() const { return elements[count - 1]->Identifier(); }
 
         // Changed in place: a run's place in the tree depends only on its first element, which changes only to one
         // that still lies between the runs before and after it.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/FetchLinesAhead.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -69,13 +67,6 @@ private:
             }
             Slot* slot = m_ready.back();
             m_ready.pop_back();
-            // Slots handed out again were written long before and have left the caches; the one after the next is
-            // asked for now, so that it has arrived by its request rather than each element waiting for its own lines.
-            if (m_ready.size() >= 2)
-            {
-                Slot* ahead = m_ready[m_ready.size() - 2];
-                FetchLinesAhead(ahead, ahead + 1);
-            }
             return slot;
         }
 

@@ -32,6 +32,9 @@ namespace
 const CMorvekEntityKinds::Registrar<CMorvekGeometry, &CMorvekGeometry::Create> kGeometryKind(ENTITY_GEOMETRY,
                                                                                              "CMorvekGeometry");
 
+// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
+CMorvekGeometry::UsersTableOf usersTableOf = nullptr;
+
 // The unit cube: four vertices per face, each with the face's normal.
 struct BoxFace
 {
@@ -693,6 +696,33 @@ void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count
     {
         table->ExtendForVertexCopies(vertex_count, copy_sources);
     }
+}
+
+void CMorvekGeometry::InstallUsersTextureCoordinatesTable(UsersTableOf table_of)
+{
+    usersTableOf = table_of;
+}
+
+std::vector<CMorvekTextureCoordinatesTable*> CMorvekGeometry::TextureCoordinatesTablesOfUsers() const
+{
+    std::vector<CMorvekTextureCoordinatesTable*> tables;
+    if (usersTableOf == nullptr)
+    {
+        return tables;
+    }
+    for (const CMorvekID* id : m_objects.Entries())
+    {
+        const CMorvekEntity* user = id->Entity();
+        CMorvekTextureCoordinatesTable* table = user != nullptr ? usersTableOf(*user) : nullptr;
+        if (table != nullptr)
+        {
+            tables.push_back(table);
+        }
+    }
+    // Instances usually share one table, which must grow once.
+    std::sort(tables.begin(), tables.end());
+    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+    return tables;
 }
 
 void CMorvekGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& groups, bool use_normals, int max_faces)

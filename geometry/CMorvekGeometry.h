@@ -91,6 +91,11 @@ public:
     std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
     // Null does nothing; an object is listed once. Defined with the 3D objects.
     void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
+    // What a geometry asks of the entities that use it, which live in a layer above it: the texture-coordinates
+    // table each one lays over the geometry's vertices, null for none. The 3D objects install it when the library
+    // is loaded; until then a geometry knows no table of its users.
+    using UsersTableOf = CMorvekTextureCoordinatesTable* (*)(const CMorvekEntity& user);
+    static void InstallUsersTextureCoordinatesTable(UsersTableOf table_of);
     void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any
@@ -176,7 +181,7 @@ private:
     // Keeps the texture coordinates of the objects using the geometry addressed by vertex index after the
     // vertices gained copies (see CMorvekTextureCoordinatesTable::ExtendForVertexCopies).
     void ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count, std::span<const std::uint32_t> copy_sources);
-    // The texture-coordinates tables of the objects using the geometry, each once. Defined with the 3D objects.
+    // The texture-coordinates tables of the objects using the geometry, each once.
     std::vector<CMorvekTextureCoordinatesTable*> TextureCoordinatesTablesOfUsers() const;
 
     // Fills the table from the mapping (see the texture-coordinate generation methods); sides, when given,

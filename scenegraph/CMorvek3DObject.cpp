@@ -7,6 +7,7 @@
 #include "foundation/PooledAllocator.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "scenegraph/CMorvekAppearanceInterface.h"
 
 namespace Morvek
 {
@@ -50,6 +51,29 @@ CMorvek3DObject::CMorvek3DObject() : CMorvekSceneNode(false) {}
 CMorvek3DObject::CMorvek3DObject(const CMorvek3DObject& other) = default;
 
 CMorvek3DObject& CMorvek3DObject::operator=(const CMorvek3DObject& other) = default;
+
+CMorvek3DObject::~CMorvek3DObject()
+{
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    if (appearance != nullptr)
+    {
+        appearance->LeaveDecal(*this);
+    }
+    // The users' sets are left in the reverse of the order a new object joins them (geometry, material, table),
+    // so that objects made together and destroyed last first give the shared pool their nodes back in order.
+    if (CMorvekTextureCoordinatesTable* table = TextureCoordinatesTable(TextureDiffuse))
+    {
+        table->Remove3DObjectFromObjectsReferencingThisTable(this);
+    }
+    if (appearance != nullptr)
+    {
+        appearance->LeaveMaterial(*this);
+    }
+    if (CMorvekGeometry* geometry = Geometry())
+    {
+        geometry->Remove3DObjectFromObjectsReferencingThisGeometry(this);
+    }
+}
 
 void* CMorvek3DObject::operator new(std::size_t size)
 {
@@ -190,6 +214,28 @@ CMorvekSceneNode* CMorvek3DObject::CreateDirectCopy(CMorvekDocument* target, boo
     return copy;
 }
 
+void CMorvek3DObject::CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds)
+{
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    if ((kinds & ENTITY_MATERIAL) != 0 && appearance != nullptr)
+    {
+        appearance->CopyMaterial(*this, target);
+    }
+    if ((kinds & ENTITY_GEOMETRY) != 0)
+    {
+        CMorvekGeometry* geometry = Geometry();
+        CMorvekGeometry* copy = geometry != nullptr ? CopyOnce(geometriesMap, geometry, target) : nullptr;
+        if (copy != nullptr)
+        {
+            SetGeometry(copy);
+        }
+    }
+    if ((kinds & ENTITY_DECAL) != 0 && appearance != nullptr)
+    {
+        appearance->CopyDecal(*this, target);
+    }
+}
+
 void CMorvek3DObject::SetGeometry(const CMorvekGeometry* geometry)
 {
     if (CMorvekGeometry* old = Geometry())
@@ -234,6 +280,48 @@ CMorvekTextureCoordinatesTable* CMorvek3DObject::TextureCoordinatesTable(enumTex
         return nullptr;
     }
     return m_textureCoordinatesTableID.EntityAs<CMorvekTextureCoordinatesTable>(ENTITY_TEXTURE_COORDINATES_TABLE);
+}
+
+void CMorvek3DObject::SetMaterial(CMorvekMaterial* material)
+{
+    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance())
+    {
+        appearance->SetMaterial(*this, material);
+    }
+}
+
+CMorvekMaterial* CMorvek3DObject::Material() const
+{
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    return appearance != nullptr ? appearance->Material(*this) : nullptr;
+}
+
+bool CMorvek3DObject::TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document)
+{
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    return appearance != nullptr && appearance->TakesCopyOf(*material, document);
+}
+
+void CMorvek3DObject::JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material)
+{
+    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance())
+    {
+        appearance->JoinMaterial(objects, material);
+    }
+}
+
+void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)
+{
+    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance())
+    {
+        appearance->SetDecal(*this, decal);
+    }
+}
+
+CMorvekDecal* CMorvek3DObject::Decal(int) const
+{
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    return appearance != nullptr ? appearance->Decal(*this) : nullptr;
 }
 
 int CMorvek3DObject::DecalSlot(CMorvekDecal*) const

@@ -31,7 +31,8 @@ class CMorvekVerticiesNormalsTable;
 //
 // The object owns none of what it refers to. The geometry, the material, the diffuse table and the decal keep
 // the identifiers of the objects that use them; the setters keep those sets current, and the destructor leaves
-// them. The members that need materials and decals are defined with the appearance layer.
+// them. Materials and decals live in the appearance layer above: the members that take them reach them through
+// CMorvekAppearanceInterface, which that layer implements (appearance/CMorvek3DObjectAppearance.cpp).
 class MORVEK_EXPORT CMorvek3DObject : public CMorvekSceneNode
 {
 public:
@@ -159,14 +160,16 @@ protected:
 
 private:
     friend class CMorvekSceneNode;
+    // The implementation of CMorvekAppearanceInterface, defined in the appearance layer, where the material and
+    // decal classes are.
+    class Appearance;
 
     // The material reference's entity when it is a material, for the scene walks that see no material class.
     CMorvekEntity* MaterialEntity() const;
     // Whether an object of the document is given a copy of the material rather than the material itself.
     static bool TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document);
-    // Joins the material's users and takes it as a live reference, with no old material to leave.
-    void JoinMaterial(CMorvekMaterial* material);
-    // The same for objects just made, in one go.
+    // Objects just made, which hold no material yet, join the material's users and take it as a live reference,
+    // in one go.
     static void JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material);
     // The prefix of the numbered names Create gives, looked up once.
     static const CMorvekString& NamePrefix();

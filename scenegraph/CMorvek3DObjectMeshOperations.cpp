@@ -266,15 +266,8 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
     // Breaks gathered into one list stay linear.
     ReserveToAppend(pieces, parts.size());
     const std::size_t first_piece = pieces.size();
-    // The parts were all made before the first piece, so each piece's geometry has left the caches by its turn:
-    // the last referrer of each, which their lines name, is asked for some pieces ahead.
-    constexpr std::size_t kLastReferrerDistance = 4;
     for (std::size_t k = 0; k < parts.size(); ++k)
     {
-        if (k + kLastReferrerDistance < parts.size())
-        {
-            parts[k + kLastReferrerDistance]->FetchLastReferrerAhead();
-        }
         CMorvekGeometry* part = parts[k];
         CMorvek3DObject* piece = Create(document);
         if (piece == nullptr)

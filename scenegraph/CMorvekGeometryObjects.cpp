@@ -1,13 +1,24 @@
 // The 3D-object side of CMorvekGeometry: the objects that use a geometry, kept by the objects.
 #include "geometry/CMorvekGeometry.h"
 
-#include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "scenegraph/CMorvek3DObject.h"
-
-#include <algorithm>
 
 namespace Morvek
 {
+
+namespace
+{
+
+CMorvekTextureCoordinatesTable* DiffuseTableOf(const CMorvekEntity& user)
+{
+    const auto* object = dynamic_cast<const CMorvek3DObject*>(&user);
+    return object != nullptr ? object->TextureCoordinatesTable(TextureDiffuse) : nullptr;
+}
+
+// A geometry grows the tables of the objects that use it from the moment the library is loaded.
+[[maybe_unused]] const bool kInstalled = (CMorvekGeometry::InstallUsersTextureCoordinatesTable(&DiffuseTableOf), true);
+
+} // namespace
 
 std::vector<CMorvek3DObject*>* CMorvekGeometry::ObjectsReferencingThisGeometry() const
 {
@@ -35,25 +46,6 @@ void CMorvekGeometry::Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3D
     {
         m_objects.Remove(object->ID());
     }
-}
-
-std::vector<CMorvekTextureCoordinatesTable*> CMorvekGeometry::TextureCoordinatesTablesOfUsers() const
-{
-    std::vector<CMorvekTextureCoordinatesTable*> tables;
-    for (const CMorvekID* id : m_objects.Entries())
-    {
-        const auto* object = dynamic_cast<const CMorvek3DObject*>(id->Entity());
-        CMorvekTextureCoordinatesTable* table =
-            object != nullptr ? object->TextureCoordinatesTable(TextureDiffuse) : nullptr;
-        if (table != nullptr)
-        {
-            tables.push_back(table);
-        }
-    }
-    // Instances usually share one table, which must grow once.
-    std::sort(tables.begin(), tables.end());
-    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
-    return tables;
 }
 
 } // namespace Morvek

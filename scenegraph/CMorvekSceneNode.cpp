@@ -4,7 +4,6 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
-#include "foundation/FetchLinesAhead.h"
 #include "scenegraph/CMorvekHelper.h"
 
 #include <cstdint>
@@ -408,7 +407,6 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
     const bool handedOver = heir != nullptr && child->m_listedBy == this;
     if (child->m_listedBy == this)
     {
-        FetchSiblingsAhead(child->m_entryInParent);
         if (handedOver)
         {
             // Relinking the entry leaves the child's list of referring identifiers alone, which a new entry would
@@ -443,19 +441,6 @@ bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* he
         ++entry;
     }
     return handedOver;
-}
-
-void CMorvekSceneNode::FetchSiblingsAhead(ChildList::iterator entry) const
-{
-    constexpr int kSiblingsAhead = 4;
-    for (int ahead = 0; ahead < kSiblingsAhead && ++entry != m_children.end(); ++ahead)
-    {
-        if (const CMorvekSceneNode* sibling = entry->child)
-        {
-            // The children list, the links to the entry and the parent reference, over two or three lines.
-            FetchLinesAhead(&sibling->m_children, &sibling->m_parentID + 1);
-        }
-    }
 }
 
 void CMorvekSceneNode::Untrack(ChildList::iterator entry)

@@ -219,8 +219,11 @@ public:
     // Empties documentsProcessed and m_string3DIDsMap, which a tree-copy pass fills.
     static void StartTreeCopyPass();
     // Points every 3D character of the copied tree (its top included) at the copy of its string recorded during
-    // the pass, or at no string when its string was not copied. Defined with the 3D strings.
+    // the pass, or at no string when its string was not copied, through the change the 3D text installs; nothing
+    // until it is installed.
     static void ChangeCopiedCharactersOwners(CMorvekSceneNode* copy);
+    // Installs that change; the 3D text, a layer above, calls it once, when the library is loaded.
+    static void InstallCopiedCharactersOwnersChange(void (*change)(CMorvekSceneNode* copy));
     // A new-pass tree copy whose top node has a transform of its own with the source's matrix.
     CMorvekSceneNode* CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent);
     // Gives the subtree (deleted nodes included) its own copies in target (null: the node's document) of the
@@ -275,6 +278,17 @@ public:
     static std::map<CMorvekLight*, CMorvekLight*> lightsMap;
     static std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> m_string3DInfosMap;
     static std::map<CMorvekID, CMorvekID> m_string3DIDsMap;
+    // The source's copy in target that the copy map files, made (with the source's CreateCopy) on the first
+    // request of a pass; a source that made no copy stays without one for the rest of the pass.
+    template <class T> static T* CopyOnce(std::map<T*, T*>& copies, T* source, CMorvekDocument* target)
+    {
+        auto [entry, added] = copies.try_emplace(source, nullptr);
+        if (added)
+        {
+            entry->second = source->CreateCopy(target);
+        }
+        return entry->second;
+    }
 
 protected:
     // placesDocument: whether the kind's DefinitionDocument may answer a document.
@@ -332,10 +346,6 @@ private:
     // Removes every entry naming the child; the one it was added through goes over to the end of heir's list when
     // heir is given, and the answer tells whether it did.
     bool RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir);
-    // Children often leave one after the other in list order (a whole list handed to another parent): asking for
-    // what a move reads of the next few siblings while this one moves lets their loads overlap, which matters
-    // once the children no longer fit in the caches.
-    void FetchSiblingsAhead(ChildList::iterator entry) const;
     // The entry no longer points at its child.
     void Untrack(ChildList::iterator entry);
     // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether

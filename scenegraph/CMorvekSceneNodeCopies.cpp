@@ -25,6 +25,9 @@ constexpr unsigned kListedSceneNodeKinds = ENTITY_3D_OBJECT | ENTITY_TRANSFORM_N
                                            ENTITY_LIGHT_SOURCE | ENTITY_CHAR_3D | ENTITY_STRING_3D |
                                            ENTITY_SECTION_PLANE;
 
+// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
+void (*copiedCharactersOwnersChange)(CMorvekSceneNode* copy) = nullptr;
+
 } // namespace
 
 CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* newParent, bool topLevel)
@@ -168,6 +171,19 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
         ChangeCopiedCharactersOwners(top);
     }
     return top;
+}
+
+void CMorvekSceneNode::ChangeCopiedCharactersOwners(CMorvekSceneNode* copy)
+{
+    if (copiedCharactersOwnersChange != nullptr)
+    {
+        copiedCharactersOwnersChange(copy);
+    }
+}
+
+void CMorvekSceneNode::InstallCopiedCharactersOwnersChange(void (*change)(CMorvekSceneNode* copy))
+{
+    copiedCharactersOwnersChange = change;
 }
 
 void CMorvekSceneNode::StartTreeCopyPass()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks every source against the checked-in format, builds everything and runs every test, once as users build
-# it (Release with g++, with every benchmark run once, briefly, so that a broken one is found) and once with clang
+# it (Release with g++, with the link-level check that no layer calls upward, and every benchmark run once,
+# briefly, so that a broken one is found) and once with clang
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a build that also holds the fuzz targets, which then run
 # briefly. Warnings are errors in both builds. A drifted format fails the run at its end, after the builds and
 # tests have had their say.
@@ -56,6 +57,8 @@ if [ $format_ok -eq 1 ]; then
 fi
 echo "== Build and test (Release)"
 run_build "$root/build" -DCMAKE_BUILD_TYPE=Release
+echo "== No layer calls a function of a layer above it"
+bash "$root/scripts/check-layers.sh" "$root/build"
 echo "== Every benchmark once"
 run_benchmarks "$root/build"
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzz targets)"

@@ -16,6 +16,17 @@
 namespace Morvek
 {
 
+namespace
+{
+
+// The documents' write bracket numbers the characters from the moment the library is loaded.
+[[maybe_unused]] const bool kInstalled = (CMorvekDocumentsContainer::InstallStrings3DNumbering(
+                                              &CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive,
+                                              &CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchiveUndo),
+                                          true);
+
+} // namespace
+
 void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents)
 {
     // A numbering in force holds the orders to restore: numbering again would record the numbers in their place,

@@ -22,6 +22,11 @@ namespace
 const CMorvekEntityKinds::Registrar<CMorvekString3D, &CMorvekString3D::Create> kString3DKind(ENTITY_STRING_3D,
                                                                                              "CMorvekString3D");
 
+// A top-level tree copy re-points its characters at the copies of their strings from the moment the library is
+// loaded.
+[[maybe_unused]] const bool kCopiesInstalled =
+    (CMorvekSceneNode::InstallCopiedCharactersOwnersChange(&CMorvekString3D::ChangeChars3DOwnerStrings3D), true);
+
 // Files from this version on refer to a style; older ones hold its fields in the string's record.
 constexpr uint32_t kVersionOfStyleReference = 10009;
 // Older files hold no left-justified flag inline.
@@ -361,11 +366,6 @@ void CMorvekString3D::ChangeChars3DOwnerStrings3D(CMorvekSceneNode* copy)
             character->SetOwnerString3DID(CMorvekID());
         }
     }
-}
-
-void CMorvekSceneNode::ChangeCopiedCharactersOwners(CMorvekSceneNode* copy)
-{
-    CMorvekString3D::ChangeChars3DOwnerStrings3D(copy);
 }
 
 // ---- Regeneration and synchronisation
