@@ -35,8 +35,6 @@ CMorvek3DObject::~CMorvek3DObject()
     {
         decal->Remove3DObjectFromObjectsReferencingThisDecal(this);
     }
-    // The users' sets are left in the reverse of the order a new object joins them (geometry, material, table),
-    // so that objects made together and destroyed last first give the shared pool their nodes back in order.
     if (CMorvekTextureCoordinatesTable* table = TextureCoordinatesTable(TextureDiffuse))
     {
         table->Remove3DObjectFromObjectsReferencingThisTable(this);

@@ -182,9 +182,9 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
         decals.push_back(decal);
     }
     const std::uint64_t index = materialIndexes.size() - 1;
-    // Objects are mostly met in the order they were made, which is the order of their addresses within each block
-    // their pool takes, the blocks lying in any order: the place just after the walk's last entry then takes the
-    // object without a descent through a map that outgrows the caches.
+    // Objects are mostly met in the order they were made, which is mostly the order of their addresses: the place
+    // just after the walk's last entry then takes the object without a descent through a map that outgrows the
+    // caches.
     const ObjectEntry hint = last != nullptr && *last != objectIndexMap.end() ? std::next(*last) : objectIndexMap.end();
     const ObjectEntry entry = objectIndexMap.insert_or_assign(hint, object, index);
     if (last != nullptr)

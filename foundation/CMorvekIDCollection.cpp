@@ -23,18 +23,7 @@ template <class Element> std::vector<Element*>& PutAsideElements()
     return *elements;
 }
 
-// Last put aside first: an entity that goes away nulls its referrers in the order they joined, so that its
-// back-references go back to their pool in the reverse of the order they were taken. Out of line, so that finding
-// nothing to free costs no saved registers.
-template <class Element, class Destroy>
-[[gnu::noinline]] void FreeLastFirst(std::vector<Element*>& elements, Destroy destroy)
-{
-    while (!elements.empty())
-    {
-        destroy(elements.back());
-        elements.pop_back();
-    }
-}
+constexpr std::size_t kPutAsideKept = 1024;
 
 } // namespace
 
@@ -50,27 +39,24 @@ CMorvekIDCollection::Run::Run(Element* const* first, std::uint32_t count) : coun
 
 CMorvekIDCollection::Element* CMorvekIDCollection::MakeElement(const CMorvekID& id, CMorvekIDCollection* owner)
 {
-    return new (PooledAllocator<Element>().allocate(1)) Element(id, owner);
+    return new Element(id, owner);
 }
 
 void CMorvekIDCollection::DestroyElement(Element* element) noexcept
 {
-    element->~Element();
-    PooledAllocator<Element>().deallocate(element, 1);
+    delete element;
 }
 
 void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
 {
-    // Last made first: an appended run of elements goes back to the pool in the reverse of the order it was taken.
-    for (auto run = index->runs.rbegin(); run != index->runs.rend(); ++run)
+    for (const Run& run : index->runs)
     {
-        for (std::uint32_t k = run->count; k-- > 0;)
+        for (std::uint32_t k = 0; k < run.count; ++k)
         {
-            DestroyElement(run->elements[k]);
+            DestroyElement(run.elements[k]);
         }
     }
-    index->~Index();
-    PooledAllocator<Index>().deallocate(index, 1);
+    delete index;
 }
 
 CMorvekIDCollection::CMorvekIDCollection() = default;
@@ -135,7 +121,7 @@ template <class Make> bool CMorvekIDCollection::File(const CMorvekID& id, Make m
 
 void CMorvekIDCollection::Promote()
 {
-    m_index.reset(new (PooledAllocator<Index>().allocate(1)) Index());
+    m_index.reset(new Index());
     m_index->runs.emplace(&m_lone, 1);
     m_index->count = 1;
     m_lone = nullptr;
@@ -393,9 +379,20 @@ void CMorvekIDCollection::FreePutAside()
 {
     // Every change of a collection comes here, and mostly finds nothing put aside.
     std::vector<Element*>& elements = PutAsideElements<Element>();
-    if (!elements.empty())
+    if (elements.empty())
     {
-        FreeLastFirst(elements, DestroyElement);
+        return;
+    }
+    for (Element* element : elements)
+    {
+        DestroyElement(element);
+    }
+    // Room for a few stays, so that an entity going away allocates nothing here; the room of a scene torn down,
+    // which put aside as many elements as its entities had users, goes.
+    elements.clear();
+    if (elements.capacity() > kPutAsideKept)
+    {
+        std::vector<Element*>().swap(elements);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/CMorvekID.h"
 #include "foundation/MorvekExport.h"
-#include "foundation/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,8 +132,7 @@ private:
         static const CMorvekID& Key(const Run& run) { return run.First(); }
         template <class A, class B> bool operator()(const A& a, const B& b) const { return Key(a) < Key(b); }
     };
-    // The runs' nodes come from a pool, as the elements do: taking one costs no search of the heap.
-    using Runs = std::set<Run, ByFirst, PooledAllocator<Run>>;
+    using Runs = std::set<Run, ByFirst>;
     struct Index
     {
         Runs runs;
@@ -170,7 +168,7 @@ private:
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
 
-    // Destroys the elements, then gives the index taken from its pool back to it.
+    // Destroys the elements, then the index.
     struct ReleaseIndex
     {
         void operator()(Index* index) const noexcept;

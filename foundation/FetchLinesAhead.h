@@ -13,7 +13,7 @@ namespace Morvek
     const char* first = static_cast<const char*>(begin);
     const char* last = static_cast<const char*>(end) - 1;
     // The ranges asked for are members and slots whose size is known when compiling: unrolled, the loop is one
-    // request per line, with no count kept (a pool slot of a scene node spans fifteen lines).
+    // request per line, with no count kept (a scene node spans fifteen lines).
 #pragma GCC unroll 16
     for (const char* line = first; line < last; line += kLine)
     {

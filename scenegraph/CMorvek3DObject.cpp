@@ -4,7 +4,6 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
-#include "foundation/PooledAllocator.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 
@@ -50,25 +49,6 @@ CMorvek3DObject::CMorvek3DObject() : CMorvekSceneNode(false) {}
 CMorvek3DObject::CMorvek3DObject(const CMorvek3DObject& other) = default;
 
 CMorvek3DObject& CMorvek3DObject::operator=(const CMorvek3DObject& other) = default;
-
-void* CMorvek3DObject::operator new(std::size_t size)
-{
-    if (size != sizeof(CMorvek3DObject))
-    {
-        return ::operator new(size);
-    }
-    return PooledAllocator<CMorvek3DObject>().allocate(1);
-}
-
-void CMorvek3DObject::operator delete(void* memory, std::size_t size) noexcept
-{
-    if (size != sizeof(CMorvek3DObject))
-    {
-        ::operator delete(memory);
-        return;
-    }
-    PooledAllocator<CMorvek3DObject>().deallocate(static_cast<CMorvek3DObject*>(memory), 1);
-}
 
 CMorvek3DObject* CMorvek3DObject::Create(CMorvekDocument* document)
 {
