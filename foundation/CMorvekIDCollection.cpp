@@ -1,6 +1,7 @@
 #include "foundation/CMorvekIDCollection.h"
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "platform/system/AddressSanitizer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -24,6 +25,8 @@ template <class Element> std::vector<Element*>& PutAsideElements()
 }
 
 constexpr std::size_t kPutAsideKept = 1024;
+// The slots of an index's first block of room: it is made with a collection's second element.
+constexpr std::size_t kFirstBlockSlots = 4;
 
 } // namespace
 
@@ -37,14 +40,59 @@ CMorvekIDCollection::Run::Run(Element* const* first, std::uint32_t count) : coun
     std::copy(first, first + count, elements);
 }
 
+void* CMorvekIDCollection::ElementRoom::Take()
+{
+    if (MorvekSystem::kAddressSanitizer)
+    {
+        return ::operator new(sizeof(Element));
+    }
+    if (m_free != nullptr)
+    {
+        return std::exchange(m_free, m_free->next);
+    }
+    if (m_fresh == m_lastCount)
+    {
+        m_lastCount = m_blocks.empty() ? kFirstBlockSlots : 2 * m_lastCount;
+        // Left unwritten: every element is constructed into its slot.
+        m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(m_lastCount));
+        m_fresh = 0;
+    }
+    return &m_blocks.back()[m_fresh++];
+}
+
+void CMorvekIDCollection::ElementRoom::Give(void* slot) noexcept
+{
+    if (MorvekSystem::kAddressSanitizer)
+    {
+        ::operator delete(slot);
+        return;
+    }
+    m_free = new (slot) FreeSlot{m_free};
+}
+
 CMorvekIDCollection::Element* CMorvekIDCollection::MakeElement(const CMorvekID& id, CMorvekIDCollection* owner)
 {
+    if (owner->m_index)
+    {
+        return new (owner->m_index->room.Take()) Element(id, owner);
+    }
     return new Element(id, owner);
 }
 
 void CMorvekIDCollection::DestroyElement(Element* element) noexcept
 {
-    delete element;
+    DestroyElementOf(element->owner->m_index.get(), element);
+}
+
+void CMorvekIDCollection::DestroyElementOf(Index* index, Element* element) noexcept
+{
+    if (index == nullptr || element == index->first)
+    {
+        delete element;
+        return;
+    }
+    element->~Element();
+    index->room.Give(element);
 }
 
 void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
@@ -53,7 +101,7 @@ void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
     {
         for (std::uint32_t k = 0; k < run.count; ++k)
         {
-            DestroyElement(run.elements[k]);
+            DestroyElementOf(index, run.elements[k]);
         }
     }
     delete index;
@@ -124,7 +172,7 @@ void CMorvekIDCollection::Promote()
     m_index.reset(new Index());
     m_index->runs.emplace(&m_lone, 1);
     m_index->count = 1;
-    m_lone = nullptr;
+    m_index->first = std::exchange(m_lone, nullptr);
 }
 
 CMorvekIDCollection::Place CMorvekIDCollection::Find(const CMorvekID& id) const
@@ -262,6 +310,11 @@ bool CMorvekIDCollection::Remove(const CMorvekID& id)
         Take(place);
     }
     DestroyElement(element);
+    // The index and its room go with the last element.
+    if (m_index && m_index->count == 0)
+    {
+        m_index.reset();
+    }
     return true;
 }
 
