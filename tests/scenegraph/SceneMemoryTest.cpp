@@ -2,6 +2,8 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekUUID.h"
+#include "geometry/CMorvekGeometry.h"
+#include "geometry/GeometryBuilder.h"
 #include "platform/system/AddressSanitizer.h"
 #include "platform/system/MemoryPages.h"
 #include "scenegraph/CMorvek3DObject.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace Morvek
@@ -51,26 +54,70 @@ void ResetDocuments()
     CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
 }
 
-// Run in a process of its own, whose heap nothing before it has used: exits with 0 when the memory the scene held
-// went back with its reset, else tells what stayed.
-[[noreturn]] void MakeAndResetInAFreshProcess()
+// A grid of n by n squares, each in two triangles, on a wavy surface, so that a split by angle has corners to split.
+CMorvekGeometry* WavyGrid(CMorvekDocument* document, int n)
 {
-    // Enough for the document's table of objects to take pages of its own rather than heap.
-    constexpr std::size_t kObjectCount = 200000;
+    std::vector<Testing::Point> vertices;
+    for (int row = 0; row <= n; ++row)
+    {
+        for (int column = 0; column <= n; ++column)
+        {
+            vertices.push_back({double(column), double(row), double((row * 7 + column * 3) % 5)});
+        }
+    }
+    std::vector<std::vector<int>> triangles;
+    for (int row = 0; row < n; ++row)
+    {
+        for (int column = 0; column < n; ++column)
+        {
+            const int corner = row * (n + 1) + column;
+            triangles.push_back({corner, corner + 1, corner + n + 2});
+            triangles.push_back({corner, corner + n + 2, corner + n + 1});
+        }
+    }
+    return Testing::BuildGeometry(document, vertices, triangles);
+}
+
+// What a scene does with memory, once at a small size and once at its size.
+struct SceneUse
+{
+    const char* name;
+    std::function<void(bool small)> use;
+};
+
+const SceneUse kSceneUses[] = {
+    // Enough objects for the document's table of objects to take pages of its own rather than heap.
+    {"3D objects with their children lists and sets of users",
+     [](bool small) { Testing::MakeGroupedObjectsScene(small ? 1000 : 200000); }},
+    {"a mesh's smooth normals, split normals and connected faces",
+     [](bool small)
+     {
+         CMorvekGeometry* geometry = WavyGrid(CMorvekDocument::Create(true), small ? 10 : 300);
+         geometry->GenerateNormals(true, false, 0.0);
+         geometry->GenerateNormals(true, true, std::numbers::pi / 6);
+         std::vector<std::vector<int>> groups;
+         geometry->ComputeConnectedFaces(groups, false, 0);
+     }},
+};
+
+// Run in a process of its own, whose heap nothing before it has used: exits with 0 when the memory the use held
+// went back with the reset of its documents, else tells what stayed.
+[[noreturn]] void UseAndResetInAFreshProcess(const SceneUse& scene)
+{
     CMorvekUUID::UseSequentialGeneration(true);
     // What the library makes once for the process (the container, the names' prefixes) is made first.
-    Testing::MakeGroupedObjectsScene(1000);
+    scene.use(true);
     ResetDocuments();
     const std::size_t heap_before = HeapBytesInUse();
     const std::size_t resident_before = TrimmedResidentBytes();
-    Testing::MakeGroupedObjectsScene(kObjectCount);
+    scene.use(false);
     const std::size_t heap_made = HeapBytesInUse();
     const std::size_t resident_made = MorvekSystem::ResidentBytes();
     ResetDocuments();
     const std::size_t heap_after = HeapBytesInUse();
     const std::size_t resident_after = TrimmedResidentBytes();
 
-    // Growth is measured against what the scene took, a twentieth of it allowed for the heap's own bookkeeping; the
+    // Growth is measured against what the use took, a twentieth of it allowed for the heap's own bookkeeping; the
     // resident set, which the sanitizer's quarantine keeps full, a quarter of it for pages the heap shares.
     const auto held = [](std::size_t after, std::size_t before) { return after > before ? after - before : 0; };
     const bool heap_back = held(heap_after, heap_before) <= held(heap_made, heap_before) / 20;
@@ -85,11 +132,14 @@ void ResetDocuments()
     std::exit(heap_back && resident_back ? 0 : 1);
 }
 
-// The memory a scene of 3D objects held goes back when its documents are reset: nothing keeps it for the process.
+// The memory a scene held goes back when its documents are reset: nothing keeps it for the process.
 TEST(SceneMemory, ResetGivesTheSceneMemoryBack)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(MakeAndResetInAFreshProcess(), ::testing::ExitedWithCode(0), "given back");
+    for (const SceneUse& scene : kSceneUses)
+    {
+        EXPECT_EXIT(UseAndResetInAFreshProcess(scene), ::testing::ExitedWithCode(0), "given back") << scene.name;
+    }
 }
 
 // Reads through what was freed: the sanitizer reports each read, whatever made the memory.
