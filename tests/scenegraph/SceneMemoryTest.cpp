@@ -8,12 +8,11 @@
 #include "platform/system/MemoryPages.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "support/GroupedObjectsScene.h"
+#include "support/HeapBytes.h"
 
 #include <gtest/gtest.h>
 
-#ifdef MORVEK_SYSTEM_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
-#else
+#ifndef MORVEK_SYSTEM_ADDRESS_SANITIZER
 #include <malloc.h>
 #endif
 
@@ -28,17 +27,6 @@ namespace Morvek
 {
 namespace
 {
-
-// The bytes the heap has handed out and not had back.
-std::size_t HeapBytesInUse()
-{
-#ifdef MORVEK_SYSTEM_ADDRESS_SANITIZER
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-#endif
-}
 
 // The resident bytes once the heap's free room has gone back to the system.
 std::size_t TrimmedResidentBytes()
@@ -108,13 +96,13 @@ const SceneUse kSceneUses[] = {
     // What the library makes once for the process (the container, the names' prefixes) is made first.
     scene.use(true);
     ResetDocuments();
-    const std::size_t heap_before = HeapBytesInUse();
+    const std::size_t heap_before = Testing::HeapBytesInUse();
     const std::size_t resident_before = TrimmedResidentBytes();
     scene.use(false);
-    const std::size_t heap_made = HeapBytesInUse();
+    const std::size_t heap_made = Testing::HeapBytesInUse();
     const std::size_t resident_made = MorvekSystem::ResidentBytes();
     ResetDocuments();
-    const std::size_t heap_after = HeapBytesInUse();
+    const std::size_t heap_after = Testing::HeapBytesInUse();
     const std::size_t resident_after = TrimmedResidentBytes();
 
     // Growth is measured against what the use took, a twentieth of it allowed for the heap's own bookkeeping; the
