@@ -135,11 +135,11 @@ void CMorvekTablesCollection::Reset()
 std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world)
 {
     CMorvekUsedIndexesCache cache(usedIndexes);
-    return Add(object, world, cache);
+    return Add(object, world, cache, nullptr);
 }
 
 std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorvekMatrix& world,
-                                           CMorvekUsedIndexesCache& cache)
+                                           CMorvekUsedIndexesCache& cache, ObjectEntry* last)
 {
     if (object == nullptr)
     {
@@ -168,7 +168,15 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
         decals.push_back(decal);
     }
     const std::uint64_t index = materialIndexes.size() - 1;
-    objectIndexMap.insert_or_assign(object, index);
+    // Objects are mostly met in the order they were made, which is mostly the order of their addresses: the place
+    // just after the walk's last entry then takes the object without a descent through a map that outgrows the
+    // caches.
+    const ObjectEntry hint = last != nullptr && *last != objectIndexMap.end() ? std::next(*last) : objectIndexMap.end();
+    const ObjectEntry entry = objectIndexMap.insert_or_assign(hint, object, index);
+    if (last != nullptr)
+    {
+        *last = entry;
+    }
     objects.push_back(object);
     return index;
 }

@@ -2,13 +2,12 @@
 
 #include "foundation/CMorvekString.h"
 #include "platform/codecs/UnicodeCodec.h"
+#include "platform/system/MemoryPages.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace Morvek
 {
@@ -44,25 +43,6 @@ size_t FirstInvalidByte(std::string_view text)
         }
     }
     return text.size();
-}
-
-// Asks the system to back a large buffer with huge pages. A scene file of tens of megabytes would otherwise take
-// a page fault, and a freshly cleared page, every 4 KB as it is filled, which costs more than the bytes' encoding;
-// the advice is only a hint, so a system without huge pages just keeps the small ones.
-void AdviseHugePages(char* bytes, size_t capacity)
-{
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (capacity < kHugePage)
-    {
-        return;
-    }
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + capacity) & ~(page - 1);
-    if (start < end)
-    {
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
 }
 
 } // namespace
@@ -101,7 +81,9 @@ char* BinaryArchive::Room(size_t count)
         m_bytes.release();
         m_bytes.reset(grown);
         m_capacity = capacity;
-        AdviseHugePages(grown, capacity);
+        // A scene file of tens of megabytes would otherwise take a page fault, and a freshly cleared page, every
+        // 4 KB as it is filled, which costs more than the bytes' encoding.
+        MorvekSystem::AdviseHugePages(grown, capacity);
     }
     return m_bytes.get() + m_size;
 }

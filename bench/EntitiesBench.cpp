@@ -1,3 +1,5 @@
+#include "ResidentGrowth.h"
+
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekID.h"
@@ -6,8 +8,6 @@
 #include "foundation/CMorvekTransform.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <cstddef>
 #include <vector>
@@ -202,8 +202,8 @@ void BM_MoveAndDestroyIdentifiers(benchmark::State& state)
 }
 BENCHMARK(BM_MoveAndDestroyIdentifiers);
 
-// The bytes a document holds per transform, from the allocator's own count, beside the 128 bytes of the matrix
-// that is all a transform must hold.
+// The bytes the process holds per transform of a document, beside the 128 bytes of the matrix that is all a
+// transform must hold.
 void BM_BytesPerTransform(benchmark::State& state)
 {
     constexpr int kTransformCount = 100000;
@@ -211,12 +211,12 @@ void BM_BytesPerTransform(benchmark::State& state)
     for (auto _ : state)
     {
         SharedTransform shared(0);
-        const std::size_t before = mallinfo2().uordblks;
+        const MorvekBench::ResidentGrowth growth;
         for (int k = 0; k < kTransformCount; ++k)
         {
             benchmark::DoNotOptimize(CMorvekTransform::Create(shared.document));
         }
-        bytes_per_transform = double(mallinfo2().uordblks - before) / kTransformCount;
+        bytes_per_transform = growth.Bytes() / kTransformCount;
     }
     state.counters["bytes_per_transform"] = bytes_per_transform;
     state.counters["bytes_per_matrix"] = double(sizeof(CMorvekMatrix));

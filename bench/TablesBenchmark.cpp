@@ -1,10 +1,12 @@
 // A geometry with its vertices, normals and polygons tables through the archive interface into memory, beside bare
 // loops of the same archive calls over plain arrays; the geometry's bounding box beside a bare pass over the
 // records; connected faces and unused indexes; and the bytes a polygons table holds per triangle and a geometry
-// entity holds. At three sizes of the mesh benchmarks' soup (three vertices per triangle, single precision), and the
-// records and the box at four million triangles too, for their growth beside the bare loops'.
+// entity holds, as the process's resident growth. At three sizes of the mesh benchmarks' soup (three vertices per
+// triangle, single precision), and the records and the box at four million triangles too, for their growth beside
+// the bare loops'.
 
 #include "MemoryArchive.h"
+#include "ResidentGrowth.h"
 #include "SoupGeometry.h"
 #include "TriangleSoup.h"
 
@@ -17,8 +19,6 @@
 #include "geometry/CMorvekVerticiesTable.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -286,13 +286,8 @@ void BM_GeometryListUnUsedIndexes(benchmark::State& state)
 }
 BENCHMARK(BM_GeometryListUnUsedIndexes)->Apply(MorvekBench::AtEverySize);
 
-std::size_t HeapBytesInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-// Filling a fresh polygons table with the soup's triangles; bytes_per_triangle is what the table holds on the heap
-// for them.
+// Filling a fresh polygons table with the soup's triangles; bytes_per_triangle is what the process holds for them,
+// the table's own pages included.
 void BM_PolygonsTableFill(benchmark::State& state)
 {
     const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
@@ -303,7 +298,7 @@ void BM_PolygonsTableFill(benchmark::State& state)
     {
         state.PauseTiming();
         CMorvekPolygonsTable* table = CMorvekPolygonsTable::Create(document);
-        const std::size_t before = HeapBytesInUse();
+        const MorvekBench::ResidentGrowth growth;
         state.ResumeTiming();
         for (std::size_t f = 0; f < face_count; ++f)
         {
@@ -311,7 +306,7 @@ void BM_PolygonsTableFill(benchmark::State& state)
             table->AddPolygon(int(c[0]), int(c[1]), int(c[2]), false, 0, 0);
         }
         state.PauseTiming();
-        bytes_per_triangle = double(HeapBytesInUse() - before) / double(face_count);
+        bytes_per_triangle = growth.Bytes() / double(face_count);
         CMorvekEntity::Destroy(table);
         state.ResumeTiming();
     }
@@ -320,7 +315,8 @@ void BM_PolygonsTableFill(benchmark::State& state)
 }
 BENCHMARK(BM_PolygonsTableFill)->Apply(MorvekBench::AtEverySize);
 
-// Creating empty geometries; bytes_per_geometry is what each holds on the heap, its slot in the document included.
+// Creating empty geometries; bytes_per_geometry is what the process holds for each, its slot in the document
+// included.
 void BM_GeometryEntityCreate(benchmark::State& state)
 {
     constexpr std::size_t kGeometryCount = 100000;
@@ -329,13 +325,15 @@ void BM_GeometryEntityCreate(benchmark::State& state)
     double bytes_per_geometry = 0.0;
     for (auto _ : state)
     {
-        const std::size_t before = HeapBytesInUse();
+        state.PauseTiming();
+        const MorvekBench::ResidentGrowth growth;
+        state.ResumeTiming();
         for (CMorvekGeometry*& geometry : geometries)
         {
             geometry = CMorvekGeometry::Create(document);
         }
         state.PauseTiming();
-        bytes_per_geometry = double(HeapBytesInUse() - before) / double(kGeometryCount);
+        bytes_per_geometry = growth.Bytes() / double(kGeometryCount);
         for (CMorvekGeometry* geometry : geometries)
         {
             CMorvekEntity::Destroy(geometry);

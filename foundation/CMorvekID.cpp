@@ -45,6 +45,7 @@ std::vector<PendingMarking>& PendingMarkings()
 }
 
 bool markingInProgress = false;
+constexpr std::size_t kMarkingsKept = 1024;
 
 void SkipWhiteSpace(std::wstring_view& text)
 {
@@ -306,7 +307,13 @@ void CMorvekID::MarkEntities(bool deleted)
             marking.entity->SetDeletedByIDTraversal(marking.deleted);
         }
     }
+    // Room for a few markings stays, so that marking one entity allocates nothing; the room of a deletion that
+    // reached a whole scene goes.
     pending.clear();
+    if (pending.capacity() > kMarkingsKept)
+    {
+        std::vector<PendingMarking>().swap(pending);
+    }
     markingInProgress = false;
 }
 
@@ -336,7 +343,8 @@ void CMorvekID::SetReadingMvkFile(bool reading)
             id->Entity();
         }
     }
-    ids.clear();
+    // The registry's room goes with the file: it held every identifier the file named.
+    std::vector<CMorvekID*>().swap(ids);
 }
 
 bool CMorvekID::IsReadingMvkFile()

@@ -1,6 +1,7 @@
 #include "foundation/CMorvekIDCollection.h"
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "platform/system/AddressSanitizer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -23,16 +24,9 @@ template <class Element> std::vector<Element*>& PutAsideElements()
     return *elements;
 }
 
-// Last put aside first: an entity that goes away nulls its referrers in the order they joined, so that its
-// back-references go back to their pool in the reverse of the order they were taken.
-template <class Element, class Destroy> void FreeLastFirst(std::vector<Element*>& elements, Destroy destroy)
-{
-    while (!elements.empty())
-    {
-        destroy(elements.back());
-        elements.pop_back();
-    }
-}
+constexpr std::size_t kPutAsideKept = 1024;
+// The slots of an index's first block of room: it is made with a collection's second element.
+constexpr std::size_t kFirstBlockSlots = 4;
 
 } // namespace
 
@@ -46,29 +40,71 @@ CMorvekIDCollection::Run::Run(Element* const* first, std::uint32_t count) : coun
     std::copy(first, first + count, elements);
 }
 
+void* CMorvekIDCollection::ElementRoom::Take()
+{
+    if (MorvekSystem::kAddressSanitizer)
+    {
+        return ::operator new(sizeof(Element));
+    }
+    if (m_free != nullptr)
+    {
+        return std::exchange(m_free, m_free->next);
+    }
+    if (m_fresh == m_lastCount)
+    {
+        m_lastCount = m_blocks.empty() ? kFirstBlockSlots : 2 * m_lastCount;
+        // Left unwritten: every element is constructed into its slot.
+        m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(m_lastCount));
+        m_fresh = 0;
+    }
+    return &m_blocks.back()[m_fresh++];
+}
+
+void CMorvekIDCollection::ElementRoom::Give(void* slot) noexcept
+{
+    if (MorvekSystem::kAddressSanitizer)
+    {
+        ::operator delete(slot);
+        return;
+    }
+    m_free = new (slot) FreeSlot{m_free};
+}
+
 CMorvekIDCollection::Element* CMorvekIDCollection::MakeElement(const CMorvekID& id, CMorvekIDCollection* owner)
 {
-    return new (PooledAllocator<Element>().allocate(1)) Element(id, owner);
+    if (owner->m_index)
+    {
+        return new (owner->m_index->room.Take()) Element(id, owner);
+    }
+    return new Element(id, owner);
 }
 
 void CMorvekIDCollection::DestroyElement(Element* element) noexcept
 {
+    DestroyElementOf(element->owner->m_index.get(), element);
+}
+
+void CMorvekIDCollection::DestroyElementOf(Index* index, Element* element) noexcept
+{
+    if (index == nullptr || element == index->first)
+    {
+        delete element;
+        return;
+    }
     element->~Element();
-    PooledAllocator<Element>().deallocate(element, 1);
+    index->room.Give(element);
 }
 
 void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
 {
-    // Last made first: an appended run of elements goes back to the pool in the reverse of the order it was taken.
-    for (auto run = index->runs.rbegin(); run != index->runs.rend(); ++run)
+    for (const Run& run : index->runs)
     {
-        for (std::uint32_t k = run->count; k-- > 0;)
+        for (std::uint32_t k = 0; k < run.count; ++k)
         {
-            DestroyElement(run->elements[k]);
+            DestroyElementOf(index, run.elements[k]);
         }
     }
-    index->~Index();
-    PooledAllocator<Index>().deallocate(index, 1);
+    delete index;
 }
 
 CMorvekIDCollection::CMorvekIDCollection() = default;
@@ -133,10 +169,10 @@ template <class Make> bool CMorvekIDCollection::File(const CMorvekID& id, Make m
 
 void CMorvekIDCollection::Promote()
 {
-    m_index.reset(new (PooledAllocator<Index>().allocate(1)) Index());
+    m_index.reset(new Index());
     m_index->runs.emplace(&m_lone, 1);
     m_index->count = 1;
-    m_lone = nullptr;
+    m_index->first = std::exchange(m_lone, nullptr);
 }
 
 CMorvekIDCollection::Place CMorvekIDCollection::Find(const CMorvekID& id) const
@@ -274,6 +310,11 @@ bool CMorvekIDCollection::Remove(const CMorvekID& id)
         Take(place);
     }
     DestroyElement(element);
+    // The index and its room go with the last element.
+    if (m_index && m_index->count == 0)
+    {
+        m_index.reset();
+    }
     return true;
 }
 
@@ -391,9 +432,20 @@ void CMorvekIDCollection::FreePutAside()
 {
     // Every change of a collection comes here, and mostly finds nothing put aside.
     std::vector<Element*>& elements = PutAsideElements<Element>();
-    if (!elements.empty())
+    if (elements.empty())
     {
-        FreeLastFirst(elements, DestroyElement);
+        return;
+    }
+    for (Element* element : elements)
+    {
+        DestroyElement(element);
+    }
+    // Room for a few stays, so that an entity going away allocates nothing here; the room of a scene torn down,
+    // which put aside as many elements as its entities had users, goes.
+    elements.clear();
+    if (elements.capacity() > kPutAsideKept)
+    {
+        std::vector<Element*>().swap(elements);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/CMorvekID.h"
 #include "foundation/MorvekExport.h"
-#include "foundation/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,12 +132,44 @@ private:
         static const CMorvekID& Key(const Run& run) { return run.First(); }
         template <class A, class B> bool operator()(const A& a, const B& b) const { return Key(a) < Key(b); }
     };
-    // The runs' nodes come from a pool, as the elements do: taking one costs no search of the heap.
-    using Runs = std::set<Run, ByFirst, PooledAllocator<Run>>;
+    using Runs = std::set<Run, ByFirst>;
+    // Room for the elements of one collection, in blocks each twice as large as the one before: elements made one
+    // after the other lie one after the other, so that a large collection is read in memory order rather than by
+    // jumps through the heap between the entities made in between. Slots given back are handed out again; the
+    // blocks go with the room. Under the address sanitizer every element comes from the heap, so that a use of one
+    // after it went back is reported.
+    class ElementRoom
+    {
+    public:
+        // Room for one element.
+        void* Take();
+        // Takes back the room of an element destroyed.
+        void Give(void* slot) noexcept;
+
+    private:
+        struct FreeSlot
+        {
+            FreeSlot* next;
+        };
+        struct Slot
+        {
+            alignas(Element) alignas(FreeSlot) unsigned char bytes[sizeof(Element)];
+        };
+
+        std::vector<std::unique_ptr<Slot[]>> m_blocks;
+        // The slots of the last block handed out, of its count.
+        std::size_t m_fresh = 0;
+        std::size_t m_lastCount = 0;
+        FreeSlot* m_free = nullptr;
+    };
     struct Index
     {
         Runs runs;
         std::size_t count = 0;
+        // The element held alone before the index was made, which came from the heap; every other element comes
+        // from the room.
+        Element* first = nullptr;
+        ElementRoom room;
     };
     // Where an identifier is or would go: a run (none when there are no runs) and a position in it.
     struct Place
@@ -162,6 +193,8 @@ private:
 
     static Element* MakeElement(const CMorvekID& id, CMorvekIDCollection* owner);
     static void DestroyElement(Element* element) noexcept;
+    // Destroys an element of the collection whose index is given (null: one without an index).
+    static void DestroyElementOf(Index* index, Element* element) noexcept;
 
     // Called by an element just before and just after its value changes in place: the element leaves the order,
     // then comes back under its new value or, null or equal to another element, is put aside. An element put aside
@@ -170,7 +203,7 @@ private:
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
 
-    // Destroys the elements, then gives the index taken from its pool back to it.
+    // Destroys the elements, then the index with their room.
     struct ReleaseIndex
     {
         void operator()(Index* index) const noexcept;

@@ -61,10 +61,6 @@ Mesh::Float3 ToFloat3(const CMorvek3DVertex& vertex)
     return {ToNearestFloat(vertex.X()), ToNearestFloat(vertex.Y()), ToNearestFloat(vertex.Z())};
 }
 
-// What normal generation and connected faces work in, kept from call to call: a geometry of a million triangles
-// takes tens of megabytes of scratch, and fresh memory costs more to touch than the work done in it. The library
-// runs on one thread at a time.
-
 // The polygons as the mesh passes take faces, face f standing for polygon f with all its slots.
 class PolygonFaces
 {
@@ -82,6 +78,8 @@ private:
     std::size_t m_count;
 };
 
+// What normal generation and connected faces work in: scratch of one call, which goes back at its end (a geometry
+// of a million triangles takes tens of megabytes of it).
 struct WorkingSet
 {
     Mesh::MeshWorkspace workspace;
@@ -97,12 +95,6 @@ struct WorkingSet
     std::vector<std::uint32_t> faces_passed_over;
     std::vector<Mesh::Float3> passed_over_normals;
 };
-
-WorkingSet& Working()
-{
-    static WorkingSet working;
-    return working;
-}
 
 // The single-precision storage in use by the table, or null for any other storage.
 CMorvekBasicFloatVerticesTable* FloatStorageOf(const CMorvek3DVectorsTable& table)
@@ -658,7 +650,7 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
         return;
     }
     ResizeVectorsTable(*normals, vertex_count, {0.0f, 1.0f, 0.0f});
-    WorkingSet& working = Working();
+    WorkingSet working;
     const std::span<const Mesh::Float3> positions = FloatVectorsOf(*vertices, working.positions);
     if (!split)
     {
@@ -738,7 +730,7 @@ void CMorvekGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
     {
         return;
     }
-    WorkingSet& working = Working();
+    WorkingSet working;
     if (!AssignPolygonFaces(working.mesh, *polygons))
     {
         return;

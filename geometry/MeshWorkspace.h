@@ -15,9 +15,10 @@
 namespace Morvek::Mesh
 {
 
-// Scratch arrays that the mesh operations reuse from call to call. Each keeps the largest size it was grown to, so
-// an operation repeated on a large mesh writes into memory it has touched before instead of paying for fresh pages
-// every time; and room is handed out without being cleared, so a first call touches only the entries it writes.
+// Scratch arrays that the mesh operations reuse from call to call for as long as their owner keeps the workspace,
+// whose memory goes with it. Each keeps the largest size it was grown to, so an operation repeated on a large mesh
+// writes into memory it has touched before instead of paying for fresh pages every time; and room is handed out
+// without being cleared, so a first call touches only the entries it writes.
 // The contents are scratch: every operation taking a workspace may overwrite any buffer, so no span given to such
 // an operation may point into one, and a copy of a workspace starts empty.
 class MORVEK_EXPORT MeshWorkspace

@@ -4,7 +4,6 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
-#include "foundation/PooledAllocator.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
 #include "scenegraph/CMorvekAppearanceInterface.h"
@@ -59,8 +58,6 @@ CMorvek3DObject::~CMorvek3DObject()
     {
         appearance->LeaveDecal(*this);
     }
-    // The users' sets are left in the reverse of the order a new object joins them (geometry, material, table),
-    // so that objects made together and destroyed last first give the shared pool their nodes back in order.
     if (CMorvekTextureCoordinatesTable* table = TextureCoordinatesTable(TextureDiffuse))
     {
         table->Remove3DObjectFromObjectsReferencingThisTable(this);
@@ -73,25 +70,6 @@ CMorvek3DObject::~CMorvek3DObject()
     {
         geometry->Remove3DObjectFromObjectsReferencingThisGeometry(this);
     }
-}
-
-void* CMorvek3DObject::operator new(std::size_t size)
-{
-    if (size != sizeof(CMorvek3DObject))
-    {
-        return ::operator new(size);
-    }
-    return PooledAllocator<CMorvek3DObject>().allocate(1);
-}
-
-void CMorvek3DObject::operator delete(void* memory, std::size_t size) noexcept
-{
-    if (size != sizeof(CMorvek3DObject))
-    {
-        ::operator delete(memory);
-        return;
-    }
-    PooledAllocator<CMorvek3DObject>().deallocate(static_cast<CMorvek3DObject*>(memory), 1);
 }
 
 CMorvek3DObject* CMorvek3DObject::Create(CMorvekDocument* document)

@@ -47,11 +47,6 @@ public:
     // Leaves the users of its geometry, material, diffuse table and decal (the decal through its detach, so that
     // a decal's reference passes on).
     ~CMorvek3DObject() override;
-    // Plain objects come from a pool: a scene or a break makes them by the thousand, and the pool spares each one
-    // a search of the heap and keeps those made one after the other together. Other sizes, those of derived
-    // kinds, go to the global allocator.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory, std::size_t size) noexcept;
 
     // The scene-node record, then the identifiers of the geometry, the material, the diffuse table, the decal,
     // the decal transform and the decal table. Every version reads them alike; a reference naming another kind

@@ -7,7 +7,6 @@
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekPtr.h"
 #include "foundation/MorvekExport.h"
-#include "foundation/PooledAllocator.h"
 #include "scenegraph/CMorvekBehavior.h"
 #include "scenegraph/CMorvekNodePath.h"
 
@@ -330,9 +329,8 @@ private:
         CMorvekSceneNode* child = nullptr;
         CMorvekID id;
     };
-    // Node-stable, so that each entry keeps its mark and its registration with its child; pooled, so that the
-    // entries of a list built in one go are walked in memory order.
-    using ChildList = std::list<ChildEntry, PooledAllocator<ChildEntry>>;
+    // Node-stable, so that each entry keeps its mark and its registration with its child.
+    using ChildList = std::list<ChildEntry>;
 
     // The nearest points found so far by a distance search.
     struct Nearest

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <random>
@@ -191,6 +192,40 @@ TEST_F(CMorvekIDCollectionTest, CopiesAreIndependent)
     m_collection.Clear();
     EXPECT_TRUE(m_collection.IsEmpty());
     EXPECT_EQ(copy.Count(), 2u);
+}
+
+// A collection emptied by removals from both ends towards the middle starts again as new: its elements, one of
+// them renumbered while held, keep their order round after round.
+TEST_F(CMorvekIDCollectionTest, EmptiedByRemovalsItFillsAgainInOrder)
+{
+    constexpr unsigned kUsers = 100;
+    while (m_users.size() < kUsers)
+    {
+        m_users.push_back(CMorvekTransform::Create(m_document));
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        for (CMorvekTransform* user : m_users)
+        {
+            ASSERT_TRUE(m_collection.Insert(user->ID())) << round;
+        }
+        m_users[50]->ModifyID(kUsers + 1 + unsigned(round));
+        std::vector<unsigned> expected;
+        for (CMorvekTransform* user : m_users)
+        {
+            expected.push_back(user->ID().Index());
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Indexes(), expected) << round;
+        for (std::size_t k = 0; k < kUsers / 2; ++k)
+        {
+            EXPECT_TRUE(m_collection.Remove(m_users[k]->ID())) << round;
+            EXPECT_TRUE(m_collection.Remove(m_users[kUsers - 1 - k]->ID())) << round;
+        }
+        EXPECT_TRUE(m_collection.IsEmpty()) << round;
+        EXPECT_TRUE(Indexes().empty()) << round;
+        m_users[50]->ModifyID(51);
+    }
 }
 
 // Many elements, changed in every way in a random order, against a plain ordered set of their indexes: insertions

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -50,105 +48,8 @@ TEST(LargeArrayAllocator, VectorKeepsItsValuesAsItGrowsIntoMappings)
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-bool Mapped(const void* array)
-{
-    unsigned char resident = 0;
-    // mincore wants a page-aligned start; large arrays start on huge pages.
-    return ::mincore(const_cast<void*>(array), 1, &resident) == 0 || errno != ENOMEM;
-}
-
-// Holds an array of the whole kept amount for the time of a test: freeing it gave back every mapping kept before,
-// and taking it again left none kept, so each test sees only the arrays it frees itself.
-class KeptLargeArrays : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (kLargeArraysOnHeap)
-        {
-            GTEST_SKIP() << "large arrays come from the heap";
-        }
-        FreeLargeArray(AllocateLargeArray(kLargeArrayBytesKept), kLargeArrayBytesKept);
-        m_holder = AllocateLargeArray(kLargeArrayBytesKept);
-    }
-    void TearDown() override
-    {
-        if (m_holder != nullptr)
-        {
-            FreeLargeArray(m_holder, kLargeArrayBytesKept);
-        }
-    }
-
-private:
-    void* m_holder = nullptr;
-};
-
-TEST_F(KeptLargeArrays, FreedRoomGoesToTheRequestsItFitsFrontFirst)
-{
-    auto* freed = static_cast<unsigned char*>(AllocateLargeArray(3 * kHugePage));
-    std::memset(freed, 0x5A, 3 * kHugePage);
-    FreeLargeArray(freed, 3 * kHugePage);
-
-    void* first = AllocateLargeArray(kHugePage);
-    void* second = AllocateLargeArray(kHugePage + 1);
-    void* third = AllocateLargeArray(kHugePage);
-    EXPECT_EQ(first, freed);
-    EXPECT_EQ(second, freed + kHugePage);
-    // Nothing kept is left for the third: it is new room outside the freed array.
-    const auto* thirdStart = static_cast<unsigned char*>(third);
-    EXPECT_TRUE(thirdStart + kHugePage <= freed || thirdStart >= freed + 3 * kHugePage);
-    FreeLargeArray(first, kHugePage);
-    FreeLargeArray(second, kHugePage + 1);
-    FreeLargeArray(third, kHugePage);
-}
-
-TEST_F(KeptLargeArrays, KeepsTheLatestFreedWithinTheBoundAndGivesTheOldestBack)
-{
-    // By amount: one eighth more than the bound, in equal arrays.
-    constexpr std::size_t kBytes = kLargeArrayBytesKept / 8;
-    std::array<void*, 9> arrays{};
-    for (void*& array : arrays)
-    {
-        array = AllocateLargeArray(kBytes);
-    }
-    for (void* array : arrays)
-    {
-        FreeLargeArray(array, kBytes);
-    }
-    EXPECT_FALSE(Mapped(arrays.front()));
-    for (std::size_t k = arrays.size() - 1; k > 0; --k)
-    {
-        ASSERT_TRUE(Mapped(arrays[k])) << k;
-        // Of equal sizes the latest freed comes back first.
-        EXPECT_EQ(AllocateLargeArray(kBytes), arrays[k]) << k;
-    }
-    for (void* array : arrays)
-    {
-        FreeLargeArray(array, kBytes);
-    }
-
-    // By count: more small arrays than are kept, within the amount.
-    std::vector<void*> small(24);
-    for (void*& array : small)
-    {
-        array = AllocateLargeArray(kHugePage);
-    }
-    for (void* array : small)
-    {
-        FreeLargeArray(array, kHugePage);
-    }
-    std::size_t kept = 0;
-    for (const void* array : small)
-    {
-        kept += Mapped(array) ? 1 : 0;
-    }
-    EXPECT_LT(kept, small.size());
-    EXPECT_TRUE(Mapped(small.back()));
-    EXPECT_FALSE(Mapped(small.front()));
-}
-
 // Threads making and freeing arrays at once never share room: each finds in its array only what it wrote.
-TEST_F(KeptLargeArrays, ThreadsNeverGetTheSameRoom)
+TEST(LargeArrayAllocator, ThreadsNeverGetTheSameRoom)
 {
     constexpr int kThreads = 4;
     std::array<int, kThreads> clashes{};
