@@ -68,7 +68,7 @@ bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
     // direct read leaves the entity as it was, properties included.
     CMorvekDocument* const home = DocumentHoldingIt();
     const unsigned slot = m_id.m_index;
-    const bool cached = m_id.m_entity == this;
+    const bool cached = m_id.m_cached == this;
     std::optional<CMorvekDataMembersManager> properties;
     if (home != nullptr && !IsLibraryReadingMvkFile())
     {

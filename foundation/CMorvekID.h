@@ -67,12 +67,6 @@ public:
         CMorvekEntity* entity = Entity();
         return m_entityType == kind ? static_cast<T*>(entity) : dynamic_cast<T*>(entity);
     }
-    // The entity Entity() answered last, as a T when the identifier is of that kind, else null; unchecked, so that a
-    // walk can ask the caches for it ahead of its use; it may be gone, so it is for nothing else.
-    template <class T> const T* CachedEntityAs(enumEntityType kind) const
-    {
-        return m_entityType == kind ? static_cast<const T*>(m_cached) : nullptr;
-    }
     unsigned Index() const;
     const enumEntityType& EntityType() const { return m_entityType; }
     const CMorvekUUID& DocumentUUID() const;
