@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Checks every source against the checked-in format, builds everything and runs every test, once as users build
 # it (Release with g++, with the link-level check that no layer calls upward, and every benchmark run once,
-# briefly, so that a broken one is found) and once with clang
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a build that also holds the fuzz targets, which then run
-# briefly. Warnings are errors in both builds. A drifted format fails the run at its end, after the builds and
-# tests have had their say.
+# briefly, so that a broken one is found) and once with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a build that also holds the fuzz targets, which then run briefly. Warnings are errors
+# in both builds. A drifted format fails the run at its end, after the builds and tests have had their say.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
