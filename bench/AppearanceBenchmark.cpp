@@ -27,28 +27,34 @@ using namespace Morvek;
 // Room for one material record: two general-material records with their texture names and a description.
 constexpr std::size_t kBytesPerMaterial = 2048;
 
-// Materials with a diffuse and a bump texture of names of their own, one document per count, made once per
-// process.
+// Materials in the document with a diffuse and a bump texture of names of their own.
+std::vector<CMorvekMaterial*> MakeTexturedMaterials(CMorvekDocument* document, std::size_t count)
+{
+    std::vector<CMorvekMaterial*> materials;
+    materials.reserve(count);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        CMorvekMaterial* material = CMorvekMaterial::Create(document);
+        CMorvekBasicGeneralMaterial* general = material->BasicMaterialAsGeneralMaterial();
+        const CMorvekString number(static_cast<int>(k));
+        general->SetTexture(CMorvekString(L"textures\\wood_") + number + CMorvekString(L".png"), TextureDiffuse);
+        general->SetBumpTexture(CMorvekString(L"textures\\bump_") + number + CMorvekString(L".png"));
+        general->SetDiffuse(0.5, 0.25, double(k % 100) / 100.0, 1.0);
+        materials.push_back(material);
+    }
+    // Reading expects the record layout of the current version.
+    CMorvekDocumentsContainerTestAccess::SetLastReadVersion(CMorvekDocumentsContainer::kCurrentVersion);
+    return materials;
+}
+
+// Such materials, one document per count, made once per process.
 const std::vector<CMorvekMaterial*>& TexturedMaterials(std::size_t count)
 {
     static std::map<std::size_t, std::vector<CMorvekMaterial*>> made;
     std::vector<CMorvekMaterial*>& materials = made[count];
     if (materials.empty())
     {
-        CMorvekDocument* document = CMorvekDocument::Create(true);
-        materials.reserve(count);
-        for (std::size_t k = 0; k < count; ++k)
-        {
-            CMorvekMaterial* material = CMorvekMaterial::Create(document);
-            CMorvekBasicGeneralMaterial* general = material->BasicMaterialAsGeneralMaterial();
-            const CMorvekString number(static_cast<int>(k));
-            general->SetTexture(CMorvekString(L"textures\\wood_") + number + CMorvekString(L".png"), TextureDiffuse);
-            general->SetBumpTexture(CMorvekString(L"textures\\bump_") + number + CMorvekString(L".png"));
-            general->SetDiffuse(0.5, 0.25, double(k % 100) / 100.0, 1.0);
-            materials.push_back(material);
-        }
-        // Reading expects the record layout of the current version.
-        CMorvekDocumentsContainerTestAccess::SetLastReadVersion(CMorvekDocumentsContainer::kCurrentVersion);
+        materials = MakeTexturedMaterials(CMorvekDocument::Create(true), count);
     }
     return materials;
 }
@@ -88,21 +94,27 @@ void RunWrite(benchmark::State& state, bool general_only)
     ReportMaterials(state);
 }
 
-// Each run reads into fresh objects, made and freed outside the timing: materials stored in a document of their
-// own, as the document reader stores each before it reads it, or bare general materials.
+// Each run reads into fresh objects, made outside the timing: materials stored in the slots the records name, as
+// the document reader stores each before it reads it, or bare general materials. The records are written from
+// materials of the reading document, which is emptied before each run, so that the fresh materials take their slots
+// again.
 void RunRead(benchmark::State& state, bool general_only)
 {
-    const std::vector<CMorvekMaterial*>& materials = TexturedMaterials(Count(state));
-    Benchmarking::MemoryArchive archive(kBytesPerMaterial * materials.size());
-    for (CMorvekMaterial* material : materials)
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    const std::vector<CMorvekMaterial*> written = MakeTexturedMaterials(document, Count(state));
+    Benchmarking::MemoryArchive archive(kBytesPerMaterial * written.size());
+    for (CMorvekMaterial* material : written)
     {
         Write(material, general_only, &archive);
     }
-    CMorvekDocument* document = CMorvekDocument::Create(true);
-    std::vector<CMorvekDataMembersManager*> targets(materials.size());
+    // The UUID a record names stays the reading document's, as the file reader renews a file's UUIDs to those its
+    // documents receive.
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
+    std::vector<CMorvekDataMembersManager*> targets(written.size());
     const auto make_targets = [&]
     {
         archive.Rewind();
+        document->Reset();
         for (CMorvekDataMembersManager*& target : targets)
         {
             target = general_only ? static_cast<CMorvekDataMembersManager*>(CMorvekBasicGeneralMaterial::Create())
@@ -129,7 +141,6 @@ void RunRead(benchmark::State& state, bool general_only)
                 delete target;
             }
         }
-        document->Reset();
     };
     // One read before timing, so that the allocator has its pages.
     make_targets();
@@ -140,14 +151,17 @@ void RunRead(benchmark::State& state, bool general_only)
         state.PauseTiming();
         make_targets();
         state.ResumeTiming();
-        if (!read_targets())
-        {
-            state.SkipWithError("the record did not read back");
-        }
+        const bool read = read_targets();
         state.PauseTiming();
         free_targets();
         state.ResumeTiming();
+        if (!read)
+        {
+            state.SkipWithError("the record did not read back");
+            break;
+        }
     }
+    document->Reset();
     ReportMaterials(state);
 }
 

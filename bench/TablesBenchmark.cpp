@@ -9,6 +9,7 @@
 #include "ResidentGrowth.h"
 #include "SoupGeometry.h"
 #include "TriangleSoup.h"
+#include "support/CMorvekDocumentsContainerTestAccess.h"
 
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
@@ -40,11 +41,17 @@ std::size_t ArchiveSize(const TriangleSoup& soup)
     return soup.positions.size() * 48 + (soup.face_offsets.size() - 1) * 28 + (1u << 16);
 }
 
-// The soup's geometry; reading expects the record layout of the current version.
-const GeometryTables& SoupTables(const TriangleSoup& soup)
+// Reading expects the record layout of the current version.
+void ReadTheCurrentLayout()
 {
     CMorvekDocumentsContainer::DocumentsContainer()->SetVersionOfRecordsRead(
         CMorvekDocumentsContainer::kCurrentVersion);
+}
+
+// The soup's geometry.
+const GeometryTables& SoupTables(const TriangleSoup& soup)
+{
+    ReadTheCurrentLayout();
     return MorvekBench::GeometryOf(soup);
 }
 
@@ -179,27 +186,35 @@ void BM_WriteBareLoop(benchmark::State& state)
 }
 BENCHMARK(BM_WriteBareLoop)->Apply(MorvekBench::AtEverySizeAndFourMillion);
 
-// Into fresh tables, made and destroyed outside the timing.
+// Into fresh tables, made outside the timing in the slots the records name, as the file reader makes them: the
+// records are written from tables of the reading document, which is emptied before each run, so that the fresh
+// tables take those slots again.
 void BM_ReadGeometry(benchmark::State& state)
 {
     const TriangleSoup& soup = MorvekBench::Soup(state.range(0));
     Benchmarking::MemoryArchive archive(ArchiveSize(soup));
-    WriteTables(SoupTables(soup), &archive);
+    ReadTheCurrentLayout();
     CMorvekDocument* document = CMorvekDocument::Create(true);
+    const GeometryTables written = MorvekBench::MakeGeometryTables(document);
+    MorvekBench::FillGeometryTables(written, soup);
+    WriteTables(written, &archive);
+    // The UUID the records name stays the reading document's, as the file reader renews a file's UUIDs to those its
+    // documents receive.
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
     for (auto _ : state)
     {
         state.PauseTiming();
+        document->Reset();
         archive.Rewind();
         const GeometryTables tables = MorvekBench::MakeGeometryTables(document);
         state.ResumeTiming();
         if (!ReadTables(tables, &archive))
         {
             state.SkipWithError("the record did not read back");
+            break;
         }
-        state.PauseTiming();
-        MorvekBench::DestroyGeometryTables(tables);
-        state.ResumeTiming();
     }
+    document->Reset();
     ReportTriangles(state, soup);
 }
 BENCHMARK(BM_ReadGeometry)->Apply(MorvekBench::AtEverySizeAndFourMillion);

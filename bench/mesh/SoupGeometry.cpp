@@ -40,14 +40,6 @@ GeometryTables MakeGeometryTables(CMorvekDocument* document)
     return tables;
 }
 
-void DestroyGeometryTables(const GeometryTables& tables)
-{
-    CMorvekEntity::Destroy(tables.geometry);
-    CMorvekEntity::Destroy(tables.vertices);
-    CMorvekEntity::Destroy(tables.normals);
-    CMorvekEntity::Destroy(tables.polygons);
-}
-
 void FillGeometryTables(const GeometryTables& tables, const TriangleSoup& soup)
 {
     for (const Mesh::Float3& p : soup.positions)

@@ -32,7 +32,6 @@ struct GeometryTables
 
 // Fresh, empty tables of a geometry in the document, made as a file reader makes them, and set on the geometry.
 GeometryTables MakeGeometryTables(Morvek::CMorvekDocument* document);
-void DestroyGeometryTables(const GeometryTables& tables);
 
 // Fills empty tables with the soup: its positions, a (0, 1, 0) normal per vertex and one triangle per face.
 void FillGeometryTables(const GeometryTables& tables, const TriangleSoup& soup);
