@@ -415,12 +415,11 @@ private:
         return Frame{node,  parent, anchor,  nullptr, nullptr, m_children.size(), 0, 0, 0, 0,
                      false, false,  checked, false,   false,   std::move(state)};
     }
-    // A node's frame made in place on top, so that its state is moved once.
+    // A node's frame on top.
     void EmplaceNode(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
                      State&& state)
     {
-        m_frames.emplace_back(node, parent, anchor, nullptr, nullptr, m_children.size(), 0, 0, 0, 0, false, false,
-                              checked, false, false, std::move(state));
+        m_frames.push_back(NodeFrame(node, parent, anchor, checked, std::move(state)));
     }
     Frame RootsFrame(SceneWalk::Roots roots, CMorvekSceneNode* parent, State&& state) const
     {

@@ -363,7 +363,8 @@ class DeepScenesTest : public FreshContainerTest, public ::testing::WithParamInt
 
 TEST_P(DeepScenesTest, RunsInASmallStack)
 {
-    const auto& [shape, operation] = GetParam();
+    const Shape shape = std::get<0>(GetParam());
+    const Operation& operation = std::get<1>(GetParam());
     Testing::RunWithStackOf(kSmallStack,
                             [&]
                             {
