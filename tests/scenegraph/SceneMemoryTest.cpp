@@ -164,9 +164,11 @@ TEST(SceneMemory, TheSanitizerReportsAUseAfterFree)
         GTEST_SKIP() << "only the address sanitizer reports a use after free";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Where the undefined-behaviour sanitizer checks the dynamic type of every member call (clang's), it meets the
+    // freed object before the address sanitizer does, and reports what it finds there as no object's vptr.
     for (const UseAfterFree& use : kUsesAfterFree)
     {
-        EXPECT_DEATH(use.use(), "heap-use-after-free") << use.name;
+        EXPECT_DEATH(use.use(), "heap-use-after-free|object has invalid vptr") << use.name;
     }
 }
 
