@@ -4,7 +4,7 @@
 # chose another compiler, which CMake cannot change in place.
 sanitize_dir="$root/build-sanitize"
 sanitize_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  -DMORVEK_SANITIZE=ON -DMORVEK_BUILD_FUZZERS=ON -DMORVEK_BUILD_BENCHMARKS=OFF)
+  -DMORVEK_SANITIZE=ON -DMORVEK_BUILD_FUZZERS=ON -DMORVEK_BUILD_BENCHMARKS=OFF -DMORVEK_UNITY_TESTS=ON)
 
 prepare_sanitize_build() {
   if [ -f "$sanitize_dir/CMakeCache.txt" ] &&

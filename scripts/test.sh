@@ -3,7 +3,9 @@
 # it (Release with g++, with the link-level check that no layer calls upward, and every benchmark run once,
 # briefly, so that a broken one is found) and once with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a build that also holds the fuzz targets, which then run briefly. Warnings are errors
-# in both builds. A drifted format fails the run at its end, after the builds and tests have had their say.
+# in both builds. Both compile each test program's sources in batches (MORVEK_UNITY_TESTS), which halves the
+# time the tests take to compile; a build without the option, as a developer's, compiles each source alone. A
+# drifted format fails the run at its end, after the builds and tests have had their say.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -55,7 +57,7 @@ if [ $format_ok -eq 1 ]; then
   echo "  every source is formatted"
 fi
 echo "== Build and test (Release)"
-run_build "$root/build" -DCMAKE_BUILD_TYPE=Release
+run_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVEK_UNITY_TESTS=ON
 echo "== No layer calls a function of a layer above it"
 bash "$root/scripts/check-layers.sh" "$root/build"
 echo "== Every benchmark once"

@@ -15,7 +15,7 @@ using MorvekPlatform::CSolidEdgeHost;
 using MorvekPlatform::HostCall;
 using namespace SolidEdgeFramework;
 
-constexpr char16_t kCategory[] = u"{BAD41B8D-18FF-42C9-9611-8A00E6921AE8}";
+constexpr char16_t kEnvironmentCategory[] = u"{BAD41B8D-18FF-42C9-9611-8A00E6921AE8}";
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -56,7 +56,7 @@ protected:
             settings.setValue(QStringLiteral("MorvekStarter"), QString::fromUtf8(MORVEK_RECORDING_STARTER));
         }
         m_host = ConnectedHost();
-        ASSERT_EQ(m_host->ConnectEnvironment(kCategory, VARIANT_FALSE), S_OK);
+        ASSERT_EQ(m_host->ConnectEnvironment(kEnvironmentCategory, VARIANT_FALSE), S_OK);
         m_host->ClearCalls();
     }
     void TearDown() override

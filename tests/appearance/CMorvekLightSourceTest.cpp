@@ -26,8 +26,6 @@ using Testing::ArchiveTokens;
 using Testing::S;
 using Testing::U;
 
-const CMorvekString kPoint(L"CMorvekBasicPointLight");
-
 class CMorvekLightSourceTest : public SceneGraphTest
 {
 protected:

@@ -48,7 +48,7 @@ using Testing::U;
 // of a layout and is read at that version and at the one before it.
 
 const std::wstring kStored = L"0a1b2c3d-4e5f-6789-abcd-ef0123456789";
-constexpr unsigned kReservedValueCount = 94;
+constexpr unsigned kReservedValues = 94;
 
 // The tables in the order of their sections.
 constexpr std::array<enumEntityType, 22> kTablesInFileOrder = {
@@ -452,7 +452,7 @@ ArchiveTokens OlderFile(uint32_t version, const std::vector<std::pair<enumEntity
         Append(tokens, {U(2), B(true)});
         Append(tokens, record->second(version));
     }
-    for (unsigned k = 0; k < kReservedValueCount; ++k)
+    for (unsigned k = 0; k < kReservedValues; ++k)
     {
         tokens.push_back(U(0));
     }

@@ -13,6 +13,9 @@
 namespace Morvek
 {
 
+// Written after a record, so that a test sees the record's reader stop at its end and leave the value unread.
+constexpr std::uint32_t kSentinel = 0xC0FFEEu;
+
 // What a test kind counts: its destructions, and for behaviours whether each was detached when it went.
 struct Destructions
 {

@@ -20,8 +20,6 @@ using Testing::B;
 using Testing::S;
 using Testing::U;
 
-constexpr uint32_t kSentinel = 0xC0FFEEu;
-
 // A behaviour whose writer fails on the describing archive (every one of whose operations answers true) and
 // nowhere else.
 class UndescribableBehavior : public CMorvekBehavior

@@ -25,8 +25,6 @@ using Testing::D;
 using Testing::S;
 using Testing::U;
 
-constexpr uint32_t kSentinel = 0xC0FFEEu;
-
 class CMorvekHelperTest : public SceneGraphTest
 {
 protected:

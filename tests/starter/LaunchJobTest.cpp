@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int kGuardMilliseconds = 30000;
 
 class LaunchJobTest : public testing::Test
 {

@@ -26,7 +26,6 @@
 
 namespace
 {
-constexpr int kGuardMilliseconds = 30000;
 
 class StarterTest : public testing::Test
 {

@@ -12,6 +12,9 @@ class QWidget;
 // The starter's tests run with one application object, created before the first test and destroyed after the
 // last, and with the starter's resources registered.
 
+// How long a test waits for what must happen long before, so that a fault ends the test rather than hangs it.
+constexpr int kGuardMilliseconds = 30000;
+
 // Saves a picture of the widget under the build folder, for a person to look at.
 bool saveScreenshot(QWidget& widget, const QString& name);
 
