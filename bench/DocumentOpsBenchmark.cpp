@@ -1,11 +1,14 @@
-// Document-wide operations beside floors that do the least the same work needs. Each must be linear in the
-// elements: the time per element at the large size within 1.5 times that at the small one, and within 3 times
-// the floor's.
+// Document-wide operations beside floors that do the least the same work needs, each within 3 times its floor's
+// time at the larger of its sizes. The write preparation runs at 100,000 and 400,000 entities and the combining at
+// 10,000 and 40,000 instances (a million and four million vertices): neither size fits in the caches, so each must
+// be linear beside its floor, its time per element from the one size to the other growing at most 1.5 times as
+// much as the floor's in the same run (bench/ratios.sh).
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekID.h"
 #include "foundation/CMorvekTransform.h"
+#include "foundation/LargeArrayAllocator.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
@@ -55,7 +58,7 @@ void BM_PrepareToWriteAndUndo(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PrepareToWriteAndUndo)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareToWriteAndUndo)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 // The floor: entities as plain records of a transform's size, each made on its own as entities are, with an
 // own index and one referrer of an identifier's size made on its own; the table copied and every index
@@ -110,7 +113,7 @@ void BM_PrepareToWriteAndUndoFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PrepareToWriteAndUndoFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareToWriteAndUndoFloor)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 constexpr int kMeshVertices = 100;
 
@@ -166,9 +169,11 @@ void BM_CombineInstances(benchmark::State& state)
     CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
     state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
 }
-BENCHMARK(BM_CombineInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineInstances)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
-// The floor: the same vertices and normals moved by the same matrices into reserved float arrays.
+// The floor: the same vertices and normals moved by the same matrices into reserved float arrays. Their room comes
+// as the tables' does: from the heap, arrays of many megabytes would be mapped and faulted in afresh at one size and
+// handed out again at another, as the heap's history has it, which would swamp the moving.
 void BM_CombineInstancesFloor(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
@@ -184,8 +189,8 @@ void BM_CombineInstancesFloor(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        std::vector<float> vertices;
-        std::vector<float> normals;
+        std::vector<float, LargeArrayAllocator<float>> vertices;
+        std::vector<float, LargeArrayAllocator<float>> normals;
         vertices.reserve(static_cast<std::size_t>(n) * mesh.size());
         normals.reserve(static_cast<std::size_t>(n) * mesh.size());
         for (const CMorvekMatrix& m : placements)
@@ -208,12 +213,12 @@ void BM_CombineInstancesFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n * kMeshVertices);
 }
-BENCHMARK(BM_CombineInstancesFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineInstancesFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // Parts and assemblies (SetPartsAndAssemblies) on the two shapes its folding meets: a chain of grouping nodes
 // with automatic names ending in a 3D object, which folds into the object's parent one node after the other, and
 // a wide tree, a root holding that many such nodes each with a 3D object of its own. Every run folds a scene of
-// its own, made untimed; the time per node must not grow with the nodes.
+// its own, made untimed; the time per node at 32,000 nodes must stay within 1.5 times that at 8,000.
 enum FoldShape : std::int64_t
 {
     kFoldChain,

@@ -1,6 +1,8 @@
-// A light's sources at 10,000 and 100,000 sources: moving them all to another light (ReplaceWith) and listing
+// A light's sources at 100,000 and 400,000 sources: moving them all to another light (ReplaceWith) and listing
 // them, beside the floor in the same run: the same identifiers moved between, or walked in, two bare collections
-// of back-references. Both must stay O(n log n).
+// of back-references. A source holds some 600 bytes, so neither size fits in the caches: both must stay
+// O(n log n) beside the floor, whose collections are the same, their time per source from the one size to the
+// other growing at most 1.5 times as much as the floor's (bench/ratios.sh).
 #include "appearance/CMorvekLight.h"
 #include "appearance/CMorvekLightSource.h"
 #include "document/CMorvekDocument.h"
@@ -114,10 +116,10 @@ void BM_GetLightSourcesReferencingThisLight(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_Floor_MoveBetweenCollections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplaceWith)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_WalkCollection)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLightSourcesReferencingThisLight)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_MoveBetweenCollections)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceWith)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_WalkCollection)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLightSourcesReferencingThisLight)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Morvek

@@ -1,7 +1,9 @@
-// Scene walks on scenes of 10,000 and 100,000 nodes in four shapes, and on the deep chain of 10,000 made of
-// documents each placing the next, beside the floor: the same shape as plain structs (children in a vector, one
-// 4x4 product per node). Every operation must be linear in the nodes, and the walks across the documents within
-// twice the time of the same walks over the chain in one document.
+// Scene walks on scenes of 100,000 and 400,000 nodes in four shapes, beside the floor: the same shape as plain
+// structs (children in a vector, one 4x4 product per node). Neither size fits in the caches, so every operation
+// must be linear beside the floor: its time per node from the one size to the other grows at most 1.5 times as much
+// as the floor's over the same shape in the same run (bench/ratios.sh). The walks across a chain of 10,000
+// documents, each placing the next, must stay within twice the time of the same walks over the deep chain of 10,000
+// nodes in one document.
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"
@@ -283,29 +285,43 @@ void BM_Floor(benchmark::State& state)
 {
     const auto shape = static_cast<Shape>(state.range(0));
     PlainScene scene(shape, state.range(1));
+    // As little as the walk needs: each node waiting with its depth, and the matrix of each depth along the path
+    // walked. A node is taken only after the whole subtrees of the siblings before it, so the matrix one depth above
+    // its own is still its parent's.
     struct Item
     {
         const PlainNode* node;
-        std::array<double, 16> matrix;
+        std::size_t depth;
     };
     std::vector<Item> stack;
+    std::vector<std::array<double, 16>> path;
     const std::array<double, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (auto _ : state)
+    const auto walk = [&]
     {
         double sum = 0;
-        stack.push_back(Item{scene.root, identity});
+        path.assign(1, identity);
+        stack.push_back(Item{scene.root, 1});
         while (!stack.empty())
         {
             const Item item = stack.back();
             stack.pop_back();
-            const std::array<double, 16> matrix = Product(item.matrix, item.node->matrix);
-            sum += matrix[3];
+            path.resize(item.depth + 1);
+            path[item.depth] = Product(path[item.depth - 1], item.node->matrix);
+            sum += path[item.depth][3];
             for (auto child = item.node->children.rbegin(); child != item.node->children.rend(); ++child)
             {
-                stack.push_back(Item{*child, matrix});
+                stack.push_back(Item{*child, item.depth + 1});
             }
         }
-        benchmark::DoNotOptimize(sum);
+        return sum;
+    };
+    // Google Benchmark calls this function afresh for each batch of runs, and a batch at the large size holds a few
+    // runs: without a walk beforehand, the first of them would grow and fault in the arrays (tens of megabytes for
+    // the deep chain) and weigh in every batch.
+    benchmark::DoNotOptimize(walk());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(walk());
     }
     state.SetItemsProcessed(state.iterations() * PlacedNodes(shape, state.range(1)));
     SetLabel(state);
@@ -327,10 +343,20 @@ void BM_VisitorWalk(benchmark::State& state)
     SetLabel(state);
 }
 
+// Per node of the leaves' paths to the top, through the instances that place their documents: the deep chain's
+// one leaf has the whole chain above it.
 void BM_LocalToWorldOfEveryLeaf(benchmark::State& state)
 {
     const auto shape = static_cast<Shape>(state.range(0));
     Scene scene(shape, state.range(1));
+    std::int64_t path_nodes = 0;
+    for (const CMorvekSceneNode* leaf : scene.leaves)
+    {
+        for (const CMorvekSceneNode* node = leaf; node != nullptr; node = node->Parent(true))
+        {
+            ++path_nodes;
+        }
+    }
     for (auto _ : state)
     {
         double sum = 0;
@@ -340,7 +366,7 @@ void BM_LocalToWorldOfEveryLeaf(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.leaves.size()));
+    state.SetItemsProcessed(state.iterations() * path_nodes);
     SetLabel(state);
 }
 
@@ -381,7 +407,8 @@ void BM_TreeCopyIntoANewDocument(benchmark::State& state)
     SetLabel(state);
 }
 
-// Moves every child of the wide tree's root to another parent, then back: 2 moves per child.
+// Moves every child of the wide tree's root to another parent, then back: 2 moves per child. Its growth is set
+// beside the floor's over the wide tree.
 void BM_MoveChildrenToAnotherParent(benchmark::State& state)
 {
     Scene scene(kWideTree, state.range(1));
@@ -407,13 +434,14 @@ void ShapesAndSizes(benchmark::internal::Benchmark* benchmark)
 {
     for (std::int64_t shape = kDeepChain; shape <= kInstanced; ++shape)
     {
-        for (std::int64_t node_count : {10000, 100000})
+        for (std::int64_t node_count : {100000, 400000})
         {
             benchmark->Args({shape, node_count});
         }
     }
-    // Beside the deep chain of the same nodes in one document: the walks across instances must be within twice
-    // its time.
+    // The chain of documents beside the deep chain of the same nodes in one document: the walks across instances
+    // must be within twice its time.
+    benchmark->Args({kDeepChain, 10000});
     benchmark->Args({kDocumentChain, 10000});
     benchmark->Unit(benchmark::kMillisecond);
 }
@@ -424,8 +452,8 @@ BENCHMARK(BM_LocalToWorldOfEveryLeaf)->Apply(ShapesAndSizes);
 BENCHMARK(BM_BoundingBoxListing)->Apply(ShapesAndSizes);
 BENCHMARK(BM_TreeCopyIntoANewDocument)->Apply(ShapesAndSizes)->Iterations(3);
 BENCHMARK(BM_MoveChildrenToAnotherParent)
-    ->Args({kWideTree, 10000})
     ->Args({kWideTree, 100000})
+    ->Args({kWideTree, 400000})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,10 @@
-// Filling 3D strings of 1,000 and 10,000 characters through the test generator: the first fill (every character
-// made) and a refill of the same text (every character kept, the generator handing its glyphs out again), whose
-// time per character must stay flat between the sizes and which must leave the document's entity count as it
-// was. Rebuilding a long string's text from its characters is set beside its floor in the same run: listing the
-// string's subtree.
+// Filling 3D strings of 10,000 and 40,000 characters through the test generator: the first fill (every character
+// made) and a refill of the same text (every character kept, the generator handing its glyphs out again, which
+// must leave the document's entity count as it was), beside the floor in the same run: listing the string's
+// subtree. A character with its glyph holds some 7.6 kilobytes, so neither size fits in the caches: each fill must
+// be linear beside the floor, its time per character from the one size to the other growing at most 1.5 times as
+// much as the listing's (bench/ratios.sh). Rebuilding a long string's text from its characters is set beside the
+// same floor.
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
@@ -133,10 +135,10 @@ void BM_ListAllChildrenTrees(benchmark::State& state)
     SetPerCharacter(state);
 }
 
-BENCHMARK(BM_FirstFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Refill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFill)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refill)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringRefilled)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListAllChildrenTrees)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAllChildrenTrees)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Morvek

@@ -1,52 +1,109 @@
 #!/usr/bin/env bash
-# Measures the targets the geometry's hot paths are held to, each against its peer or floor in the same run.
+# Measures the benchmark targets (README.md, Benchmark targets), each against its peer, its floor or a case of its
+# own in the same run.
 #
-# Ratios: each of ours against its peer or bare loop at every size, warm (timed after half a second of runs in the
-# process) and fresh (the first run in a new process, so that its scratch memory is touched for the first time);
-# the targets hold at a million triangles, the smaller sizes show the trend.
-# Growth: from a million to four million triangles, where neither fits in the caches, the time per triangle of ours
-# grows by some factor and that of its floor by another; the target bounds ours against the floor's, not against
-# flat. Every figure is the median over rounds that run the two in turn, so that both meet the same load, with the
-# spread (lowest to highest) of the rounds beside it; times are CPU times, which count the kernel's work on first
-# touch.
+# Ratios: each of ours against its peer or floor at each of its sizes, warm (timed for half a second after half a
+# second of runs in the process) and fresh (the first run in a new process, so that its scratch memory is touched
+# for the first time); the targets hold at the last size, the smaller sizes show the trend.
+# Growth: from a million to four million elements (100,000 to 400,000 nodes or entities, or the sizes a row names),
+# where neither fits in the caches, the time per element of ours grows by some factor and that of its floor by
+# another; the target bounds ours against the floor's, not against flat.
+# Scaling: the time per element of one of ours from one case to another that its target names (a larger size, or
+# the same nodes in another shape), bounded on its own.
+# Every figure is the median over rounds that run the cases of its row in turn, so that all meet the same load, with
+# the spread (lowest to highest) of the rounds beside it; times are CPU times, which count the kernel's work on first
+# touch, and a time per element is the CPU time over the elements the benchmark reports.
+# Resident: what the process holds after a million 3D objects are made and their documents reset.
 #
-#   bash bench/ratios.sh [build directory, default build]     ROUNDS=n sets the rounds (default 3)
+#   bash bench/ratios.sh [build directory, default build]     ROUNDS=n sets the rounds (default 3); ONLY=regex
+#   measures only the rows whose line matches it (ONLY=scene_benchmark, ONLY='BM_Refill|memory_benchmark')
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=${1:-$root/build}/bench
 rounds=${ROUNDS:-3}
+only=${ONLY:-}
 
-# executable, our benchmark, its peer, the highest ratio allowed
+mesh_sizes="10000 100000 1000000"
+
+# executable, our benchmark, its peer or floor, the highest ratio allowed, its sizes
 pairs=(
-  "MeshBenchmark BM_Morvek_WeldRemap BM_Meshoptimizer_WeldRemap 1.5"
-  "MeshBenchmark BM_Morvek_CornerWeld BM_Meshoptimizer_WeldRemap 1.5"
-  "MeshBenchmark BM_Morvek_SmoothNormals BM_Assimp_SmoothNormals 0.25"
-  "MeshBenchmark BM_Morvek_SplitNormals30 BM_Assimp_SplitNormals30 0.10"
-  "tables_benchmark BM_WriteGeometry BM_WriteBareLoop 1.5"
-  "tables_benchmark BM_ReadGeometry BM_ReadBareLoop 2.0"
-  "tables_benchmark BM_GeometryBoundingBox BM_BoundingBoxBareLoop -"
+  "MeshBenchmark BM_Morvek_WeldRemap BM_Meshoptimizer_WeldRemap 1.5 $mesh_sizes"
+  "MeshBenchmark BM_Morvek_CornerWeld BM_Meshoptimizer_WeldRemap 1.5 $mesh_sizes"
+  "MeshBenchmark BM_Morvek_SmoothNormals BM_Assimp_SmoothNormals 0.25 $mesh_sizes"
+  "MeshBenchmark BM_Morvek_SplitNormals30 BM_Assimp_SplitNormals30 0.10 $mesh_sizes"
+  "tables_benchmark BM_WriteGeometry BM_WriteBareLoop 1.5 $mesh_sizes"
+  "tables_benchmark BM_ReadGeometry BM_ReadBareLoop 2.0 $mesh_sizes"
+  "tables_benchmark BM_GeometryBoundingBox BM_BoundingBoxBareLoop - $mesh_sizes"
+  "documentops_benchmark BM_PrepareToWriteAndUndo BM_PrepareToWriteAndUndoFloor 3 100000 400000"
+  "documentops_benchmark BM_CombineInstances BM_CombineInstancesFloor 3 10000 40000"
+  "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor 3 0/8000 0/32000"
+  "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor 3 1/8000 1/32000"
 )
-sizes=(10000 100000 1000000)
 
-# executable, our benchmark, its floor, the highest ratio of our growth to the floor's
+# executable, our benchmark, its floor, the highest ratio of our growth to the floor's, the smaller and larger size
 growths=(
-  "MeshBenchmark BM_Morvek_WeldRemap BM_Meshoptimizer_WeldRemap 1.5"
-  "MeshBenchmark BM_Morvek_CornerWeld BM_Meshoptimizer_WeldRemap 1.5"
-  "MeshBenchmark BM_Morvek_SmoothNormals BM_Meshoptimizer_SoupNormals 1.5"
-  "MeshBenchmark BM_Morvek_SplitNormals30 BM_Meshoptimizer_SoupNormals 1.5"
-  "tables_benchmark BM_WriteGeometry BM_WriteBareLoop 1.5"
-  "tables_benchmark BM_ReadGeometry BM_ReadBareLoop 1.5"
-  "tables_benchmark BM_GeometryBoundingBox BM_BoundingBoxBareLoop 1.5"
+  "MeshBenchmark BM_Morvek_WeldRemap BM_Meshoptimizer_WeldRemap 1.5 1000000 4000000"
+  "MeshBenchmark BM_Morvek_CornerWeld BM_Meshoptimizer_WeldRemap 1.5 1000000 4000000"
+  "MeshBenchmark BM_Morvek_SmoothNormals BM_Meshoptimizer_SoupNormals 1.5 1000000 4000000"
+  "MeshBenchmark BM_Morvek_SplitNormals30 BM_Meshoptimizer_SoupNormals 1.5 1000000 4000000"
+  "tables_benchmark BM_WriteGeometry BM_WriteBareLoop 1.5 1000000 4000000"
+  "tables_benchmark BM_ReadGeometry BM_ReadBareLoop 1.5 1000000 4000000"
+  "tables_benchmark BM_GeometryBoundingBox BM_BoundingBoxBareLoop 1.5 1000000 4000000"
+  "documentops_benchmark BM_PrepareToWriteAndUndo BM_PrepareToWriteAndUndoFloor 1.5 100000 400000"
+  "documentops_benchmark BM_CombineInstances BM_CombineInstancesFloor 1.5 10000 40000"
+  "light_sources_benchmark BM_ReplaceWith BM_Floor_MoveBetweenCollections 1.5 100000 400000"
+  "light_sources_benchmark BM_GetLightSourcesReferencingThisLight BM_Floor_WalkCollection 1.5 100000 400000"
+  "text_benchmark BM_FirstFill BM_ListAllChildrenTrees 1.5 10000 40000"
+  "text_benchmark BM_Refill BM_ListAllChildrenTrees 1.5 10000 40000"
+  "objects_benchmark BM_BreakObjectsIntoOneList BM_BreakGeometriesIntoOneList - 1000 10000"
 )
+# The scene's walks in its four shapes (deep chain, wide tree, fan-out 10, instanced), beside the floor's walk of the
+# same shape.
+for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_TreeCopyIntoANewDocument; do
+  for shape in 0 1 2 3; do
+    growths+=("scene_benchmark $walk BM_Floor 1.5 $shape/100000 $shape/400000")
+  done
+done
+growths+=("scene_benchmark BM_MoveChildrenToAnotherParent BM_Floor 1.5 1/100000 1/400000")
 
-# CPU milliseconds of one benchmark at one size, warm or fresh.
+# executable, our benchmark, the highest ratio of its time per element in the second case to that in the first, the
+# first case and the second
+scalings=(
+  "documentops_benchmark BM_SetPartsAndAssemblies 1.5 0/8000 0/32000"
+  "documentops_benchmark BM_SetPartsAndAssemblies 1.5 1/8000 1/32000"
+  "objects_benchmark BM_BreakObjectsIntoOneList 1.5 1000 10000"
+)
+# The walks across a chain of 10,000 documents (shape 4) beside the same walks over the deep chain of 10,000 nodes.
+for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_TreeCopyIntoANewDocument; do
+  scalings+=("scene_benchmark $walk 2.0 0/10000 4/10000")
+done
+
+# Whether a row is measured: every row, or those ONLY matches.
+selected() {
+  [ -z "$only" ] || [[ $1 =~ $only ]]
+}
+
+# Whether any of the rows is measured.
+any_selected() {
+  local row
+  for row in "$@"; do
+    if selected "$row"; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# A figure of one benchmark at one case (its arguments), warm or fresh: its CPU milliseconds ("time") or its CPU
+# nanoseconds per element ("element").
 measure() {
-  local executable=$1 name=$2 size=$3 mode=$4 min_time=0.5
+  local executable=$1 name=$2 case=$3 mode=$4 figure=$5 min_time=0.5
   if [ "$mode" = fresh ]; then
     min_time=0
   fi
-  "$bench/$executable" --benchmark_filter="^$name/$size\$" --benchmark_min_time=$min_time --benchmark_format=csv \
-    2>/dev/null | awk -F, '$1 ~ /BM_/ { print $4 }'
+  "$bench/$executable" --benchmark_filter="^$name/$case(/iterations:[0-9]+)?\$" --benchmark_min_time=$min_time \
+    --benchmark_min_warmup_time=$min_time --benchmark_format=csv 2>/dev/null |
+    awk -F, -v figure="$figure" '$1 ~ /BM_/ { print (figure == "time") ? $4 : 1e9 / $7 }'
 }
 
 median() {
@@ -68,54 +125,98 @@ meets() {
   awk -v value="$1" -v target="$2" 'BEGIN { print (target == "-" || value <= target) ? "yes" : "no" }'
 }
 
-printf '%-26s %-26s %8s %6s %10s %10s %7s %13s %6s %4s\n' ours peer size mode ours_ms peer_ms ratio spread target met
+any_selected "${pairs[@]}" &&
+  printf '%-40s %-32s %8s %6s %10s %10s %7s %13s %6s %4s\n' ours peer size mode ours_ms peer_ms ratio spread target met
 for pair in "${pairs[@]}"; do
-  read -r executable ours peer target <<<"$pair"
+  selected "$pair" || continue
+  read -r executable ours peer target sizes <<<"$pair"
+  read -r -a sizes <<<"$sizes"
   for size in "${sizes[@]}"; do
     for mode in warm fresh; do
       ours_times=() peer_times=() ratios=()
       for ((round = 0; round < rounds; ++round)); do
-        ours_ms=$(measure "$executable" "$ours" "$size" "$mode")
-        peer_ms=$(measure "$executable" "$peer" "$size" "$mode")
+        ours_ms=$(measure "$executable" "$ours" "$size" "$mode" time)
+        peer_ms=$(measure "$executable" "$peer" "$size" "$mode" time)
         ours_times+=("$ours_ms") peer_times+=("$peer_ms")
         ratios+=("$(quotient "$ours_ms" "$peer_ms")")
       done
       ratio=$(printf '%s\n' "${ratios[@]}" | median)
       met=-
-      if [ "$size" = 1000000 ]; then
+      if [ "$size" = "${sizes[-1]}" ]; then
         met=$(meets "$ratio" "$target")
       fi
-      printf '%-26s %-26s %8s %6s %10.3f %10.3f %7.3f %13s %6s %4s\n' "$ours" "$peer" "$size" "$mode" \
+      printf '%-40s %-32s %8s %6s %10.3f %10.3f %7.3f %13s %6s %4s\n' "$ours" "$peer" "$size" "$mode" \
         "$(printf '%s\n' "${ours_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)" \
         "$ratio" "$(printf '%s\n' "${ratios[@]}" | spread)" "$target" "$met"
     done
   done
 done
 
-echo
-echo "Growth of the time per triangle from 1,000,000 to 4,000,000 triangles (warm):"
-printf '%-26s %-26s %7s %13s %7s %13s %7s %13s %6s %4s\n' ours floor ours spread floor spread ratio spread target met
+if any_selected "${growths[@]}"; then
+  echo
+  echo "Growth of the time per element from the smaller size to the larger (warm):"
+  printf '%-40s %-32s %-18s %7s %13s %7s %13s %7s %13s %6s %4s\n' ours floor sizes ours spread floor spread ratio \
+    spread target met
+fi
 for growth in "${growths[@]}"; do
-  read -r executable ours floor target <<<"$growth"
+  selected "$growth" || continue
+  read -r executable ours floor target small large <<<"$growth"
   ours_growths=() floor_growths=() ratios=()
   for ((round = 0; round < rounds; ++round)); do
-    ours_small=$(measure "$executable" "$ours" 1000000 warm)
-    floor_small=$(measure "$executable" "$floor" 1000000 warm)
-    ours_large=$(measure "$executable" "$ours" 4000000 warm)
-    floor_large=$(measure "$executable" "$floor" 4000000 warm)
-    ours_growth=$(quotient "$ours_large" "$(awk -v t="$ours_small" 'BEGIN { print 4 * t }')")
-    floor_growth=$(quotient "$floor_large" "$(awk -v t="$floor_small" 'BEGIN { print 4 * t }')")
+    ours_small=$(measure "$executable" "$ours" "$small" warm element)
+    floor_small=$(measure "$executable" "$floor" "$small" warm element)
+    ours_large=$(measure "$executable" "$ours" "$large" warm element)
+    floor_large=$(measure "$executable" "$floor" "$large" warm element)
+    ours_growth=$(quotient "$ours_large" "$ours_small")
+    floor_growth=$(quotient "$floor_large" "$floor_small")
     ours_growths+=("$ours_growth") floor_growths+=("$floor_growth")
     ratios+=("$(quotient "$ours_growth" "$floor_growth")")
   done
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
-  printf '%-26s %-26s %7.3f %13s %7.3f %13s %7.3f %13s %6s %4s\n' "$ours" "$floor" \
+  printf '%-40s %-32s %-18s %7.3f %13s %7.3f %13s %7.3f %13s %6s %4s\n' "$ours" "$floor" "$small:$large" \
     "$(printf '%s\n' "${ours_growths[@]}" | median)" "$(printf '%s\n' "${ours_growths[@]}" | spread)" \
     "$(printf '%s\n' "${floor_growths[@]}" | median)" "$(printf '%s\n' "${floor_growths[@]}" | spread)" \
     "$ratio" "$(printf '%s\n' "${ratios[@]}" | spread)" "$target" "$(meets "$ratio" "$target")"
 done
 
-echo
-echo "Bytes held:"
-"$bench/tables_benchmark" --benchmark_filter='BM_PolygonsTableFill|BM_GeometryEntityCreate' --benchmark_min_time=0 \
-  2>/dev/null | grep -E '^BM_' | sed -E 's/ +[0-9.]+ ms +[0-9.]+ ms +[0-9]+//'
+if any_selected "${scalings[@]}"; then
+  echo
+  echo "Time per element from the first case to the second (warm):"
+  printf '%-40s %-18s %10s %10s %7s %13s %6s %4s\n' ours cases first_ns second_ns ratio spread target met
+fi
+for scaling in "${scalings[@]}"; do
+  selected "$scaling" || continue
+  read -r executable ours target first second <<<"$scaling"
+  first_times=() second_times=() ratios=()
+  for ((round = 0; round < rounds; ++round)); do
+    first_ns=$(measure "$executable" "$ours" "$first" warm element)
+    second_ns=$(measure "$executable" "$ours" "$second" warm element)
+    first_times+=("$first_ns") second_times+=("$second_ns")
+    ratios+=("$(quotient "$second_ns" "$first_ns")")
+  done
+  ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  printf '%-40s %-18s %10.1f %10.1f %7.3f %13s %6s %4s\n' "$ours" "$first:$second" \
+    "$(printf '%s\n' "${first_times[@]}" | median)" "$(printf '%s\n' "${second_times[@]}" | median)" "$ratio" \
+    "$(printf '%s\n' "${ratios[@]}" | spread)" "$target" "$(meets "$ratio" "$target")"
+done
+
+if selected "memory_benchmark BM_Make3DObjects resident"; then
+  echo
+  echo "Resident megabytes after a million 3D objects are made and reset (a fresh process each round; at most 100):"
+  residents=()
+  for ((round = 0; round < rounds; ++round)); do
+    residents+=("$("$bench/memory_benchmark" --benchmark_filter='^BM_Make3DObjects/' --benchmark_min_time=0 \
+      --benchmark_format=csv 2>/dev/null | awk -F, '
+        NR == 1 { for (k = 1; k <= NF; ++k) if ($k == "\"resident_after_reset_MB\"") column = k }
+        $1 ~ /BM_/ { print $column }')")
+  done
+  resident=$(printf '%s\n' "${residents[@]}" | median)
+  printf '%.1f (%s) %s\n' "$resident" "$(printf '%s\n' "${residents[@]}" | spread)" "$(meets "$resident" 100)"
+fi
+
+if selected "tables_benchmark BM_PolygonsTableFill BM_GeometryEntityCreate bytes"; then
+  echo
+  echo "Bytes held:"
+  "$bench/tables_benchmark" --benchmark_filter='BM_PolygonsTableFill|BM_GeometryEntityCreate' --benchmark_min_time=0 \
+    2>/dev/null | grep -E '^BM_' | sed -E 's/ +[0-9.]+ ms +[0-9.]+ ms +[0-9]+//'
+fi
