@@ -41,7 +41,7 @@ run_target() {
   shift
   mkdir -p "$work_dir/$target"
   # New inputs go to the first folder, so the checked-in seeds stay as they are.
-  ASAN_OPTIONS=detect_leaks=1 "$build_dir/$target" "$@" "${fork[@]}" -timeout=10 -rss_limit_mb=2048 \
+  ASAN_OPTIONS=detect_leaks=1 "$build_dir/fuzz/$target" "$@" "${fork[@]}" -timeout=10 -rss_limit_mb=2048 \
     -max_len=8192 -print_final_stats=1 "$work_dir/$target" "$root/fuzz/corpus/$target/" \
     >"$work_dir/$target.log" 2>&1
 }
