@@ -5,14 +5,17 @@
 #include "appearance/IESPhotometryScanner.h"
 #include "support/IESStreamOracle.h"
 
+#include "fuzz/FuzzChecks.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace
 {
+
+using MorvekFuzz::Require;
 
 using Morvek::IESPhotometry;
 using Morvek::IESPhotometryScanner;
@@ -31,14 +34,6 @@ bool ScanInPieces(const char* bytes, std::size_t size, std::size_t piece_size, I
         }
     }
     return scanner.Finish(record);
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-    {
-        std::abort();
-    }
 }
 
 } // namespace

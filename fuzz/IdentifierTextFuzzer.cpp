@@ -5,25 +5,20 @@
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekUUID.h"
 
+#include "fuzz/FuzzChecks.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace
 {
 
+using MorvekFuzz::Require;
+
 using Morvek::CMorvekID;
 using Morvek::CMorvekString;
 using Morvek::CMorvekUUID;
-
-void Require(bool condition)
-{
-    if (!condition)
-    {
-        std::abort();
-    }
-}
 
 } // namespace
 

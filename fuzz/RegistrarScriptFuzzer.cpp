@@ -3,50 +3,24 @@
 
 #include "platform/CRegistrar.h"
 
+#include "fuzz/FuzzChecks.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-    {
-        std::abort();
-    }
-}
+using MorvekFuzz::Contents;
+using MorvekFuzz::Require;
 
-std::string Contents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A registry file in a folder of this process's own, made once and removed at exit. The registry syncs every
-// file it writes, so the folder is in memory where the system offers it.
+// The registry file the scripts run against, in a scratch folder.
 const std::string& RegistryFile()
 {
-    static const struct Folder
-    {
-        Folder()
-            : path((std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                              : std::filesystem::temp_directory_path()) /
-                   ("registrar-fuzz-" + std::to_string(getpid())))
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~Folder() { std::filesystem::remove_all(path); }
-        std::filesystem::path path;
-    } folder;
-    static const std::string file = (folder.path / "HKEY_CLASSES_ROOT.reg").string();
+    static const std::string file = (MorvekFuzz::ScratchFolder("registrar-fuzz") / "HKEY_CLASSES_ROOT.reg").string();
     return file;
 }
 

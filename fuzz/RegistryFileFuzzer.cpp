@@ -3,57 +3,27 @@
 
 #include "platform/CRegistry.h"
 
+#include "fuzz/FuzzChecks.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-    {
-        std::abort();
-    }
-}
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A folder of this process's own, made once and removed at exit, in memory where the system offers it: the
-// registry syncs every file it writes.
-const std::filesystem::path& Folder()
-{
-    static const struct Holder
-    {
-        Holder()
-            : path((std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                              : std::filesystem::temp_directory_path()) /
-                   ("registry-fuzz-" + std::to_string(getpid())))
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~Holder() { std::filesystem::remove_all(path); }
-        std::filesystem::path path;
-    } holder;
-    return holder.path;
-}
+using MorvekFuzz::Contents;
+using MorvekFuzz::Require;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string input = (Folder() / "input.reg").string();
-    const std::string output = (Folder() / "output.reg").string();
+    const std::filesystem::path& folder = MorvekFuzz::ScratchFolder("registry-fuzz");
+    const std::string input = (folder / "input.reg").string();
+    const std::string output = (folder / "output.reg").string();
     std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
     MorvekPlatform::CRegistry registry;
     MorvekPlatform::CRegistry::Failure failure;

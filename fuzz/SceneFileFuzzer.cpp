@@ -8,9 +8,10 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekID.h"
 
+#include "fuzz/FuzzChecks.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,13 +19,7 @@
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-    {
-        std::abort();
-    }
-}
+using MorvekFuzz::Require;
 
 } // namespace
 
