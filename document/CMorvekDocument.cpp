@@ -70,8 +70,8 @@ CMorvekDocument* CMorvekDocument::Create(bool initialize)
 }
 
 CMorvekDocument::CMorvekDocument()
-    : m_partsAndAssemblies(false), m_textureAttributesUsed(false), m_textureAttributesReset(true),
-      m_materialLibrary(false), m_canBeReset(true)
+    : m_kindsFiledPastDefaults(0), m_partsAndAssemblies(false), m_textureAttributesUsed(false),
+      m_textureAttributesReset(true), m_materialLibrary(false), m_canBeReset(true)
 {
 }
 
@@ -284,6 +284,32 @@ void CMorvekDocument::Initialize()
     m_materialLibrary = false;
 }
 
+void CMorvekDocument::DropReferrers()
+{
+    const auto drop = [](const Table& table)
+    {
+        for (CMorvekEntity* entity : table)
+        {
+            if (entity != nullptr)
+            {
+                entity->DropReferrers();
+            }
+        }
+    };
+    for (const Table& table : m_tables)
+    {
+        drop(table);
+    }
+    // A table prepared for a write keeps its deleted entities apart.
+    for (const auto& saved : m_savedTables)
+    {
+        if (saved != nullptr)
+        {
+            drop(saved->entities);
+        }
+    }
+}
+
 void CMorvekDocument::Destroy()
 {
     // Deleted entities are out of their tables while prepared: they come back first, to be deleted with the rest.
@@ -302,6 +328,7 @@ void CMorvekDocument::Destroy()
         }
         table.clear();
     }
+    m_kindsFiledPastDefaults = 0;
 }
 
 CMorvekDocument::Table* CMorvekDocument::TableOf(enumEntityType kind)
@@ -334,6 +361,10 @@ bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
     Table& table = m_tables[CMorvekEntityKinds::Position(kind)];
     table.push_back(entity);
     index = static_cast<unsigned>(table.size() - 1);
+    if (index > 0)
+    {
+        m_kindsFiledPastDefaults |= static_cast<std::uint32_t>(kind);
+    }
     return true;
 }
 

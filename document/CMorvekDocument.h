@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -68,6 +69,10 @@ public:
     // The table of the kind, null slots included; null for a kind outside the known ones. It stays at its address
     // as long as the document, while filing an entity may move its elements.
     const CMorvekEntityTable* Entities(enumEntityType kind) const;
+    // The kinds (a mask of enumEntityType bits) whose tables have had an entity filed past the default's slot since
+    // the document was last emptied: the table of any other kind holds its default alone, so that a listing of
+    // many documents' nodes reads no table it has no use for.
+    std::uint32_t KindsFiledPastDefaults() const { return m_kindsFiledPastDefaults; }
 
     CMorvekEntity* TransformNodes(unsigned index) const;
     CMorvekEntity* Objects(unsigned index) const;
@@ -269,6 +274,9 @@ protected:
     void Initialize();
     // Deletes every entity and empties the tables; clears the active-camera identifier.
     void Destroy();
+    // For a document that leaves its container alive: the identifiers that cache its entities drop their caches
+    // (CMorvekEntity::DropReferrers), and resolve to null while no container files the document.
+    void DropReferrers();
 
 private:
     using Table = CMorvekEntityTable;
@@ -302,6 +310,7 @@ private:
         std::size_t preparedLength = 0;
     };
 
+    std::uint32_t m_kindsFiledPastDefaults;
     // Indexed by the bit position of the kind.
     std::array<Table, kEntityKindCount> m_tables;
     // Indexed as the tables; present exactly while the table is prepared for a write.

@@ -26,7 +26,19 @@ CMorvekDocumentsContainer* CMorvekDocumentsContainer::pDocumentsContainer = null
 
 CMorvekDocumentsContainer::CMorvekDocumentsContainer() : m_version(kCurrentVersion), m_lastReadVersion(0) {}
 
-CMorvekDocumentsContainer::~CMorvekDocumentsContainer() = default;
+CMorvekDocumentsContainer::~CMorvekDocumentsContainer()
+{
+    // The documents filed here stay alive but are filed nowhere: nothing may reach them through an identifier or
+    // a remembered answer of At, which another container made at the same address would otherwise give.
+    for (const auto& [uuid, document] : m_documents)
+    {
+        if (document != nullptr)
+        {
+            document->DropReferrers();
+        }
+    }
+    ++s_departures;
+}
 
 CMorvekDocumentsContainer* CMorvekDocumentsContainer::DocumentsContainer()
 {
@@ -117,6 +129,13 @@ CMorvekDocument* CMorvekDocumentsContainer::At(const CMorvekUUID& uuid) const
     }
     m_lastFound = &*position;
     return position->second;
+}
+
+CMorvekDocument* CMorvekDocumentsContainer::Remember(const CMorvekUUID& uuid, Remembered& remembered) const
+{
+    CMorvekDocument* document = At(uuid);
+    remembered = Remembered{this, s_departures, uuid, document};
+    return document;
 }
 
 void CMorvekDocumentsContainer::Reset(bool all)
@@ -273,6 +292,7 @@ void CMorvekDocumentsContainer::DeleteDocuments(bool all)
         {
             // The entry goes first: the document's entities may look documents up while they are deleted.
             m_lastFound = nullptr;
+            ++s_departures;
             position = m_documents.erase(position);
             delete document;
         }

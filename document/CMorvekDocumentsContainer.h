@@ -56,6 +56,27 @@ public:
     CMorvekDocument* Example2Document();
     // The document filed under the UUID; null for the nil UUID and for a UUID not filed.
     CMorvekDocument* At(const CMorvekUUID& uuid) const;
+    // What At answered a caller for a UUID: a document stays filed under its UUID until it leaves its container,
+    // so the answer holds while no document has left any container since and the container is the same.
+    struct Remembered
+    {
+        const CMorvekDocumentsContainer* container = nullptr;
+        std::uint64_t departures = 0;
+        CMorvekUUID uuid;
+        CMorvekDocument* document = nullptr;
+    };
+    // At, answered from what the caller remembers when that still holds, and remembered otherwise: a caller that
+    // asks for one UUID again and again (a document instance for its definition, at every walk through it) is
+    // spared the search. A null answer is not remembered, since the UUID may be filed later.
+    CMorvekDocument* At(const CMorvekUUID& uuid, Remembered& remembered) const
+    {
+        if (remembered.document != nullptr && remembered.container == this && remembered.departures == s_departures &&
+            remembered.uuid == uuid)
+        {
+            return remembered.document;
+        }
+        return Remember(uuid, remembered);
+    }
 
     // Deletes every document (all true) or those that can be reset and are no material library (all false),
     // forgets the active, scratch and sample documents and the 3D-string numbering, then makes a new scratch
@@ -123,6 +144,7 @@ private:
     std::uint32_t VersionOfFileBeingRead() override;
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
 
+    CMorvekDocument* Remember(const CMorvekUUID& uuid, Remembered& remembered) const;
     bool PerformReadFromArchive(CMorvekArchiveBase* archive);
     // What files older than the library need once they are in: 3D strings join their styles' sets (before
     // 10015), and inline styles become styles (before 10009).
@@ -141,6 +163,9 @@ private:
     CMorvekUUID m_example1UUID;
     CMorvekUUID m_example2UUID;
     std::map<CMorvekUUID, CMorvekDocument*> m_documents;
+    // How many times a document has left a container, or a container has gone, in the process: what a
+    // remembered answer of At is checked against.
+    static inline std::uint64_t s_departures = 0;
     // The entry At found last, tried first: every identifier resolved asks for its document, and those resolved one
     // after the other mostly name the same one. Null until a document is found, and again whenever one is erased.
     mutable const std::pair<const CMorvekUUID, CMorvekDocument*>* m_lastFound = nullptr;

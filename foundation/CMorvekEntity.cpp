@@ -26,20 +26,32 @@ CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
 
 CMorvekEntity::~CMorvekEntity()
 {
-    // The list is taken over whole and each identifier unlinked by hand before it is nulled, so that nulling
-    // touches nothing but the identifier.
+    ReleaseReferrers(true);
+    m_id.SetIndex(0);
+}
+
+void CMorvekEntity::DropReferrers()
+{
+    ReleaseReferrers(false);
+}
+
+void CMorvekEntity::ReleaseReferrers(bool toNull)
+{
     CMorvekID* id = m_first;
     m_first = nullptr;
+    m_liveCount = 0;
     while (id != nullptr)
     {
         CMorvekID* next = id->m_nextReferrer;
         id->m_previousReferrer = nullptr;
         id->m_nextReferrer = nullptr;
         id->m_cached = nullptr;
-        id->SetIndex(0);
+        if (toNull)
+        {
+            id->SetIndex(0);
+        }
         id = next;
     }
-    m_id.SetIndex(0);
 }
 
 CMorvekEntity& CMorvekEntity::operator=(const CMorvekEntity& other)

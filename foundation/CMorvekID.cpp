@@ -144,17 +144,15 @@ CMorvekEntity* CMorvekID::Entity() const
     {
         return nullptr;
     }
-    // The document is looked up before the cache is trusted, so that removing a document drops the caches.
+    if (m_cached != nullptr)
+    {
+        return CachedEntity();
+    }
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     const CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
     if (document == nullptr)
     {
-        SetEntityPtr(nullptr);
         return nullptr;
-    }
-    if (m_cached != nullptr)
-    {
-        return CachedEntity();
     }
     CMorvekEntity* entity = documents->EntityAt(*document, m_entityType, m_index);
     SetEntityPtr(entity);

@@ -89,7 +89,7 @@ void CMorvekDocumentInstance::ListBoundingBoxes(std::vector<CMorvekBoundingBox>&
 
 CMorvekDocument* CMorvekDocumentInstance::DefinitionDocument() const
 {
-    return CMorvekDocumentsContainer::DocumentsContainer()->At(m_definitionUUID);
+    return CMorvekDocumentsContainer::DocumentsContainer()->At(m_definitionUUID, m_definition);
 }
 
 CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* document) const

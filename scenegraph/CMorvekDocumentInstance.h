@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekUUID.h"
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekSceneNode.h"
@@ -63,6 +64,8 @@ protected:
 
 private:
     CMorvekUUID m_definitionUUID;
+    // Every walk through the instance asks for its definition.
+    mutable CMorvekDocumentsContainer::Remembered m_definition;
 };
 
 } // namespace Morvek

@@ -5,6 +5,7 @@
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalk.h"
 
+#include <cstdint>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
@@ -66,8 +67,15 @@ void DocumentScene::ListAllSceneNodes(const CMorvekDocument* document, std::vect
 
 void DocumentScene::ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots)
 {
+    // The tables that hold their defaults alone, as most of a document's do, are not read: a walk through a chain
+    // of documents lists the roots of each.
+    const std::uint32_t filed = document->KindsFiledPastDefaults();
     for (const enumEntityType kind : kNodeTables)
     {
+        if ((filed & static_cast<std::uint32_t>(kind)) == 0)
+        {
+            continue;
+        }
         const CMorvekEntityTable* table = document->Entities(kind);
         const std::size_t size = table != nullptr ? table->size() : 0;
         for (std::size_t index = 1; index < size; ++index)

@@ -149,11 +149,11 @@ SceneWalk::Roots SceneWalk::RootsOf(const CMorvekDocument* document)
     if (!met.listed)
     {
         met.listed = true;
-        std::vector<CMorvekSceneNode*> roots;
-        DocumentScene::ListRoots(document, roots);
+        m_listed.clear();
+        DocumentScene::ListRoots(document, m_listed);
         met.rootsFirst = m_roots.size();
-        met.rootsCount = roots.size();
-        m_roots.insert(m_roots.end(), roots.begin(), roots.end());
+        met.rootsCount = m_listed.size();
+        m_roots.insert(m_roots.end(), m_listed.begin(), m_listed.end());
     }
     return Roots{met.rootsFirst, met.rootsCount};
 }

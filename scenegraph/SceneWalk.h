@@ -118,6 +118,8 @@ private:
     ReachedSet m_reached;
     std::unordered_map<const CMorvekDocument*, Met> m_met;
     std::deque<CMorvekSceneNode*> m_roots;
+    // The roots of the document being listed, in room kept from one listing to the next.
+    std::vector<CMorvekSceneNode*> m_listed;
     // The placements on the current path, the start's first, and the number of placements entered.
     std::deque<Placement> m_path;
     std::uint64_t m_placements;

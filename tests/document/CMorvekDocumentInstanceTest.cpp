@@ -51,6 +51,33 @@ TEST_F(CMorvekDocumentInstanceTest, IsAnAssemblyWithoutDefinitionAtFirst)
     EXPECT_EQ(instance->DefinitionDocument(), nullptr);
 }
 
+TEST_F(CMorvekDocumentInstanceTest, TheDefinitionIsFoundOnlyWhileItsDocumentIsFiled)
+{
+    // The instance remembers where it found its definition; that must not outlive the definition's filing.
+    CMorvekDocumentInstance* instance = Instance();
+    m_document->MarkAsCannotBeReseted(true);
+    m_definition->MarkAsCannotBeReseted(true);
+    ASSERT_EQ(instance->DefinitionDocument(), m_definition);
+    ASSERT_EQ(instance->DefinitionDocument(), m_definition);
+
+    // Both outlive their container, and no container files the definition.
+    CMorvekDocument* document = m_document;
+    CMorvekDocument* definition = m_definition;
+    CMorvekDocumentsContainer::Terminate();
+    EXPECT_EQ(instance->DefinitionDocument(), nullptr);
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    container->SetActiveDocument(document);
+    container->SetActiveDocument(definition);
+    ASSERT_EQ(container->At(definition->UUID()), definition);
+    EXPECT_EQ(instance->DefinitionDocument(), definition);
+
+    // A definition deleted by a partial reset is gone for the instance, which the reset keeps.
+    definition->MarkAsCannotBeReseted(false);
+    container->Reset(false);
+    EXPECT_EQ(instance->DefinitionDocument(), nullptr);
+    document->MarkAsCannotBeReseted(false);
+}
+
 TEST_F(CMorvekDocumentInstanceTest, KeepsTheDefinitionsSetOfInstances)
 {
     CMorvekDocumentInstance* instance = Instance();

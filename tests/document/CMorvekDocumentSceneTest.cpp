@@ -85,6 +85,26 @@ TEST_F(CMorvekDocumentSceneTest, ListsEveryNodeTableInOrderWithDefinitionsAfterE
     EXPECT_EQ(Roots(m_document), Nodes({node, plane, first, second}));
 }
 
+TEST_F(CMorvekDocumentSceneTest, RootsAreListedFromTheTablesFilledSinceTheDocumentWasEmptied)
+{
+    // A listing reads only the tables that have held more than their default since the document was last
+    // emptied: each kind is found from its first node on, also after a reset and when filed while prepared.
+    Node();
+    Node()->Hide();
+    EXPECT_EQ(Roots(m_document).size(), 2u);
+    m_document->Reset();
+    EXPECT_EQ(Roots(m_document), Nodes({}));
+    CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+    EXPECT_EQ(Roots(m_document), Nodes({instance}));
+    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_document);
+    CMorvekTransformNode* node = Node();
+    EXPECT_EQ(Roots(m_document), Nodes({node, plane, instance}));
+    m_document->PrepareToWriteIntoArchive();
+    EXPECT_EQ(Roots(m_document), Nodes({node, plane, instance}));
+    m_document->PrepareToWriteIntoArchiveUndo();
+    EXPECT_EQ(Roots(m_document), Nodes({node, plane, instance}));
+}
+
 TEST_F(CMorvekDocumentSceneTest, TheBoxIsValidOnlyWithValidBoxes)
 {
     CMorvekBoundingBox box = m_document->BoundingBox(0);

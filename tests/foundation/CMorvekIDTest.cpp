@@ -115,6 +115,28 @@ TEST_F(CMorvekIDTest, DestroyingTheEntityNullsEveryReference)
     EXPECT_EQ(m_document->Transforms(1), nullptr);
 }
 
+TEST_F(CMorvekIDTest, AReferenceIntoADocumentThatOutlivesItsContainerResolvesOnlyOnceTheDocumentIsFiledAgain)
+{
+    // An identifier trusts its cache without asking for the document, so the document's leaving must drop it.
+    CMorvekDocument* kept = CMorvekDocument::Create(true);
+    kept->MarkAsCannotBeReseted(true);
+    CMorvekTransform* transform = CMorvekTransform::Create(kept);
+    const CMorvekID reference = transform->ID();
+    ASSERT_EQ(reference.Entity(), transform);
+
+    CMorvekDocumentsContainer::Terminate();
+    EXPECT_EQ(reference.Entity(), nullptr);
+    EXPECT_EQ(transform->ID().Entity(), nullptr);
+    EXPECT_EQ(Referrers(transform), std::vector<CMorvekID*>{});
+
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    container->SetActiveDocument(kept);
+    ASSERT_EQ(container->At(kept->UUID()), kept);
+    EXPECT_EQ(reference.Entity(), transform);
+    EXPECT_EQ(reference.Index(), transform->ID().Index());
+    kept->MarkAsCannotBeReseted(false);
+}
+
 TEST_F(CMorvekIDTest, MovesKeepMarksAndRegistrationsWhenAVectorGrows)
 {
     std::vector<CMorvekID> ids;
