@@ -94,11 +94,12 @@ void SceneWalk::ReachedSet::Grow()
 
 SceneWalk::SceneWalk(const CMorvekDocument* document) : m_placements(0)
 {
-    m_path.push_back(Placement{document, 0, nullptr});
-    if (document != nullptr)
+    Met* met = document != nullptr ? &m_met[document] : nullptr;
+    if (met != nullptr)
     {
-        ++m_met[document].onPath;
+        ++met->onPath;
     }
+    m_path.push_back(Placement{document, met, 0, nullptr});
 }
 
 SceneWalk::~SceneWalk() = default;
@@ -130,7 +131,7 @@ bool SceneWalk::Enter(const CMorvekDocument* document, bool evenOnPath)
         return false;
     }
     ++met.onPath;
-    m_path.push_back(Placement{document, ++m_placements, nullptr});
+    m_path.push_back(Placement{document, &met, ++m_placements, nullptr});
     return true;
 }
 
@@ -138,14 +139,16 @@ void SceneWalk::Leave()
 {
     if (m_path.size() > 1)
     {
-        --m_met[m_path.back().document].onPath;
+        --m_path.back().met->onPath;
         m_path.pop_back();
     }
 }
 
 SceneWalk::Roots SceneWalk::RootsOf(const CMorvekDocument* document)
 {
-    Met& met = m_met[document];
+    // A placement's roots are asked for as it is entered.
+    const Placement& current = m_path.back();
+    Met& met = current.document == document && document != nullptr ? *current.met : m_met[document];
     if (!met.listed)
     {
         met.listed = true;

@@ -94,15 +94,6 @@ private:
         std::size_t m_slotCount;
     };
 
-    struct Placement
-    {
-        const CMorvekDocument* document;
-        std::uint64_t serial;
-        // The first node reached in it, which the set of reached nodes does not hold: most placements of a chain of
-        // documents reach one root and nothing else there.
-        const CMorvekSceneNode* first;
-    };
-
     // A document the walk met: how many times it is on the current path (the start's included), and where its
     // roots are listed once they are.
     struct Met
@@ -113,9 +104,21 @@ private:
         std::size_t rootsCount = 0;
     };
 
+    struct Placement
+    {
+        const CMorvekDocument* document;
+        // What the walk keeps of the document; null for the start outside any document.
+        Met* met;
+        std::uint64_t serial;
+        // The first node reached in it, which the set of reached nodes does not hold: most placements of a chain of
+        // documents reach one root and nothing else there.
+        const CMorvekSceneNode* first;
+    };
+
     // The walk keeps what grows with the documents it enters in pieces the heap hands out again from one walk to
     // the next, rather than in arrays large enough to be mapped afresh from the system for each walk.
     ReachedSet m_reached;
+    // Entries stay where they are made, so that a placement keeps its document's.
     std::unordered_map<const CMorvekDocument*, Met> m_met;
     std::deque<CMorvekSceneNode*> m_roots;
     // The roots of the document being listed, in room kept from one listing to the next.
