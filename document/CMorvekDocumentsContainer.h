@@ -166,8 +166,9 @@ private:
     // How many times a document has left a container, or a container has gone, in the process: what a
     // remembered answer of At is checked against.
     static inline std::uint64_t s_departures = 0;
-    // The entry At found last, tried first: every identifier resolved asks for its document, and those resolved one
-    // after the other mostly name the same one. Null until a document is found, and again whenever one is erased.
+    // The entry At found last, tried first: every identifier resolved for the first time asks for its document, and
+    // those resolved one after the other mostly name the same one. Null until a document is found, and again
+    // whenever one is erased.
     mutable const std::pair<const CMorvekUUID, CMorvekDocument*>* m_lastFound = nullptr;
     std::map<CMorvekUUID, CMorvekUUID> m_replacedUUIDs;
     uint32_t m_version;
