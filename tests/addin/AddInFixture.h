@@ -3,6 +3,7 @@
 #include "platform/CRegistry.h"
 #include "platform/Module.h"
 #include "platform/host/CSolidEdgeHost.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,7 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "MorvekAddInTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_folder.empty());
         m_registry_file = (m_folder / "classes.reg").string();
         setenv("MORVEK_REGISTRY_FILE", m_registry_file.c_str(), 1);
         setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
@@ -39,11 +38,7 @@ protected:
         ASSERT_TRUE(m_register && m_unregister && m_can_unload && m_get_class_object);
     }
 
-    void TearDown() override
-    {
-        SetThreadLocale(0x0409);
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { SetThreadLocale(0x0409); }
 
     std::unique_ptr<MorvekPlatform::CRegistry> LoadRegistry() const
     {
@@ -81,28 +76,12 @@ protected:
     // share one settings folder; it is removed when the process ends.
     static const std::filesystem::path& ConfigFolder()
     {
-        struct Folder
-        {
-            Folder()
-            {
-                std::string pattern = (std::filesystem::temp_directory_path() / "MorvekAddInConfig.XXXXXX").string();
-                if (mkdtemp(pattern.data()) != nullptr)
-                {
-                    path = pattern;
-                }
-            }
-            ~Folder()
-            {
-                std::error_code error;
-                std::filesystem::remove_all(path, error);
-            }
-            std::filesystem::path path;
-        };
-        static const Folder folder;
-        return folder.path;
+        static const Morvek::Testing::ScratchFolder folder("MorvekAddInConfig");
+        return folder.Path();
     }
 
-    std::filesystem::path m_folder;
+    const Morvek::Testing::ScratchFolder m_scratch{"MorvekAddInTest"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     std::string m_registry_file;
     HMODULE m_module = nullptr;
     EntryPoint m_register = nullptr;

@@ -1,5 +1,6 @@
 #include "../platform/ProcessConditions.h"
 #include "AddInFixture.h"
+#include "support/ScratchFolder.h"
 
 #include <QSettings>
 #include <QString>
@@ -466,9 +467,9 @@ TEST_F(CEventManagerTest, AnotherUsersEntryInASharedStickyFolderFailsTheCommand)
     {
         GTEST_SKIP() << "only root can plant another user's file and run the command as a user of its own";
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "MorvekShared.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path shared = pattern;
+    const Morvek::Testing::ScratchFolder scratch("MorvekShared");
+    const std::filesystem::path& shared = scratch.Path();
+    ASSERT_FALSE(shared.empty());
     std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
     SetExchangePrefix(shared.string() + "/");
     const std::filesystem::path copy = shared / "tempMorvekFile.par";
@@ -503,7 +504,6 @@ TEST_F(CEventManagerTest, AnotherUsersEntryInASharedStickyFolderFailsTheCommand)
         EXPECT_EQ(ReadFile(copy), "victim");
         EXPECT_FALSE(std::filesystem::exists(shared / "tempMorvekFile.cam"));
     }
-    std::filesystem::remove_all(shared);
     ExpectNoStarterWasStarted();
 }
 

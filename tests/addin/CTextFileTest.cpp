@@ -1,8 +1,9 @@
 #include "addin/CTextFile.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,14 +23,12 @@ class CTextFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "CTextFileTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_folder.empty());
         m_file = m_folder + "/f.txt";
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::string m_folder;
+    const Morvek::Testing::ScratchFolder m_scratch{"CTextFileTest"};
+    const std::string m_folder = m_scratch.Path().string();
     std::string m_file;
 };
 

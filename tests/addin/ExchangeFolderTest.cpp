@@ -1,6 +1,7 @@
 #include "addin/ExchangeFolder.h"
 
 #include "foundation/MorvekQtString.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,7 @@ class ExchangeFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ExchangeFolderTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_folder.empty());
         unsetenv("MORVEK_TEMP_DIR");
         unsetenv("XDG_RUNTIME_DIR");
         setenv("TMPDIR", m_folder.c_str(), 1);
@@ -65,7 +64,6 @@ protected:
         Restore("MORVEK_TEMP_DIR", m_temp_dir);
         Restore("XDG_RUNTIME_DIR", m_runtime_dir);
         Restore("TMPDIR", m_tmpdir);
-        std::filesystem::remove_all(m_folder);
     }
 
     // The folder as GetTempFolder answers it: "\" separators and a trailing one.
@@ -81,7 +79,8 @@ protected:
     }
     std::filesystem::path UserFolder() const { return m_folder / ("Morvek-" + std::to_string(geteuid())); }
 
-    std::filesystem::path m_folder;
+    const Morvek::Testing::ScratchFolder m_scratch{"ExchangeFolderTest"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 
 private:
     struct Saved

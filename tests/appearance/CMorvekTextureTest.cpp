@@ -3,12 +3,12 @@
 
 #include "appearance/PrintText.h"
 #include "support/RecordChecks.h"
+#include "support/ScratchFolder.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,15 +109,11 @@ class TextureFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "textureXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_folder.empty());
         std::ofstream(m_folder / "tex.png") << "image";
         std::filesystem::create_directory(m_folder / "folder.png");
         ASSERT_EQ(mkfifo((m_folder / "fifo.png").c_str(), 0600), 0);
     }
-
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     // The name with "\" separators, as a scene file stores it.
     CMorvekString Stored(const char* leaf) const
@@ -127,7 +123,8 @@ protected:
         return name;
     }
 
-    std::filesystem::path m_folder;
+    const Testing::ScratchFolder m_scratch{"texture"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(TextureFilesTest, FullFilenameProbesTheStoredNameOnly)

@@ -2,10 +2,10 @@
 
 #include "appearance/IESPhotometry.h"
 #include "support/IESStreamOracle.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,14 +54,7 @@ inline ::testing::AssertionResult SameRecord(const IESPhotometry& actual, const 
 class IESFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "IESFileTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
 
     // Writes the bytes as the named file of the folder and answers its path.
     std::string WriteFile(const std::string& name, const std::string& bytes) const
@@ -71,7 +64,8 @@ protected:
         return path.string();
     }
 
-    std::filesystem::path m_folder;
+    const ScratchFolder m_scratch{"IESFileTest"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 } // namespace Morvek::Testing

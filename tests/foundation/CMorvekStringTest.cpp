@@ -1,5 +1,7 @@
 #include "foundation/CMorvekString.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -467,17 +469,7 @@ namespace fs = std::filesystem;
 class CMorvekStringFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "morvek-string-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(m_root.empty()); }
 
     void MakeFile(const fs::path& relative) const
     {
@@ -494,7 +486,8 @@ protected:
         return stored;
     }
 
-    fs::path m_root;
+    const Morvek::Testing::ScratchFolder m_scratch{"morvek-string"};
+    const fs::path m_root = m_scratch.Path();
 };
 
 TEST_F(CMorvekStringFileTest, FindsTheFileItselfFirst)

@@ -2,6 +2,7 @@
 
 #include "platform/OleAuto.h"
 #include "platform/SystemErrors.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,9 @@ class CRegistrarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "CRegistrarTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_folder.empty());
         m_file = (m_folder / "classes.reg").string();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::unique_ptr<CRegistry> Load() const
     {
@@ -64,7 +62,8 @@ protected:
         ASSERT_TRUE(registry.Save(m_file));
     }
 
-    std::filesystem::path m_folder;
+    const Morvek::Testing::ScratchFolder m_scratch{"CRegistrarTest"};
+    const std::filesystem::path m_folder = m_scratch.Path();
     std::string m_file;
 };
 

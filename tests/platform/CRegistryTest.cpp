@@ -2,6 +2,7 @@
 
 #include "ProcessConditions.h"
 #include "platform/SystemErrors.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ using MorvekPlatform::CRegistry;
 class CRegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "CRegistryTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
 
     static std::string ReadFile(const std::filesystem::path& path)
     {
@@ -45,7 +40,8 @@ protected:
         return CRegistry::Value{CRegistry::Value::Type::String, std::move(text), 0};
     }
 
-    std::filesystem::path m_folder;
+    const Morvek::Testing::ScratchFolder m_scratch{"CRegistryTest"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(CRegistryTest, SavesAndLoadsKeysAndValuesWithAnyCharacters)

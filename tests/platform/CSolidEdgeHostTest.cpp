@@ -1,9 +1,9 @@
 #include "platform/host/CSolidEdgeHost.h"
 #include "platform/TextConversion.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,9 +23,9 @@ CComPtr<IDispatch> Document(CSolidEdgeHost& host)
 
 TEST(CSolidEdgeHostTest, DocumentSavesARealCopyAndReportsItsType)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "CSolidEdgeHostTest.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path folder(pattern);
+    const Morvek::Testing::ScratchFolder scratch("CSolidEdgeHostTest");
+    const std::filesystem::path& folder = scratch.Path();
+    ASSERT_FALSE(folder.empty());
     CSolidEdgeHost host("unused.reg");
     host.SetDocumentType(3);
     CComPtr<IDispatch> document = Document(host);
@@ -52,7 +52,6 @@ TEST(CSolidEdgeHostTest, DocumentSavesARealCopyAndReportsItsType)
         EXPECT_EQ(error.Error(), E_FAIL);
     }
     SysFreeString(unwritable);
-    std::filesystem::remove_all(folder);
 
     host.SetActiveDocument(false);
     EXPECT_EQ(Document(host), nullptr);

@@ -1,5 +1,7 @@
 #include "platform/process/ProgramStart.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -52,13 +54,7 @@ std::string Session()
 class ProgramStartTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ProgramStartTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
 
     // Waits, up to a guard's time, for a detached program's report.
     static bool WaitForFile(const std::filesystem::path& path)
@@ -76,7 +72,8 @@ protected:
         return waitpid(-1, &status, WNOHANG) != -1 || errno != ECHILD;
     }
 
-    std::filesystem::path m_folder;
+    const Morvek::Testing::ScratchFolder m_scratch{"ProgramStartTest"};
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(ProgramStartTest, ChildGetsTheBytesAndTheNullDeviceAndIsWaitedFor)
