@@ -387,24 +387,46 @@ void BM_BoundingBoxListing(benchmark::State& state)
     SetLabel(state);
 }
 
-void BM_TreeCopyIntoANewDocument(benchmark::State& state)
+// Runs the operation on a scene of its own at each iteration, timing the operation alone; an element is a node of
+// the scene.
+template <class Operation> void OnSceneOfItsOwn(benchmark::State& state, Operation operation)
 {
     const auto shape = static_cast<Shape>(state.range(0));
-    std::int64_t copied = 0;
+    std::int64_t nodes = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(shape, state.range(1));
-        copied += static_cast<std::int64_t>(scene->nodes.size());
+        nodes += static_cast<std::int64_t>(scene->nodes.size());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(scene->document->CreateTreeCopy(true));
+        operation(*scene);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
-    // Every node is copied once: an instanced definition once per pass.
-    state.SetItemsProcessed(copied);
+    state.SetItemsProcessed(nodes);
     SetLabel(state);
+}
+
+// Every node is copied once: an instanced definition once per pass.
+void BM_TreeCopyIntoANewDocument(benchmark::State& state)
+{
+    OnSceneOfItsOwn(state, [](Scene& scene) { benchmark::DoNotOptimize(scene.document->CreateTreeCopy(true)); });
+}
+
+// What the copy of the chain of documents cannot do without: a new document, initialised with the default entity of
+// every kind, for each document of the chain, made while the chain is there, as the copy makes them. The copy is
+// set beside it.
+void BM_MakeInitialisedDocuments(benchmark::State& state)
+{
+    OnSceneOfItsOwn(state,
+                    [](Scene& scene)
+                    {
+                        for (std::size_t k = 0; k < scene.nodes.size(); ++k)
+                        {
+                            benchmark::DoNotOptimize(CMorvekDocument::Create(true));
+                        }
+                    });
 }
 
 // Moves every child of the wide tree's root to another parent, then back: 2 moves per child. Its growth is set
@@ -440,9 +462,12 @@ void ShapesAndSizes(benchmark::internal::Benchmark* benchmark)
         }
     }
     // The chain of documents beside the deep chain of the same nodes in one document: the walks across instances
-    // must be within twice its time.
-    benchmark->Args({kDeepChain, 10000});
-    benchmark->Args({kDocumentChain, 10000});
+    // must be within twice its time. At 300 the caches hold either.
+    for (std::int64_t node_count : {300, 10000})
+    {
+        benchmark->Args({kDeepChain, node_count});
+        benchmark->Args({kDocumentChain, node_count});
+    }
     benchmark->Unit(benchmark::kMillisecond);
 }
 
@@ -451,6 +476,7 @@ BENCHMARK(BM_VisitorWalk)->Apply(ShapesAndSizes);
 BENCHMARK(BM_LocalToWorldOfEveryLeaf)->Apply(ShapesAndSizes);
 BENCHMARK(BM_BoundingBoxListing)->Apply(ShapesAndSizes);
 BENCHMARK(BM_TreeCopyIntoANewDocument)->Apply(ShapesAndSizes)->Iterations(3);
+BENCHMARK(BM_MakeInitialisedDocuments)->Args({kDocumentChain, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MoveChildrenToAnotherParent)
     ->Args({kWideTree, 100000})
     ->Args({kWideTree, 400000})

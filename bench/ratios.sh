@@ -38,6 +38,8 @@ pairs=(
   "documentops_benchmark BM_CombineInstances BM_CombineInstancesFloor 3 10000 40000"
   "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor 3 0/8000 0/32000"
   "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor 3 1/8000 1/32000"
+  # The copy of the chain of 10,000 documents beside the making of the 10,000 documents it makes: no target.
+  "scene_benchmark BM_TreeCopyIntoANewDocument BM_MakeInitialisedDocuments - 4/10000"
 )
 
 # executable, our benchmark, its floor, the highest ratio of our growth to the floor's, the smaller and larger size
@@ -76,6 +78,10 @@ scalings=(
 # The walks across a chain of 10,000 documents (shape 4) beside the same walks over the deep chain of 10,000 nodes.
 for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_TreeCopyIntoANewDocument; do
   scalings+=("scene_benchmark $walk 2.0 0/10000 4/10000")
+done
+# The same at 300, where the caches hold either: no target.
+for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_TreeCopyIntoANewDocument; do
+  scalings+=("scene_benchmark $walk - 0/300 4/300")
 done
 
 # Whether a row is measured: every row, or those ONLY matches.
