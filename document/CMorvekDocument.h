@@ -274,8 +274,8 @@ protected:
     void Initialize();
     // Deletes every entity and empties the tables; clears the active-camera identifier.
     void Destroy();
-    // For a document that leaves its container alive: the identifiers that cache its entities drop their caches
-    // (CMorvekEntity::DropReferrers), and resolve to null while no container files the document.
+    // For a document that leaves its container alive: the identifiers that cache its entities stop answering from
+    // their caches (CMorvekEntity::DropReferrers), and resolve to null while no container files the document.
     void DropReferrers();
 
 private:

@@ -26,31 +26,28 @@ CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
 
 CMorvekEntity::~CMorvekEntity()
 {
-    ReleaseReferrers(true);
-    m_id.SetIndex(0);
-}
-
-void CMorvekEntity::DropReferrers()
-{
-    ReleaseReferrers(false);
-}
-
-void CMorvekEntity::ReleaseReferrers(bool toNull)
-{
+    // The list is taken over whole and each identifier unlinked by hand before it is nulled, so that nulling
+    // touches nothing but the identifier.
     CMorvekID* id = m_first;
     m_first = nullptr;
-    m_liveCount = 0;
     while (id != nullptr)
     {
         CMorvekID* next = id->m_nextReferrer;
         id->m_previousReferrer = nullptr;
         id->m_nextReferrer = nullptr;
         id->m_cached = nullptr;
-        if (toNull)
-        {
-            id->SetIndex(0);
-        }
+        id->m_unconfirmed = false;
+        id->SetIndex(0);
         id = next;
+    }
+    m_id.SetIndex(0);
+}
+
+void CMorvekEntity::DropReferrers()
+{
+    for (CMorvekID* id = m_first; id != nullptr; id = id->m_nextReferrer)
+    {
+        id->m_unconfirmed = true;
     }
 }
 

@@ -63,9 +63,11 @@ public:
     // list); RemoveReference makes it drop its cache when the cache is this entity, and does nothing otherwise.
     void AddReference(CMorvekID& id);
     void RemoveReference(CMorvekID& id);
-    // Every identifier that caches the entity, its own included, drops its cache and keeps its value, to resolve
-    // afresh at its next use: what a document's entities do when the document leaves its container alive, since
-    // an identifier trusts its cache without asking for the document.
+    // Every identifier that caches the entity, its own included, stops answering from its cache until it finds the
+    // entity's document filed again: what a document's entities do when the document leaves its container alive,
+    // since an identifier trusts its cache without asking for the document. The identifiers stay in the list, so
+    // that the entity's destruction, renumbering and replacement still reach them and its count of live references
+    // stays right.
     void DropReferrers();
     // Appends the referring identifiers other than the own one, in the order they joined, then the own identifier
     // when asked. The vector is not emptied first.
@@ -124,9 +126,6 @@ private:
     // an object takes is marked live as it is set.
     inline void ReferrerMarkChanged(const CMorvekID& id);
     bool IsOwnID(const CMorvekID* id) const { return id == &m_id; }
-    // Takes the list over whole and unlinks each identifier by hand before it drops its cache, so that the release
-    // touches nothing but the identifier; with toNull each also becomes a null reference.
-    void ReleaseReferrers(bool toNull);
     bool IsInItsSlot() const;
     // The document whose table holds this very entity in the slot of its identifier; null when there is none.
     CMorvekDocument* DocumentHoldingIt() const;

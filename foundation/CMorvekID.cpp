@@ -130,6 +130,7 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     const ValueChange change(*this);
     CopyValue(other);
     SetEntityPtr(other.CachedEntity());
+    m_unconfirmed = other.m_unconfirmed;
     return *this;
 }
 
@@ -144,7 +145,7 @@ CMorvekEntity* CMorvekID::Entity() const
     {
         return nullptr;
     }
-    if (m_cached != nullptr)
+    if (m_cached != nullptr && !m_unconfirmed)
     {
         return CachedEntity();
     }
@@ -153,6 +154,12 @@ CMorvekEntity* CMorvekID::Entity() const
     if (document == nullptr)
     {
         return nullptr;
+    }
+    // The entity's list kept the identifier in step with the entity while its document was filed nowhere.
+    if (m_cached != nullptr)
+    {
+        m_unconfirmed = false;
+        return CachedEntity();
     }
     CMorvekEntity* entity = documents->EntityAt(*document, m_entityType, m_index);
     SetEntityPtr(entity);
@@ -280,6 +287,7 @@ void CMorvekID::AssignLive(const CMorvekEntity* entity)
     if (other.m_cached != nullptr)
     {
         m_cached = other.m_cached;
+        m_unconfirmed = other.m_unconfirmed;
         JoinReferrers(*m_cached, IsOwnIDOf(*m_cached));
         PassMarkOn(false);
     }
@@ -395,6 +403,7 @@ void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
         self->LeaveReferrers(*m_cached, IsOwnIDOf(*m_cached));
     }
     m_cached = list;
+    m_unconfirmed = false;
     if (list != nullptr)
     {
         self->JoinReferrers(*list, IsOwnIDOf(*list));

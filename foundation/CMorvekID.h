@@ -60,7 +60,8 @@ public:
     // The entity referred to, resolved and cached; null for the null reference, when the document is not in the
     // container or when the table has no entity at the index. The cache is trusted without asking for the
     // document: an entity destroyed nulls the identifiers that cache it, and the entities of a document that
-    // leaves its container alive make them drop their caches (CMorvekEntity::DropReferrers).
+    // leaves its container alive make them ask for the document again before the cache answers
+    // (CMorvekEntity::DropReferrers).
     CMorvekEntity* Entity() const;
     // The entity as a T, the class whose kind is given: a document files under a kind only entities of its class,
     // so an identifier of that kind is answered without a cast, which would read the entity; others are cast.
@@ -203,6 +204,10 @@ private:
     bool m_deleted;
     // Set on the elements of a back-reference collection, which file themselves again when their value changes.
     bool m_collected;
+    // Set while the cached entity's document may be filed nowhere, since it outlived a container: the cache answers
+    // only once the document is found again. The identifier stays in the entity's list meanwhile, so that the
+    // entity still nulls, renumbers, hands over and counts it. Never set without a cache.
+    mutable bool m_unconfirmed;
 };
 
 inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
@@ -226,6 +231,7 @@ inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
     (next != nullptr ? next : first)->m_previousReferrer = this;
     // The other one's links mean nothing once it caches no entity.
     other.m_cached = nullptr;
+    other.m_unconfirmed = false;
 }
 
 inline void CMorvekID::JoinReferrers(CMorvekReferrerList& list, bool own)
@@ -287,7 +293,7 @@ inline void CMorvekID::JoinReadingIDsIfReading()
 
 inline CMorvekID::CMorvekID()
     : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_cached(nullptr),
-      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false)
+      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false), m_unconfirmed(false)
 {
     JoinReadingIDsIfReading();
 }
@@ -296,7 +302,8 @@ inline CMorvekID::CMorvekID()
 // no entity's own identifier.
 inline CMorvekID::CMorvekID(const CMorvekID& other)
     : m_index(other.m_index), m_entityType(other.m_entityType), m_cached(other.m_cached),
-      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false)
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false),
+      m_unconfirmed(other.m_unconfirmed)
 {
     if (m_cached != nullptr)
     {
@@ -312,7 +319,8 @@ inline CMorvekID::CMorvekID(const CMorvekID& other)
 
 inline CMorvekID::CMorvekID(CMorvekID&& other) noexcept
     : m_index(other.m_index), m_entityType(other.m_entityType), m_cached(other.m_cached),
-      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted), m_collected(false)
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted), m_collected(false),
+      m_unconfirmed(other.m_unconfirmed)
 {
     if (m_cached != nullptr)
     {

@@ -117,7 +117,8 @@ TEST_F(CMorvekIDTest, DestroyingTheEntityNullsEveryReference)
 
 TEST_F(CMorvekIDTest, AReferenceIntoADocumentThatOutlivesItsContainerResolvesOnlyOnceTheDocumentIsFiledAgain)
 {
-    // An identifier trusts its cache without asking for the document, so the document's leaving must drop it.
+    // An identifier trusts its cache without asking for the document, so the document's leaving must make it ask
+    // again; it stays among the entity's referrers, which the entity nulls, renumbers and hands over.
     CMorvekDocument* kept = CMorvekDocument::Create(true);
     kept->MarkAsCannotBeReseted(true);
     CMorvekTransform* transform = CMorvekTransform::Create(kept);
@@ -127,7 +128,7 @@ TEST_F(CMorvekIDTest, AReferenceIntoADocumentThatOutlivesItsContainerResolvesOnl
     CMorvekDocumentsContainer::Terminate();
     EXPECT_EQ(reference.Entity(), nullptr);
     EXPECT_EQ(transform->ID().Entity(), nullptr);
-    EXPECT_EQ(Referrers(transform), std::vector<CMorvekID*>{});
+    EXPECT_EQ(Referrers(transform), std::vector<CMorvekID*>{const_cast<CMorvekID*>(&reference)});
 
     CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
     container->SetActiveDocument(kept);
@@ -135,6 +136,85 @@ TEST_F(CMorvekIDTest, AReferenceIntoADocumentThatOutlivesItsContainerResolvesOnl
     EXPECT_EQ(reference.Entity(), transform);
     EXPECT_EQ(reference.Index(), transform->ID().Index());
     kept->MarkAsCannotBeReseted(false);
+}
+
+// A document kept across the end of its container and filed in the next one, holding two transforms, the second
+// with two live references. Nulling, renumbering, handing over and counting reach an identifier only through its
+// entity's list, so the references must stay in that list while the document is filed nowhere.
+class CMorvekIDKeptDocumentTest : public CMorvekIDTest
+{
+protected:
+    void SetUp() override
+    {
+        CMorvekIDTest::SetUp();
+        m_kept = CMorvekDocument::Create(true);
+        m_kept->MarkAsCannotBeReseted(true);
+        m_first = CMorvekTransform::Create(m_kept);
+        m_second = CMorvekTransform::Create(m_kept);
+        m_reference.AssignLive(m_second);
+        m_other.AssignLive(m_second);
+    }
+
+    void TearDown() override
+    {
+        m_kept->MarkAsCannotBeReseted(false);
+        CMorvekIDTest::TearDown();
+    }
+
+    // Ends the container and files the kept document in the next one, resolving no reference.
+    void FileInANewContainer()
+    {
+        CMorvekDocumentsContainer::Terminate();
+        CMorvekDocumentsContainer::DocumentsContainer()->SetActiveDocument(m_kept);
+    }
+
+    CMorvekDocument* m_kept = nullptr;
+    CMorvekTransform* m_first = nullptr;
+    CMorvekTransform* m_second = nullptr;
+    CMorvekID m_reference;
+    CMorvekID m_other;
+};
+
+TEST_F(CMorvekIDKeptDocumentTest, ResettingTheDocumentNullsTheReferencesIntoIt)
+{
+    FileInANewContainer();
+    m_kept->Reset();
+    CMorvekTransform::Create(m_kept);
+    const CMorvekTransform* newcomer = CMorvekTransform::Create(m_kept);
+    ASSERT_EQ(newcomer->ID().Index(), 2u);
+    EXPECT_TRUE(m_reference.IsDefault());
+    EXPECT_EQ(m_reference.Entity(), nullptr);
+}
+
+TEST_F(CMorvekIDKeptDocumentTest, ReplacingAnEntityHandsItsReferencesOver)
+{
+    FileInANewContainer();
+    CMorvekTransform* replacement = CMorvekTransform::Create(m_kept);
+    ASSERT_TRUE(CMorvekEntity::ReplaceEntity(m_second, replacement));
+    EXPECT_EQ(m_reference.Entity(), replacement);
+    EXPECT_FALSE(m_reference.IsMarkedAsDeleted());
+}
+
+TEST_F(CMorvekIDKeptDocumentTest, AnEntityStaysLiveWhileAnyReferenceToItIsLive)
+{
+    FileInANewContainer();
+    ASSERT_EQ(m_reference.Entity(), m_second);
+    m_reference.MarkAsDeleted(true);
+    EXPECT_FALSE(m_second->IsDeleted());
+    m_other.MarkAsDeleted(true);
+    EXPECT_TRUE(m_second->IsDeleted());
+}
+
+TEST_F(CMorvekIDKeptDocumentTest, TheUndoOfAWritePreparationGivesTheReferencesTheirIndexBack)
+{
+    // The deleted first transform leaves the prepared table, so the second one stands at index 1 until the undo.
+    m_first->MarkAsDeleted(true);
+    m_kept->PrepareToWriteIntoArchive();
+    ASSERT_EQ(m_reference.Index(), 1u);
+    FileInANewContainer();
+    m_kept->PrepareToWriteIntoArchiveUndo();
+    EXPECT_EQ(m_reference.Index(), 2u);
+    EXPECT_EQ(m_reference.Entity(), m_second);
 }
 
 TEST_F(CMorvekIDTest, MovesKeepMarksAndRegistrationsWhenAVectorGrows)
