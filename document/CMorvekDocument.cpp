@@ -284,7 +284,7 @@ void CMorvekDocument::Initialize()
     m_materialLibrary = false;
 }
 
-void CMorvekDocument::DropReferrers()
+void CMorvekDocument::UnconfirmReferrers()
 {
     const auto drop = [](const Table& table)
     {
@@ -292,7 +292,7 @@ void CMorvekDocument::DropReferrers()
         {
             if (entity != nullptr)
             {
-                entity->DropReferrers();
+                entity->UnconfirmReferrers();
             }
         }
     };

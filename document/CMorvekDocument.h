@@ -275,8 +275,8 @@ protected:
     // Deletes every entity and empties the tables; clears the active-camera identifier.
     void Destroy();
     // For a document that leaves its container alive: the identifiers that cache its entities stop answering from
-    // their caches (CMorvekEntity::DropReferrers), and resolve to null while no container files the document.
-    void DropReferrers();
+    // their caches (CMorvekEntity::UnconfirmReferrers), and resolve to null while no container files the document.
+    void UnconfirmReferrers();
 
 private:
     using Table = CMorvekEntityTable;

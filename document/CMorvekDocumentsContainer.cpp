@@ -34,7 +34,7 @@ CMorvekDocumentsContainer::~CMorvekDocumentsContainer()
     {
         if (document != nullptr)
         {
-            document->DropReferrers();
+            document->UnconfirmReferrers();
         }
     }
     ++s_departures;

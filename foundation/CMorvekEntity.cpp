@@ -43,7 +43,7 @@ CMorvekEntity::~CMorvekEntity()
     m_id.SetIndex(0);
 }
 
-void CMorvekEntity::DropReferrers()
+void CMorvekEntity::UnconfirmReferrers()
 {
     for (CMorvekID* id = m_first; id != nullptr; id = id->m_nextReferrer)
     {

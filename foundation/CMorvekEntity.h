@@ -68,7 +68,7 @@ public:
     // since an identifier trusts its cache without asking for the document. The identifiers stay in the list, so
     // that the entity's destruction, renumbering and replacement still reach them and its count of live references
     // stays right.
-    void DropReferrers();
+    void UnconfirmReferrers();
     // Appends the referring identifiers other than the own one, in the order they joined, then the own identifier
     // when asked. The vector is not emptied first.
     void ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own);

@@ -61,7 +61,7 @@ public:
     // container or when the table has no entity at the index. The cache is trusted without asking for the
     // document: an entity destroyed nulls the identifiers that cache it, and the entities of a document that
     // leaves its container alive make them ask for the document again before the cache answers
-    // (CMorvekEntity::DropReferrers).
+    // (CMorvekEntity::UnconfirmReferrers).
     CMorvekEntity* Entity() const;
     // The entity as a T, the class whose kind is given: a document files under a kind only entities of its class,
     // so an identifier of that kind is answered without a cast, which would read the entity; others are cast.
