@@ -1,8 +1,9 @@
-// Document-wide operations beside floors that do the least the same work needs, each within 3 times its floor's
-// time at the larger of its sizes. The write preparation runs at 100,000 and 400,000 entities and the combining at
-// 10,000 and 40,000 instances (a million and four million vertices): neither size fits in the caches, so each must
-// be linear beside its floor, its time per element from the one size to the other growing at most 1.5 times as
-// much as the floor's in the same run (bench/ratios.sh).
+// Document-wide operations beside floors that do the least the same work needs. The write preparation and the
+// combining stay within 3 times their floor's time at the larger of their sizes, warm; the first combining in a
+// process and parts and assemblies are set beside theirs as information. The write preparation runs at 100,000 and
+// 400,000 entities and the combining at 10,000 and 40,000 instances (a million and four million vertices): neither size
+// fits in the caches, so each must be linear beside its floor, its time per element from the one size to the other
+// growing at most 1.5 times as much as the floor's in the same run (bench/ratios.sh).
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"

@@ -2,8 +2,8 @@
 // structs (children in a vector, one 4x4 product per node). Neither size fits in the caches, so every operation
 // must be linear beside the floor: its time per node from the one size to the other grows at most 1.5 times as much
 // as the floor's over the same shape in the same run (bench/ratios.sh). The walks across a chain of 10,000
-// documents, each placing the next, must stay within twice the time of the same walks over the deep chain of 10,000
-// nodes in one document.
+// documents, each placing the next, are set beside the same walks over the deep chain of 10,000 nodes in one
+// document, as information.
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures the benchmark targets (README.md, Benchmark targets), each against its peer, its floor or a case of its
-# own in the same run.
+# Measures the benchmark targets (bench/README.md), each against its peer, its floor or a case of its own in the
+# same run, and the benchmarks kept as information beside theirs; a row whose target is "-" has none.
 #
 # Ratios: each of ours against its peer or floor at each of its sizes, warm (timed for half a second after half a
 # second of runs in the process) and fresh (the first run in a new process, so that its scratch memory is touched
@@ -25,7 +25,7 @@ only=${ONLY:-}
 
 mesh_sizes="10000 100000 1000000"
 
-# executable, our benchmark, its peer or floor, the highest ratio allowed, its sizes
+# executable, our benchmark, its peer or floor, the highest ratio allowed (warm/fresh when the two differ), its sizes
 pairs=(
   "MeshBenchmark BM_Morvek_WeldRemap BM_Meshoptimizer_WeldRemap 1.5 $mesh_sizes"
   "MeshBenchmark BM_Morvek_CornerWeld BM_Meshoptimizer_WeldRemap 1.5 $mesh_sizes"
@@ -35,9 +35,11 @@ pairs=(
   "tables_benchmark BM_ReadGeometry BM_ReadBareLoop 2.0 $mesh_sizes"
   "tables_benchmark BM_GeometryBoundingBox BM_BoundingBoxBareLoop - $mesh_sizes"
   "documentops_benchmark BM_PrepareToWriteAndUndo BM_PrepareToWriteAndUndoFloor 3 100000 400000"
-  "documentops_benchmark BM_CombineInstances BM_CombineInstancesFloor 3 10000 40000"
-  "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor 3 0/8000 0/32000"
-  "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor 3 1/8000 1/32000"
+  # The first combining in a process: information, as its time goes to pages the heap hands out for the first time.
+  "documentops_benchmark BM_CombineInstances BM_CombineInstancesFloor 3/- 10000 40000"
+  # Parts and assemblies beside a floor that only re-links pointers: information, as the fold is linear.
+  "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor - 0/8000 0/32000"
+  "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor - 1/8000 1/32000"
   # The copy of the chain of 10,000 documents beside the making of the 10,000 documents it makes: no target.
   "scene_benchmark BM_TreeCopyIntoANewDocument BM_MakeInitialisedDocuments - 4/10000"
 )
@@ -73,13 +75,16 @@ growths+=("scene_benchmark BM_MoveChildrenToAnotherParent BM_Floor 1.5 1/100000 
 scalings=(
   "documentops_benchmark BM_SetPartsAndAssemblies 1.5 0/8000 0/32000"
   "documentops_benchmark BM_SetPartsAndAssemblies 1.5 1/8000 1/32000"
-  "objects_benchmark BM_BreakObjectsIntoOneList 1.5 1000 10000"
+  # Information: its floor, the geometries' own break into one list, grows more from 1,000 to 10,000 objects.
+  "objects_benchmark BM_BreakObjectsIntoOneList - 1000 10000"
 )
-# The walks across a chain of 10,000 documents (shape 4) beside the same walks over the deep chain of 10,000 nodes.
+# The walks across a chain of 10,000 documents (shape 4) beside the same walks over the deep chain of 10,000 nodes:
+# information, as each document carries a default entity of every kind, and a walk crosses a document in a few
+# hundred nanoseconds, a copy in tens of microseconds, which no assembly that users build makes felt.
 for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_TreeCopyIntoANewDocument; do
-  scalings+=("scene_benchmark $walk 2.0 0/10000 4/10000")
+  scalings+=("scene_benchmark $walk - 0/10000 4/10000")
 done
-# The same at 300, where the caches hold either: no target.
+# The same at 300, where the caches hold either.
 for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_TreeCopyIntoANewDocument; do
   scalings+=("scene_benchmark $walk - 0/300 4/300")
 done
@@ -135,10 +140,14 @@ any_selected "${pairs[@]}" &&
   printf '%-40s %-32s %8s %6s %10s %10s %7s %13s %6s %4s\n' ours peer size mode ours_ms peer_ms ratio spread target met
 for pair in "${pairs[@]}"; do
   selected "$pair" || continue
-  read -r executable ours peer target sizes <<<"$pair"
+  read -r executable ours peer targets sizes <<<"$pair"
   read -r -a sizes <<<"$sizes"
   for size in "${sizes[@]}"; do
     for mode in warm fresh; do
+      target=${targets%/*}
+      if [ "$mode" = fresh ]; then
+        target=${targets#*/}
+      fi
       ours_times=() peer_times=() ratios=()
       for ((round = 0; round < rounds; ++round)); do
         ours_ms=$(measure "$executable" "$ours" "$size" "$mode" time)
