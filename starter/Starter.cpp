@@ -5,7 +5,7 @@
 #include "MorvekInfoDlg.h"
 #include "StarterResources.h"
 #include "StarterSettings.h"
-#include "platform/codecs/SystemBytes.h"
+#include "platform/codecs/QtSystemBytes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -85,8 +84,7 @@ int starterMain(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
     {
-        const std::u16string text = MorvekCodecs::DecodeSystemBytes(argv[i]);
-        arguments.append(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        arguments.append(MorvekCodecs::QStringFromSystemBytes(argv[i]));
     }
     const int exit_code = runStarter(arguments);
     // A job still waiting for the scene application would hold the end of the application object, which waits
