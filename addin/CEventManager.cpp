@@ -5,19 +5,16 @@
 #include "ExchangeFolder.h"
 #include "HostErrors.h"
 #include "StarterLauncher.h"
-#include "foundation/MorvekQtString.h"
 #include "platform/atl/AtlAdvise.h"
 #include "platform/atl/CComBSTR.h"
 #include "platform/atl/CComObject.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <iterator>
 #include <numbers>
 #include <optional>
 
-using Morvek::CMorvekString;
 using namespace SolidEdgeFramework;
 
 namespace
@@ -75,10 +72,10 @@ CComPtr<IDispatch> RequireObject(CComPtr<IDispatch> object)
     return object;
 }
 
-CComBSTR ToBstr(const CMorvekString& text)
+// Unit for unit, so that a path's bytes that are no UTF-8 reach the host as the units that stand for them.
+CComBSTR ToBstr(const QString& text)
 {
-    const QString converted = Morvek::ToQString(text);
-    return CComBSTR(static_cast<int>(converted.size()), reinterpret_cast<LPCOLESTR>(converted.utf16()));
+    return CComBSTR(static_cast<int>(text.size()), reinterpret_cast<LPCOLESTR>(text.utf16()));
 }
 
 // The camera file is written under a fresh name beside its path and moved into place only once it is whole: the
@@ -111,7 +108,7 @@ public:
         {
             return true;
         }
-        QFile::remove(m_written);
+        RemoveFile(m_written);
         return false;
     }
 
@@ -240,19 +237,19 @@ template <class Sink> bool CEventManager::Subscribe(IUnknown* source, REFIID eve
     return true;
 }
 
-void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorvekString& camera_path, bool step)
+void CEventManager::SaveActiveDocumentToTemp(QString& document_path, QString& camera_path, bool step)
 {
     const CComPtr<IDispatch> document =
         RequireInterface(Calls::GetActiveDocument(m_application), IID_SolidEdgeDocument);
     const LONG type = Calls::GetDocumentType(document);
-    const std::optional<CMorvekString> folder = GetTempFolder();
+    const std::optional<QString> folder = GetTempFolder();
     if (!folder)
     {
         ThrowComError(E_FAIL);
     }
-    CMorvekString prefix = *folder;
-    prefix.ReplaceCh(L'\\', L'/');
-    camera_path = prefix + L"tempMorvekFile.cam";
+    QString prefix = *folder;
+    prefix.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    camera_path = prefix + QStringLiteral("tempMorvekFile.cam");
     // A stale camera file left in place would hand the scene application another view, or another user's.
     if (FileExists(camera_path) && !RemoveFile(camera_path))
     {
@@ -264,9 +261,9 @@ void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorv
         // No copy format is known for it: nothing is saved or started.
         ThrowComError(E_INVALIDARG);
     }
-    document_path = prefix + (step               ? L"tempMorvekFile.stp"
-                              : IsPartLike(type) ? L"tempMorvekFile.par"
-                                                 : L"tempMorvekFile.asm");
+    document_path = prefix + (step               ? QStringLiteral("tempMorvekFile.stp")
+                              : IsPartLike(type) ? QStringLiteral("tempMorvekFile.par")
+                                                 : QStringLiteral("tempMorvekFile.asm"));
     // The host saves the copy by its name, following a link there to whatever it names (another user's file, in a
     // shared folder): what cannot be cleared away ends the command before anything is written.
     if (!ClearStaleFile(document_path))
@@ -281,10 +278,10 @@ void CEventManager::SaveActiveDocumentToTemp(CMorvekString& document_path, CMorv
     Calls::SaveCopyAs(document, ToBstr(document_path));
 }
 
-void CEventManager::WriteCameraFile(CMorvekString path)
+void CEventManager::WriteCameraFile(const QString& path)
 {
     CTextFile file;
-    CCameraFileCommit commit(file, Morvek::ToQString(path));
+    CCameraFileCommit commit(file, path);
     // A camera file that cannot be made, or not whole, would hand the scene application no view or a cut one.
     if (!commit.Opened())
     {
@@ -396,11 +393,10 @@ HRESULT CEventManager::XAddInEvents::HandleCommand(LONG command_index)
                 {
                     return E_UNEXPECTED;
                 }
-                CMorvekString document_path;
-                CMorvekString camera_path;
+                QString document_path;
+                QString camera_path;
                 manager->SaveActiveDocumentToTemp(document_path, camera_path, command.step);
-                arguments << Morvek::ToQString(document_path) << Morvek::ToQString(camera_path)
-                          << QStringLiteral("-app_name") << QStringLiteral("SolidEdge");
+                arguments << document_path << camera_path << QStringLiteral("-app_name") << QStringLiteral("SolidEdge");
                 if (command.waits)
                 {
                     arguments << QStringLiteral("-wait");

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "AddInIds.h"
-#include "foundation/CMorvekString.h"
 #include "platform/atl/CComCoClass.h"
 #include "platform/atl/CComObjectRootEx.h"
 #include "platform/atl/IDispatchImpl.h"
 #include "platform/solidedge/SolidEdgeFramework.h"
+
+#include <QString>
 
 // The add-in's subscriptions to the host's events while it is connected: a sink for the application's events
 // and a sink for the add-in object's events, which carry the commands. One manager lives at a time.
@@ -73,17 +74,18 @@ public:
     static CEventManager* Live();
 
     // Has the host save a copy of the active document into the exchange folder (a STEP copy with step, else a
-    // native one, preceded by the camera file) and sets the paths of the copy and of the camera file. Raises a
-    // ComError on a host error (E_POINTER without an active document, E_INVALIDARG for a document of a type
-    // that has no copy format, after the stale camera file was removed), and E_FAIL when the user's own exchange
-    // folder cannot be used, when a stale camera file or a stale copy cannot be removed, when a link stands where
-    // the copy goes, or when the camera file cannot be written whole; nothing is saved then.
-    void SaveActiveDocumentToTemp(Morvek::CMorvekString& document_path, Morvek::CMorvekString& camera_path, bool step);
+    // native one, preceded by the camera file) and sets the paths of the copy and of the camera file, which hold
+    // the system's bytes (see ExchangeFolder.h). Raises a ComError on a host error (E_POINTER without an active
+    // document, E_INVALIDARG for a document of a type that has no copy format, after the stale camera file was
+    // removed), and E_FAIL when the user's own exchange folder cannot be used, when a stale camera file or a stale
+    // copy cannot be removed, when a link stands where the copy goes, or when the camera file cannot be written
+    // whole; nothing is saved then.
+    void SaveActiveDocumentToTemp(QString& document_path, QString& camera_path, bool step);
     // Writes the camera of the active view to path: under a fresh name beside it, moved into place when written
     // whole, so that whatever is at path (a link included) is replaced, never written through. Raises E_FAIL,
     // leaving no file of its own, when the file cannot be made, written whole (a full disk) or moved into place;
     // raises a ComError on a host error, the file then keeping what was written.
-    void WriteCameraFile(Morvek::CMorvekString path);
+    void WriteCameraFile(const QString& path);
 
 private:
     template <class Sink> bool Subscribe(IUnknown* source, REFIID events, Sink*& subscribed);

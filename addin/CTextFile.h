@@ -31,9 +31,11 @@ public:
     CTextFile(const CTextFile&) = delete;
     CTextFile& operator=(const CTextFile&) = delete;
 
-    // Opens path with flags (closing what was open). The stream writes UTF-8 with a byte-order mark (kRead or
-    // kWrite), or ISO 8859-1 without one (kRaw). In text mode every line feed written becomes CR LF, as the
-    // files are read on Windows. False when the file could not be opened; writes then go nowhere.
+    // Opens path with flags (closing what was open), path holding the system's bytes (see
+    // MorvekCodecs::QStringFromSystemBytes), so that a name that is not UTF-8 is opened as it is. The stream writes
+    // UTF-8 with a byte-order mark (kRead or kWrite), or ISO 8859-1 without one (kRaw). In text mode every line feed
+    // written becomes CR LF, as the files are read on Windows. False when the file could not be opened; writes then go
+    // nowhere.
     bool Open(const QString& path, unsigned int flags);
     bool Open(const Morvek::CMorvekString& path, unsigned int flags);
     // Writes what the stream holds and closes the file. False when some of what was written since Open did not

@@ -1,67 +1,75 @@
 #include "ExchangeFolder.h"
 
-#include "foundation/MorvekQtString.h"
+#include "platform/codecs/QtSystemBytes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using Morvek::CMorvekString;
+using MorvekCodecs::QStringFromSystemBytes;
+using MorvekCodecs::QStringToSystemBytes;
 
 namespace
 {
+// The variable's bytes; empty when it is not set.
+std::string EnvironmentBytes(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// Whether folder names an existing folder (a link to one too) by an absolute path.
+bool IsExistingAbsoluteFolder(const std::string& folder)
+{
+    struct stat status = {};
+    return !folder.empty() && folder.front() == '/' && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// name in folder, with one "/" between them.
+QString Beneath(const std::string& folder, const QString& name)
+{
+    const QString text = QStringFromSystemBytes(folder);
+    return text.endsWith(QLatin1Char('/')) ? text + name : text + QLatin1Char('/') + name;
+}
+
 // The user's own exchange folder, made for the user alone. The temporary folder is shared by every user, so a
 // name there may already be taken: by a link, a file, or a folder of someone else's, none of which is used.
 std::optional<QString> PrivateFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const uid_t user = geteuid();
-    const QString folder = QDir::isAbsolutePath(runtime)
-                               ? runtime + QStringLiteral("/Morvek")
-                               : QDir::tempPath() + QStringLiteral("/Morvek-") + QString::number(user);
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) == 0)
+    const QString folder = PrivateFolderPath(EnvironmentBytes("XDG_RUNTIME_DIR"), EnvironmentBytes("TMPDIR"), user);
+    const std::string native = QStringToSystemBytes(folder);
+    if (::mkdir(native.c_str(), 0700) == 0)
     {
         // Exactly 0700, whatever the process's mask of permissions.
-        ::chmod(native.constData(), 0700);
+        ::chmod(native.c_str(), 0700);
     }
     else if (errno != EEXIST)
     {
         return std::nullopt;
     }
     struct stat status = {};
-    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user)
+    if (::lstat(native.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user)
     {
         return std::nullopt;
     }
     // The user's own folder, once opened to others (by hand or an old version), is closed again before use.
-    if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+    if ((status.st_mode & 077) != 0 && ::chmod(native.c_str(), 0700) != 0)
     {
         return std::nullopt;
     }
     return folder;
 }
-
-// The path as the file system takes it: normalised, then with "/" again, the only separator here.
-QString NativePath(const CMorvekString& path)
-{
-    QString native = Morvek::ToQString(NormalizeSeparators(path));
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return native;
-}
 } // namespace
 
-std::optional<CMorvekString> GetTempFolder()
+std::optional<QString> GetTempFolder()
 {
-    if (qEnvironmentVariableIsSet("MORVEK_TEMP_DIR"))
+    if (const char* value = std::getenv("MORVEK_TEMP_DIR"))
     {
-        // Decoded as the process's locale encodes file names (UTF-8).
-        return Morvek::ToMorvekString(qEnvironmentVariable("MORVEK_TEMP_DIR"));
+        return QStringFromSystemBytes(value);
     }
     std::optional<QString> folder = PrivateFolder();
     if (!folder)
@@ -70,58 +78,87 @@ std::optional<CMorvekString> GetTempFolder()
     }
     folder->replace(QLatin1Char('/'), QLatin1Char('\\'));
     *folder += QLatin1Char('\\');
-    return Morvek::ToMorvekString(*folder);
+    return folder;
 }
 
-bool FileExists(CMorvekString path)
+QString PrivateFolderPath(const std::string& runtime_folder, const std::string& temporary_folder, uid_t user)
 {
-    return QFile::exists(Morvek::ToQString(path));
+    if (IsExistingAbsoluteFolder(runtime_folder))
+    {
+        return Beneath(runtime_folder, QStringLiteral("Morvek"));
+    }
+    // As the system's own programs do: a temporary folder named that is not there gives way to the default one.
+    const std::string temporary = IsExistingAbsoluteFolder(temporary_folder) ? temporary_folder : P_tmpdir;
+    return Beneath(temporary, QStringLiteral("Morvek-") + QString::number(user));
 }
 
-bool RemoveFile(CMorvekString path)
+bool FileExists(const QString& path)
 {
-    return QFile::remove(NativePath(path));
+    struct stat status = {};
+    return ::stat(SystemPath(path).c_str(), &status) == 0;
 }
 
-bool ClearStaleFile(CMorvekString path)
+bool RemoveFile(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(NativePath(path));
+    // A folder is never unlinked: it stays.
+    return ::unlink(SystemPath(path).c_str()) == 0;
+}
+
+bool ClearStaleFile(const QString& path)
+{
+    const std::string native = SystemPath(path);
     struct stat status = {};
     // The entry itself, not what a link names: a link to nothing is still there.
-    if (::lstat(native.constData(), &status) != 0)
+    if (::lstat(native.c_str(), &status) != 0)
     {
         return errno == ENOENT;
     }
-    return !S_ISLNK(status.st_mode) && ::unlink(native.constData()) == 0;
+    return !S_ISLNK(status.st_mode) && ::unlink(native.c_str()) == 0;
 }
 
 QString FreshNameBeside(const QString& path)
 {
-    return path + QStringLiteral(".new-") + QString::number(QRandomGenerator::system()->generate64());
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr quint32 kCharacterCount = sizeof(kCharacters) - 1;
+    QString fresh = path;
+    const qsizetype name_index = path.lastIndexOf(QLatin1Char('/')) + 1;
+    QRandomGenerator* const random = QRandomGenerator::system();
+    // One ASCII character for each unit, which is at least one byte: the path gets no longer.
+    for (qsizetype i = name_index; i < fresh.size(); ++i)
+    {
+        fresh[i] = i == name_index ? QLatin1Char('.') : QLatin1Char(kCharacters[random->bounded(kCharacterCount)]);
+    }
+    return fresh;
 }
 
 bool ReplaceFile(const QString& from, const QString& path)
 {
-    // The toolkit's rename refuses to replace an existing file; the system's replaces it in one step.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()) == 0;
+    // The system's rename replaces an existing file in one step.
+    return std::rename(QStringToSystemBytes(from).c_str(), QStringToSystemBytes(path).c_str()) == 0;
 }
 
-CMorvekString NormalizeSeparators(CMorvekString path)
+QString NormalizeSeparators(QString path)
 {
-    path.ReplaceCh(L'/', L'\\');
-    const unsigned int length = path.Length();
-    const bool network = length >= 2 && path[0] == L'\\' && path[1] == L'\\';
-    std::wstring collapsed;
-    collapsed.reserve(length);
-    for (unsigned int i = 0; i < length; ++i)
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const bool network = path.startsWith(QStringLiteral("\\\\"));
+    QString collapsed;
+    collapsed.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i)
     {
-        const wchar_t c = path[static_cast<int>(i)];
+        const QChar c = path[i];
         const bool keeps_network_prefix = network && i == 1;
-        if (c == L'\\' && !collapsed.empty() && collapsed.back() == L'\\' && !keeps_network_prefix)
+        if (c == QLatin1Char('\\') && collapsed.endsWith(QLatin1Char('\\')) && !keeps_network_prefix)
         {
             continue;
         }
         collapsed += c;
     }
-    return CMorvekString(collapsed.c_str());
+    return collapsed;
+}
+
+std::string SystemPath(const QString& path)
+{
+    QString native = NormalizeSeparators(path);
+    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QStringToSystemBytes(native);
 }

@@ -2,7 +2,7 @@
 
 #include "CMorvekProgressBar.h"
 #include "platform/codecs/AsciiCase.h"
-#include "platform/codecs/SystemBytes.h"
+#include "platform/codecs/QtSystemBytes.h"
 #include "platform/process/ProgramStart.h"
 
 #include <QFutureWatcher>
@@ -21,11 +21,6 @@ bool IsWaitOption(QStringView argument)
 {
     return MorvekCodecs::EqualsIgnoringAsciiCase(std::u16string_view(argument.utf16(), argument.size()),
                                                  std::u16string_view(u"-wait"));
-}
-
-std::string SystemBytes(QStringView text)
-{
-    return MorvekCodecs::EncodeSystemBytes(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
 }
 } // namespace
 
@@ -57,13 +52,14 @@ void startCompanion(QStringList arguments, QString program, std::shared_ptr<std:
     argument_bytes.reserve(static_cast<std::size_t>(arguments.size()));
     for (const QString& argument : std::as_const(arguments))
     {
-        argument_bytes.push_back(SystemBytes(argument));
+        argument_bytes.push_back(MorvekCodecs::QStringToSystemBytes(argument));
     }
     // The scene application's output means nothing to the starter: its channels are the null device. A pipe that
     // nobody reads would stop it once it has written about 64 KiB, and end it at its next write once the starter
     // has gone.
-    const pid_t process_id = MorvekProcess::StartProgram(
-        SystemBytes(program), argument_bytes, wait ? MorvekProcess::Start::Child : MorvekProcess::Start::Detached);
+    const pid_t process_id =
+        MorvekProcess::StartProgram(MorvekCodecs::QStringToSystemBytes(program), argument_bytes,
+                                    wait ? MorvekProcess::Start::Child : MorvekProcess::Start::Detached);
     // The program runs, or could not be started: ending the starter can no longer cut its start short.
     if (started)
     {

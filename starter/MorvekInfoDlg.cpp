@@ -1,5 +1,6 @@
 #include "MorvekInfoDlg.h"
 
+#include "ShownAddress.h"
 #include "StarterSettings.h"
 
 #include <QDesktopServices>
@@ -27,15 +28,17 @@ MorvekInfoDlg::MorvekInfoDlg(QWidget* parent) : QDialog(parent, Qt::WindowFlags(
 {
     substituteDialogFont();
     m_form.setupUi(this);
-    // The form holds the default download address; a configured one takes its place in the link's target and
-    // in its visible text.
+    // The form links the default download address; the configured one takes its place, whole in the link's target
+    // and in its visible text no wider than the form's text, so that a long one keeps the dialog as designed.
     const QString address = StarterSettings::downloadAddress();
-    if (address != StarterSettings::kDefaultDownloadAddress)
-    {
-        QString text = m_form.label_2->text();
-        text.replace(StarterSettings::kDefaultDownloadAddress, address.toHtmlEscaped());
-        m_form.label_2->setText(text);
-    }
+    const QMargins margins = layout()->contentsMargins();
+    const int text_width = width() - margins.left() - margins.right();
+    const QString form_link = QStringLiteral("<a href=\"%1\">%1</a>").arg(StarterSettings::kDefaultDownloadAddress);
+    QString text = m_form.label_2->text();
+    text.replace(form_link,
+                 QStringLiteral("<a href=\"%1\">%2</a>")
+                     .arg(address.toHtmlEscaped(), shownAddress(address, m_form.label_2->font(), text_width)));
+    m_form.label_2->setText(text);
 }
 
 void MorvekInfoDlg::on_pushButtonClose_clicked()

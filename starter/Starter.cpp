@@ -3,28 +3,32 @@
 #include "InstallationProbe.h"
 #include "LaunchJob.h"
 #include "MorvekInfoDlg.h"
+#include "ShownAddress.h"
 #include "StarterResources.h"
 #include "StarterSettings.h"
-#include "platform/codecs/SystemBytes.h"
+#include "platform/codecs/QtSystemBytes.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <QThreadPool>
 #include <QUrl>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace
 {
-// The maker's web address in rich text: always its own text, escaped, so that tags in the setting show as they
-// are; a link to it as well when it is a web address, its target percent-encoded. Anything else (another scheme,
-// no host) is no link the desktop should be asked to open.
-QString webAddressHtml(const QString& address)
+// The widest the warning shows the maker's web address: the box wraps its text at about half a screen of 1,024
+// pixels, but cannot break an address, which would widen it past the screen.
+constexpr int kShownWebAddressWidth = 320;
+
+// The maker's web address in rich text: always its own text, shown as shownAddress makes it; a link to it as well
+// when it is a web address, its target the whole address percent-encoded. Anything else (another scheme, no host)
+// is no link the desktop should be asked to open.
+QString webAddressHtml(const QString& address, const QFont& font)
 {
-    const QString text = address.toHtmlEscaped();
+    const QString text = shownAddress(address, font, kShownWebAddressWidth);
     const QUrl url(address.trimmed());
     const bool web = url.isValid() && !url.host().isEmpty() &&
                      (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
@@ -35,8 +39,8 @@ QString webAddressHtml(const QString& address)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), text);
 }
 
-// Rich text, so that the address is a link.
-QString oldVersionText()
+// Rich text, so that the address is a link; in font, the box's.
+QString oldVersionText(const QFont& font)
 {
     return QCoreApplication::translate("MorvekStarter",
                                        "This plugin requires Morvek Kinetor or Morvek Stager or Morvek "
@@ -44,7 +48,7 @@ QString oldVersionText()
                .toHtmlEscaped() +
            QString::number(Installation::kMinimumVersion, 'g', 6) +
            QCoreApplication::translate("MorvekStarter", " or higher, please visit ").toHtmlEscaped() +
-           webAddressHtml(StarterSettings::makerWebAddress()) +
+           webAddressHtml(StarterSettings::makerWebAddress(), font) +
            QCoreApplication::translate("MorvekStarter", " to get new version.").toHtmlEscaped();
 }
 } // namespace
@@ -52,9 +56,6 @@ QString oldVersionText()
 int runStarter(const QStringList& arguments)
 {
     const Installation installation = InstallationProbe::find();
-
-    // Only the parent of the warning, so that it stays above the windows of the host that started us; never shown.
-    QWidget warning_parent(nullptr, Qt::WindowStaysOnTopHint);
 
     if (!installation.isFound())
     {
@@ -64,10 +65,14 @@ int runStarter(const QStringList& arguments)
     }
     if (!installation.isRecentEnough())
     {
+        // Without a parent, so that it opens in the middle of the screen as the information dialog does (a dialog
+        // opens centred on its parent); above the windows of the host that started us.
         QMessageBox warning(QMessageBox::Warning, QCoreApplication::translate("MorvekStarter", "Old Version"),
-                            oldVersionText(), QMessageBox::Ok, &warning_parent);
+                            QString(), QMessageBox::Ok, nullptr,
+                            Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
         // Never guessed from the text, which holds a setting's value; the box opens the link's target.
         warning.setTextFormat(Qt::RichText);
+        warning.setText(oldVersionText(warning.font()));
         warning.exec();
         return -1;
     }
@@ -85,8 +90,7 @@ int starterMain(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
     {
-        const std::u16string text = MorvekCodecs::DecodeSystemBytes(argv[i]);
-        arguments.append(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        arguments.append(MorvekCodecs::QStringFromSystemBytes(argv[i]));
     }
     const int exit_code = runStarter(arguments);
     // A job still waiting for the scene application would hold the end of the application object, which waits

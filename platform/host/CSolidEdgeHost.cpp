@@ -3,6 +3,7 @@
 #include "../CRegistry.h"
 #include "../TextConversion.h"
 #include "SolidEdgeFrameworkTypeLibrary.h"
+#include "platform/codecs/SystemBytes.h"
 
 #include <fstream>
 
@@ -25,13 +26,15 @@ bool LongArgument(const VARIANT* argument, LONG& value)
     return true;
 }
 
-bool TextArgument(const VARIANT* argument, std::string& value)
+// The text of a BSTR argument, converted by convert; false when the argument is no BSTR.
+bool TextArgument(const VARIANT* argument, std::string& value,
+                  std::string (*convert)(std::u16string_view) = MorvekPlatform::ToUtf8)
 {
     if (argument->vt != VT_BSTR)
     {
         return false;
     }
-    value = ToUtf8(
+    value = convert(
         std::u16string_view(argument->bstrVal == nullptr ? u"" : argument->bstrVal, SysStringLen(argument->bstrVal)));
     return true;
 }
@@ -461,7 +464,9 @@ HRESULT CSolidEdgeHost::AnswerDocument(WORD flags, DISPID member, const std::vec
     if (IsCall(flags) && member == DISPID_Document_SaveCopyAs)
     {
         std::string path;
-        if (arguments.size() != 1 || !TextArgument(arguments[0], path))
+        // A file name reaches the file system as bytes: the units that stand for bytes of a name that is not UTF-8
+        // as those bytes (see MorvekCodecs::DecodeSystemBytes), every other character as its UTF-8.
+        if (arguments.size() != 1 || !TextArgument(arguments[0], path, MorvekCodecs::EncodeSystemBytes))
         {
             return DISP_E_TYPEMISMATCH;
         }

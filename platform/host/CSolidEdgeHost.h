@@ -90,7 +90,7 @@ public:
     std::vector<HostCall> CallsOn(const std::string& object) const;
     void ClearCalls() { m_calls.clear(); }
     const std::vector<HostButton>& Buttons() const { return m_buttons; }
-    // Paths (UTF-8) under which the document saved copies, in order.
+    // Paths under which the document saved copies, in order, as the file system's bytes.
     const std::vector<std::string>& SavedCopies() const { return m_saved_copies; }
     std::size_t AddInCount() const { return m_add_ins.size(); }
     HMODULE AddInModule(std::size_t index) const { return m_add_ins[index].module; }

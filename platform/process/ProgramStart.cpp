@@ -145,4 +145,26 @@ int WaitForProgram(pid_t process_id)
     return WaitedFor(process_id, status) == process_id ? status : -1;
 }
 
+bool ProgramHasEnded(pid_t process_id)
+{
+    int status = 0;
+    pid_t waited = -1;
+    do
+    {
+        waited = ::waitpid(process_id, &status, WNOHANG);
+    } while (waited < 0 && errno == EINTR);
+    // 0: a child of this process that still runs.
+    return waited != 0;
+}
+
+void EndProgram(pid_t process_id)
+{
+    // Only a child not yet waited for is signalled: its process id cannot have gone to another process.
+    if (!ProgramHasEnded(process_id))
+    {
+        ::kill(process_id, SIGKILL);
+        WaitForProgram(process_id);
+    }
+}
+
 } // namespace MorvekProcess

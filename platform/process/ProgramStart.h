@@ -28,5 +28,11 @@ pid_t StartProgram(const std::string& program_path, const std::vector<std::strin
 // Waits, without a time-out, until the child process_id has ended; answers its status as waitpid gives it, or -1
 // when process_id is no child of this process.
 int WaitForProgram(pid_t process_id);
+// Whether the child process_id has ended, without waiting: an ended child is waited for here, so that nothing of
+// it is left. True as well when process_id is no child of this process (any more).
+bool ProgramHasEnded(pid_t process_id);
+// Ends the child process_id at once (SIGKILL) and waits until it has gone; nothing is done when it is no child of
+// this process.
+void EndProgram(pid_t process_id);
 
 } // namespace MorvekProcess

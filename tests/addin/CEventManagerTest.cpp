@@ -26,6 +26,8 @@ std::string ReadFile(const std::filesystem::path& path)
     return content.str();
 }
 
+const char kCameraHead[] = "\xEF\xBB\xBF#number of cameras\r\n1\r\n#number of view\r\n0 \r\n";
+
 // The names in folder, sorted.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 {
@@ -102,6 +104,18 @@ protected:
             runs.push_back(arguments);
         }
         return runs;
+    }
+
+    // What the first command, an export of a part, leaves with the exchange prefix: the copy and a camera file there,
+    // and the starter given both paths.
+    void ExpectPartExportedTo(const std::string& prefix) const
+    {
+        EXPECT_EQ(m_host->SavedCopies(), std::vector<std::string>{prefix + "tempMorvekFile.par"});
+        EXPECT_EQ(FolderEntries(prefix), (std::vector<std::string>{"tempMorvekFile.cam", "tempMorvekFile.par"}));
+        EXPECT_EQ(ReadFile(prefix + "tempMorvekFile.cam").substr(0, std::size(kCameraHead) - 1), kCameraHead);
+        EXPECT_EQ(WaitForStarters(1), (std::vector<std::vector<std::string>>{
+                                          {"-extExport", prefix + "tempMorvekFile.par", prefix + "tempMorvekFile.cam",
+                                           "-app_name", "SolidEdge", "-wait"}}));
     }
 
     // Proves that nothing was started: a later command's starter is then the only one.
@@ -267,7 +281,90 @@ TEST_F(CEventManagerTest, DocumentWithoutCopyFormatOnlyLosesItsCameraFile)
     ExpectNoStarterWasStarted();
 }
 
-const char kCameraHead[] = "\xEF\xBB\xBF#number of cameras\r\n1\r\n#number of view\r\n0 \r\n";
+// A folder whose name is not UTF-8 (the byte 0xE9 of a Latin-1 name) is the variable's bytes: the copy and the camera
+// file are written there and the starter is given their paths as those bytes; a later command removes the camera file
+// there.
+TEST_F(CEventManagerTest, ExchangeFolderWhoseNameIsNotUtf8IsTakenAsItsBytes)
+{
+    const std::string folder = (m_folder / "caf\xE9").string();
+    std::filesystem::create_directories(folder);
+    SetExchangePrefix(folder + "/");
+    ASSERT_EQ(m_host->RunCommand(0), S_OK);
+    ExpectPartExportedTo(folder + "/");
+
+    m_host->SetDocumentType(3);
+    ASSERT_EQ(m_host->RunCommand(6), S_OK);
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"tempMorvekFile.par", "tempMorvekFile.stp"}))
+        << "the camera file is removed";
+    EXPECT_EQ(WaitForStarters(2).size(), 2u);
+}
+
+struct PathLimitCase
+{
+    const char* name;
+    std::size_t prefix_size; // bytes, with the trailing "/"
+    HRESULT expected;
+};
+
+void PrintTo(const PathLimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CEventManagerPathLimitTest : public CEventManagerTest, public ::testing::WithParamInterface<PathLimitCase>
+{
+protected:
+    // Makes folders below base, none of a name longer than the system allows, so that the last one followed by "/"
+    // is prefix_size bytes long; answers the last one.
+    static std::string DeepFolder(const std::filesystem::path& base, std::size_t prefix_size)
+    {
+        std::string folder = base.string();
+        while (folder.size() + 1 < prefix_size)
+        {
+            // What is still to add: a "/" and a name each time, and never a "/" alone at the end.
+            const std::size_t room = prefix_size - 1 - folder.size();
+            std::size_t name_size = std::min<std::size_t>(200, room - 1);
+            if (room - 1 - name_size == 1)
+            {
+                --name_size;
+            }
+            folder += "/" + std::string(name_size, 'd');
+            std::filesystem::create_directory(folder);
+        }
+        return folder;
+    }
+};
+
+// The camera file is written under a name of its own beside its path: one that fits wherever the camera file's path
+// fits the system's limit (4,095 bytes), which its 18-byte name reaches with a prefix of 4,077 bytes.
+TEST_P(CEventManagerPathLimitTest, CameraFileIsWrittenWhereverItsPathFits)
+{
+    const PathLimitCase& limit = GetParam();
+    const std::string folder = DeepFolder(m_folder, limit.prefix_size);
+    const std::string prefix = folder + "/";
+    ASSERT_EQ(prefix.size(), limit.prefix_size);
+    SetExchangePrefix(prefix);
+
+    const HRESULT hr = m_host->RunCommand(0);
+    EXPECT_EQ(hr, limit.expected);
+    if (limit.expected != S_OK)
+    {
+        EXPECT_TRUE(FolderEntries(folder).empty());
+        EXPECT_TRUE(m_host->SavedCopies().empty());
+        ExpectNoStarterWasStarted();
+        return;
+    }
+    ExpectPartExportedTo(prefix);
+}
+
+const PathLimitCase kPathLimitCases[] = {
+    {"WithinTheLimit", 4060, S_OK},
+    {"AtTheLimit", 4077, S_OK},
+    {"PastTheLimit", 4078, E_FAIL},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, CEventManagerPathLimitTest, ::testing::ValuesIn(kPathLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CEventManagerTest, PerspectiveCameraFile)
 {
@@ -316,10 +413,8 @@ TEST_F(CEventManagerTest, CameraNotDeliveredLeavesTheHeadOnlyAndTheCommandGoesOn
 // The temporary folder is every user's; without the variable the files go to a folder of the user's own.
 TEST_F(CEventManagerTest, WithoutTheVariableTheFilesGoToTheUsersOwnFolder)
 {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved_runtime = saved == nullptr ? std::string() : saved;
-    unsetenv("MORVEK_TEMP_DIR");
-    setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+    const EnvironmentVariable prefix("MORVEK_TEMP_DIR", nullptr);
+    const EnvironmentVariable runtime("XDG_RUNTIME_DIR", m_folder.c_str());
     const std::string own = (m_folder / "Morvek").string();
 
     EXPECT_EQ(m_host->RunCommand(0), S_OK);
@@ -334,15 +429,53 @@ TEST_F(CEventManagerTest, WithoutTheVariableTheFilesGoToTheUsersOwnFolder)
     EXPECT_EQ(m_host->SavedCopies().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_exchange / "tempMorvekFile.cam"));
     EXPECT_EQ(WaitForStarters(1).size(), 1u);
+}
 
-    if (saved == nullptr)
+// Without the variable, a runtime or temporary folder that the environment names but that is not there is passed
+// over for the next one the rule names; the files never go to a folder made of an empty path at the root of the
+// file system. (Where both are passed over, the system's own temporary folder serves, which the folder rule's own
+// test shows without making anything there.)
+TEST_F(CEventManagerTest, RuntimeOrTemporaryFolderThatIsNotThereIsPassedOver)
+{
+    const std::string missing = (m_folder / "missing").string();
+    const std::string runtime = (m_folder / "run").string();
+    const std::string temporary = (m_folder / "tmp").string();
+    std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(temporary);
+    const std::string user = std::to_string(geteuid());
+    struct FolderCase
     {
-        unsetenv("XDG_RUNTIME_DIR");
-    }
-    else
+        const char* name;
+        const char* runtime;
+        const char* temporary;
+        std::string folder;
+    };
+    const FolderCase cases[] = {
+        {"RuntimeMissing", missing.c_str(), temporary.c_str(), temporary + "/Morvek-" + user},
+        {"RuntimeUnset", nullptr, temporary.c_str(), temporary + "/Morvek-" + user},
+        {"TemporaryMissing", runtime.c_str(), missing.c_str(), runtime + "/Morvek"},
+        {"BothPresent", runtime.c_str(), temporary.c_str(), runtime + "/Morvek"},
+    };
+    const EnvironmentVariable prefix("MORVEK_TEMP_DIR", nullptr);
+    EnvironmentVariable runtime_variable("XDG_RUNTIME_DIR", nullptr);
+    EnvironmentVariable temporary_variable("TMPDIR", nullptr);
+    std::size_t runs = 0;
+    for (const FolderCase& folder_case : cases)
     {
-        setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
+        SCOPED_TRACE(folder_case.name);
+        runtime_variable.Set(folder_case.runtime);
+        temporary_variable.Set(folder_case.temporary);
+        ASSERT_EQ(m_host->RunCommand(0), S_OK);
+        EXPECT_EQ(m_host->SavedCopies().back(), folder_case.folder + "/tempMorvekFile.par");
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder_case.folder + "/tempMorvekFile.cam"));
+        bool found = false;
+        for (const std::vector<std::string>& run : WaitForStarters(++runs))
+        {
+            found = found || (run.size() == 6 && run[2] == folder_case.folder + "/tempMorvekFile.cam");
+        }
+        EXPECT_TRUE(found) << "the starter is given the camera file in " << folder_case.folder;
     }
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a folder that is not there is not made";
 }
 
 // A camera file that cannot be removed would hand the scene application an older view.

@@ -1,5 +1,6 @@
 #include "addin/CTextFile.h"
 
+#include "platform/codecs/QtSystemBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,33 @@ TEST_F(CTextFileTest, AppendsAndTruncatesAndReopens)
     file.Write("3");
     file.Close();
     EXPECT_EQ(ReadFile(m_file), "3");
+}
+
+// A name that is not UTF-8 (the byte 0xE9 of a Latin-1 name) is opened as the bytes it holds.
+TEST_F(CTextFileTest, OpensANameThatIsNotUtf8AsItsBytes)
+{
+    const std::string name = m_folder + "/caf\xE9.txt";
+    CTextFile file;
+    ASSERT_TRUE(file.Open(MorvekCodecs::QStringFromSystemBytes(name), CTextFile::kWrite | CTextFile::kRaw));
+    file.Write("latin");
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile(name), "latin");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1) << "no other name was made";
+}
+
+// A new file is made only where nothing is, and a link there is not followed.
+TEST_F(CTextFileTest, NewFileRefusesWhatIsThereALinkIncluded)
+{
+    CTextFile file;
+    ASSERT_TRUE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kNew | CTextFile::kRaw));
+    file.Write("new");
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.Open(QString::fromStdString(m_file), CTextFile::kWrite | CTextFile::kNew));
+    const std::string link = m_folder + "/link.txt";
+    std::filesystem::create_symlink(m_folder + "/named.txt", link);
+    EXPECT_FALSE(file.Open(QString::fromStdString(link), CTextFile::kWrite | CTextFile::kNew));
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/named.txt"));
+    EXPECT_EQ(ReadFile(m_file), "new");
 }
 
 TEST_F(CTextFileTest, UnopenableFileTakesWritesToNowhere)

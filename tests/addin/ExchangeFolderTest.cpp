@@ -1,6 +1,7 @@
 #include "addin/ExchangeFolder.h"
 
-#include "foundation/MorvekQtString.h"
+#include "../platform/ProcessConditions.h"
+#include "platform/codecs/QtSystemBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,17 @@
 
 namespace
 {
-using Morvek::CMorvekString;
+using MorvekCodecs::QStringFromSystemBytes;
 
 struct NormalizeCase
 {
-    const wchar_t* path;
-    const wchar_t* expected;
+    const char16_t* path;
+    const char16_t* expected;
 };
 
 void PrintTo(const NormalizeCase& c, std::ostream* out)
 {
-    *out << Morvek::ToQString(CMorvekString(c.path)).toStdString();
+    *out << QString::fromUtf16(c.path).toStdString();
 }
 
 class ExchangeFolderNormalizeTest : public ::testing::TestWithParam<NormalizeCase>
@@ -33,17 +34,19 @@ class ExchangeFolderNormalizeTest : public ::testing::TestWithParam<NormalizeCas
 
 TEST_P(ExchangeFolderNormalizeTest, MakesEverySeparatorOneBackslash)
 {
-    EXPECT_EQ(NormalizeSeparators(GetParam().path), CMorvekString(GetParam().expected));
+    EXPECT_EQ(NormalizeSeparators(QString::fromUtf16(GetParam().path)), QString::fromUtf16(GetParam().expected));
 }
 
 const NormalizeCase kNormalizeCases[] = {
-    {L"C://x\\\\\\\\y/z", L"C:\\x\\y\\z"},
-    {L"/tmp/a//b", L"\\tmp\\a\\b"},
-    {L"\\\\server\\\\share//f", L"\\\\server\\share\\f"},
-    {L"//server/share", L"\\\\server\\share"},
-    {L"\\\\\\server", L"\\\\server"},
-    {L"", L""},
-    {L"plain", L"plain"},
+    {u"C://x\\\\\\\\y/z", u"C:\\x\\y\\z"},
+    {u"/tmp/a//b", u"\\tmp\\a\\b"},
+    {u"\\\\server\\\\share//f", u"\\\\server\\share\\f"},
+    {u"//server/share", u"\\\\server\\share"},
+    {u"\\\\\\server", u"\\\\server"},
+    {u"", u""},
+    {u"plain", u"plain"},
+    // The unit that stands for the byte 0xE9 of a Latin-1 name is kept.
+    {u"/srv//caf\xDCE9//x", u"\\srv\\caf\xDCE9\\x"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExchangeFolderNormalizeTest, ::testing::ValuesIn(kNormalizeCases));
@@ -52,26 +55,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExchangeFolderNormalizeTest, ::testing::ValuesIn
 class ExchangeFolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_folder.empty());
-        unsetenv("MORVEK_TEMP_DIR");
-        unsetenv("XDG_RUNTIME_DIR");
-        setenv("TMPDIR", m_folder.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        Restore("MORVEK_TEMP_DIR", m_temp_dir);
-        Restore("XDG_RUNTIME_DIR", m_runtime_dir);
-        Restore("TMPDIR", m_tmpdir);
-    }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
 
     // The folder as GetTempFolder answers it: "\" separators and a trailing one.
-    static CMorvekString Prefix(const std::filesystem::path& folder)
+    static QString Prefix(const std::filesystem::path& folder)
     {
-        QString prefix = QString::fromStdString(folder.string()) + QLatin1Char('/');
+        QString prefix = QStringFromSystemBytes(folder.string()) + QLatin1Char('/');
         prefix.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        return Morvek::ToMorvekString(prefix);
+        return prefix;
     }
     static std::filesystem::perms Permissions(const std::filesystem::path& path)
     {
@@ -83,41 +74,23 @@ protected:
     const std::filesystem::path m_folder = m_scratch.Path();
 
 private:
-    struct Saved
-    {
-        bool set;
-        std::string value;
-    };
-    static Saved Save(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return {value != nullptr, value == nullptr ? std::string() : std::string(value)};
-    }
-    static void Restore(const char* name, const Saved& saved)
-    {
-        if (saved.set)
-        {
-            setenv(name, saved.value.c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
-    const Saved m_temp_dir = Save("MORVEK_TEMP_DIR");
-    const Saved m_runtime_dir = Save("XDG_RUNTIME_DIR");
-    const Saved m_tmpdir = Save("TMPDIR");
+    const EnvironmentVariable m_temp_dir{"MORVEK_TEMP_DIR", nullptr};
+    const EnvironmentVariable m_runtime_dir{"XDG_RUNTIME_DIR", nullptr};
+    const EnvironmentVariable m_tmpdir{"TMPDIR", m_folder.c_str()};
 };
 
 TEST_F(ExchangeFolderTest, VariableIsTakenUnchanged)
 {
     setenv("MORVEK_TEMP_DIR", "E:\\x", 1);
-    EXPECT_EQ(GetTempFolder(), CMorvekString(L"E:\\x"));
+    EXPECT_EQ(GetTempFolder(), QStringLiteral("E:\\x"));
     setenv("MORVEK_TEMP_DIR", "", 1);
-    EXPECT_EQ(GetTempFolder(), CMorvekString(L""));
+    EXPECT_EQ(GetTempFolder(), QString());
     setenv("MORVEK_TEMP_DIR", "/home/J\xc3\xbcrgen/\xe6\x9d\xb1\xe4\xba\xac/", 1);
-    EXPECT_EQ(GetTempFolder(), CMorvekString(L"/home/J\u00fcrgen/\u6771\u4eac/"));
+    EXPECT_EQ(GetTempFolder(), QString::fromUtf16(u"/home/J\u00fcrgen/\u6771\u4eac/"));
+    // A Latin-1 name is its bytes: the unit that stands for 0xE9, which the system gets back as that byte.
+    setenv("MORVEK_TEMP_DIR", "/home/caf\xE9/", 1);
+    EXPECT_EQ(GetTempFolder(), QString::fromUtf16(u"/home/caf\xDCE9/"));
+    EXPECT_EQ(SystemPath(*GetTempFolder() + QStringLiteral("f.cam")), "/home/caf\xE9/f.cam");
 }
 
 // The temporary folder is every user's: without the variable the files go to a folder of the user's own.
@@ -138,7 +111,116 @@ TEST_F(ExchangeFolderTest, DefaultIsAFolderOfTheUsersOwn)
     // A relative runtime folder would depend on the current folder: it is not one.
     setenv("XDG_RUNTIME_DIR", "run", 1);
     EXPECT_EQ(GetTempFolder(), Prefix(UserFolder()));
+    // Nor is one that does not exist: the temporary folder serves.
+    setenv("XDG_RUNTIME_DIR", (m_folder / "gone").c_str(), 1);
+    EXPECT_EQ(GetTempFolder(), Prefix(UserFolder()));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "gone"));
 }
+
+// What a variable the folder is derived from may name.
+enum class Named
+{
+    Nothing,      // unset
+    Missing,      // an absolute path of no folder
+    Relative,     // a folder named relative to the current one
+    File,         // a file, no folder
+    Folder,       // an existing folder
+    Latin1Folder, // an existing folder whose name holds the byte 0xE9
+};
+
+// Where the user's own folder goes: in the runtime folder, in the temporary folder, or in the platform's default.
+enum class Base
+{
+    Runtime,
+    Temporary,
+    Default,
+};
+
+struct RuleCase
+{
+    const char* name;
+    Named runtime;
+    Named temporary;
+    Base expected;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ExchangeFolderRuleTest : public ExchangeFolderTest, public ::testing::WithParamInterface<RuleCase>
+{
+protected:
+    // The bytes a variable holds when it names what; made in the sandbox (below "runtime" or "temporary").
+    std::string Bytes(Named what, const std::string& role) const
+    {
+        const std::string base = (m_folder / role).string();
+        switch (what)
+        {
+        case Named::Nothing:
+            return std::string();
+        case Named::Missing:
+            return base + "/missing";
+        case Named::Relative:
+            std::filesystem::create_directories(base);
+            return role;
+        case Named::File:
+            std::ofstream(base) << "file";
+            return base;
+        case Named::Folder:
+            std::filesystem::create_directories(base);
+            return base;
+        case Named::Latin1Folder:
+            std::filesystem::create_directories(base + "/caf\xE9");
+            return base + "/caf\xE9";
+        }
+        return std::string();
+    }
+};
+
+// The rule alone, which makes nothing, so that the cases that end in the system's own temporary folder make no
+// folder there, and none at the root of the file system.
+TEST_P(ExchangeFolderRuleTest, FolderNamedThatIsNotThereIsPassedOver)
+{
+    const RuleCase& rule = GetParam();
+    ASSERT_EQ(chdir(m_folder.c_str()), 0) << "a relative name would be found in the current folder";
+    const std::string runtime = Bytes(rule.runtime, "runtime");
+    const std::string temporary = Bytes(rule.temporary, "temporary");
+    const uid_t user = 4242;
+    const QString folder = PrivateFolderPath(runtime, temporary, user);
+    ASSERT_EQ(chdir("/"), 0);
+
+    const QString expected = rule.expected == Base::Runtime     ? QStringFromSystemBytes(runtime + "/Morvek")
+                             : rule.expected == Base::Temporary ? QStringFromSystemBytes(temporary + "/Morvek-4242")
+                                                                : QStringLiteral(P_tmpdir "/Morvek-4242");
+    EXPECT_EQ(folder, expected);
+    EXPECT_TRUE(folder.startsWith(QLatin1Char('/'))) << folder.toStdString();
+    EXPECT_NE(folder, QStringLiteral("/Morvek-4242")) << "derived from an empty path";
+    if (rule.expected != Base::Default)
+    {
+        EXPECT_FALSE(std::filesystem::exists(MorvekCodecs::QStringToSystemBytes(folder))) << "nothing is made";
+    }
+}
+
+const RuleCase kRuleCases[] = {
+    {"BothMissing", Named::Missing, Named::Missing, Base::Default},
+    {"BothUnset", Named::Nothing, Named::Nothing, Base::Default},
+    {"TemporaryMissing", Named::Nothing, Named::Missing, Base::Default},
+    {"TemporaryRelative", Named::Nothing, Named::Relative, Base::Default},
+    {"TemporaryAFile", Named::Nothing, Named::File, Base::Default},
+    {"TemporaryPresent", Named::Nothing, Named::Folder, Base::Temporary},
+    {"RuntimeMissing", Named::Missing, Named::Folder, Base::Temporary},
+    {"RuntimeRelative", Named::Relative, Named::Folder, Base::Temporary},
+    {"RuntimeAFile", Named::File, Named::Missing, Base::Default},
+    {"RuntimePresent", Named::Folder, Named::Missing, Base::Runtime},
+    {"BothPresent", Named::Folder, Named::Folder, Base::Runtime},
+    {"BothLatin1", Named::Latin1Folder, Named::Latin1Folder, Base::Runtime},
+    {"TemporaryLatin1", Named::Missing, Named::Latin1Folder, Base::Temporary},
+};
+
+INSTANTIATE_TEST_SUITE_P(Environments, ExchangeFolderRuleTest, ::testing::ValuesIn(kRuleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Planted
 {
@@ -194,33 +276,62 @@ INSTANTIATE_TEST_SUITE_P(Things, ExchangeFolderPlantedTest,
                              return "";
                          });
 
+// Whatever the separators, and whatever the bytes of a name: a Latin-1 one is found and removed as it is.
 TEST_F(ExchangeFolderTest, RemovesFilesWhateverTheSeparators)
 {
-    const std::string pattern = m_folder.string();
-    const std::string file = pattern + "/f.cam";
-    std::ofstream(file) << "x";
-    const CMorvekString doubled = Morvek::ToMorvekString(QString::fromStdString(pattern + "//f.cam"));
-    EXPECT_TRUE(FileExists(doubled));
-    EXPECT_TRUE(RemoveFile(doubled));
-    EXPECT_FALSE(FileExists(doubled));
-    EXPECT_FALSE(RemoveFile(doubled)) << "nothing left to remove";
-    EXPECT_TRUE(FileExists(Morvek::ToMorvekString(QString::fromStdString(pattern)))) << "folders exist too";
+    for (const std::string name : {"f.cam", "caf\xE9.cam"})
+    {
+        SCOPED_TRACE(name);
+        const std::string folder = m_folder.string();
+        std::ofstream(folder + "/" + name) << "x";
+        const QString doubled = QStringFromSystemBytes(folder + "//" + name);
+        EXPECT_TRUE(FileExists(doubled));
+        EXPECT_TRUE(RemoveFile(doubled));
+        EXPECT_FALSE(FileExists(doubled));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
+        EXPECT_FALSE(RemoveFile(doubled)) << "nothing left to remove";
+        EXPECT_TRUE(FileExists(QStringFromSystemBytes(folder))) << "folders exist too";
+        EXPECT_FALSE(RemoveFile(QStringFromSystemBytes(folder))) << "and are not removed";
+    }
 }
 
 TEST_F(ExchangeFolderTest, ReplacesALinkItselfNotWhatItNames)
 {
-    const QString folder = QString::fromStdString(m_folder.string());
+    const std::string latin1 = (m_folder / "caf\xE9").string();
+    std::filesystem::create_directories(latin1);
     std::ofstream(m_folder / "named") << "named";
-    std::filesystem::create_symlink(m_folder / "named", m_folder / "f.cam");
-    const QString fresh = FreshNameBeside(folder + QStringLiteral("/f.cam"));
-    EXPECT_TRUE(fresh.startsWith(folder + QStringLiteral("/f.cam.new-")));
-    EXPECT_NE(fresh, FreshNameBeside(folder + QStringLiteral("/f.cam")));
-    std::ofstream(fresh.toStdString()) << "new";
+    std::filesystem::create_symlink(m_folder / "named", latin1 + "/tempMorvekFile.cam");
+    const QString path = QStringFromSystemBytes(latin1 + "/tempMorvekFile.cam");
+    const QString fresh = FreshNameBeside(path);
+    std::ofstream(MorvekCodecs::QStringToSystemBytes(fresh)) << "new";
 
-    EXPECT_TRUE(ReplaceFile(fresh, folder + QStringLiteral("/f.cam")));
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(m_folder / "f.cam")));
+    EXPECT_TRUE(ReplaceFile(fresh, path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(latin1 + "/tempMorvekFile.cam")));
     std::ifstream named(m_folder / "named");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(named), {}), "named");
-    EXPECT_FALSE(ReplaceFile(fresh, folder + QStringLiteral("/f.cam"))) << "nothing left to move";
+    EXPECT_FALSE(ReplaceFile(fresh, path)) << "nothing left to move";
+}
+
+// The fresh name is in the same folder and no longer in bytes, so that a path at the system's limit of a path's
+// length has a fresh name beside it that fits too.
+TEST_F(ExchangeFolderTest, FreshNameIsBesideThePathAndNoLonger)
+{
+    const std::string folder = (m_folder / "caf\xE9").string() + "/";
+    for (const std::string name : {"tempMorvekFile.cam", "\xC3\x89t\xC3\xA9.cam", "caf\xE9.cam"})
+    {
+        SCOPED_TRACE(name);
+        const QString path = QStringFromSystemBytes(folder + name);
+        const QString fresh = FreshNameBeside(path);
+        const std::string bytes = MorvekCodecs::QStringToSystemBytes(fresh);
+        EXPECT_EQ(bytes.substr(0, folder.size() + 1), folder + ".");
+        EXPECT_EQ(bytes.find('/', folder.size()), std::string::npos) << bytes;
+        EXPECT_LE(bytes.size(), folder.size() + name.size());
+        EXPECT_EQ(fresh.size(), path.size());
+        EXPECT_NE(fresh, FreshNameBeside(path));
+    }
+    EXPECT_EQ(MorvekCodecs::QStringToSystemBytes(FreshNameBeside(QStringFromSystemBytes(folder + "tempMorvekFile.cam")))
+                  .size(),
+              folder.size() + 18)
+        << "as long as an ASCII name";
 }
 } // namespace

@@ -138,6 +138,18 @@ QStringList expectedExchangeFiles(const Command& command, const QString& copy_na
 class EndToEnd : public testing::Test
 {
 protected:
+    static constexpr int kGuardMilliseconds = 30000;
+
+    // Presses the button of command_index in the host process; its answer, or an empty text when none came.
+    static QByteArray press(QProcess& host, LONG command_index)
+    {
+        host.write(QByteArray::number(command_index) + '\n');
+        while (!host.canReadLine() && host.waitForReadyRead(kGuardMilliseconds))
+        {
+        }
+        return host.readLine().trimmed();
+    }
+
     // Registers the add-in, lets the host load and connect it and enters an environment.
     static void connect(EndToEndSession& session)
     {
@@ -210,23 +222,11 @@ void PrintTo(const TalkativeCase& c, std::ostream* out)
 
 class EndToEndTalkative : public EndToEnd, public testing::WithParamInterface<TalkativeCase>
 {
-protected:
-    static constexpr int kGuardMilliseconds = 30000;
-
-    // Presses the button of command_index in the host process; its answer, or an empty text when none came.
-    static QByteArray press(QProcess& host, LONG command_index)
-    {
-        host.write(QByteArray::number(command_index) + '\n');
-        while (!host.canReadLine() && host.waitForReadyRead(kGuardMilliseconds))
-        {
-        }
-        return host.readLine().trimmed();
-    }
 };
 
 // A scene application that writes 1 MiB to its standard output and error is not stopped by them, and runs to its
 // end after the next command (which lets an ended starter's process object go) and after the host has exited
-// (which ends a starter still waiting for it).
+// (which ends a starter still waiting for it, and says nothing of it).
 TEST_P(EndToEndTalkative, SceneApplicationOutlivesTheNextCommandAndTheHost)
 {
     EndToEndSession session;
@@ -254,7 +254,8 @@ TEST_P(EndToEndTalkative, SceneApplicationOutlivesTheNextCommandAndTheHost)
     ASSERT_TRUE(sandbox.waitForEvents(QStringLiteral("started"), 2));
     host.closeWriteChannel();
     ASSERT_TRUE(host.waitForFinished(kGuardMilliseconds));
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_EQ(host.readAllStandardError().toStdString(), "");
 
     // Held at the gate until now, each writes another MiB to each channel before its end is recorded.
     EXPECT_EQ(countEvents(sandbox.records(), QStringLiteral("ended")), 0);
@@ -270,6 +271,32 @@ const TalkativeCase kTalkativeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, EndToEndTalkative, testing::ValuesIn(kTalkativeCases),
                          [](const testing::TestParamInfo<TalkativeCase>& info)
                          { return std::string(info.param.name); });
+
+// The starters that have ended by the time the host exits are waited for then, and nothing is said of them on the
+// host's standard error (where it would split what the host writes).
+TEST_F(EndToEnd, HostExitsQuietlyAfterItsStartersHaveEnded)
+{
+    EndToEndSession session;
+    ASSERT_TRUE(session.prepared());
+    ASSERT_TRUE(session.registerAddIn());
+    StagerSandbox& sandbox = session.sandbox();
+    QProcess host;
+    host.start(QStringLiteral(MORVEK_HOST_PROCESS));
+    ASSERT_TRUE(host.waitForStarted(kGuardMilliseconds));
+    const auto starters = [&] { return runningChildProcesses(session.starterProgram(), host.processId()); };
+
+    // One starter that starts the scene application on its own and ends, and one that waits for it to end.
+    ASSERT_EQ(press(host, 3), "00000000");
+    ASSERT_EQ(press(host, 0), "00000000");
+    sandbox.openGate();
+    ASSERT_TRUE(sandbox.waitForEvents(QStringLiteral("ended"), 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starters().isEmpty(); }, kGuardMilliseconds)) << "a starter lingers";
+    host.closeWriteChannel();
+    ASSERT_TRUE(host.waitForFinished(kGuardMilliseconds));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_EQ(host.readAllStandardError().toStdString(), "");
+}
 
 // Without an active document only the settings command, which needs none, reaches the scene application.
 TEST_F(EndToEnd, WithoutDocumentOnlyThePdfSettingsStart)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -61,4 +63,38 @@ private:
     rlimit m_saved = {};
     void (*m_saved_handler)(int) = nullptr;
     bool m_set = false;
+};
+
+// Gives the environment variable name a value (unset with null) while it lives; the variable is as it was before
+// once the object goes, also after the test has set it again.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name)
+    {
+        const char* saved = std::getenv(name);
+        m_was_set = saved != nullptr;
+        m_saved = m_was_set ? saved : "";
+        Set(value);
+    }
+    ~EnvironmentVariable() { Set(m_was_set ? m_saved.c_str() : nullptr); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+    void Set(const char* value)
+    {
+        if (value == nullptr)
+        {
+            unsetenv(m_name.c_str());
+        }
+        else
+        {
+            setenv(m_name.c_str(), value, 1);
+        }
+    }
+
+private:
+    std::string m_name;
+    std::string m_saved;
+    bool m_was_set = false;
 };

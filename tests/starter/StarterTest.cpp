@@ -103,7 +103,7 @@ TEST_F(StarterTest, OldVersionWarnsWithTheMakersAddressAndFails)
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool parent_hidden_on_top = false;
+    bool parentless_on_top = false;
     const auto watch = whenMessageBoxShown(
         [&](QMessageBox* box)
         {
@@ -112,9 +112,8 @@ TEST_F(StarterTest, OldVersionWarnsWithTheMakersAddressAndFails)
             format = box->textFormat();
             buttons = box->standardButtons();
             icon = box->icon();
-            QWidget* parent = box->parentWidget();
-            parent_hidden_on_top =
-                parent != nullptr && !parent->isVisible() && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            // Without a parent, on which it would open centred, and above the windows of the host.
+            parentless_on_top = box->parentWidget() == nullptr && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             saveScreenshot(*box, QStringLiteral("OldVersionWarning"));
             box->button(QMessageBox::Ok)->click();
         });
@@ -125,7 +124,7 @@ TEST_F(StarterTest, OldVersionWarnsWithTheMakersAddressAndFails)
     EXPECT_EQ(visibleText(text), oldVersionSentence(QStringLiteral("https://maker.example.net")));
     EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_TRUE(parent_hidden_on_top);
+    EXPECT_TRUE(parentless_on_top);
     EXPECT_TRUE(m_sandbox.records().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +12,10 @@ class QWidget;
 
 // The starter's tests run with one application object, created before the first test and destroyed after the
 // last, and with the starter's resources registered.
+
+// The smallest screen the dialogs are shown on, which the platform without a display (QT_QPA_PLATFORM=offscreen)
+// gives the tests.
+constexpr QSize kSmallScreen(1024, 768);
 
 // How long a test waits for what must happen long before, so that a fault ends the test rather than hangs it.
 constexpr int kGuardMilliseconds = 30000;

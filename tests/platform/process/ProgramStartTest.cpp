@@ -17,6 +17,8 @@
 
 namespace
 {
+using MorvekProcess::EndProgram;
+using MorvekProcess::ProgramHasEnded;
 using MorvekProcess::Start;
 using MorvekProcess::StartProgram;
 using MorvekProcess::WaitForProgram;
@@ -104,6 +106,30 @@ TEST_F(ProgramStartTest, DetachedProgramIsNoChildAndRunsInASessionOfItsOwn)
     EXPECT_EQ(lines[1], "/dev/null");
     EXPECT_NE(lines[4], std::to_string(getpid()));
     EXPECT_NE(lines[5], Session());
+}
+
+// A child that has ended is found so without a wait, and leaves nothing behind; one that runs is told apart.
+TEST_F(ProgramStartTest, EndedChildIsToldApartFromARunningOneAndLeavesNothing)
+{
+    const pid_t ended = StartProgram(kShell, {"-c", "exit 3"}, Start::Child);
+    ASSERT_GT(ended, 0);
+    bool has_ended = false;
+    for (int attempt = 0; attempt < 3000 && !has_ended; ++attempt)
+    {
+        has_ended = ProgramHasEnded(ended);
+        std::this_thread::sleep_for(std::chrono::milliseconds(has_ended ? 0 : 10));
+    }
+    EXPECT_TRUE(has_ended);
+    EXPECT_FALSE(HasChildren()) << "the ended child was waited for";
+    EXPECT_TRUE(ProgramHasEnded(ended)) << "no child any more";
+    EndProgram(ended);
+
+    const pid_t running = StartProgram(kShell, {"-c", "exec sleep 60"}, Start::Child);
+    ASSERT_GT(running, 0);
+    EXPECT_FALSE(ProgramHasEnded(running));
+    EndProgram(running);
+    EXPECT_FALSE(HasChildren()) << "ended and waited for";
+    EXPECT_TRUE(ProgramHasEnded(running));
 }
 
 struct UnstartableCase
