@@ -5,10 +5,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+# The build folder and type of scripts/test.sh, so that running one after the other rebuilds nothing for the other:
+# the options test.sh adds stay in the folder's cache.
 build_dir="$root/build"
 # The build is quiet while it works; when it fails, its whole output is shown.
 log=$(mktemp)
-if ! cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
+if ! cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 ||
   ! cmake --build "$build_dir" -j "$(nproc)" --target MorvekDemo >>"$log" 2>&1; then
   cat "$log" >&2
   rm -f "$log"
