@@ -26,7 +26,7 @@ CMorvekSceneNode* NodeInTable(const CMorvekDocument* document, enumEntityType ki
 } // namespace
 
 void DocumentScene::ListAllSceneNodes(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& nodes,
-                                      bool throughInstances)
+                                      bool through_instances)
 {
     // The documents being listed, each with where its listing stands, so that a chain of documents each placing
     // the next is listed without recursion; none is entered from within itself.
@@ -57,7 +57,7 @@ void DocumentScene::ListAllSceneNodes(const CMorvekDocument* document, std::vect
         CMorvekSceneNode* node = NodeInTable(listing.document, kind, listing.index++);
         nodes.push_back(node);
         const CMorvekDocument* definition =
-            throughInstances && node != nullptr ? SceneWalk::PlacedDocument(node) : nullptr;
+            through_instances && node != nullptr ? SceneWalk::PlacedDocument(node) : nullptr;
         if (definition != nullptr && on_path.insert(definition).second)
         {
             listings.push_back({definition, 0, 1});
@@ -104,17 +104,17 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
 }
 
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
-                                      int excludeKinds)
+                                      int exclude_kinds)
 {
-    CMorvekSceneNode::ListBoxes(nullptr, document, boxes, excludeKinds, {});
+    CMorvekSceneNode::ListBoxes(nullptr, document, boxes, exclude_kinds, {});
 }
 
-CMorvekBoundingBox DocumentScene::BoundingBox(const CMorvekDocument* document, int excludeKinds)
+CMorvekBoundingBox DocumentScene::BoundingBox(const CMorvekDocument* document, int exclude_kinds)
 {
     CMorvekBoundingBox box;
     bool any_valid = false;
     std::vector<CMorvekBoundingBox> boxes;
-    CMorvekSceneNode::ListBoxes(nullptr, document, boxes, excludeKinds,
+    CMorvekSceneNode::ListBoxes(nullptr, document, boxes, exclude_kinds,
                                 [&](std::vector<CMorvekBoundingBox>& node_boxes, std::size_t first)
                                 {
                                     for (std::size_t k = first; k < node_boxes.size(); ++k)
@@ -144,6 +144,7 @@ void DocumentScene::ListAllReferencedEntities(const CMorvekDocument* document, s
     CMorvekSceneNode::ListReferencedEntities(nullptr, document, found, kinds);
 }
 
+// Apart from SceneWalker: it goes by each document's table of instances, not its trees, which its work edits.
 void DocumentScene::ForEachPlacedDocument(CMorvekDocument& document, const PlacedDocumentsWork& work)
 {
     // The documents being handled, each with the next slot of its table of instances and the instance whose

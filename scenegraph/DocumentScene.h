@@ -27,10 +27,10 @@ public:
     };
 
     // Appends every slot from index 1 of the node tables, empty ones as null, deleted nodes included; with
-    // throughInstances each document instance is followed by the nodes of its definition document, listed the
+    // through_instances each document instance is followed by the nodes of its definition document, listed the
     // same way, unless that document is already being listed (a document that places itself).
     static void ListAllSceneNodes(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& nodes,
-                                  bool throughInstances);
+                                  bool through_instances);
     // Appends the nodes whose parent reference names no scene node, in ListAllSceneNodes order; deleted ones
     // included, those of instanced documents not.
     static void ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots);
@@ -39,10 +39,10 @@ public:
 
     // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.
     static void ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
-                                  int excludeKinds);
+                                  int exclude_kinds);
     // The union of the valid boxes ListBoundingBoxes lists, marked valid when there is one. Each node's boxes are
     // folded in as soon as they are listed, so that a large scene never holds all of them at once.
-    static CMorvekBoundingBox BoundingBox(const CMorvekDocument* document, int excludeKinds);
+    static CMorvekBoundingBox BoundingBox(const CMorvekDocument* document, int exclude_kinds);
     // Whether a root that is neither deleted nor hidden has visible vertices.
     static bool HasVisibleVerticies(const CMorvekDocument* document);
     // For each root: the root when its kind shares a bit with kinds, then what the root's subtree refers to.

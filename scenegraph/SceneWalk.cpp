@@ -119,14 +119,14 @@ bool SceneWalk::Visit(const CMorvekSceneNode* node)
     return current.first != node && m_reached.Insert(node, current.serial);
 }
 
-bool SceneWalk::Enter(const CMorvekDocument* document, bool evenOnPath)
+bool SceneWalk::Enter(const CMorvekDocument* document, bool even_on_path)
 {
     if (document == nullptr)
     {
         return false;
     }
     Met& met = m_met[document];
-    if (met.onPath > 0 && !evenOnPath)
+    if (met.onPath > 0 && !even_on_path)
     {
         return false;
     }

@@ -21,6 +21,45 @@ namespace Morvek
 class CMorvekDocument;
 class CMorvekEntity;
 
+// The engine of every walk over scene trees. SceneWalk is one walk's bookkeeping (the nodes reached in each
+// placement of a document, the documents on the current path); SceneWalker<Hooks> walks what is scheduled in a
+// stack of its own and calls the hooks; WalkScene runs a walker over one subtree or over a document's roots.
+//
+// The hooks. Hooks is any class with a State and Reach; each other hook may be left out, which the walker finds
+// out with `requires` and then does what "absent" says. Each node reached for the first time in its placement
+// gets one Reach; its children start from copies of the state Reach leaves.
+//   using State = ...;
+//   WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state);
+//     the visit, before the node's children. Skip: the children are left out; Descend: they are walked, then
+//     Leave; DescendNoLeave: they are walked, no Leave; LeaveOnly: they are left out, Leave at once; Stop: the
+//     walk ends at once and leaves the placements it entered; no hook is called again and Run answers false.
+//   void Leave(CMorvekSceneNode* node, State& state, State* parent_state);
+//     after the subtree (and what the node places) of a node whose Reach answered Descend or LeaveOnly;
+//     parent_state is the state of the node's parent (for a root of a placed document, the roots' state when
+//     Hooks has Left), null for what was scheduled. Absent: nothing.
+//   static constexpr PlacedDocuments TakesUpPlacedDocuments();
+//     whether a document instance's document is walked, and whether before or after the instance's children.
+//     Absent: Skipped.
+//   static constexpr bool EntersDocumentsOnPath();
+//     true: a placed document is entered even when it is on the current path (a document that places itself),
+//     and the hooks end the cycle. Absent: false, see SceneWalk::Enter.
+//   bool Enters(CMorvekSceneNode* instance, const CMorvekDocument* document, State& instance_state,
+//               State& roots_state);
+//     once the walk entered a placed document: false leaves its roots out; each root starts from a copy of
+//     roots_state, which starts as a copy of the instance's state, and has the instance as parent. Absent: true.
+//   void Left(CMorvekSceneNode* instance, State& roots_state, State* instance_state);
+//     once the roots Enters let in are walked; instance_state is null when the instance's own part of the walk
+//     was over and the roots took its place. Absent: nothing.
+//   void Admit(SceneWalker& walker, CMorvekSceneNode* node, CMorvekSceneNode* parent, const State& parent_state);
+//     for each child and root the walk reaches, in place of the walk's scheduling it: the node is walked only
+//     when Admit schedules it (Schedule), and whatever Admit schedules is walked, in that order, before the next
+//     child; parent_state may be read only until the first schedule. Absent: the walk schedules the node.
+//   void Place(SceneWalker& walker, CMorvekSceneNode* instance, CMorvekDocument* document, State& instance_state);
+//     for a placed document, in place of the walk's entering it, Enters and Left: Place enters it
+//     (EnterPlacement) and schedules what is walked there; instance_state may be read only until the first
+//     schedule. Absent: the walk enters the document and walks its roots.
+// How the walk orders what it reaches, and the room it keeps, is at SceneWalker.
+
 // The bookkeeping of one walk over scene trees. Scenes come from files, which store children lists and parent
 // references apart: a list may loop, name a node twice or name a node of another tree, a parent chain may loop,
 // and a document may place itself through document instances, directly or through others. A walk therefore
@@ -43,10 +82,10 @@ public:
     // True the first time the node is asked for in the current placement; false when it was asked for there
     // before, and for null.
     bool Visit(const CMorvekSceneNode* node);
-    // Enters a document placed by a document instance: false, entering nothing, for null and, unless evenOnPath,
+    // Enters a document placed by a document instance: false, entering nothing, for null and, unless even_on_path,
     // for a document on the current path (the start's included). Otherwise every node counts as not asked for
     // until the matching Leave.
-    bool Enter(const CMorvekDocument* document, bool evenOnPath = false);
+    bool Enter(const CMorvekDocument* document, bool even_on_path = false);
     // Back to the placement Enter left; nothing when none was entered.
     void Leave();
     // Where the document's roots (DocumentScene::ListRoots) are listed among the walk's roots (RootAt): listed
@@ -154,31 +193,8 @@ enum class PlacedDocuments
 // What is scheduled (a node with its parent and state, or the roots of a document) is walked in the order it was
 // scheduled, each node with its whole subtree before the next. A node is walked depth first, in children-list
 // order (every entry that resolves to a scene node, deleted ones included), with a copy of its parent's state;
-// each node reached for the first time in its placement gets its visit. Hooks supplies
-//   using State = ...;
-//   WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state);
-//     the visit; it may change the state, which the node's children and placed document start from;
-// and may supply
-//   void Leave(CMorvekSceneNode* node, State& state, State* parentState);
-//     after the subtree of a node whose visit answered Descend (at once for LeaveOnly); parentState is the state
-//     of the node's parent (for a root of a placed document, the roots' state when Hooks has Left), null for what
-//     was scheduled;
-//   static constexpr PlacedDocuments TakesUpPlacedDocuments();  Skipped when absent
-//   static constexpr bool EntersDocumentsOnPath();              false when absent: see SceneWalk::Enter
-//   bool Enters(CMorvekSceneNode* instance, const CMorvekDocument* document, State& instanceState,
-//               State& rootsState);
-//     whether the document's roots are walked (true when absent), each with a copy of rootsState, which starts
-//     as a copy of the instance's state and has the instance as parent;
-//   void Left(CMorvekSceneNode* instance, State& rootsState, State* instanceState);
-//     once those roots are walked; instanceState is null when the instance's own part of the walk was over and
-//     the roots took its place;
-//   void Admit(SceneWalker& walker, CMorvekSceneNode* node, CMorvekSceneNode* parent, const State& parentState);
-//     takes up each child and root reached in place of the walk, which then schedules nothing itself: the node
-//     is walked only when Admit schedules it (Schedule), and whatever Admit schedules is walked before the next
-//     child; parentState may be read only until the first schedule;
-//   void Place(SceneWalker& walker, CMorvekSceneNode* instance, CMorvekDocument* document, State& instanceState);
-//     takes up a placed document in place of Enters and the walk's entering (EnterPlacement, then schedules);
-//     instanceState may be read only until the first schedule.
+// each node reached for the first time in its placement gets its visit. The hooks it calls are listed at the top
+// of this file.
 //
 // A child reached through the entry by which it joined its parent (a tracked child) has no other such entry, so
 // the tracked children below a scheduled node form a tree, which can only lead back to that node itself: the walk
@@ -187,16 +203,16 @@ enum class PlacedDocuments
 // whose visit answers DescendNoLeave gets no leave, and the walk keeps no room for it while its last child is
 // walked, so that a chain is walked in constant room; the same holds for an instance whose roots are walked after
 // its children, and for the last root of a placed document when Hooks has no Left, so that a chain of documents
-// each placing the next is walked in constant room too. The parentState of a leave then is that of some node
-// above, so a walk whose leave uses parentState answers Descend, and has Left when it gathers a placed document.
+// each placing the next is walked in constant room too. The parent_state of a leave then is that of some node
+// above, so a walk whose leave uses parent_state answers Descend, and has Left when it gathers a placed document.
 template <class Hooks> class SceneWalker
 {
 public:
     using State = typename Hooks::State;
 
-    // checkEveryNode asks the walk's bookkeeping for every node, for walks that add nodes to the lists they walk.
-    SceneWalker(SceneWalk& walk, Hooks& hooks, bool checkEveryNode = false)
-        : m_walk(walk), m_hooks(hooks), m_checkEveryNode(checkEveryNode)
+    // check_every_node asks the walk's bookkeeping for every node, for walks that add nodes to the lists they walk.
+    SceneWalker(SceneWalk& walk, Hooks& hooks, bool check_every_node = false)
+        : m_walk(walk), m_hooks(hooks), m_checkEveryNode(check_every_node)
     {
     }
     SceneWalker(const SceneWalker&) = delete;
@@ -417,8 +433,22 @@ private:
     Frame NodeFrame(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
                     State&& state) const
     {
-        return Frame{node,  parent, anchor,  nullptr, nullptr, m_children.size(), 0, 0, 0, 0,
-                     false, false,  checked, false,   false,   std::move(state)};
+        return Frame{.node = node,
+                     .parent = parent,
+                     .anchor = anchor,
+                     .placed = nullptr,
+                     .placing = nullptr,
+                     .keep = m_children.size(),
+                     .first = 0,
+                     .next = 0,
+                     .end = 0,
+                     .placements = 0,
+                     .opened = false,
+                     .ofRoots = false,
+                     .checked = checked,
+                     .leaves = false,
+                     .aboveInstance = false,
+                     .state = std::move(state)};
     }
     // A node's frame on top.
     void EmplaceNode(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
@@ -428,22 +458,22 @@ private:
     }
     Frame RootsFrame(SceneWalk::Roots roots, CMorvekSceneNode* parent, State&& state) const
     {
-        return Frame{nullptr,
-                     parent,
-                     nullptr,
-                     nullptr,
-                     nullptr,
-                     m_children.size(),
-                     roots.first,
-                     roots.first,
-                     roots.first + roots.count,
-                     0,
-                     true,
-                     true,
-                     false,
-                     false,
-                     false,
-                     std::move(state)};
+        return Frame{.node = nullptr,
+                     .parent = parent,
+                     .anchor = nullptr,
+                     .placed = nullptr,
+                     .placing = nullptr,
+                     .keep = m_children.size(),
+                     .first = roots.first,
+                     .next = roots.first,
+                     .end = roots.first + roots.count,
+                     .placements = 0,
+                     .opened = true,
+                     .ofRoots = true,
+                     .checked = false,
+                     .leaves = false,
+                     .aboveInstance = false,
+                     .state = std::move(state)};
     }
 
     // Whether nothing is left to do for the frame but to leave its placements, so that its last child (or the
