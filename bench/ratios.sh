@@ -42,6 +42,9 @@ pairs=(
   "documentops_benchmark BM_SetPartsAndAssemblies BM_SetPartsAndAssembliesFloor - 1/8000 1/32000"
   # The copy of the chain of 10,000 documents beside the making of the 10,000 documents it makes: no target.
   "scene_benchmark BM_TreeCopyIntoANewDocument BM_MakeInitialisedDocuments - 4/10000"
+  # A scene of 100,000 objects sharing materials and geometries, built, a material's users handed over and reset,
+  # beside the same scene built and reset without materials: no target.
+  "sharedresources_benchmark BM_BuildHandOverReset BM_BuildResetWithoutMaterials - 100000"
 )
 
 # executable, our benchmark, its floor, the highest ratio of our growth to the floor's, the smaller and larger size

@@ -1,7 +1,6 @@
 #include "foundation/CMorvekIDCollection.h"
 
 #include "foundation/CMorvekArchiveBase.h"
-#include "platform/system/AddressSanitizer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -25,8 +24,6 @@ template <class Element> std::vector<Element*>& PutAsideElements()
 }
 
 constexpr std::size_t kPutAsideKept = 1024;
-// The slots of an index's first block of room: it is made with a collection's second element.
-constexpr std::size_t kFirstBlockSlots = 4;
 
 } // namespace
 
@@ -40,68 +37,13 @@ CMorvekIDCollection::Run::Run(Element* const* first, std::uint32_t count) : coun
     std::copy(first, first + count, elements);
 }
 
-void* CMorvekIDCollection::ElementRoom::Take()
-{
-    if (MorvekSystem::kAddressSanitizer)
-    {
-        return ::operator new(sizeof(Element));
-    }
-    if (m_free != nullptr)
-    {
-        return std::exchange(m_free, m_free->next);
-    }
-    if (m_fresh == m_lastCount)
-    {
-        m_lastCount = m_blocks.empty() ? kFirstBlockSlots : 2 * m_lastCount;
-        // Left unwritten: every element is constructed into its slot.
-        m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(m_lastCount));
-        m_fresh = 0;
-    }
-    return &m_blocks.back()[m_fresh++];
-}
-
-void CMorvekIDCollection::ElementRoom::Give(void* slot) noexcept
-{
-    if (MorvekSystem::kAddressSanitizer)
-    {
-        ::operator delete(slot);
-        return;
-    }
-    m_free = new (slot) FreeSlot{m_free};
-}
-
-CMorvekIDCollection::Element* CMorvekIDCollection::MakeElement(const CMorvekID& id, CMorvekIDCollection* owner)
-{
-    if (owner->m_index)
-    {
-        return new (owner->m_index->room.Take()) Element(id, owner);
-    }
-    return new Element(id, owner);
-}
-
-void CMorvekIDCollection::DestroyElement(Element* element) noexcept
-{
-    DestroyElementOf(element->owner->m_index.get(), element);
-}
-
-void CMorvekIDCollection::DestroyElementOf(Index* index, Element* element) noexcept
-{
-    if (index == nullptr || element == index->first)
-    {
-        delete element;
-        return;
-    }
-    element->~Element();
-    index->room.Give(element);
-}
-
 void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
 {
     for (const Run& run : index->runs)
     {
         for (std::uint32_t k = 0; k < run.count; ++k)
         {
-            DestroyElementOf(index, run.elements[k]);
+            delete run.elements[k];
         }
     }
     delete index;
@@ -172,7 +114,7 @@ void CMorvekIDCollection::Promote()
     m_index.reset(new Index());
     m_index->runs.emplace(&m_lone, 1);
     m_index->count = 1;
-    m_index->first = std::exchange(m_lone, nullptr);
+    m_lone = nullptr;
 }
 
 CMorvekIDCollection::Place CMorvekIDCollection::Find(const CMorvekID& id) const
@@ -268,7 +210,7 @@ void CMorvekIDCollection::Take(const Place& place)
 bool CMorvekIDCollection::Insert(const CMorvekID& id)
 {
     FreePutAside();
-    return !id.IsDefault() && File(id, [&id, this] { return MakeElement(id, this); });
+    return !id.IsDefault() && File(id, [&id, this] { return new Element(id, this); });
 }
 
 void CMorvekIDCollection::InsertAll(std::span<const CMorvekID* const> ids)
@@ -278,7 +220,7 @@ void CMorvekIDCollection::InsertAll(std::span<const CMorvekID* const> ids)
     {
         if (!id->IsDefault())
         {
-            File(*id, [id, this] { return MakeElement(*id, this); });
+            File(*id, [id, this] { return new Element(*id, this); });
         }
     }
 }
@@ -309,8 +251,8 @@ bool CMorvekIDCollection::Remove(const CMorvekID& id)
         element = place.run->elements[place.position];
         Take(place);
     }
-    DestroyElement(element);
-    // The index and its room go with the last element.
+    delete element;
+    // The index goes with the last element.
     if (m_index && m_index->count == 0)
     {
         m_index.reset();
@@ -350,7 +292,7 @@ void CMorvekIDCollection::Clear()
     FreePutAside();
     if (m_lone != nullptr)
     {
-        DestroyElement(std::exchange(m_lone, nullptr));
+        delete std::exchange(m_lone, nullptr);
     }
     m_index.reset();
 }
@@ -438,7 +380,7 @@ void CMorvekIDCollection::FreePutAside()
     }
     for (Element* element : elements)
     {
-        DestroyElement(element);
+        delete element;
     }
     // Room for a few stays, so that an entity going away allocates nothing here; the room of a scene torn down,
     // which put aside as many elements as its entities had users, goes.

@@ -111,7 +111,10 @@ private:
     // made apart, and the collection orders their addresses in runs, and the runs by their first elements. Users
     // mostly arrive in creation order, after every element held, and such an element takes the next place in the
     // last run: only one in a run's length starts a new run, so the order's tree is rebalanced that rarely, and a
-    // run of users made one after the other is read from one place.
+    // run of users made one after the other is read from one place. Each element comes from the heap, whose every
+    // use after free the address sanitizer reports: a room of the collection's own, its elements side by side, made
+    // building a scene of 100,000 3D objects that share a few materials, handing a material's users over and
+    // resetting it only 1.16 times as fast (bench/SharedResourcesBenchmark.cpp).
     struct Run
     {
         static constexpr std::uint32_t kLength = 16;
@@ -133,44 +136,10 @@ private:
         template <class A, class B> bool operator()(const A& a, const B& b) const { return Key(a) < Key(b); }
     };
     using Runs = std::set<Run, ByFirst>;
-    // Room for the elements of one collection, in blocks each twice as large as the one before: elements made one
-    // after the other lie one after the other, so that a large collection is read in memory order rather than by
-    // jumps through the heap between the entities made in between. Slots given back are handed out again; the
-    // blocks go with the room. Under the address sanitizer every element comes from the heap, so that a use of one
-    // after it went back is reported. Handing the 100,000 users of a material to another takes 2.7 times as long
-    // with every element from the heap.
-    class ElementRoom
-    {
-    public:
-        // Room for one element.
-        void* Take();
-        // Takes back the room of an element destroyed.
-        void Give(void* slot) noexcept;
-
-    private:
-        struct FreeSlot
-        {
-            FreeSlot* next;
-        };
-        struct Slot
-        {
-            alignas(Element) alignas(FreeSlot) unsigned char bytes[sizeof(Element)];
-        };
-
-        std::vector<std::unique_ptr<Slot[]>> m_blocks;
-        // The slots of the last block handed out, of its count.
-        std::size_t m_fresh = 0;
-        std::size_t m_lastCount = 0;
-        FreeSlot* m_free = nullptr;
-    };
     struct Index
     {
         Runs runs;
         std::size_t count = 0;
-        // The element held alone before the index was made, which came from the heap; every other element comes
-        // from the room.
-        Element* first = nullptr;
-        ElementRoom room;
     };
     // Where an identifier is or would go: a run (none when there are no runs) and a position in it.
     struct Place
@@ -192,11 +161,6 @@ private:
     // Takes the element at the place out of the order; it stays as it is.
     void Take(const Place& place);
 
-    static Element* MakeElement(const CMorvekID& id, CMorvekIDCollection* owner);
-    static void DestroyElement(Element* element) noexcept;
-    // Destroys an element of the collection whose index is given (null: one without an index).
-    static void DestroyElementOf(Index* index, Element* element) noexcept;
-
     // Called by an element just before and just after its value changes in place: the element leaves the order,
     // then comes back under its new value or, null or equal to another element, is put aside. An element put aside
     // is destroyed by the next change of any collection, since it is in the middle of changing itself.
@@ -204,7 +168,7 @@ private:
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
 
-    // Destroys the elements, then the index with their room.
+    // Destroys the elements, then the index.
     struct ReleaseIndex
     {
         void operator()(Index* index) const noexcept;

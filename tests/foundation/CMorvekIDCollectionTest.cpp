@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
@@ -20,6 +21,16 @@ namespace Morvek
 {
 namespace
 {
+
+std::vector<unsigned> IndexesOf(const CMorvekIDCollection& collection)
+{
+    std::vector<unsigned> indexes;
+    for (const CMorvekID* id : collection.Entries())
+    {
+        indexes.push_back(id->Index());
+    }
+    return indexes;
+}
 
 class CMorvekIDCollectionTest : public FreshContainerTest
 {
@@ -34,14 +45,14 @@ protected:
         }
     }
 
-    std::vector<unsigned> Indexes() const
+    std::vector<unsigned> Indexes() const { return IndexesOf(m_collection); }
+
+    void AddUsers(std::size_t count)
     {
-        std::vector<unsigned> indexes;
-        for (const CMorvekID* id : m_collection.Entries())
+        while (m_users.size() < count)
         {
-            indexes.push_back(id->Index());
+            m_users.push_back(CMorvekTransform::Create(m_document));
         }
-        return indexes;
     }
 
     CMorvekDocument* m_document = nullptr;
@@ -199,10 +210,7 @@ TEST_F(CMorvekIDCollectionTest, CopiesAreIndependent)
 TEST_F(CMorvekIDCollectionTest, EmptiedByRemovalsItFillsAgainInOrder)
 {
     constexpr unsigned kUsers = 100;
-    while (m_users.size() < kUsers)
-    {
-        m_users.push_back(CMorvekTransform::Create(m_document));
-    }
+    AddUsers(kUsers);
     for (int round = 0; round < 3; ++round)
     {
         for (CMorvekTransform* user : m_users)
@@ -233,10 +241,7 @@ TEST_F(CMorvekIDCollectionTest, EmptiedByRemovalsItFillsAgainInOrder)
 TEST_F(CMorvekIDCollectionTest, StaysInOrderThroughRandomInsertionsRemovalsRenumberingsAndDeletions)
 {
     constexpr unsigned kUsers = 300;
-    while (m_users.size() < kUsers)
-    {
-        m_users.push_back(CMorvekTransform::Create(m_document));
-    }
+    AddUsers(kUsers);
     // Each live user's index of its slot (1 to kUsers) and its index now; renumbered users take free values above.
     std::map<CMorvekTransform*, unsigned> slots;
     for (CMorvekTransform* user : m_users)
@@ -310,6 +315,83 @@ TEST_F(CMorvekIDCollectionTest, StaysInOrderThroughRandomInsertionsRemovalsRenum
     {
         EXPECT_EQ(m_collection.Contains(user->ID()), expected.contains(user->ID().Index()));
         user->ModifyID(slot);
+    }
+}
+
+// Many collections changed at random, each against a plain set of its indexes, while other memory comes and goes
+// between the changes, so that a heap which hands a freed address out again at once (glibc's without its thread
+// cache, as the tests are also run) gives the memory of an element gone to whatever a collection asks for next.
+// Each collection passes again and again from empty through one element to many, and is emptied, refilled and copied
+// over; removals favour the element a collection took when it was empty, which goes first while the others stay.
+TEST_F(CMorvekIDCollectionTest, ManyCollectionsFollowPlainSetsThroughRandomChangesAmongOtherHeapTraffic)
+{
+    constexpr std::size_t kUsers = 100;
+    constexpr std::size_t kCollections = 32;
+    constexpr std::size_t kHeapBlocks = 64;
+    constexpr int kChanges = 1000000;
+    AddUsers(kUsers);
+    std::vector<CMorvekIDCollection> collections(kCollections);
+    std::vector<std::set<unsigned>> expected(kCollections);
+    std::vector<CMorvekID> taken_when_empty(kCollections);
+    std::vector<std::unique_ptr<unsigned char[]>> heap_blocks(kHeapBlocks);
+    std::mt19937 random(20260512);
+    const auto any = [&random](std::size_t count)
+    { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    for (int change = 0; change < kChanges;)
+    {
+        // Between bursts of changes to one collection, a block of the size of an element or of a few replaces one
+        // made before, so that blocks are freed in another order than they were made.
+        if (any(2) == 0)
+        {
+            heap_blocks[any(kHeapBlocks)] = std::make_unique<unsigned char[]>(8 * (1 + any(64)));
+        }
+        const std::size_t c = any(kCollections);
+        CMorvekIDCollection& collection = collections[c];
+        std::set<unsigned>& held = expected[c];
+        for (std::size_t burst = 1 + any(4); burst > 0; --burst, ++change)
+        {
+            const CMorvekID& user = m_users[any(kUsers)]->ID();
+            const std::size_t kind = any(1000);
+            if (kind < 20)
+            {
+                collection.Clear();
+                held.clear();
+            }
+            else if (kind < 170)
+            {
+                const CMorvekID& first = taken_when_empty[c];
+                ASSERT_EQ(collection.Remove(first), !first.IsDefault() && held.erase(first.Index()) != 0)
+                    << "change " << change;
+            }
+            else if (kind < 500)
+            {
+                if (held.empty())
+                {
+                    taken_when_empty[c] = user;
+                }
+                ASSERT_EQ(collection.Insert(user), held.insert(user.Index()).second) << "change " << change;
+            }
+            else if (kind < 970)
+            {
+                ASSERT_EQ(collection.Remove(user), held.erase(user.Index()) != 0) << "change " << change;
+            }
+            else if (kind < 990)
+            {
+                const std::size_t source = any(kCollections);
+                collection = collections[source];
+                held = expected[source];
+            }
+            else
+            {
+                // A copy made and dropped: its room comes and goes among the others'.
+                const std::size_t source = any(kCollections);
+                const CMorvekIDCollection copy(collections[source]);
+                ASSERT_EQ(IndexesOf(copy), std::vector<unsigned>(expected[source].begin(), expected[source].end()))
+                    << "change " << change;
+            }
+            ASSERT_EQ(IndexesOf(collection), std::vector<unsigned>(held.begin(), held.end())) << "change " << change;
+            ASSERT_EQ(collection.Count(), held.size()) << "change " << change;
+        }
     }
 }
 

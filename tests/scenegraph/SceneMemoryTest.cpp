@@ -155,6 +155,24 @@ const UseAfterFree kUsesAfterFree[] = {
          users.Clear();
          std::fprintf(stderr, "%u\n", entries.front()->Index());
      }},
+    // Elements made after one went back would take its memory from a room that hands freed memory out again.
+    {"a back-reference removed from among others, with more added after it",
+     []
+     {
+         CMorvekDocument* document = CMorvekDocument::Create(true);
+         CMorvekIDCollection users;
+         for (int k = 0; k < 6; ++k)
+         {
+             users.Insert(CMorvek3DObject::Create(document)->ID());
+         }
+         const CMorvekID* removed = users.Entries()[3];
+         users.Remove(CMorvekID(*removed));
+         for (int k = 0; k < 6; ++k)
+         {
+             users.Insert(CMorvek3DObject::Create(document)->ID());
+         }
+         std::fprintf(stderr, "%u\n", removed->Index());
+     }},
 };
 
 TEST(SceneMemory, TheSanitizerReportsAUseAfterFree)
