@@ -71,34 +71,35 @@ std::uintptr_t AlignedMapping(std::size_t bytes)
 void* AllocatePages(std::size_t bytes)
 {
 #ifdef MORVEK_SYSTEM_MAPPINGS
-    if (!kAddressSanitizer)
+    if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePageBytes)
     {
-        if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePageBytes)
-        {
-            throw std::bad_alloc();
-        }
-        const std::size_t mapped = WholeHugePages(bytes);
-        auto* room = reinterpret_cast<void*>(AlignedMapping(mapped));
-#ifdef MADV_HUGEPAGE
-        ::madvise(room, mapped, MADV_HUGEPAGE);
-#endif
-        return room;
+        throw std::bad_alloc();
     }
+    const std::size_t mapped = WholeHugePages(bytes);
+    auto* room = reinterpret_cast<unsigned char*>(AlignedMapping(mapped));
+#ifdef MADV_HUGEPAGE
+    ::madvise(room, mapped, MADV_HUGEPAGE);
 #endif
+    // The rest of the last page is no one's, as the heap's bounds are: the address sanitizer reports a use past the
+    // bytes asked for.
+    PoisonMemory(room + bytes, mapped - bytes);
+    return room;
+#else
     return ::operator new(bytes);
+#endif
 }
 
 void FreePages(void* room, std::size_t bytes) noexcept
 {
 #ifdef MORVEK_SYSTEM_MAPPINGS
-    if (!kAddressSanitizer)
-    {
-        Unmap(reinterpret_cast<std::uintptr_t>(room), WholeHugePages(bytes));
-        return;
-    }
-#endif
+    const std::size_t mapped = WholeHugePages(bytes);
+    // The sanitizer keeps its marks past an unmapping: whatever is mapped here next starts usable.
+    UnpoisonMemory(static_cast<unsigned char*>(room) + bytes, mapped - bytes);
+    Unmap(reinterpret_cast<std::uintptr_t>(room), mapped);
+#else
     (void)bytes;
     ::operator delete(room);
+#endif
 }
 
 void AdviseHugePages(void* bytes, std::size_t byte_count) noexcept

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
 
@@ -26,10 +27,6 @@ bool Mapped(const void* page)
 // pages go back to the system as soon as it is freed.
 TEST(MemoryPages, RoomStartsOnAHugePageAndGoesBackWhenFreed)
 {
-    if (MorvekSystem::kAddressSanitizer)
-    {
-        GTEST_SKIP() << "under the address sanitizer the room comes from the heap";
-    }
     for (const std::size_t bytes :
          {std::size_t{1}, kHugePageBytes - 1, kHugePageBytes, kHugePageBytes + 1, 5 * kHugePageBytes + 7})
     {
@@ -61,10 +58,32 @@ TEST(MemoryPages, ResidentBytesFollowTheRoomWritten)
     const std::size_t written = MorvekSystem::ResidentBytes();
     EXPECT_GE(written, before + kMostBytes);
     MorvekSystem::FreePages(room, kBytes);
+    EXPECT_LE(MorvekSystem::ResidentBytes() + kMostBytes, written);
+}
+
+// The rest of the room's last page is no one's: the sanitizer reports a read past the bytes asked for, as past what
+// the heap gives, and room mapped again where such a rest was is usable to its end.
+TEST(MemoryPages, TheSanitizerReportsAReadPastTheRoom)
+{
     if (!MorvekSystem::kAddressSanitizer)
     {
-        EXPECT_LE(MorvekSystem::ResidentBytes() + kMostBytes, written);
+        GTEST_SKIP() << "only the address sanitizer reports a read past the room";
     }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::size_t kBytes = 1000;
+    EXPECT_DEATH(
+        {
+            auto* room = static_cast<volatile unsigned char*>(MorvekSystem::AllocatePages(kBytes));
+            room[kBytes - 1] = 1;
+            std::fprintf(stderr, "%d\n", room[kBytes]);
+        },
+        "use-after-poison");
+    auto* room = static_cast<unsigned char*>(MorvekSystem::AllocatePages(kBytes));
+    MorvekSystem::FreePages(room, kBytes);
+    auto* whole = static_cast<unsigned char*>(MorvekSystem::AllocatePages(kHugePageBytes));
+    std::memset(whole, 1, kHugePageBytes);
+    EXPECT_EQ(whole[kHugePageBytes - 1], 1);
+    MorvekSystem::FreePages(whole, kHugePageBytes);
 }
 
 } // namespace
