@@ -121,9 +121,4 @@ const void* CMorvekBasicMaterialPtr::DataMemberSearch(int index, enumDataMemberT
     return static_cast<CMorvekDataMembersManager*>(m_material.get());
 }
 
-void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekBasicMaterialPtr& value, int index)
-{
-    ChangeValue(value, index, DATA_MEMBER_DATA_MEMBERS);
-}
-
 } // namespace Morvek

@@ -1,9 +1,11 @@
 #include "appearance/CMorvekLight.h"
 
+#include "appearance/CMorvekLightSource.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "scenegraph/CMorvekNodePath.h"
 
 #include <utility>
 
@@ -154,6 +156,22 @@ bool CMorvekLight::LoadBasicLight(const CMorvekBasicLight* light)
     return true;
 }
 
+void CMorvekLight::InsertLightSourceReference(const CMorvekLightSource* source)
+{
+    if (source != nullptr)
+    {
+        m_lightSources.Insert(source->ID());
+    }
+}
+
+void CMorvekLight::RemoveLightSourceReference(const CMorvekLightSource* source)
+{
+    if (source != nullptr)
+    {
+        m_lightSources.Remove(source->ID());
+    }
+}
+
 std::uint64_t CMorvekLight::NumberOfLightSourcesReferencingThisLight() const
 {
     return m_lightSources.Count();
@@ -172,6 +190,39 @@ std::uint64_t CMorvekLight::NumberOfUndeletedLightSourcesReferencingThisLight() 
         }
     }
     return count;
+}
+
+void CMorvekLight::GetLightSourcesReferencingThisLight(std::vector<CMorvekLightSource*>& sources) const
+{
+    for (const CMorvekID* id : m_lightSources.Entries())
+    {
+        if (auto* source = dynamic_cast<CMorvekLightSource*>(id->Entity()))
+        {
+            sources.push_back(source);
+        }
+    }
+}
+
+void CMorvekLight::GetLightSourcesReferencingThisLight(std::vector<CMorvekNodePath>& paths) const
+{
+    std::vector<CMorvekLightSource*> sources;
+    GetLightSourcesReferencingThisLight(sources);
+    paths.reserve(paths.size() + sources.size());
+    for (const CMorvekLightSource* source : sources)
+    {
+        paths.push_back(source->NodePathToRoot(true));
+    }
+}
+
+void CMorvekLight::ReplaceWith(CMorvekLight* other)
+{
+    // Listed first: each SetLight changes this light's set.
+    std::vector<CMorvekLightSource*> sources;
+    GetLightSourcesReferencingThisLight(sources);
+    for (CMorvekLightSource* source : sources)
+    {
+        source->SetLight(other);
+    }
 }
 
 bool CMorvekLight::IsInScratchDocument() const

@@ -20,7 +20,7 @@ class CMorvekNodePath;
 
 // A light of a document: it owns the description of how it shines (a basic light of one of the fixed kinds) and
 // is shared by the light sources that place it in the scene, whose identifiers it keeps. A light always holds a
-// description. The members that take or give light sources are defined with CMorvekLightSource.
+// description.
 class MORVEK_EXPORT CMorvekLight : public CMorvekEntity
 {
 public:

@@ -2,12 +2,9 @@
 
 #include "appearance/CMorvekBasicLight.h"
 #include "appearance/CMorvekLight.h"
-#include "appearance/CMorvekTablesCollection.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
-#include "foundation/CMorvekTransform.h"
-#include "scenegraph/CMorvekNodePath.h"
 
 namespace Morvek
 {
@@ -191,86 +188,6 @@ void CMorvekLightSource::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& b
         return;
     }
     boxes.push_back(light->BasicLight()->BoundingBox());
-}
-
-// ---- The light's side of the link, and the transform's listing of the sources it places.
-
-void CMorvekLight::InsertLightSourceReference(const CMorvekLightSource* source)
-{
-    if (source != nullptr)
-    {
-        m_lightSources.Insert(source->ID());
-    }
-}
-
-void CMorvekLight::RemoveLightSourceReference(const CMorvekLightSource* source)
-{
-    if (source != nullptr)
-    {
-        m_lightSources.Remove(source->ID());
-    }
-}
-
-void CMorvekLight::GetLightSourcesReferencingThisLight(std::vector<CMorvekLightSource*>& sources) const
-{
-    for (const CMorvekID* id : m_lightSources.Entries())
-    {
-        if (auto* source = dynamic_cast<CMorvekLightSource*>(id->Entity()))
-        {
-            sources.push_back(source);
-        }
-    }
-}
-
-void CMorvekLight::GetLightSourcesReferencingThisLight(std::vector<CMorvekNodePath>& paths) const
-{
-    std::vector<CMorvekLightSource*> sources;
-    GetLightSourcesReferencingThisLight(sources);
-    paths.reserve(paths.size() + sources.size());
-    for (const CMorvekLightSource* source : sources)
-    {
-        paths.push_back(source->NodePathToRoot(true));
-    }
-}
-
-void CMorvekLight::ReplaceWith(CMorvekLight* other)
-{
-    // Listed first: each SetLight changes this light's set.
-    std::vector<CMorvekLightSource*> sources;
-    GetLightSourcesReferencingThisLight(sources);
-    for (CMorvekLightSource* source : sources)
-    {
-        source->SetLight(other);
-    }
-}
-
-void CMorvekTransform::ListAllLightSourcesThisTransformAffect(std::vector<CMorvekLightSource*>& out)
-{
-    std::vector<CMorvekEntity*> affected;
-    ListAllEntitiesThisTransformAffect(affected, ENTITY_LIGHT_SOURCE);
-    for (CMorvekEntity* entity : affected)
-    {
-        if (auto* source = dynamic_cast<CMorvekLightSource*>(entity))
-        {
-            out.push_back(source);
-        }
-    }
-}
-
-std::uint64_t CMorvekTablesCollection::Add(CMorvekLightSource* source, const CMorvekMatrix& world)
-{
-    if (source == nullptr)
-    {
-        return 0;
-    }
-    lightMatrices.push_back(world);
-    lightSourceNodes.push_back(source);
-    CMorvekLight* light = source->Light();
-    if (light != nullptr && lightSet.insert(light).second)
-    {
-        lights.push_back(light);
-    }
-    return lightSourceNodes.size() - 1;
 }
 
 } // namespace Morvek

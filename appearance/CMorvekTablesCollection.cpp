@@ -1,6 +1,8 @@
 #include "appearance/CMorvekTablesCollection.h"
 
 #include "appearance/CMorvekDecal.h"
+#include "appearance/CMorvekLight.h"
+#include "appearance/CMorvekLightSource.h"
 #include "appearance/CMorvekMaterial.h"
 #include "appearance/CMorvekUsedIndexesCache.h"
 #include "geometry/CMorvekGeometry.h"
@@ -179,6 +181,22 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvek3DObject* object, const CMorve
     }
     objects.push_back(object);
     return index;
+}
+
+std::uint64_t CMorvekTablesCollection::Add(CMorvekLightSource* source, const CMorvekMatrix& world)
+{
+    if (source == nullptr)
+    {
+        return 0;
+    }
+    lightMatrices.push_back(world);
+    lightSourceNodes.push_back(source);
+    CMorvekLight* light = source->Light();
+    if (light != nullptr && lightSet.insert(light).second)
+    {
+        lights.push_back(light);
+    }
+    return lightSourceNodes.size() - 1;
 }
 
 std::unique_ptr<std::vector<std::uint64_t>> CMorvekTablesCollection::TablesSizes(enumEntityType type,

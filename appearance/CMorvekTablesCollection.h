@@ -54,7 +54,7 @@ public:
     // nothing and answers 0.
     std::uint64_t Add(CMorvek3DObject* object, const CMorvekMatrix& world);
     // Appends the light source and a copy of its world matrix, its light joining the lights when new; answers
-    // its index, 0 for null (which adds nothing). Defined with CMorvekLightSource.
+    // its index, 0 for null (which adds nothing).
     std::uint64_t Add(CMorvekLightSource* source, const CMorvekMatrix& world);
     // As newly made.
     void Reset();

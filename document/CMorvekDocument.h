@@ -102,17 +102,6 @@ public:
     // Destroy, then Initialize.
     void Reset();
 
-    // The camera the active-camera identifier names, or the default camera (null when the camera table is
-    // empty) while that identifier is null. Defined with the camera class, which it casts to.
-    CMorvekCamera* ActiveCamera();
-    // Null clears the active-camera identifier.
-    void SetActiveCamera(CMorvekCamera* camera);
-    // The image the active-image identifier names; while that identifier is null, a new image is made in this
-    // document and becomes the active one. Defined with the image class.
-    CMorvekImage* ActiveImage();
-    // Null clears the active-image identifier.
-    void SetActiveImage(const CMorvekImage* image);
-
     // A material library is neither written nor removed by a partial reset of the container.
     void SetAsMaterialLibrary(bool library);
     bool IsMaterialLibrary() const;
@@ -123,22 +112,11 @@ public:
     enumLengthUnit LengthUnit() const;
     void SetLengthUnit(enumLengthUnit unit);
 
-    // ---- The scene file (defined with the scene file).
+    // The identifiers of the document instances that place this document, as kept.
+    const CMorvekIDCollection& InstancesReferencingThisDocument() const;
 
-    // The document record: its UUID, the active-camera and active-image identifiers, the materials section, a
-    // section per other table (slot count, then per slot from 1 a present flag and the entity's record), 94
-    // reserved zeros and the document instances that place it and are live. False at the first archive failure.
-    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
-    // Reads a document record into this document, which the container made, initialised and filed under the
-    // renewal of the stored UUID: each table is emptied and read afresh, entities landing at their stored slots.
-    // False at the first archive failure, for a UUID other than this document's, for an entity of a kind that
-    // cannot be made, and for an entity record naming another slot (which is put right first); what was read
-    // before stays.
-    bool ReadFromArchive(CMorvekArchiveBase* archive);
-    // A whole scene file holding this document alone, which a read makes the active document.
-    bool WriteStandAloneIntoArchive(CMorvekArchiveBase* archive) const;
-
-    // ---- The scene: listings that rescan the tables on every call and append to what the caller passes.
+    // ---- Defined in scenegraph/CMorvekDocumentScene.cpp: the scene. Its listings rescan the tables on every call
+    // and append to what the caller passes.
 
     // Every slot from index 1 of the node tables (cameras, transform nodes, 3D objects, light sources, B-splines,
     // 3D characters, 3D strings, section planes, decal objects, document instances), empty slots as null and
@@ -154,10 +132,6 @@ public:
     // the fill.
     void getRootSceneNodes(CMorvekSceneNode** const out) const;
     int getRootSceneNodes(CMorvekSceneNode** out, int capacity) const;
-    // The cameras and the materials the scene reaches; defined with the camera and the material classes.
-    void ListAllReferencedCams(std::vector<CMorvekCamera*>& cams, bool excludeDeleted);
-    void ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool excludeDeleted,
-                                    bool onlyUsedByObjects);
     // For each root: the root when its kind shares a bit with kinds, then what its subtree refers to
     // (CMorvekSceneNode::ListAllReferencedEntities); deleted entities included. The vector form appends in
     // address order.
@@ -173,23 +147,14 @@ public:
     // Deletes the whole scene (every live root, flagged as deleted by traversal), or restores what such a call
     // deleted: roots deleted otherwise stay deleted.
     void MarkAsDeleted(bool deleted);
-    // Marks deleted every material that no 3D object neither deleted nor hidden uses; defined with materials.
-    void DeleteUnsedMaterials();
-    // Appends the 3D objects the scene shows to the collection, each with its world matrix placed by matrix,
-    // then makes the document's default material the collection's entry 0; the collection is not emptied first.
-    // With collections, each object carrying a live decal goes alone into a new collection appended there (see
-    // CMorvekTablesCollector). Defined with the tables collection.
-    void LoadIntoTablesCollection(CMorvekTablesCollection& collection, const CMorvekMatrix& matrix,
-                                  std::vector<CMorvekTablesCollection>* collections);
-
     // The document instances that place this document, in identifier order, deleted ones included. The vector
     // is emptied first.
     void ListInstancesReferencingThisDocument(std::vector<CMorvekDocumentInstance*>& instances) const;
     // Null does nothing; an instance is listed once.
     void AddDocumentInstanceToInstancesReferencingThisDocument(CMorvekDocumentInstance* instance);
     void RemoveDocumentInstanceFromInstancesReferencingThisDocument(CMorvekDocumentInstance* instance);
-    // The identifiers of those instances, as kept.
-    const CMorvekIDCollection& InstancesReferencingThisDocument() const;
+
+    // ---- Defined in scenegraph/CMorvekDocumentTreeCopy.cpp.
 
     // A new document (filed, active, initialised) holding tree copies of the live roots in their order; newPass
     // starts a new copy pass with the first one. The active document is the last one made afterwards: copies of
@@ -204,20 +169,74 @@ public:
     // only set the flag; a document without roots keeps it clear.
     void ApplyUnitToDocument();
 
+    // ---- Defined in appearance/CMorvekDocumentMaterials.cpp.
+
+    // The materials the scene reaches.
+    void ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool excludeDeleted,
+                                    bool onlyUsedByObjects);
+    // Marks deleted every material that no 3D object neither deleted nor hidden uses.
+    void DeleteUnsedMaterials();
+
+    // ---- Defined in appearance/CMorvekDocumentImages.cpp.
+
+    // The image the active-image identifier names; while that identifier is null, a new image is made in this
+    // document and becomes the active one.
+    CMorvekImage* ActiveImage();
+    // Null clears the active-image identifier.
+    void SetActiveImage(const CMorvekImage* image);
+
+    // ---- Defined in appearance/CMorvekDocumentTablesCollection.cpp.
+
+    // Appends the 3D objects the scene shows to the collection, each with its world matrix placed by matrix,
+    // then makes the document's default material the collection's entry 0; the collection is not emptied first.
+    // With collections, each object carrying a live decal goes alone into a new collection appended there (see
+    // CMorvekTablesCollector).
+    void LoadIntoTablesCollection(CMorvekTablesCollection& collection, const CMorvekMatrix& matrix,
+                                  std::vector<CMorvekTablesCollection>* collections);
+
+    // ---- Defined in viewing/CMorvekDocumentCameras.cpp.
+
+    // The camera the active-camera identifier names, or the default camera (null when the camera table is
+    // empty) while that identifier is null.
+    CMorvekCamera* ActiveCamera();
+    // Null clears the active-camera identifier.
+    void SetActiveCamera(CMorvekCamera* camera);
+    // The cameras the scene reaches.
+    void ListAllReferencedCams(std::vector<CMorvekCamera*>& cams, bool exclude_deleted);
+
+    // ---- Defined in operations/CMorvekDocumentFile.cpp: the scene file.
+
+    // The document record: its UUID, the active-camera and active-image identifiers, the materials section, a
+    // section per other table (slot count, then per slot from 1 a present flag and the entity's record), 94
+    // reserved zeros and the document instances that place it and are live. False at the first archive failure.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
+    // Reads a document record into this document, which the container made, initialised and filed under the
+    // renewal of the stored UUID: each table is emptied and read afresh, entities landing at their stored slots.
+    // False at the first archive failure, for a UUID other than this document's, for an entity of a kind that
+    // cannot be made, and for an entity record naming another slot (which is put right first); what was read
+    // before stays.
+    bool ReadFromArchive(CMorvekArchiveBase* archive);
+    // A whole scene file holding this document alone, which a read makes the active document.
+    bool WriteStandAloneIntoArchive(CMorvekArchiveBase* archive) const;
+
+    // ---- Defined in operations/CMorvekDocumentPrint.cpp.
+
     // A listing for people, which nothing reads back: the count of every main table (slots past the default
     // entity), then a block per present entity of those tables with its identifier and the mesh tables' elements
-    // and transforms' matrices. Defined with the document-wide operations.
+    // and transforms' matrices.
     void Print(std::ostream& out) const;
     // The listing into the file, which is emptied first; a file that cannot be opened gets nothing.
     void Print(CMorvekString fileName) const;
 
-    // ---- Document-wide operations, defined on top of every layer they call.
+    // ---- Defined in operations/CMorvekDocumentPartsAndAssemblies.cpp.
 
     // Once per document: gives the top-level 3D objects one new shared part node, makes the parent of every live
     // object or camera a part and every node above an assembly, folds assemblies with an automatic name that
     // wrap a single child into it (their placement kept), removes grouping nodes that hold nothing live, and does
     // the same first in the definition documents of document instances. World placements do not change.
     void SetPartsAndAssemblies();
+
+    // ---- Defined in operations/CMorvekDocumentMeshOperations.cpp.
 
     // Appends groups of the 3D objects under the roots that share a geometry (CMorvek3DObject::ListInstances with
     // sameMaterial), visible and live members only, in identifier order of their first candidate. Hidden or
@@ -236,6 +255,8 @@ public:
     // CMorvek3DObject::GuaranteeCorrectNormals over the roots.
     std::vector<CMorvekVerticiesNormalsTable*> GuaranteeCorrectNormals();
 
+    // ---- Defined in operations/CMorvekDocumentTextures.cpp.
+
     // Bakes the angle and scales of each material's diffuse texture into the texture coordinates of the 3D
     // objects using it, here and in the definition documents of the instances, each document once, then gives
     // exactly the textures so baked neutral attributes. A table another object also uses, live or deleted, of
@@ -253,7 +274,8 @@ public:
     void ListAllReferencedTextures(std::multimap<CMorvekTexture, CMorvekMaterial*>& out, bool all, bool excludeDeleted,
                                    bool onlyUsedByObjects);
 
-    // ---- Writing: a write is bracketed by the preparation and its undo.
+    // ---- Defined in document/CMorvekDocumentWritePreparation.cpp: writing, which the preparation and its undo
+    // bracket.
 
     // Compacts every table but the 3D-string information: slot 0 becomes null and the live entities follow in
     // their order, every identifier that refers to one carrying its new index, every identifier of a deleted one
@@ -288,20 +310,6 @@ private:
     bool File(CMorvekEntity* entity, unsigned& index);
     // Empties the slot without deleting what it holds.
     void ClearSlot(enumEntityType kind, unsigned index);
-    bool WriteMaterialsIntoArchive(CMorvekArchiveBase* archive) const;
-    bool ReadMaterialsFromArchive(CMorvekArchiveBase* archive);
-    bool ReadEntitiesFromArchive(CMorvekArchiveBase* archive, enumEntityType kind);
-    // Deletes what the table holds and makes its fresh default; false when a registered kind makes none.
-    bool EmptyTableForReading(enumEntityType kind);
-    // Reads the record of an entity just made for the slot; false when it is not there or its record fails.
-    bool ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot);
-    // The halves of ApplyTexturesAttributes, each guarded by its flag, which it sets while clearing the other's.
-    void UseTexturesAttributes(CMorvekTextureAttributesBake& bake);
-    void ResetTexturesAttributes(CMorvekTextureAttributesBake& bake);
-    // Bakes the material's texture of the type into the object's coordinates (only a diffuse texture with a file
-    // name is ever baked); true when coordinates were baked.
-    static bool UseTextureAttributesIn(CMorvek3DObject* object, const CMorvekBasicGeneralMaterial* material,
-                                       enumTextureType type);
 
     // A table as it was before the write preparation, and the length of its compacted form.
     struct SavedTable
@@ -326,6 +334,27 @@ private:
     CMorvekIDCollection m_referencingInstances;
     bool m_canBeReset;
     CMorvekUnit m_lengthUnit;
+
+private:
+    // ---- Defined in operations/CMorvekDocumentFile.cpp.
+
+    bool WriteMaterialsIntoArchive(CMorvekArchiveBase* archive) const;
+    bool ReadMaterialsFromArchive(CMorvekArchiveBase* archive);
+    bool ReadEntitiesFromArchive(CMorvekArchiveBase* archive, enumEntityType kind);
+    // Deletes what the table holds and makes its fresh default; false when a registered kind makes none.
+    bool EmptyTableForReading(enumEntityType kind);
+    // Reads the record of an entity just made for the slot; false when it is not there or its record fails.
+    bool ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot);
+
+    // ---- Defined in operations/CMorvekDocumentTextures.cpp.
+
+    // The halves of ApplyTexturesAttributes, each guarded by its flag, which it sets while clearing the other's.
+    void UseTexturesAttributes(CMorvekTextureAttributesBake& bake);
+    void ResetTexturesAttributes(CMorvekTextureAttributesBake& bake);
+    // Bakes the material's texture of the type into the object's coordinates (only a diffuse texture with a file
+    // name is ever baked); true when coordinates were baked.
+    static bool UseTextureAttributesIn(CMorvek3DObject* object, const CMorvekBasicGeneralMaterial* material,
+                                       enumTextureType type);
 };
 
 } // namespace Morvek

@@ -89,13 +89,6 @@ public:
     // document's preparation, in list order; then the numbering's undo and each document's undo.
     void PrepareToWriteIntoArchive();
     void PrepareToWriteIntoArchiveUndo();
-    // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders
-    // (characters of one order in filing order), each string's counter becoming n + 1, and saves what they had;
-    // while a numbering is in force a second call changes nothing. The undo puts the saved orders and counters
-    // back and forgets the numbering; it does not read the vector. Both are defined with the 3D strings
-    // (text/CMorvekDocumentsContainerStrings3D.cpp), which install them as the numbering the write bracket runs.
-    void PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents);
-    void PrepareStrings3DForWriteIntoArchiveUndo(std::vector<CMorvekDocument*>& documents);
     // A step of the write bracket over the listed documents, which a layer above the documents supplies.
     using WritePreparation = void (CMorvekDocumentsContainer::*)(std::vector<CMorvekDocument*>& documents);
     // Installs the numbering of the 3D characters that PrepareToWriteIntoArchive runs before the documents'
@@ -105,17 +98,6 @@ public:
     // The fresh UUID that replaces a UUID read from a file; the same one for every occurrence until the
     // replacement table is emptied at the start of the next file read.
     CMorvekUUID ReplacedUUID(CMorvekUUID uuid);
-
-    // The scene file (defined with the scene file). Writes the version, the count of the documents ListDocuments
-    // gives, each one's UUID and record, then the active UUID. The caller prepares the documents before and undoes
-    // the preparation after. False at the first archive failure.
-    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
-    // Adds the documents of a scene file to those filed, each under a fresh UUID that every occurrence of its
-    // stored UUID in the file also takes, and makes the stored active UUID the active one. Identifiers read are
-    // resolved once the whole file is in, on every way out. False at the first archive failure, for a version
-    // newer than the library's (which the last-read version then reports), and for a document whose UUID is nil
-    // or comes twice; the documents read before stay filed, and the one being read stays filed and active.
-    bool ReadFromArchive(CMorvekArchiveBase* archive);
 
     // The library's file version, 10068.
     uint32_t Version() const { return m_version; }
@@ -127,6 +109,29 @@ public:
     bool SetVersionOfRecordsRead(uint32_t version);
 
     static CMorvekDocumentsContainer* pDocumentsContainer;
+
+    // ---- Defined in text/CMorvekDocumentsContainerStrings3D.cpp.
+
+    // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders
+    // (characters of one order in filing order), each string's counter becoming n + 1, and saves what they had;
+    // while a numbering is in force a second call changes nothing. The undo puts the saved orders and counters
+    // back and forgets the numbering; it does not read the vector. The 3D text installs both as the numbering the
+    // write bracket runs.
+    void PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents);
+    void PrepareStrings3DForWriteIntoArchiveUndo(std::vector<CMorvekDocument*>& documents);
+
+    // ---- Defined in operations/CMorvekDocumentsContainerFile.cpp: the scene file.
+
+    // Writes the version, the count of the documents ListDocuments gives, each one's UUID and record, then the
+    // active UUID. The caller prepares the documents before and undoes the preparation after. False at the first
+    // archive failure.
+    bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
+    // Adds the documents of a scene file to those filed, each under a fresh UUID that every occurrence of its
+    // stored UUID in the file also takes, and makes the stored active UUID the active one. Identifiers read are
+    // resolved once the whole file is in, on every way out. False at the first archive failure, for a version
+    // newer than the library's (which the last-read version then reports), and for a document whose UUID is nil
+    // or comes twice; the documents read before stay filed, and the one being read stays filed and active.
+    bool ReadFromArchive(CMorvekArchiveBase* archive);
 
 private:
     friend class CMorvekDocument;
@@ -145,10 +150,6 @@ private:
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
 
     CMorvekDocument* Remember(const CMorvekUUID& uuid, Remembered& remembered) const;
-    bool PerformReadFromArchive(CMorvekArchiveBase* archive);
-    // What files older than the library need once they are in: 3D strings join their styles' sets (before
-    // 10015), and inline styles become styles (before 10009).
-    void FixOlderVersions();
     // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.
     CMorvekDocument* MakeDocument(bool initialize);
     // The sample document under the UUID, made and recorded there when the UUID is nil.
@@ -177,6 +178,14 @@ private:
     std::multimap<CMorvekString3D*, CMorvekChar3D*> m_string3DCharacters;
     std::map<CMorvekChar3D*, uint32_t> m_savedCharacterOrders;
     std::map<CMorvekString3D*, uint32_t> m_savedStringCounters;
+
+private:
+    // ---- Defined in operations/CMorvekDocumentsContainerFile.cpp.
+
+    bool PerformReadFromArchive(CMorvekArchiveBase* archive);
+    // What files older than the library need once they are in: 3D strings join their styles' sets (before
+    // 10015), and inline styles become styles (before 10009).
+    void FixOlderVersions();
 };
 
 } // namespace Morvek

@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
 
 #include <cmath>
 
@@ -109,6 +110,14 @@ void CMorvek3DVertex::ModifyByTransform(const CMorvekMatrix& matrix)
         return;
     }
     m_point = matrix.Xform().TransformPoint(m_point);
+}
+
+void CMorvek3DVertex::ModifyByTransform(CMorvekTransform* transform)
+{
+    if (transform != nullptr)
+    {
+        ModifyByTransform(transform->Matrix());
+    }
 }
 
 void CMorvek3DVertex::ModifyByTransformAsVector(const CMorvekMatrix& matrix)

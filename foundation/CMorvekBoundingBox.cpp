@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +161,27 @@ void CMorvekBoundingBox::ModifyByTransform(const CMorvekMatrix& matrix)
         }
     }
     RecomputeMinAndMax();
+}
+
+void CMorvekBoundingBox::ModifyByTransform(CMorvekTransform* transform)
+{
+    if (transform != nullptr && !transform->IsIdentity())
+    {
+        ModifyByTransform(transform->Matrix());
+    }
+}
+
+void CMorvekBoundingBox::ModifyByTransform(std::vector<CMorvekBoundingBox>& boxes, CMorvekTransform* transform,
+                                           size_t start)
+{
+    if (transform == nullptr || transform->IsIdentity())
+    {
+        return;
+    }
+    for (size_t k = start; k < boxes.size(); ++k)
+    {
+        boxes[k].ModifyByTransform(transform->Matrix());
+    }
 }
 
 double CMorvekBoundingBox::AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex widthDirection) const

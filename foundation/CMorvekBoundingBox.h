@@ -43,15 +43,8 @@ public:
     CMorvek3DVertex Max() const { return CMorvek3DVertex(m_max.x, m_max.y, m_max.z); }
 
     // Widens minimum and maximum by the other box; an invalid box is ignored. The own valid flag never changes.
+    // The overloads that widen by entities of the layers above follow the other members.
     void Include(const CMorvekBoundingBox& other);
-    // Widens by the camera's eye position; nothing for null.
-    void Include(CMorvekCamera* camera);
-    // Widens by a geometry's vertices.
-    void Include(CMorvekGeometry* geometry);
-    // Widens by the points of a B-spline's control points; nothing for null.
-    void Include(CMorvekBSpline* spline);
-    // Widens by the coordinates at the listed indices of a texture-coordinates table (all when indices is null).
-    void Include(CMorvekTextureCoordinatesTable* table, std::vector<size_t>* indices);
 
     // min <= point <= max on all three axes; the valid flag is not consulted.
     bool Contains(CMorvek3DVertex point) const;
@@ -86,6 +79,23 @@ public:
     // failure; the fields read before it stay read.
     bool WriteIntoArchive(CMorvekArchiveBase* archive);
     bool ReadFromArchive(CMorvekArchiveBase* archive);
+
+    // ---- Defined in geometry/CMorvekBoundingBoxIncludes.cpp.
+
+    // Widens by a geometry's vertices.
+    void Include(CMorvekGeometry* geometry);
+    // Widens by the coordinates at the listed indices of a texture-coordinates table (all when indices is null).
+    void Include(CMorvekTextureCoordinatesTable* table, std::vector<size_t>* indices);
+
+    // ---- Defined in scenegraph/CMorvekBoundingBoxBSplines.cpp.
+
+    // Widens by the points of a B-spline's control points; nothing for null.
+    void Include(CMorvekBSpline* spline);
+
+    // ---- Defined in viewing/CMorvekBoundingBoxCameras.cpp.
+
+    // Widens by the camera's eye position; nothing for null.
+    void Include(CMorvekCamera* camera);
 
 private:
     void SetEmpty();

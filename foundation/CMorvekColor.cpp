@@ -1,7 +1,6 @@
 #include "foundation/CMorvekColor.h"
 
 #include "foundation/CMorvekArchiveBase.h"
-#include "foundation/CMorvekDataMembersManager.h"
 
 #include <algorithm>
 #include <tuple>
@@ -88,11 +87,6 @@ bool CMorvekColor::WriteIntoArchive(CMorvekArchiveBase* archive)
 bool CMorvekColor::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     return archive->ReadDouble(m_r) && archive->ReadDouble(m_g) && archive->ReadDouble(m_b) && archive->ReadDouble(m_a);
-}
-
-void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekColor& value, int index)
-{
-    ChangeValue(value, index, DATA_MEMBER_COLOR);
 }
 
 } // namespace Morvek

@@ -1,6 +1,7 @@
 #include "foundation/CMorvekDataMembersManager.h"
 
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekColor.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 
 #include <algorithm>
@@ -384,6 +385,22 @@ void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekDataMembersM
 {
     // A nested property's address is that of its CMorvekDataMembersManager part, and only that part is assigned.
     ChangeValue(value, index, DATA_MEMBER_DATA_MEMBERS);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekColor& value, int index)
+{
+    ChangeValue(value, index, DATA_MEMBER_COLOR);
+}
+
+void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekNormal& /*value*/, int index)
+{
+    // No property kind names a normal's storage, so no address can be checked to hold one; writing through an
+    // unchecked address would corrupt whatever it really holds. Only the count index has its effect, and the object
+    // is not told of a change that did not happen.
+    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
+    {
+        StoreMembersCount(0);
+    }
 }
 
 void CMorvekDataMembersManager::ListChoices(std::vector<CMorvekString>& names) const

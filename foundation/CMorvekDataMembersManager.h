@@ -92,13 +92,12 @@ public:
     // when the index names no property or when the property's kind does not hold the value's type:
     // string 1 or 256, double 16 or 4096, bool 32, int 64, colour 2, font 128, nested object or basic-material
     // holder 2048. The count index only sets the stored count to 0. The nested-object overload assigns only the
-    // named-properties part. A normal has no property kind of its own, so its overload never writes.
+    // named-properties part. A normal has no property kind of its own, so its overload never writes. The
+    // overloads for a font and a basic-material holder, types of the layers above, follow the other members.
     void DataMemberValueChanged(const CMorvekString& value, int index);
     void DataMemberValueChanged(double value, int index);
     void DataMemberValueChanged(bool value, int index);
     void DataMemberValueChanged(int value, int index);
-    void DataMemberValueChanged(const CMorvekFont& value, int index);
-    void DataMemberValueChanged(const CMorvekBasicMaterialPtr& value, int index);
     void DataMemberValueChanged(const CMorvekDataMembersManager& value, int index);
     void DataMemberValueChanged(const CMorvekColor& value, int index);
     void DataMemberValueChanged(const CMorvekNormal& value, int index);
@@ -117,6 +116,14 @@ public:
     bool IsDataMembersChooser() const { return m_chooserValue != nullptr; }
     bool IsActionStarter() const { return m_actionStarter; }
     void MarkAsActionStarter(bool actionStarter) { m_actionStarter = actionStarter; }
+
+    // ---- Defined in appearance/CMorvekDataMembersManagerMaterials.cpp.
+
+    void DataMemberValueChanged(const CMorvekBasicMaterialPtr& value, int index);
+
+    // ---- Defined in text/CMorvekDataMembersManagerFonts.cpp.
+
+    void DataMemberValueChanged(const CMorvekFont& value, int index);
 
 protected:
     // The prefix of the numbered names of a kind, "<kindName>~": one copy per kind name, kept for the process, so

@@ -1,7 +1,5 @@
 #include "foundation/CMorvekNormal.h"
 
-#include "foundation/CMorvekDataMembersManager.h"
-
 namespace Morvek
 {
 
@@ -41,17 +39,6 @@ void CMorvekNormal::ModifyByTransform(const CMorvekMatrix& matrix)
 {
     m_point.ModifyByTransform(matrix);
     m_direction.ModifyByTransformAsVector(matrix);
-}
-
-void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekNormal& /*value*/, int index)
-{
-    // No property kind names a normal's storage, so no address can be checked to hold one; writing through an
-    // unchecked address would corrupt whatever it really holds. Only the count index has its effect, and the object
-    // is not told of a change that did not happen.
-    if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
-    {
-        StoreMembersCount(0);
-    }
 }
 
 } // namespace Morvek

@@ -2,7 +2,6 @@
 
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekArchiveBase.h"
-#include "foundation/CMorvekBoundingBox.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
@@ -285,35 +284,6 @@ CMorvekTransform* CMorvekTransform::CreateInScratch(const CMorvekMatrix& matrix)
         transform->LoadMatrix(matrix);
     }
     return transform;
-}
-
-void CMorvek3DVertex::ModifyByTransform(CMorvekTransform* transform)
-{
-    if (transform != nullptr)
-    {
-        ModifyByTransform(transform->Matrix());
-    }
-}
-
-void CMorvekBoundingBox::ModifyByTransform(CMorvekTransform* transform)
-{
-    if (transform != nullptr && !transform->IsIdentity())
-    {
-        ModifyByTransform(transform->Matrix());
-    }
-}
-
-void CMorvekBoundingBox::ModifyByTransform(std::vector<CMorvekBoundingBox>& boxes, CMorvekTransform* transform,
-                                           size_t start)
-{
-    if (transform == nullptr || transform->IsIdentity())
-    {
-        return;
-    }
-    for (size_t k = start; k < boxes.size(); ++k)
-    {
-        boxes[k].ModifyByTransform(transform->Matrix());
-    }
 }
 
 } // namespace Morvek

@@ -82,6 +82,8 @@ public:
     void IncrementReferenceCount();
     void DecrementReferenceCount();
 
+    // ---- Defined in scenegraph/CMorvekTransformSceneNodes.cpp.
+
     // The scene nodes that use the transform, kept by CMorvekSceneNode::SetLocalTransform. Adding ignores null,
     // a node that is not stored (its identifier is null) and one already there; removing ignores null.
     void AddReferencingNode(CMorvekSceneNode* node);
@@ -89,14 +91,19 @@ public:
     // Appends the nodes of the set that resolve to scene nodes, in identifier order, leaving out deleted ones
     // when skipDeleted. The vector is not emptied first.
     void ListSceneNodesReferencingThisTransform(std::vector<CMorvekSceneNode*>& out, bool skipDeleted) const;
-    // Append, once each, the 3D objects (and 3D characters) or the light sources that the nodes using the
-    // transform are or hold, deleted ones included; the vector is not emptied first. Defined with those classes.
+    // Appends, once each, the 3D objects (and 3D characters) that the nodes using the transform are or hold,
+    // deleted ones included; the vector is not emptied first.
     void ListAll3DObjectsThisTransformAffect(std::vector<CMorvek3DObject*>& out);
-    void ListAllLightSourcesThisTransformAffect(std::vector<CMorvekLightSource*>& out);
-    // The walk behind both: appends, once each in the order first found, every entity of the kinds (a mask of
-    // enumEntityType bits) below each node using the transform (in address order), then the node itself when of
-    // those kinds; deleted ones included, the vector not emptied first. Defined with the scene nodes.
+    // The walk behind it and ListAllLightSourcesThisTransformAffect: appends, once each in the order first found,
+    // every entity of the kinds (a mask of enumEntityType bits) below each node using the transform (in address
+    // order), then the node itself when of those kinds; deleted ones included, the vector not emptied first.
     void ListAllEntitiesThisTransformAffect(std::vector<CMorvekEntity*>& out, unsigned int kinds);
+
+    // ---- Defined in appearance/CMorvekTransformLightSources.cpp.
+
+    // Appends, once each, the light sources that the nodes using the transform are or hold, deleted ones
+    // included; the vector is not emptied first.
+    void ListAllLightSourcesThisTransformAffect(std::vector<CMorvekLightSource*>& out);
 
 private:
     CMorvekTransform();

@@ -21,18 +21,6 @@ template <class Table, class Storage> Table* CMorvekFloatTablesCreator::CreateSt
     return table.release();
 }
 
-CMorvekTablesCreator* tablesCreatorInstance = nullptr;
-
-CMorvekTablesCreator* CMorvekTablesCreator::Instance()
-{
-    if (tablesCreatorInstance == nullptr)
-    {
-        static CMorvekFloatTablesCreator creator;
-        tablesCreatorInstance = &creator;
-    }
-    return tablesCreatorInstance;
-}
-
 CMorvekVerticiesTable* CMorvekFloatTablesCreator::CreateFloatVerticiesTable(CMorvekDocument* document)
 {
     return CreateStoredTable<CMorvekVerticiesTable, CMorvekBasicFloatVerticesTable>(document);

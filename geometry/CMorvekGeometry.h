@@ -86,17 +86,11 @@ public:
     CMorvekVerticiesNormalsTable* VerticiesNormalsTable() const;
     CMorvekPolygonsTable* PolygonsTable() const;
 
-    // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D
-    // object. The caller owns the vector. Defined with the 3D objects.
-    std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
-    // Null does nothing; an object is listed once. Defined with the 3D objects.
-    void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
     // What a geometry asks of the entities that use it, which live in a layer above it: the texture-coordinates
     // table each one lays over the geometry's vertices, null for none. The 3D objects install it when the library
     // is loaded; until then a geometry knows no table of its users.
     using UsersTableOf = CMorvekTextureCoordinatesTable* (*)(const CMorvekEntity& user);
     static void InstallUsersTextureCoordinatesTable(UsersTableOf table_of);
-    void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any
     // geometry sharing this geometry's vertices or normals uses; empty without vertices or polygons table.
@@ -133,6 +127,8 @@ public:
     // geometry's when null): each shares the vertices and normals tables and owns a new polygons table with the
     // group's polygons as they are. False, with nothing made, for fewer than two groups.
     bool Break(std::vector<CMorvekGeometry*>& parts, bool use_normals, int max_faces, CMorvekDocument* document);
+
+    // ---- Defined in geometry/CMorvekGeometryTextureCoordinates.cpp.
 
     // Texture-coordinate generation. Each method fills the table with one (u, v) per vertex by projecting the
     // vertices through a mapping: the table is padded with (0, 0) or cut to the vertices table's size and
@@ -173,6 +169,15 @@ public:
                                      const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex uAxis,
                                      ChangedVerticesMap* changed);
 
+    // ---- Defined in scenegraph/CMorvekGeometryObjects.cpp.
+
+    // One entry per recorded object in identifier order; null where the identifier no longer resolves to a 3D
+    // object. The caller owns the vector.
+    std::vector<CMorvek3DObject*>* ObjectsReferencingThisGeometry() const;
+    // Null does nothing; an object is listed once.
+    void Add3DObjectToObjectsReferencingThisGeometry(CMorvek3DObject* object);
+    void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
+
 private:
     CMorvekGeometry();
 
@@ -183,6 +188,16 @@ private:
     void ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count, std::span<const std::uint32_t> copy_sources);
     // The texture-coordinates tables of the objects using the geometry, each once.
     std::vector<CMorvekTextureCoordinatesTable*> TextureCoordinatesTablesOfUsers() const;
+
+    CMorvekID m_verticesID;
+    CMorvekID m_normalsID;
+    CMorvekID m_polygonsID;
+    CMorvekIDCollection m_objects;
+    mutable CMorvekBoundingBox m_box;
+    std::vector<std::size_t> m_importedPolygonCounts;
+
+private:
+    // ---- Defined in geometry/CMorvekGeometryTextureCoordinates.cpp.
 
     // Fills the table from the mapping (see the texture-coordinate generation methods); sides, when given,
     // receives the box side of every vertex.
@@ -198,13 +213,6 @@ private:
     // Keeps every user's texture-coordinates table but the repaired one addressed by vertex index.
     void ResizeTextureCoordinatesTablesAffectedByTextureCoordinatesGenerationFix(
         const CMorvekTextureCoordinatesTable* table, std::span<const VertexDuplicate> duplicates);
-
-    CMorvekID m_verticesID;
-    CMorvekID m_normalsID;
-    CMorvekID m_polygonsID;
-    CMorvekIDCollection m_objects;
-    mutable CMorvekBoundingBox m_box;
-    std::vector<std::size_t> m_importedPolygonCounts;
 };
 
 } // namespace Morvek

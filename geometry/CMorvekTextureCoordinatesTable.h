@@ -72,13 +72,6 @@ public:
     std::uint64_t ReferenceCount() const;
     // Whether any entity but the one given uses the table, deleted users included.
     bool HasUsersOtherThan(const CMorvekEntity& user) const;
-    // The users that resolve to 3D objects, in identifier order, deleted ones included.
-    std::vector<CMorvek3DObject*>* ObjectsReferencingThisTable() const;
-    // Null does nothing; an object is listed once. Defined with the 3D objects.
-    void Remove3DObjectFromObjectsReferencingThisTable(CMorvek3DObject* object);
-    void Add3DObjectToObjectsReferencingThisTable(CMorvek3DObject* object);
-    // The objects, in one go: objects made one after the other join at the end of the users.
-    void Add3DObjectsToObjectsReferencingThisTable(std::span<CMorvek3DObject* const> objects);
 
     // The storage in use: the replacement when one is set, else the default storage.
     CMorvekBasicTextureCoordinatesTable* BasicTable() const;
@@ -102,6 +95,16 @@ public:
     // duplicate); one naming an index past the table is skipped.
     void ExtendForDuplicates(const CMorvekTextureCoordinatesTable& generated,
                              std::span<const std::pair<unsigned, unsigned>> duplicates);
+
+    // ---- Defined in scenegraph/CMorvekTextureCoordinatesTableObjects.cpp.
+
+    // The users that resolve to 3D objects, in identifier order, deleted ones included.
+    std::vector<CMorvek3DObject*>* ObjectsReferencingThisTable() const;
+    // Null does nothing; an object is listed once.
+    void Remove3DObjectFromObjectsReferencingThisTable(CMorvek3DObject* object);
+    void Add3DObjectToObjectsReferencingThisTable(CMorvek3DObject* object);
+    // The objects, in one go: objects made one after the other join at the end of the users.
+    void Add3DObjectsToObjectsReferencingThisTable(std::span<CMorvek3DObject* const> objects);
 
 protected:
     CMorvekTextureCoordinatesTable();

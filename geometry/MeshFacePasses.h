@@ -15,30 +15,9 @@
 
 // Passes over faces that take the faces from any source: a source has Count() faces and gives face f's corners as
 // Corners(f), a span (writable for the split, which renumbers corners in place). The flat arrays of MeshFaces.h are
-// one source; a geometry's polygons table is another, so that the passes run straight over its polygons.
+// one source (FlatFaces); a geometry's polygons table is another, so that the passes run straight over its polygons.
 namespace Morvek::Mesh
 {
-
-// Flat corners and face offsets as a face source. Corner is std::uint32_t, or const std::uint32_t for passes that
-// only read.
-template <class Corner> class FlatFaces
-{
-public:
-    FlatFaces(std::span<Corner> corners, std::span<const std::uint32_t> face_offsets)
-        : m_corners(corners), m_offsets(face_offsets)
-    {
-    }
-
-    std::size_t Count() const { return FaceCount(m_offsets); }
-    std::span<Corner> Corners(std::size_t f) const
-    {
-        return m_corners.subspan(m_offsets[f], m_offsets[f + 1] - m_offsets[f]);
-    }
-
-private:
-    std::span<Corner> m_corners;
-    std::span<const std::uint32_t> m_offsets;
-};
 
 // Writes FaceNormal of every face of the source into face_normals, which holds one entry per face.
 template <class Faces>

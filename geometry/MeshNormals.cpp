@@ -1,5 +1,6 @@
 #include "geometry/MeshNormals.h"
 
+#include "geometry/FlatFaces.h"
 #include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 

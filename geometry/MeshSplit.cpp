@@ -1,5 +1,6 @@
 #include "geometry/MeshSplit.h"
 
+#include "geometry/FlatFaces.h"
 #include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"
 

@@ -1,5 +1,6 @@
 #include "geometry/PolygonMesh.h"
 
+#include "geometry/FlatFaces.h"
 #include "geometry/MeshConnectivity.h"
 #include "geometry/MeshFacePasses.h"
 #include "geometry/MeshFaces.h"

@@ -95,7 +95,7 @@ public:
     CMorvekTransform* DecalTransform(CMorvekDecal* decal) const;
     CMorvekTextureCoordinatesTable* DecalTextureCoordinatesTable(CMorvekDecal* decal) const;
 
-    // ---- Mesh operations
+    // ---- Defined in scenegraph/CMorvek3DObjectMeshOperations.cpp.
 
     // One new object in the active document holding the sources' meshes in one new geometry with new
     // single-precision tables, in the frame of the sources' parents: each source's vertices moved by its local
@@ -137,10 +137,6 @@ protected:
     // the new one taken and marked live. Neither transform nor table keeps a set of users.
     void SetDecalTransform(CMorvekTransform* transform, int slot);
     void SetDecalTextureCoordinatesTable(CMorvekTextureCoordinatesTable* table, int slot);
-    // Whether the normals point inwards as the object is placed in the world: the running mean of the normals of
-    // the polygons' first three corners, against the face normal of the first polygon that is not degenerate.
-    // False unless the geometry has vertices, normals and polygons.
-    bool DoesObjectNeedToFlipNormals() const;
 
     // A new plain 3D object in target that shares everything with this one (SynchronizeWith); kinds derived from
     // this one are copied as plain objects.
@@ -153,11 +149,15 @@ protected:
     // point (its minimum is not below its maximum, in the order of x, then y, then z).
     void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
 
+    // ---- Defined in scenegraph/CMorvek3DObjectMeshOperations.cpp.
+
+    // Whether the normals point inwards as the object is placed in the world: the running mean of the normals of
+    // the polygons' first three corners, against the face normal of the first polygon that is not degenerate.
+    // False unless the geometry has vertices, normals and polygons.
+    bool DoesObjectNeedToFlipNormals() const;
+
 private:
     friend class CMorvekSceneNode;
-    // The implementation of CMorvekAppearanceInterface, defined in the appearance layer, where the material and
-    // decal classes are.
-    class Appearance;
 
     // The material reference's entity when it is a material, for the scene walks that see no material class.
     CMorvekEntity* MaterialEntity() const;
@@ -175,6 +175,13 @@ private:
     CMorvekID m_decalID;
     CMorvekID m_decalTransformID;
     CMorvekID m_decalTextureCoordinatesTableID;
+
+private:
+    // ---- Defined in appearance/CMorvek3DObjectAppearance.cpp.
+
+    // The implementation of CMorvekAppearanceInterface, in the appearance layer, where the material and decal
+    // classes are.
+    class Appearance;
 };
 
 } // namespace Morvek

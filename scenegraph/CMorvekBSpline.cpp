@@ -351,20 +351,4 @@ CMorvek3DVertex CMorvekBSpline::Interpolate(const std::vector<CMorvek3DVertex>& 
     return at_c * (1 - (u - c / m) / e) + samples[static_cast<std::size_t>(d)] * (1 - (d / m - u) / e);
 }
 
-// ---- The box's include operation for a B-spline, which the foundation declares and cannot define.
-
-void CMorvekBoundingBox::Include(CMorvekBSpline* spline)
-{
-    if (spline == nullptr)
-    {
-        return;
-    }
-    const std::uint64_t count = spline->ControlPointsCount();
-    for (std::uint64_t k = 0; k < count; ++k)
-    {
-        IncludePoint(spline->ControlPointAt(k)->Point().Point());
-    }
-    RecomputeCorners();
-}
-
 } // namespace Morvek

@@ -12,7 +12,7 @@ class CMorvekBehavior;
 
 // The walk behind CMorvekSceneNode::ListBehaviors with ownOnly false: appends the behaviours of every node it
 // reaches, in the order of each node's set; null, deleted and hidden nodes are left out with their subtrees, so a
-// behaviour of an instanced document is listed once per placement. Defined with the behaviour class.
+// behaviour of an instanced document is listed once per placement.
 class MORVEK_EXPORT CMorvekBehaviorsFinder : public CMorvekNodeVisitor
 {
 public:

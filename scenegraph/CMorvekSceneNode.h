@@ -111,7 +111,29 @@ public:
     CMorvekMatrix PivoteTransform() const;
     void SetPivoteTransform(const CMorvekMatrix& pivot);
 
-    // ---- Behaviours and helpers
+    // The copy maps of the passes, from a source entity to its copy, filled and emptied as CreateTreeCopy and
+    // CreateReferencedResourcesCopy say. They hold plain pointers, which may dangle once their entities are gone.
+    static std::map<CMorvekDocument*, CMorvekDocument*> documentsProcessed;
+    static std::map<CMorvekTransform*, CMorvekTransform*> transformsMap;
+    static std::map<CMorvekMaterial*, CMorvekMaterial*> materialsMap;
+    static std::map<CMorvekGeometry*, CMorvekGeometry*> geometriesMap;
+    static std::map<CMorvekDecal*, CMorvekDecal*> decalsMap;
+    static std::map<CMorvekLight*, CMorvekLight*> lightsMap;
+    static std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> m_string3DInfosMap;
+    static std::map<CMorvekID, CMorvekID> m_string3DIDsMap;
+    // The source's copy in target that the copy map files, made (with the source's CreateCopy) on the first
+    // request of a pass; a source that made no copy stays without one for the rest of the pass.
+    template <class T> static T* CopyOnce(std::map<T*, T*>& copies, T* source, CMorvekDocument* target)
+    {
+        auto [entry, added] = copies.try_emplace(source, nullptr);
+        if (added)
+        {
+            entry->second = source->CreateCopy(target);
+        }
+        return entry->second;
+    }
+
+    // ---- Defined in scenegraph/CMorvekSceneNodeHelpers.cpp: behaviours and helpers.
 
     // Holds a counted reference to the behaviour (once, however often it is added) and attaches it to this node
     // (SetSceneNode), also when another node holds it too. Nothing for null.
@@ -131,7 +153,7 @@ public:
     // The helper at the position; null out of range.
     CMorvekHelper* Helper(int index);
 
-    // ---- Tree
+    // ---- Defined in scenegraph/CMorvekSceneNodeTree.cpp: the tree, the local transform and the matrices.
 
     // Moves the node to the end of parent's children (null makes it a root) and answers a copy of its parent
     // reference afterwards. Trees stay trees: the node itself and its descendants (through document instances)
@@ -181,7 +203,7 @@ public:
     // the answer is a, b, a1, a2, x, b1.
     std::vector<CMorvekSceneNode*> ListAllChildrenTrees() const;
 
-    // ---- Local transform
+    // The local transform.
 
     // Leaves the current transform (its count lowered, the node out of its set), then takes the transform (null
     // for none): its count is raised, the node joins its set and a transform deleted by traversal is revived. A
@@ -190,7 +212,7 @@ public:
     // Null when the reference names no transform.
     CMorvekTransform* LocalTransform() const;
 
-    // ---- Matrices: W = L(root) * ... * L(node), identities skipped.
+    // The matrices: W = L(root) * ... * L(node), identities skipped.
 
     // A new transform in the scratch document holding the world matrix along the parent references (document
     // instances are not crossed); the scratch document owns it.
@@ -206,7 +228,7 @@ public:
     // The world matrix through document instances: of the node itself (final) or of its parent's frame.
     CMorvekMatrix LocalToWorldMatrix(bool final) const;
 
-    // ---- Copies and listings
+    // ---- Defined in scenegraph/CMorvekSceneNodeCopies.cpp: copies and listings.
 
     // Copies the subtree into target (null: the node's own document) under newParent, each node through its
     // kind's CreateDirectCopy: node type, flags, pivot and has-non-renderable-geometry follow, the copies share
@@ -238,7 +260,7 @@ public:
     // The 3D objects, transform nodes, instances, light sources, 3D characters, strings and section planes below.
     void ListAllReferencedSceneNodes(std::vector<CMorvekSceneNode*>& out) const;
 
-    // ---- Walks with a visitor (CMorvekNodeVisitor)
+    // ---- Defined in scenegraph/CMorvekSceneNodeVisitors.cpp: walks with a visitor (CMorvekNodeVisitor).
 
     // Gives every node of the subtree whose transform other nodes use too (deleted ones and those outside the
     // subtree counted) a copy of its own in its document; appends each such node to changed and the transform it
@@ -248,7 +270,7 @@ public:
     // left out, hidden ones counted.
     void VerticesAndPolygonsCount(long& vertices, long& polygons);
 
-    // ---- Bounds and distances
+    // ---- Defined in scenegraph/CMorvekSceneNodeBounds.cpp: bounds and distances.
 
     // The union of ListBoundingBoxes, moved by the node's own transform when inParentFrame, marked valid; the
     // empty box when nothing is listed.
@@ -266,28 +288,6 @@ public:
                                          bool skipFixed);
     // Whether anything the subtree shows (neither hidden nor deleted) has vertices.
     bool HasVisibleVerticies() const;
-
-    // The copy maps of the passes, from a source entity to its copy, filled and emptied as CreateTreeCopy and
-    // CreateReferencedResourcesCopy say. They hold plain pointers, which may dangle once their entities are gone.
-    static std::map<CMorvekDocument*, CMorvekDocument*> documentsProcessed;
-    static std::map<CMorvekTransform*, CMorvekTransform*> transformsMap;
-    static std::map<CMorvekMaterial*, CMorvekMaterial*> materialsMap;
-    static std::map<CMorvekGeometry*, CMorvekGeometry*> geometriesMap;
-    static std::map<CMorvekDecal*, CMorvekDecal*> decalsMap;
-    static std::map<CMorvekLight*, CMorvekLight*> lightsMap;
-    static std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> m_string3DInfosMap;
-    static std::map<CMorvekID, CMorvekID> m_string3DIDsMap;
-    // The source's copy in target that the copy map files, made (with the source's CreateCopy) on the first
-    // request of a pass; a source that made no copy stays without one for the rest of the pass.
-    template <class T> static T* CopyOnce(std::map<T*, T*>& copies, T* source, CMorvekDocument* target)
-    {
-        auto [entry, added] = copies.try_emplace(source, nullptr);
-        if (added)
-        {
-            entry->second = source->CreateCopy(target);
-        }
-        return entry->second;
-    }
 
 protected:
     // placesDocument: whether the kind's DefinitionDocument may answer a document.
@@ -309,6 +309,8 @@ protected:
     // Appends the boxes of the node's own content in its own frame, leaving out kinds of excludeKinds; nothing
     // here. (The document a document instance places is walked as part of the instance's subtree.)
     virtual void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
+
+    // ---- Defined in scenegraph/CMorvekSceneNodeTree.cpp.
 
     // Takes other's name, a copy of its children list (entries marked, so they hold no child alive), its parent
     // reference (the parent does not list this node), and a copy of its transform made in other's document.
@@ -346,54 +348,11 @@ private:
     bool RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir);
     // The entry no longer points at its child.
     void Untrack(ChildList::iterator entry);
-    // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether
-    // the entry points at its child.
-    CMorvekSceneNode* ChildOf(ChildList::iterator entry, bool& tracked) const;
     // Appends an entry that points at no child.
     void AppendUntrackedEntry(const CMorvekID& childID);
     void CopyChildEntriesFrom(const CMorvekSceneNode& other);
     void ReleaseChildEntries();
     void CopyMembersFrom(const CMorvekSceneNode& other);
-    bool MayHaveDescendants() const;
-
-    // Items 12 to 14 of the record.
-    bool WriteBehaviorsAndHelpers(CMorvekArchiveBase* archive) const;
-    bool ReadBehaviorsAndHelpers(CMorvekArchiveBase* archive, unsigned version);
-    // Clears the behaviour's node field when it names this node.
-    void DetachBehavior(CMorvekBehavior* behavior) const;
-    // Empties the behaviour set, each member detached first.
-    void LetBehaviorsGo();
-    // Appends the helper at the end of the list (made when absent), its index set to its position.
-    CMorvekHelper* AppendHelper(CMorvekPtr<CMorvekHelper> helper);
-    // Appends, through AddNewHelper, a helper for each of other's with the other's basic helper.
-    void AddHelpersOf(const CMorvekSceneNode& other);
-
-    // One node's part of CreateTreeCopy: the copy of this node in target (the node gains an identity transform
-    // first when it has none), then its attachment under parent with the node's type, transform, flags, pivot
-    // and helpers.
-    CMorvekSceneNode* CopyForTree(CMorvekDocument* target);
-    void AttachTreeCopy(CMorvekSceneNode* copy, CMorvekSceneNode* parent) const;
-    // Called after the own boxes of each node that has any, boxes[first..], are listed and moved into the frame of
-    // the walk's top node (of the roots' document); it may take them out of boxes.
-    using ListedBoxes = std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>;
-    // The walks behind the public operations: from top, or, when top is null, from the roots of document, which
-    // count as children of the walk's top (left out when deleted or hidden, and placed by their transforms).
-    static void ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* document,
-                          std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, const ListedBoxes& listed);
-    Nearest ComputeDistance(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                            const CMorvekMatrix& m);
-    static bool HasVisibleVerticiesBelow(const CMorvekSceneNode* top, const CMorvekDocument* document);
-    static void ListReferencedEntities(const CMorvekSceneNode* top, const CMorvekDocument* document,
-                                       std::set<CMorvekEntity*>& out, unsigned int kinds);
-    // The candidates of the node's own content, at the node's world matrix.
-    void AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                                    const CMorvekMatrix& world, Nearest& best) const;
-    // The vertices the geometry's polygons name, at the world matrix.
-    static void AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
-                                       const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world, Nearest& best);
-    static void AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count);
-    // The parent chain, nearest first, each node once.
-    std::vector<CMorvekSceneNode*> ParentChain() const;
 
     // Scenes outgrow the caches, so what moves and walks read of a node comes first, side by side: the children
     // list and the links to the parent's entry, then the parent reference (a move reads no more), then the
@@ -425,6 +384,61 @@ private:
     std::unique_ptr<CMorvekBehaviorSet> m_behaviors;
     // Made with the first helper; holds no null.
     std::unique_ptr<std::vector<CMorvekPtr<CMorvekHelper>>> m_helpers;
+
+private:
+    // ---- Defined in scenegraph/CMorvekSceneNodeHelpers.cpp.
+
+    // Items 12 to 14 of the record.
+    bool WriteBehaviorsAndHelpers(CMorvekArchiveBase* archive) const;
+    bool ReadBehaviorsAndHelpers(CMorvekArchiveBase* archive, unsigned version);
+    // Clears the behaviour's node field when it names this node.
+    void DetachBehavior(CMorvekBehavior* behavior) const;
+    // Empties the behaviour set, each member detached first.
+    void LetBehaviorsGo();
+    // Appends the helper at the end of the list (made when absent), its index set to its position.
+    CMorvekHelper* AppendHelper(CMorvekPtr<CMorvekHelper> helper);
+    // Appends, through AddNewHelper, a helper for each of other's with the other's basic helper.
+    void AddHelpersOf(const CMorvekSceneNode& other);
+
+    // ---- Defined in scenegraph/CMorvekSceneNodeTree.cpp.
+
+    // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether
+    // the entry points at its child.
+    CMorvekSceneNode* ChildOf(ChildList::iterator entry, bool& tracked) const;
+    bool MayHaveDescendants() const;
+    // The parent chain, nearest first, each node once.
+    std::vector<CMorvekSceneNode*> ParentChain() const;
+
+    // ---- Defined in scenegraph/CMorvekSceneNodeCopies.cpp.
+
+    // One node's part of CreateTreeCopy: the copy of this node in target (the node gains an identity transform
+    // first when it has none), then its attachment under parent with the node's type, transform, flags, pivot
+    // and helpers.
+    CMorvekSceneNode* CopyForTree(CMorvekDocument* target);
+    void AttachTreeCopy(CMorvekSceneNode* copy, CMorvekSceneNode* parent) const;
+    // The walk behind ListAllReferencedEntities: from top, or, when top is null, from the roots of document.
+    static void ListReferencedEntities(const CMorvekSceneNode* top, const CMorvekDocument* document,
+                                       std::set<CMorvekEntity*>& out, unsigned int kinds);
+
+    // ---- Defined in scenegraph/CMorvekSceneNodeBounds.cpp.
+
+    // Called after the own boxes of each node that has any, boxes[first..], are listed and moved into the frame of
+    // the walk's top node (of the roots' document); it may take them out of boxes.
+    using ListedBoxes = std::function<void(std::vector<CMorvekBoundingBox>& boxes, std::size_t first)>;
+    // The walks behind the public operations: from top, or, when top is null, from the roots of document, which
+    // count as children of the walk's top (left out when deleted or hidden, and placed by their transforms).
+    static void ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* document,
+                          std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, const ListedBoxes& listed);
+    Nearest ComputeDistance(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                            const CMorvekMatrix& m);
+    static bool HasVisibleVerticiesBelow(const CMorvekSceneNode* top, const CMorvekDocument* document);
+    // The candidates of the node's own content, at the node's world matrix.
+    void AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                                    const CMorvekMatrix& world, Nearest& best) const;
+    // The vertices the geometry's polygons name, at the world matrix.
+    static void AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
+                                       const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world, Nearest& best);
+    static void AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count);
 };
 
 } // namespace Morvek

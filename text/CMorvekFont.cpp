@@ -139,9 +139,4 @@ const void* CMorvekFont::DataMemberSearch(int index, enumDataMemberType& kind, C
     return properties[own].value;
 }
 
-void CMorvekDataMembersManager::DataMemberValueChanged(const CMorvekFont& value, int index)
-{
-    ChangeValue(value, index, DATA_MEMBER_FONT);
-}
-
 } // namespace Morvek

@@ -128,6 +128,8 @@ public:
     // a stale matrix. A window of height 1e-9 or less shows nothing to match, so then eye and distance stay.
     void ConvertParallelToPerspective(double fov);
 
+    // ---- Defined in viewing/CMorvekBasicCameraFitting.cpp.
+
     // Moves the eye along the viewing direction, and sets the window of a parallel camera, so that the box,
     // transformed by matrix, fills the view; direction and up vector stay. A perspective camera whose projection
     // matrix is valid fits exactly by projecting the box through that matrix, keeping the matrix valid (where the
@@ -154,18 +156,21 @@ public:
     static CMorvekBasicCamera CreateBestView(const CMorvekBoundingBox& box);
 
 private:
-    void ZoomToApproximatlyFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
-    void ZoomParallelCameraToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
-    void ZoomPerspectiveCameraToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
-    // Puts the eye distance before centre along the direction, looking at it.
-    void LookAtFrom(const CMorvek3DVertex& centre, double distance);
-
     CMorvekViewMatrix m_view;
     CMorvekProjectionMatrix m_projection;
     double m_distance;
     bool m_dofEnabled;
     double m_dofDistance;
     double m_dofFStop;
+
+private:
+    // ---- Defined in viewing/CMorvekBasicCameraFitting.cpp.
+
+    void ZoomToApproximatlyFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
+    void ZoomParallelCameraToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
+    void ZoomPerspectiveCameraToFit(const CMorvekBoundingBox& box, const CMorvekMatrix& matrix);
+    // Puts the eye distance before centre along the direction, looking at it.
+    void LookAtFrom(const CMorvek3DVertex& centre, double distance);
 };
 
 } // namespace Morvek

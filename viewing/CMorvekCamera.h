@@ -95,7 +95,8 @@ public:
         m_dofFieldStop = field_stop;
     }
 
-    // ---- Placing the camera. Each of these answers whether the camera was placed; on false nothing changed.
+    // ---- Placing the camera. Each of these, and each of those that follow them, answers whether the camera was
+    // placed; on false nothing changed.
 
     // Rewrites the camera's local transform so that its world matrix becomes the view's local-to-world matrix
     // (any scale or shear the world matrix had is gone), and takes the distance. The transform is changed in
@@ -107,6 +108,8 @@ public:
     // LoadViewMatrix with the value's view and distance; then the value's depth of field and, with
     // with_projection, its projection (every field). False, with nothing changed, when the view cannot be placed.
     bool LoadBasicCamera(const CMorvekBasicCamera& camera, bool with_projection);
+
+    // ---- Defined in viewing/CMorvekCameraViews.cpp.
 
     // The conversions and the window of CMorvekBasicCamera, run on ComputeBasicCamera and loaded back with the
     // projection. The two conversions do nothing (and answer false) when the camera already projects the way

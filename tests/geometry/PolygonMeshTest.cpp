@@ -2,6 +2,7 @@
 
 #include "MeshLiterals.h"
 
+#include "geometry/FlatFaces.h"
 #include "geometry/MeshConnectivity.h"
 #include "geometry/MeshFacePasses.h"
 

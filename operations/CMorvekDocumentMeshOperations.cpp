@@ -1,4 +1,7 @@
+// The document-wide mesh operations: the groups of 3D objects that share a geometry and their combining, and the
+// normals of every geometry, each once however often it is placed.
 #include "document/CMorvekDocument.h"
+
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
