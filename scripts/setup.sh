@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   uuid-dev
   libmeshoptimizer-dev libassimp-dev
-  clang-format clang libclang-rt-14-dev
+  clang-format clang libclang-rt-14-dev universal-ctags
   locales-all fonts-dejavu-extra
 )
 

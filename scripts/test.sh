@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks every source against the checked-in format, builds everything and runs every test, once as users build
-# it (Release with g++, with the link-level check that no layer calls upward, and every benchmark run once,
-# briefly, so that a broken one is found) and once with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a build that also holds the fuzz targets, which then run briefly. Warnings are errors
-# in both builds. Both compile each test program's sources in batches (MORVEK_UNITY_TESTS), which halves the
-# time the tests take to compile; a build without the option, as a developer's, compiles each source alone. A
-# drifted format fails the run at its end, after the builds and tests have had their say.
+# it (Release with g++, with the link-level check that no layer calls upward, the check that every member is
+# defined in a file named after its class, and every benchmark run once, briefly, so that a broken one is found)
+# and once with clang under AddressSanitizer and UndefinedBehaviorSanitizer, a build that also holds the fuzz
+# targets, which then run briefly. Warnings are errors in both builds. Both compile each test program's sources in
+# batches (MORVEK_UNITY_TESTS), which halves the time the tests take to compile; a build without the option, as a
+# developer's, compiles each source alone. A drifted format fails the run at its end, after the builds and tests
+# have had their say.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -60,6 +61,8 @@ echo "== Build and test (Release)"
 run_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVEK_UNITY_TESTS=ON
 echo "== No layer calls a function of a layer above it"
 bash "$root/scripts/check-layers.sh" "$root/build"
+echo "== Every member is defined in a file named after its class"
+bash "$root/scripts/check-homes.sh"
 echo "== Every benchmark once"
 run_benchmarks "$root/build"
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzz targets)"
