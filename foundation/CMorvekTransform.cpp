@@ -135,11 +135,6 @@ CMorvekString CMorvekTransform::EntityTypeName() const
     return CMorvekString(L"Transform");
 }
 
-bool CMorvekTransform::IsIdentity() const
-{
-    return m_matrix.IsIdentity();
-}
-
 void CMorvekTransform::ResetToIdentity()
 {
     m_matrix.ResetToIdentity();

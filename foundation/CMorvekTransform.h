@@ -49,7 +49,7 @@ public:
 
     const CMorvekMatrix& Matrix() const { return m_matrix; }
     // The matrix passes the identity test; the uniformization matrix is not looked at.
-    bool IsIdentity() const;
+    bool IsIdentity() const { return m_matrix.IsIdentity(); }
     // Both matrices become the identity.
     void ResetToIdentity();
     // New transforms in the scratch document; this one is unchanged. They stay there until the container is

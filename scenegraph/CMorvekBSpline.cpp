@@ -102,16 +102,6 @@ CMorvekString CMorvekBSpline::EntityTypeName() const
     return CMorvekString(L"BSPLINE");
 }
 
-std::uint64_t CMorvekBSpline::ControlPointsCount() const
-{
-    return m_controlPoints.size();
-}
-
-const CMorvekNormal* CMorvekBSpline::ControlPointAt(std::uint64_t index) const
-{
-    return index < m_controlPoints.size() ? &m_controlPoints[index] : nullptr;
-}
-
 void CMorvekBSpline::ListControlPoints(std::vector<CMorvekNormal>& points) const
 {
     points = m_controlPoints;

@@ -47,10 +47,13 @@ public:
     // "BSPLINE".
     CMorvekString EntityTypeName() const override;
 
-    std::uint64_t ControlPointsCount() const;
+    std::uint64_t ControlPointsCount() const { return m_controlPoints.size(); }
     // The stored control point; null at or past the end. Change it through SetControlPointAt, which samples
     // again.
-    const CMorvekNormal* ControlPointAt(std::uint64_t index) const;
+    const CMorvekNormal* ControlPointAt(std::uint64_t index) const
+    {
+        return index < m_controlPoints.size() ? &m_controlPoints[index] : nullptr;
+    }
     // The control points, replacing what points held.
     void ListControlPoints(std::vector<CMorvekNormal>& points) const;
     // Replace the control points, one of them (nothing at or past the end) or the closed flag, then sample again.
