@@ -8,7 +8,7 @@
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "scenegraph/DocumentScene.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 
 #include <algorithm>
 #include <cstdint>

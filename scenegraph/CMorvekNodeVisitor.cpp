@@ -2,7 +2,7 @@
 
 #include "document/CMorvekDocument.h"
 #include "scenegraph/CMorvekSceneNode.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 
 #include <optional>
 #include <utility>

@@ -8,7 +8,7 @@
 #include "geometry/CMorvekVerticiesTable.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekBSpline.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 
 #include <unordered_set>
 #include <utility>

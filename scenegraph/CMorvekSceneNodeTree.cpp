@@ -4,7 +4,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"
 #include "scenegraph/DocumentScene.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 
 #include <algorithm>
 #include <array>

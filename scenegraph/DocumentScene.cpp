@@ -3,7 +3,7 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "scenegraph/CMorvekSceneNode.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 
 #include <cstdint>
 #include <iterator>

@@ -26,10 +26,6 @@ for folder in $(sed -nE 's/^foreach\(folder (.*)\)$/\1/p' CMakeLists.txt); do
     folders+=("$folder")
   fi
 done
-# The scene walk's header still holds the walker beside the walk; it leaves this list when the walker has a
-# header of its own.
-skipped=(scenegraph/SceneWalk.h)
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # One line per class, declaration and definition: the file, the line, the kind, the kind of the scope, the scope,
@@ -47,9 +43,8 @@ ctags -R -x --sort=no --languages=C++ --kinds-C++=fcsp --extras=-q \
     printf "%s\t%s\t%s\n", part[1], part[2], named
   }' >"$work/groups"
 
-awk -F'\t' -v skipped="${skipped[*]}" '
+awk -F'\t' '
   function stem(path) { sub(/.*\//, "", path); sub(/\.[^.]*$/, "", path); return path }
-  BEGIN { split(skipped, list, " "); for (k in list) { skip[list[k]] = 1 } }
   FILENAME != ARGV[ARGC - 1] {
     openers[$1] = openers[$1] " " $2; named[$1 "\t" $2] = $3
     if ($3 != "") { sections[$1 "\t" $3] = 1 }
@@ -62,7 +57,7 @@ awk -F'\t' -v skipped="${skipped[*]}" '
     classes[$6] = 1; header[qualified] = $1
     next
   }
-  ($3 == "function" || $3 == "prototype") && ($4 == "class" || $4 == "struct") && $5 !~ /__anon/ && !($1 in skip) &&
+  ($3 == "function" || $3 == "prototype") && ($4 == "class" || $4 == "struct") && $5 !~ /__anon/ &&
     !($5 in local) {
     tag[++count] = $0
     if ($3 == "function") { defined[$5 "\t" $6] = defined[$5 "\t" $6] " " $1 " " }

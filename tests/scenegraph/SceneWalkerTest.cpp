@@ -1,10 +1,10 @@
-// SceneWalker against its contract (the hooks listed at the top of scenegraph/SceneWalk.h): for each set of hooks
+// SceneWalker against its contract (the hooks listed at the top of scenegraph/SceneWalker.h): for each set of hooks
 // present and their answers, the calls a walk makes, in order, with the nodes, parents and states they are given.
 // The scenes are small trees with a document instance, and chains deep enough that a walk whose stack grew with
 // them would overflow the small stack every walk here runs on.
 #include "SceneGraphTest.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
-#include "scenegraph/SceneWalk.h"
+#include "scenegraph/SceneWalker.h"
 #include "support/SmallStack.h"
 
 #include <gtest/gtest.h>

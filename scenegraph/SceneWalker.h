@@ -1,0 +1,638 @@
+#pragma once
+
+#include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/SceneWalk.h"
+
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Morvek
+{
+
+class CMorvekDocument;
+
+// The engine of every walk over scene trees. SceneWalk is one walk's bookkeeping (the nodes reached in each
+// placement of a document, the documents on the current path); SceneWalker<Hooks> walks what is scheduled in a
+// stack of its own and calls the hooks; WalkScene runs a walker over one subtree or over a document's roots.
+//
+// The hooks. Hooks is any class with a State and Reach; each other hook may be left out, which the walker finds
+// out with `requires` and then does what "absent" says. Each node reached for the first time in its placement
+// gets one Reach; its children start from copies of the state Reach leaves.
+//   using State = ...;
+//   WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state);
+//     the visit, before the node's children. Skip: the children are left out; Descend: they are walked, then
+//     Leave; DescendNoLeave: they are walked, no Leave; LeaveOnly: they are left out, Leave at once; Stop: the
+//     walk ends at once and leaves the placements it entered; no hook is called again and Run answers false.
+//   void Leave(CMorvekSceneNode* node, State& state, State* parent_state);
+//     after the subtree (and what the node places) of a node whose Reach answered Descend or LeaveOnly;
+//     parent_state is the state of the node's parent (for a root of a placed document, the roots' state when
+//     Hooks has Left), null for what was scheduled. Absent: nothing.
+//   static constexpr PlacedDocuments TakesUpPlacedDocuments();
+//     whether a document instance's document is walked, and whether before or after the instance's children.
+//     Absent: Skipped.
+//   static constexpr bool EntersDocumentsOnPath();
+//     true: a placed document is entered even when it is on the current path (a document that places itself),
+//     and the hooks end the cycle. Absent: false, see SceneWalk::Enter.
+//   bool Enters(CMorvekSceneNode* instance, const CMorvekDocument* document, State& instance_state,
+//               State& roots_state);
+//     once the walk entered a placed document: false leaves its roots out; each root starts from a copy of
+//     roots_state, which starts as a copy of the instance's state, and has the instance as parent. Absent: true.
+//   void Left(CMorvekSceneNode* instance, State& roots_state, State* instance_state);
+//     once the roots Enters let in are walked; instance_state is null when the instance's own part of the walk
+//     was over and the roots took its place. Absent: nothing.
+//   void Admit(SceneWalker& walker, CMorvekSceneNode* node, CMorvekSceneNode* parent, const State& parent_state);
+//     for each child and root the walk reaches, in place of the walk's scheduling it: the node is walked only
+//     when Admit schedules it (Schedule), and whatever Admit schedules is walked, in that order, before the next
+//     child; parent_state may be read only until the first schedule. Absent: the walk schedules the node.
+//   void Place(SceneWalker& walker, CMorvekSceneNode* instance, CMorvekDocument* document, State& instance_state);
+//     for a placed document, in place of the walk's entering it, Enters and Left: Place enters it
+//     (EnterPlacement) and schedules what is walked there; instance_state may be read only until the first
+//     schedule. Absent: the walk enters the document and walks its roots.
+// How the walk orders what it reaches, and the room it keeps, is at SceneWalker.
+
+// What a node's visit decides.
+enum class WalkStep
+{
+    Skip,           // leave the node's children out
+    Descend,        // walk the node's children, then leave the node
+    DescendNoLeave, // walk the node's children; the node needs no leave
+    LeaveOnly,      // leave the node's children out, then leave the node
+    Stop            // end the walk
+};
+
+// Where a walk takes up the document that a document instance it reached places: never, before the instance's
+// children (as content of the instance's own) or after them.
+enum class PlacedDocuments
+{
+    Skipped,
+    BeforeChildren,
+    AfterChildren
+};
+
+// A walk of scene trees in a stack of its own, without recursion, so that chains of nodes of any depth and chains
+// of document instances of any length can be walked: a placed document's roots are taken up in the same stack as
+// the instance's children.
+//
+// What is scheduled (a node with its parent and state, or the roots of a document) is walked in the order it was
+// scheduled, each node with its whole subtree before the next. A node is walked depth first, in children-list
+// order (every entry that resolves to a scene node, deleted ones included), with a copy of its parent's state;
+// each node reached for the first time in its placement gets its visit. The hooks it calls are listed at the top
+// of this file.
+//
+// A child reached through the entry by which it joined its parent (a tracked child) has no other such entry, so
+// the tracked children below a scheduled node form a tree, which can only lead back to that node itself: the walk
+// follows them without asking the walk's bookkeeping. Below any other entry (a file's duplicate, loop or node of
+// another tree) every node is asked for, so that each is reached there at most once more per placement. A node
+// whose visit answers DescendNoLeave gets no leave, and the walk keeps no room for it while its last child is
+// walked, so that a chain is walked in constant room; the same holds for an instance whose roots are walked after
+// its children, and for the last root of a placed document when Hooks has no Left, so that a chain of documents
+// each placing the next is walked in constant room too. The parent_state of a leave then is that of some node
+// above, so a walk whose leave uses parent_state answers Descend, and has Left when it gathers a placed document.
+template <class Hooks> class SceneWalker
+{
+public:
+    using State = typename Hooks::State;
+
+    // check_every_node asks the walk's bookkeeping for every node, for walks that add nodes to the lists they walk.
+    SceneWalker(SceneWalk& walk, Hooks& hooks, bool check_every_node = false)
+        : m_walk(walk), m_hooks(hooks), m_checkEveryNode(check_every_node)
+    {
+    }
+    SceneWalker(const SceneWalker&) = delete;
+    SceneWalker& operator=(const SceneWalker&) = delete;
+
+    SceneWalk& Walk() { return m_walk; }
+
+    // Schedules the node, to be reached from the parent with the state; nothing for null or a node reached before
+    // in its placement.
+    void Schedule(CMorvekSceneNode* node, CMorvekSceneNode* parent, State&& state)
+    {
+        if (node == nullptr)
+        {
+            return;
+        }
+        if (node == m_admitted.node && !m_admitted.scheduled)
+        {
+            // The child the walk reached, already asked for.
+            m_admitted.scheduled = true;
+            if (m_replaceAt != kNone && m_frames.size() == m_batch)
+            {
+                // As Push would have it, without a frame made first: this is what every node of a chain takes.
+                Frame& done = m_frames[m_replaceAt];
+                m_children.resize(done.keep);
+                done.node = node;
+                done.parent = parent;
+                done.anchor = m_admitted.anchor;
+                done.opened = false;
+                done.ofRoots = false;
+                done.checked = m_admitted.checked;
+                done.state = std::move(state);
+                m_batch = m_replaceAt;
+                m_replaceAt = kNone;
+                return;
+            }
+            EmplaceNode(node, parent, m_admitted.anchor, m_admitted.checked, std::move(state));
+            return;
+        }
+        if (!m_walk.Visit(node))
+        {
+            return;
+        }
+        if (m_replaceAt != kNone && m_frames.size() == m_batch)
+        {
+            Push(NodeFrame(node, parent, node, m_checkEveryNode, std::move(state)));
+            return;
+        }
+        EmplaceNode(node, parent, node, m_checkEveryNode, std::move(state));
+    }
+    // Schedules the document's roots, in the current placement, each to be reached from the parent with a copy of
+    // the state.
+    void ScheduleRoots(const CMorvekDocument* document, CMorvekSceneNode* parent, State state)
+    {
+        Push(RootsFrame(m_walk.RootsOf(document), parent, std::move(state)));
+    }
+    // For Place: enters the document (see SceneWalk::Enter) for what is scheduled next, and leaves it once that
+    // is walked. False, entering nothing, when the walk does not enter it.
+    bool EnterPlacement(const CMorvekDocument* document)
+    {
+        if (!m_walk.Enter(document, EntersOnPath()))
+        {
+            return false;
+        }
+        if (Done(m_frames.back()))
+        {
+            // The frame of the instance that calls is left with the placement.
+            ++m_frames.back().placements;
+        }
+        else
+        {
+            Frame end = RootsFrame(SceneWalk::Roots{0, 0}, nullptr, State{});
+            end.placements = 1;
+            m_frames.push_back(std::move(end));
+        }
+        // What comes next is walked before the placement is left.
+        m_batch = m_frames.size();
+        return true;
+    }
+
+    // Walks what is scheduled; false when a visit stopped the walk.
+    bool Run()
+    {
+        FinishBatch();
+        while (!m_frames.empty())
+        {
+            // Indices, not references: what a step schedules is appended to the frames.
+            const std::size_t top = m_frames.size() - 1;
+            Frame& frame = m_frames[top];
+            if (!frame.opened)
+            {
+                if (!Open(top))
+                {
+                    Unwind();
+                    return false;
+                }
+            }
+            else if (frame.next < frame.end)
+            {
+                AdmitNext(top);
+            }
+            else if (frame.placed != nullptr)
+            {
+                TakeUpPlaced(top);
+            }
+            else
+            {
+                Close(top);
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Frame
+    {
+        // Null for a frame of a document's roots, or of placements alone.
+        CMorvekSceneNode* node;
+        // What the node's visit gets as parent; the roots' parent.
+        CMorvekSceneNode* parent;
+        // Below a frame that is not checked, nodes are tracked children of anchor's tree.
+        CMorvekSceneNode* anchor;
+        // The document the reached node places, not yet taken up.
+        CMorvekDocument* placed;
+        // The instance whose Left comes with the frame's end; null when none does.
+        CMorvekSceneNode* placing;
+        // The children below the frame's own: its end cuts the children back to them.
+        std::size_t keep;
+        // The node's children are children[first, end), a document's roots the walk's roots [first, end); next
+        // is the one to reach next.
+        std::size_t first;
+        std::size_t next;
+        std::size_t end;
+        // The placements the walk leaves when the frame ends: a frame that took the place of one that was done
+        // ends that one's placements too, so that a chain of placed documents is walked in constant room.
+        std::uint32_t placements;
+        bool opened;
+        bool ofRoots;
+        bool checked;
+        bool leaves;
+        // Whether the frame below is the placing instance's own.
+        bool aboveInstance;
+        State state;
+    };
+
+    // The child or root being admitted, and how the walk asked for it.
+    struct Admitted
+    {
+        CMorvekSceneNode* node;
+        CMorvekSceneNode* anchor;
+        bool checked;
+        bool scheduled;
+    };
+
+    static constexpr PlacedDocuments Placed()
+    {
+        if constexpr (requires { Hooks::TakesUpPlacedDocuments(); })
+        {
+            return Hooks::TakesUpPlacedDocuments();
+        }
+        else
+        {
+            return PlacedDocuments::Skipped;
+        }
+    }
+    static constexpr bool EntersOnPath()
+    {
+        if constexpr (requires { Hooks::EntersDocumentsOnPath(); })
+        {
+            return Hooks::EntersDocumentsOnPath();
+        }
+        else
+        {
+            return false;
+        }
+    }
+    // Which of the hooks that may be left out Hooks has; functions, so that they are asked only once Hooks is
+    // complete.
+    static constexpr bool Admits()
+    {
+        return requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node, const State& state)
+        {
+            hooks.Admit(walker, node, node, state);
+        };
+    }
+    static constexpr bool Places()
+    {
+        return requires(Hooks & hooks, SceneWalker & walker, CMorvekDocument * document, State & state)
+        {
+            hooks.Place(walker, nullptr, document, state);
+        };
+    }
+    static constexpr bool HasEnters()
+    {
+        return requires(Hooks & hooks, const CMorvekDocument* document, State& state)
+        {
+            {
+                hooks.Enters(nullptr, document, state, state)
+                } -> std::same_as<bool>;
+        };
+    }
+    static constexpr bool HasLeave()
+    {
+        return requires(Hooks & hooks, State & state)
+        {
+            hooks.Leave(nullptr, state, &state);
+        };
+    }
+    static constexpr bool HasLeft()
+    {
+        return requires(Hooks & hooks, State & state)
+        {
+            hooks.Left(nullptr, state, &state);
+        };
+    }
+
+    Frame NodeFrame(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
+                    State&& state) const
+    {
+        return Frame{.node = node,
+                     .parent = parent,
+                     .anchor = anchor,
+                     .placed = nullptr,
+                     .placing = nullptr,
+                     .keep = m_children.size(),
+                     .first = 0,
+                     .next = 0,
+                     .end = 0,
+                     .placements = 0,
+                     .opened = false,
+                     .ofRoots = false,
+                     .checked = checked,
+                     .leaves = false,
+                     .aboveInstance = false,
+                     .state = std::move(state)};
+    }
+    // A node's frame on top.
+    void EmplaceNode(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
+                     State&& state)
+    {
+        m_frames.push_back(NodeFrame(node, parent, anchor, checked, std::move(state)));
+    }
+    Frame RootsFrame(SceneWalk::Roots roots, CMorvekSceneNode* parent, State&& state) const
+    {
+        return Frame{.node = nullptr,
+                     .parent = parent,
+                     .anchor = nullptr,
+                     .placed = nullptr,
+                     .placing = nullptr,
+                     .keep = m_children.size(),
+                     .first = roots.first,
+                     .next = roots.first,
+                     .end = roots.first + roots.count,
+                     .placements = 0,
+                     .opened = true,
+                     .ofRoots = true,
+                     .checked = false,
+                     .leaves = false,
+                     .aboveInstance = false,
+                     .state = std::move(state)};
+    }
+
+    // Whether nothing is left to do for the frame but to leave its placements, so that its last child (or the
+    // roots of what its node places) may take its place.
+    static bool Done(const Frame& frame)
+    {
+        return frame.opened && frame.next == frame.end && !frame.leaves && frame.placed == nullptr &&
+               frame.placing == nullptr;
+    }
+
+    // Makes frame take the place of the frame at the index, which is done: it takes over its placements.
+    void Replace(std::size_t at, Frame&& frame)
+    {
+        Frame& done = m_frames[at];
+        m_children.resize(done.keep);
+        frame.keep = done.keep;
+        frame.placements += done.placements;
+        done = std::move(frame);
+    }
+
+    void Push(Frame&& frame)
+    {
+        if (m_replaceAt != kNone && m_frames.size() == m_batch)
+        {
+            // The first node scheduled for the last child of a frame that is done takes that frame's place.
+            Replace(m_replaceAt, std::move(frame));
+            m_batch = m_replaceAt;
+            m_replaceAt = kNone;
+            return;
+        }
+        frame.keep = m_children.size();
+        m_frames.push_back(std::move(frame));
+    }
+
+    // What was scheduled in one go is walked first to last: the first on top.
+    void FinishBatch()
+    {
+        if (m_batch < m_frames.size())
+        {
+            std::reverse(m_frames.begin() + static_cast<std::ptrdiff_t>(m_batch), m_frames.end());
+        }
+        m_batch = kNone;
+    }
+
+    // The visit of the top frame's node; false when it stopped the walk.
+    bool Open(std::size_t top)
+    {
+        const WalkStep step = m_hooks.Reach(m_frames[top].node, m_frames[top].parent, m_frames[top].state);
+        if (step == WalkStep::Stop)
+        {
+            return false;
+        }
+        if (step == WalkStep::Skip)
+        {
+            LeavePlacements(m_frames[top].placements);
+            m_frames.pop_back();
+            return true;
+        }
+        Frame& frame = m_frames[top];
+        frame.opened = true;
+        frame.leaves = step == WalkStep::Descend || step == WalkStep::LeaveOnly;
+        frame.keep = m_children.size();
+        frame.first = frame.keep;
+        frame.next = frame.first;
+        if (step == WalkStep::LeaveOnly)
+        {
+            frame.end = frame.first;
+            return true;
+        }
+        frame.node->ChildrenToWalk(m_children);
+        frame.end = m_children.size();
+        if constexpr (Placed() != PlacedDocuments::Skipped)
+        {
+            frame.placed = SceneWalk::PlacedDocument(frame.node);
+            if (Placed() == PlacedDocuments::BeforeChildren && frame.placed != nullptr)
+            {
+                TakeUpPlaced(top);
+            }
+        }
+        return true;
+    }
+
+    void AdmitNext(std::size_t top)
+    {
+        Frame& frame = m_frames[top];
+        CMorvekSceneNode* node = nullptr;
+        CMorvekSceneNode* parent = nullptr;
+        CMorvekSceneNode* anchor = nullptr;
+        bool checked = m_checkEveryNode;
+        if (frame.ofRoots)
+        {
+            node = m_walk.RootAt(frame.next++);
+            if (!m_walk.Visit(node))
+            {
+                return;
+            }
+            parent = frame.parent;
+            anchor = node;
+        }
+        else
+        {
+            const CMorvekSceneNode::WalkChild child = m_children[frame.next++];
+            checked = frame.checked || !child.tracked;
+            if (checked ? !m_walk.Visit(child.node) : child.node == frame.anchor)
+            {
+                return;
+            }
+            node = child.node;
+            parent = frame.node;
+            anchor = checked ? node : frame.anchor;
+        }
+        const bool done = Done(frame);
+        if constexpr (Admits())
+        {
+            m_admitted = Admitted{node, anchor, checked, false};
+            m_replaceAt = done ? top : kNone;
+            m_batch = m_frames.size();
+            m_hooks.Admit(*this, node, parent, m_frames[top].state);
+            m_admitted = Admitted{};
+            m_replaceAt = kNone;
+            FinishBatch();
+        }
+        else if (done)
+        {
+            // The last child takes the place of its parent's frame, whose state is where the child's starts.
+            m_children.resize(frame.keep);
+            frame.node = node;
+            frame.parent = parent;
+            frame.anchor = anchor;
+            frame.opened = false;
+            frame.ofRoots = false;
+            frame.checked = checked;
+        }
+        else
+        {
+            EmplaceNode(node, parent, anchor, checked, State(frame.state));
+        }
+    }
+
+    void TakeUpPlaced(std::size_t top)
+    {
+        CMorvekDocument* document = m_frames[top].placed;
+        m_frames[top].placed = nullptr;
+        if constexpr (Places())
+        {
+            m_batch = m_frames.size();
+            m_hooks.Place(*this, m_frames[top].node, document, m_frames[top].state);
+            const std::size_t batch = m_batch;
+            FinishBatch();
+            // A placement whose instance's frame is done and whose document's roots are one frame: the roots
+            // take the place of that frame.
+            if (batch != kNone && batch + 1 == m_frames.size() && batch == top + 1 && Done(m_frames[top]))
+            {
+                Frame roots = std::move(m_frames.back());
+                m_frames.pop_back();
+                Replace(top, std::move(roots));
+            }
+        }
+        else
+        {
+            if (!m_walk.Enter(document, EntersOnPath()))
+            {
+                return;
+            }
+            State roots_state = m_frames[top].state;
+            if constexpr (HasEnters())
+            {
+                if (!m_hooks.Enters(m_frames[top].node, document, m_frames[top].state, roots_state))
+                {
+                    m_walk.Leave();
+                    return;
+                }
+            }
+            Frame roots = RootsFrame(m_walk.RootsOf(document), m_frames[top].node, std::move(roots_state));
+            roots.placements = 1;
+            if constexpr (HasLeft())
+            {
+                roots.placing = m_frames[top].node;
+            }
+            if (Done(m_frames[top]))
+            {
+                // Nothing is left of the instance's own part: the roots take its place.
+                Replace(top, std::move(roots));
+                return;
+            }
+            roots.aboveInstance = true;
+            m_frames.push_back(std::move(roots));
+        }
+    }
+
+    void Close(std::size_t top)
+    {
+        Frame& frame = m_frames[top];
+        if constexpr (HasLeave())
+        {
+            if (frame.node != nullptr && frame.leaves)
+            {
+                m_hooks.Leave(frame.node, frame.state, ParentState(top));
+            }
+        }
+        LeavePlacements(frame.placements);
+        if constexpr (HasLeft())
+        {
+            if (frame.placing != nullptr)
+            {
+                m_hooks.Left(frame.placing, frame.state, frame.aboveInstance ? &m_frames[top - 1].state : nullptr);
+            }
+        }
+        m_children.resize(m_frames[top].keep);
+        m_frames.pop_back();
+    }
+
+    void LeavePlacements(std::uint32_t placements)
+    {
+        for (std::uint32_t k = 0; k < placements; ++k)
+        {
+            m_walk.Leave();
+        }
+    }
+
+    // The state of the nearest frame below that a node or a document's roots opened.
+    State* ParentState(std::size_t top)
+    {
+        for (std::size_t k = top; k-- > 0;)
+        {
+            const Frame& below = m_frames[k];
+            if (below.opened && (below.node != nullptr || below.first != below.end))
+            {
+                return &m_frames[k].state;
+            }
+        }
+        return nullptr;
+    }
+
+    // After a stop: the placements entered are left.
+    void Unwind()
+    {
+        for (const Frame& frame : m_frames)
+        {
+            LeavePlacements(frame.placements);
+        }
+        m_frames.clear();
+        m_children.clear();
+    }
+
+    SceneWalk& m_walk;
+    Hooks& m_hooks;
+    const bool m_checkEveryNode;
+    std::vector<Frame> m_frames;
+    std::vector<CMorvekSceneNode::WalkChild> m_children;
+    // Where what is being scheduled in one go begins (kNone outside), and the frame the first of it may replace.
+    std::size_t m_batch = 0;
+    std::size_t m_replaceAt = kNone;
+    Admitted m_admitted{};
+};
+
+// Walks, with the hooks, the subtree of top or, when top is null, the roots of the document (each reached with no
+// parent), starting from the state; false when a visit stopped the walk.
+template <class Hooks>
+bool WalkScene(CMorvekSceneNode* top, const CMorvekDocument* document, Hooks& hooks, typename Hooks::State state)
+{
+    SceneWalk walk(top != nullptr ? top->ID().Document() : document);
+    SceneWalker<Hooks> walker(walk, hooks);
+    if (top != nullptr)
+    {
+        walker.Schedule(top, nullptr, std::move(state));
+    }
+    else
+    {
+        walker.ScheduleRoots(document, nullptr, std::move(state));
+    }
+    return walker.Run();
+}
+
+} // namespace Morvek
