@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory_resource>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -93,11 +96,160 @@ CMorvekMatrix ProductAlong(std::span<CMorvekSceneNode* const> path, bool final)
 
 CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
 {
-    if (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false))
+    if (parent != nullptr && MayHaveDescendants() && HasInSubtree(parent))
     {
         return m_parentID;
     }
     return MoveUnderOutsideSubtree(parent);
+}
+
+bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
+{
+    // Two searches take their steps in turn, and the first to end answers: up from node for this node, and down
+    // from this node for node. So the answer costs about twice the shorter search, which keeps building a chain of
+    // documents, each placing the next, linear from the top (the search down ends at once in the empty document
+    // placed) and from the bottom (the search up does, from a document nothing places yet), and n log n in any
+    // order, as each placement joins two pieces of the chain and pays for the shorter. A step looks at one
+    // parent, one children entry or one table slot, so that no step lists a whole node's children or a whole
+    // document's roots; only the instances placing a document are taken in one step, as Parent(true) takes them,
+    // and counted as that many steps. In a scene whose lists and parent references disagree (records read one by
+    // one, not a file, whose read makes trees of them), the search that ends first answers.
+    enum class Search
+    {
+        Going,
+        Found,
+        Ended
+    };
+
+    // Up: the parent reference, and at a root every document instance that places the root's document; not only
+    // the first, which NodePathToRoot follows, since a document placed twice lies below both instances.
+    SceneWalk reached_up(nullptr);
+    std::unordered_set<const CMorvekDocument*> placed_documents_left;
+    std::vector<const CMorvekSceneNode*> up{node};
+    reached_up.Visit(node);
+    std::size_t up_steps = 0;
+    const auto step_up = [&]
+    {
+        if (up.empty())
+        {
+            return Search::Ended;
+        }
+        const CMorvekSceneNode* above = up.back();
+        up.pop_back();
+        ++up_steps;
+        if (above == this)
+        {
+            return Search::Found;
+        }
+        if (const CMorvekSceneNode* parent = above->Parent(false))
+        {
+            if (reached_up.Visit(parent))
+            {
+                up.push_back(parent);
+            }
+            return Search::Going;
+        }
+        const CMorvekDocument* document = above->ID().Document();
+        if (document != nullptr && placed_documents_left.insert(document).second)
+        {
+            document->InstancesReferencingThisDocument().ForEachEntry(
+                [&](const CMorvekID& id)
+                {
+                    ++up_steps;
+                    const CMorvekSceneNode* instance = SceneNodeOf(id);
+                    if (instance != nullptr && instance->EntityType() == ENTITY_DOCUMENT_INSTANCE &&
+                        reached_up.Visit(instance))
+                    {
+                        up.push_back(instance);
+                    }
+                });
+        }
+        return Search::Going;
+    };
+
+    // Down: the children lists entry by entry and, below each instance, the roots of the document it places slot
+    // by slot, each document once.
+    struct Below
+    {
+        // The node whose children are read; null for the roots of document.
+        const CMorvekSceneNode* parent;
+        ChildList::iterator next;
+        const CMorvekDocument* document;
+        std::uint32_t filed;
+        std::size_t table;
+        unsigned slot;
+    };
+    SceneWalk reached_down(nullptr);
+    std::unordered_set<const CMorvekDocument*> placed_documents_entered;
+    std::vector<Below> down;
+    std::size_t down_steps = 0;
+    const auto reach_down = [&](const CMorvekSceneNode* below)
+    {
+        if (below == node)
+        {
+            return Search::Found;
+        }
+        down.push_back(Below{below, below->m_children.begin(), nullptr, 0, 0, 0});
+        const CMorvekDocument* placed = SceneWalk::PlacedDocument(below);
+        if (placed != nullptr && placed_documents_entered.insert(placed).second)
+        {
+            down.push_back(Below{nullptr, {}, placed, placed->KindsFiledPastDefaults(), 0, 1});
+        }
+        return Search::Going;
+    };
+    const auto step_down = [&]
+    {
+        if (down.empty())
+        {
+            return Search::Ended;
+        }
+        ++down_steps;
+        // Read from a copy, the frame advanced in place: what the step reaches is pushed behind it.
+        const Below step = down.back();
+        const CMorvekSceneNode* reached = nullptr;
+        if (step.parent != nullptr)
+        {
+            if (step.next == step.parent->m_children.end())
+            {
+                down.pop_back();
+                return Search::Going;
+            }
+            ++down.back().next;
+            bool tracked = false;
+            reached = step.parent->ChildOf(step.next, tracked);
+        }
+        else
+        {
+            if (step.table == std::size(DocumentScene::kNodeTables))
+            {
+                down.pop_back();
+                return Search::Going;
+            }
+            const enumEntityType kind = DocumentScene::kNodeTables[step.table];
+            if ((step.filed & static_cast<std::uint32_t>(kind)) == 0 || step.slot >= step.document->TableSize(kind))
+            {
+                ++down.back().table;
+                down.back().slot = 1;
+                return Search::Going;
+            }
+            ++down.back().slot;
+            // A document files an entity only in the table of a kind it is of.
+            reached = static_cast<const CMorvekSceneNode*>(step.document->EntityAt(kind, step.slot));
+            if (reached != nullptr && reached->Parent(false) != nullptr)
+            {
+                return Search::Going;
+            }
+        }
+        return reached_down.Visit(reached) ? reach_down(reached) : Search::Going;
+    };
+
+    reached_down.Visit(this);
+    Search search = reach_down(this);
+    while (search == Search::Going)
+    {
+        search = up_steps <= down_steps ? step_up() : step_down();
+    }
+    return search == Search::Found;
 }
 
 CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
