@@ -189,7 +189,10 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         {
             return Search::Found;
         }
-        down.push_back(Below{below, below->m_children.begin(), nullptr, 0, 0, 0});
+        if (!below->m_children.empty())
+        {
+            down.push_back(Below{below, below->m_children.begin(), nullptr, 0, 0, 0});
+        }
         const CMorvekDocument* placed = SceneWalk::PlacedDocument(below);
         if (placed != nullptr && placed_documents_entered.insert(placed).second)
         {
@@ -197,49 +200,53 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         }
         return Search::Going;
     };
+    // Whether the frame is read to its end, past the tables that hold nothing more: the few kinds of a document are
+    // passed over without a step each, so that a document placed counts about as many steps as it has nodes.
+    const auto read_out = [](Below& frame)
+    {
+        if (frame.parent != nullptr)
+        {
+            return frame.next == frame.parent->m_children.end();
+        }
+        for (; frame.table < std::size(DocumentScene::kNodeTables); ++frame.table, frame.slot = 1)
+        {
+            const enumEntityType kind = DocumentScene::kNodeTables[frame.table];
+            if ((frame.filed & static_cast<std::uint32_t>(kind)) != 0 && frame.slot < frame.document->TableSize(kind))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
     const auto step_down = [&]
     {
+        while (!down.empty() && read_out(down.back()))
+        {
+            down.pop_back();
+        }
         if (down.empty())
         {
             return Search::Ended;
         }
         ++down_steps;
-        // Read from a copy, the frame advanced in place: what the step reaches is pushed behind it.
-        const Below step = down.back();
+        Below& frame = down.back();
         const CMorvekSceneNode* reached = nullptr;
-        if (step.parent != nullptr)
+        if (frame.parent != nullptr)
         {
-            if (step.next == step.parent->m_children.end())
-            {
-                down.pop_back();
-                return Search::Going;
-            }
-            ++down.back().next;
             bool tracked = false;
-            reached = step.parent->ChildOf(step.next, tracked);
+            reached = frame.parent->ChildOf(frame.next++, tracked);
         }
         else
         {
-            if (step.table == std::size(DocumentScene::kNodeTables))
-            {
-                down.pop_back();
-                return Search::Going;
-            }
-            const enumEntityType kind = DocumentScene::kNodeTables[step.table];
-            if ((step.filed & static_cast<std::uint32_t>(kind)) == 0 || step.slot >= step.document->TableSize(kind))
-            {
-                ++down.back().table;
-                down.back().slot = 1;
-                return Search::Going;
-            }
-            ++down.back().slot;
             // A document files an entity only in the table of a kind it is of.
-            reached = static_cast<const CMorvekSceneNode*>(step.document->EntityAt(kind, step.slot));
+            reached = static_cast<const CMorvekSceneNode*>(
+                frame.document->EntityAt(DocumentScene::kNodeTables[frame.table], frame.slot++));
             if (reached != nullptr && reached->Parent(false) != nullptr)
             {
                 return Search::Going;
             }
         }
+        // The frame is not read again here: what is reached is pushed behind it.
         return reached_down.Visit(reached) ? reach_down(reached) : Search::Going;
     };
 
