@@ -72,6 +72,11 @@ for walk in BM_VisitorWalk BM_LocalToWorldOfEveryLeaf BM_BoundingBoxListing BM_T
   done
 done
 growths+=("scene_benchmark BM_MoveChildrenToAnotherParent BM_Floor 1.5 1/100000 1/400000")
+# Building a chain of documents, each placing the next, top down, bottom up and linked in a shuffled order, beside
+# making the same documents and instances unplaced.
+for order in 0 1 2; do
+  growths+=("document_chain_benchmark BM_BuildDocumentChain BM_MakeChainDocuments 1.5 $order/2000 $order/8000")
+done
 
 # executable, our benchmark, the highest ratio of its time per element in the second case to that in the first, the
 # first case and the second

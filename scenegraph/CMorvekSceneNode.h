@@ -156,14 +156,18 @@ public:
     // ---- Defined in scenegraph/CMorvekSceneNodeTree.cpp: the tree, the local transform and the matrices.
 
     // Moves the node to the end of parent's children (null makes it a root) and answers a copy of its parent
-    // reference afterwards. Trees stay trees: the node itself and its descendants (through document instances)
-    // are refused, with nothing changed. Adding the child clears its entry's mark, which revives a child that was
-    // deleted by traversal, with its subtree.
+    // reference afterwards. Trees stay trees: the node itself and its descendants are refused, with nothing
+    // changed, descendants through document instances included, below every instance that places a document (a
+    // document placed by two instances lies below both, where NodePathToRoot and IsChildOf follow only the
+    // first). The search costs about twice the shorter of the walk up from parent and the walk down from the
+    // node, so that a chain of documents placed one by one is built in linear time from the top or the bottom.
+    // Adding the child clears its entry's mark, which revives a child that was deleted by traversal, with its
+    // subtree.
     CMorvekID SetParent(CMorvekSceneNode* parent);
     // SetParent for a parent the caller knows to lie outside the node's subtree (through document instances), as
-    // a node of the node's own chain of ancestors does when that chain leads to a root: the walk up from parent
-    // by which SetParent refuses a loop, whose length makes moving the nodes of a long chain one by one
-    // quadratic, is left out. The node itself is still refused.
+    // a node of the node's own chain of ancestors does when that chain leads to a root: the search by which
+    // SetParent refuses a loop, which makes moving the nodes of a long chain one by one quadratic when both
+    // walks are long, is left out. The node itself is still refused.
     CMorvekID MoveUnderOutsideSubtree(CMorvekSceneNode* parent);
     // The node the parent reference names when it is a scene node; otherwise, with throughInstances, the first
     // document instance (in identifier order) that places the node's document, else null.
@@ -406,6 +410,8 @@ private:
     // the entry points at its child.
     CMorvekSceneNode* ChildOf(ChildList::iterator entry, bool& tracked) const;
     bool MayHaveDescendants() const;
+    // Whether node is this node or lies in its subtree through document instances (see SetParent).
+    bool HasInSubtree(const CMorvekSceneNode* node) const;
     // The parent chain, nearest first, each node once.
     std::vector<CMorvekSceneNode*> ParentChain() const;
 

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory_resource>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -93,11 +96,167 @@ CMorvekMatrix ProductAlong(std::span<CMorvekSceneNode* const> path, bool final)
 
 CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
 {
-    if (parent != nullptr && MayHaveDescendants() && parent->IsChildOf(this, false))
+    if (parent != nullptr && MayHaveDescendants() && HasInSubtree(parent))
     {
         return m_parentID;
     }
     return MoveUnderOutsideSubtree(parent);
+}
+
+bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
+{
+    // Two searches take their steps in turn, and the first to end answers: up from node for this node, and down
+    // from this node for node. So the answer costs about twice the shorter search, which keeps building a chain of
+    // documents, each placing the next, linear from the top (the search down ends at once in the empty document
+    // placed) and from the bottom (the search up does, from a document nothing places yet), and n log n in any
+    // order, as each placement joins two pieces of the chain and pays for the shorter. A step looks at one
+    // parent, one children entry or one table slot, so that no step lists a whole node's children or a whole
+    // document's roots; only the instances placing a document are taken in one step, as Parent(true) takes them,
+    // and counted as that many steps. In a scene whose lists and parent references disagree (records read one by
+    // one, not a file, whose read makes trees of them), the search that ends first answers.
+    enum class Search
+    {
+        Going,
+        Found,
+        Ended
+    };
+
+    // Up: the parent reference, and at a root every document instance that places the root's document; not only
+    // the first, which NodePathToRoot follows, since a document placed twice lies below both instances.
+    SceneWalk reached_up(nullptr);
+    std::unordered_set<const CMorvekDocument*> placed_documents_left;
+    std::vector<const CMorvekSceneNode*> up{node};
+    reached_up.Visit(node);
+    std::size_t up_steps = 0;
+    const auto step_up = [&]
+    {
+        if (up.empty())
+        {
+            return Search::Ended;
+        }
+        const CMorvekSceneNode* above = up.back();
+        up.pop_back();
+        ++up_steps;
+        if (above == this)
+        {
+            return Search::Found;
+        }
+        if (const CMorvekSceneNode* parent = above->Parent(false))
+        {
+            if (reached_up.Visit(parent))
+            {
+                up.push_back(parent);
+            }
+            return Search::Going;
+        }
+        const CMorvekDocument* document = above->ID().Document();
+        if (document != nullptr && placed_documents_left.insert(document).second)
+        {
+            document->InstancesReferencingThisDocument().ForEachEntry(
+                [&](const CMorvekID& id)
+                {
+                    ++up_steps;
+                    const CMorvekSceneNode* instance = SceneNodeOf(id);
+                    if (instance != nullptr && instance->EntityType() == ENTITY_DOCUMENT_INSTANCE &&
+                        reached_up.Visit(instance))
+                    {
+                        up.push_back(instance);
+                    }
+                });
+        }
+        return Search::Going;
+    };
+
+    // Down: the children lists entry by entry and, below each instance, the roots of the document it places slot
+    // by slot, each document once.
+    struct Below
+    {
+        // The node whose children are read; null for the roots of document.
+        const CMorvekSceneNode* parent;
+        ChildList::iterator next;
+        const CMorvekDocument* document;
+        std::uint32_t filed;
+        std::size_t table;
+        unsigned slot;
+    };
+    SceneWalk reached_down(nullptr);
+    std::unordered_set<const CMorvekDocument*> placed_documents_entered;
+    std::vector<Below> down;
+    std::size_t down_steps = 0;
+    const auto reach_down = [&](const CMorvekSceneNode* below)
+    {
+        if (below == node)
+        {
+            return Search::Found;
+        }
+        if (!below->m_children.empty())
+        {
+            down.push_back(Below{below, below->m_children.begin(), nullptr, 0, 0, 0});
+        }
+        const CMorvekDocument* placed = SceneWalk::PlacedDocument(below);
+        if (placed != nullptr && placed_documents_entered.insert(placed).second)
+        {
+            down.push_back(Below{nullptr, {}, placed, placed->KindsFiledPastDefaults(), 0, 1});
+        }
+        return Search::Going;
+    };
+    // Whether the frame is read to its end, past the tables that hold nothing more: the few kinds of a document are
+    // passed over without a step each, so that a document placed counts about as many steps as it has nodes.
+    const auto read_out = [](Below& frame)
+    {
+        if (frame.parent != nullptr)
+        {
+            return frame.next == frame.parent->m_children.end();
+        }
+        for (; frame.table < std::size(DocumentScene::kNodeTables); ++frame.table, frame.slot = 1)
+        {
+            const enumEntityType kind = DocumentScene::kNodeTables[frame.table];
+            if ((frame.filed & static_cast<std::uint32_t>(kind)) != 0 && frame.slot < frame.document->TableSize(kind))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto step_down = [&]
+    {
+        while (!down.empty() && read_out(down.back()))
+        {
+            down.pop_back();
+        }
+        if (down.empty())
+        {
+            return Search::Ended;
+        }
+        ++down_steps;
+        Below& frame = down.back();
+        const CMorvekSceneNode* reached = nullptr;
+        if (frame.parent != nullptr)
+        {
+            bool tracked = false;
+            reached = frame.parent->ChildOf(frame.next++, tracked);
+        }
+        else
+        {
+            // A document files an entity only in the table of a kind it is of.
+            reached = static_cast<const CMorvekSceneNode*>(
+                frame.document->EntityAt(DocumentScene::kNodeTables[frame.table], frame.slot++));
+            if (reached != nullptr && reached->Parent(false) != nullptr)
+            {
+                return Search::Going;
+            }
+        }
+        // The frame is not read again here: what is reached is pushed behind it.
+        return reached_down.Visit(reached) ? reach_down(reached) : Search::Going;
+    };
+
+    reached_down.Visit(this);
+    Search search = reach_down(this);
+    while (search == Search::Going)
+    {
+        search = up_steps <= down_steps ? step_up() : step_down();
+    }
+    return search == Search::Found;
 }
 
 CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)

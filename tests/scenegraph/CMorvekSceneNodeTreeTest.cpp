@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
 namespace Morvek
 {
 namespace
@@ -315,6 +319,198 @@ TEST_F(CMorvekSceneNodeTreeTest, ChildrenReadFromAFileLeaveTheirParentLikeAnyOth
     children[3]->SetParent(nullptr);
     EXPECT_TRUE(ChildrenOf(read).empty());
 }
+
+TEST_F(CMorvekSceneNodeTreeTest, ADocumentPlacedTwiceLiesBelowBothInstances)
+{
+    CMorvekDocument* shared = CMorvekDocument::Create(true);
+    CMorvekTransformNode* inner = Node(nullptr, shared);
+    CMorvekTransformNode* innerChild = Node(inner, shared);
+    std::vector<CMorvekSceneNode*> roots;
+    std::vector<CMorvekDocumentInstance*> instances;
+    for (int k = 0; k < 2; ++k)
+    {
+        CMorvekDocument* placing = CMorvekDocument::Create(true);
+        roots.push_back(Node(nullptr, placing));
+        instances.push_back(CMorvekDocumentInstance::Create(placing));
+        instances.back()->SetParent(roots.back());
+        instances.back()->SetDefinitionDocument(shared);
+    }
+    // The path to the root runs through the first instance only; the other places the document as well.
+    const std::size_t other = inner->Parent(true) == instances[0] ? 1 : 0;
+    ASSERT_EQ(inner->Parent(true), instances[1 - other]);
+    EXPECT_FALSE(innerChild->IsChildOf(roots[other], false));
+    EXPECT_FALSE(innerChild->IsChildOf(instances[other], false));
+    for (CMorvekTransformNode* refused : {inner, innerChild})
+    {
+        EXPECT_TRUE(roots[other]->SetParent(refused).IsDefault());
+        EXPECT_EQ(instances[other]->SetParent(refused), roots[other]->ID());
+    }
+    EXPECT_EQ(ChildrenOf(roots[other]), Nodes({instances[other]}));
+    EXPECT_EQ(ChildrenOf(inner), Nodes({innerChild}));
+    EXPECT_TRUE(ChildrenOf(innerChild).empty());
+}
+
+// The orders in which callers build a chain of documents, each document's root holding one document instance that
+// places the next document: from the first document down (each instance places a document made empty for it and
+// filled next), from the last document up (each places the part of the chain made before it), and every level
+// made first, then linked in a shuffled order that joins pieces of the chain.
+enum class ChainOrder
+{
+    TopDown,
+    BottomUp,
+    Shuffled
+};
+
+struct ChainCase
+{
+    const char* name;
+    ChainOrder order;
+};
+
+constexpr ChainCase kChainCases[] = {
+    {"TopDown", ChainOrder::TopDown},
+    {"BottomUp", ChainOrder::BottomUp},
+    {"Shuffled", ChainOrder::Shuffled},
+};
+
+class DocumentChainTest : public SceneGraphTest, public ::testing::WithParamInterface<ChainCase>
+{
+protected:
+    static constexpr std::size_t kDocuments = 6;
+    static constexpr std::size_t kShuffledLinks[] = {2, 0, 4, 1, 3};
+
+    // One document of the chain: its root and the instance under it (null in the last document).
+    struct Level
+    {
+        CMorvekDocument* document = nullptr;
+        CMorvekSceneNode* root = nullptr;
+        CMorvekDocumentInstance* instance = nullptr;
+    };
+
+    void SetUp() override
+    {
+        SceneGraphTest::SetUp();
+        m_levels.resize(kDocuments);
+        switch (GetParam().order)
+        {
+        case ChainOrder::TopDown:
+            m_levels[0].document = CMorvekDocument::Create(true);
+            for (std::size_t k = 0; k < kDocuments; ++k)
+            {
+                MakeLevel(k);
+                if (k + 1 < kDocuments)
+                {
+                    m_levels[k + 1].document = CMorvekDocument::Create(true);
+                    Link(k);
+                }
+            }
+            break;
+        case ChainOrder::BottomUp:
+            for (std::size_t k = kDocuments; k-- > 0;)
+            {
+                m_levels[k].document = CMorvekDocument::Create(true);
+                MakeLevel(k);
+                if (k + 1 < kDocuments)
+                {
+                    Link(k);
+                }
+            }
+            break;
+        case ChainOrder::Shuffled:
+            for (std::size_t k = 0; k < kDocuments; ++k)
+            {
+                m_levels[k].document = CMorvekDocument::Create(true);
+                MakeLevel(k);
+            }
+            for (const std::size_t k : kShuffledLinks)
+            {
+                Link(k);
+            }
+            break;
+        }
+    }
+
+    void MakeLevel(std::size_t k)
+    {
+        m_levels[k].root = Node(nullptr, m_levels[k].document);
+        if (k + 1 < kDocuments)
+        {
+            m_levels[k].instance = CMorvekDocumentInstance::Create(m_levels[k].document);
+        }
+    }
+
+    // The definition first, so that the move is what keeps the scene a tree.
+    void Link(std::size_t k) const
+    {
+        m_levels[k].instance->SetDefinitionDocument(m_levels[k + 1].document);
+        EXPECT_EQ(m_levels[k].instance->SetParent(m_levels[k].root), m_levels[k].root->ID());
+    }
+
+    // Each instance under its document's root, placing the next document, whose root it leads up to; the last
+    // root's path to the top runs through every document.
+    void ExpectThePlacementsBuilt() const
+    {
+        std::vector<CMorvekSceneNode*> path;
+        for (std::size_t k = 0; k < kDocuments; ++k)
+        {
+            const Level& level = m_levels[k];
+            path.push_back(level.root);
+            EXPECT_EQ(level.root->Parent(false), nullptr) << k;
+            if (level.instance == nullptr)
+            {
+                EXPECT_TRUE(ChildrenOf(level.root).empty());
+                continue;
+            }
+            path.push_back(level.instance);
+            EXPECT_EQ(ChildrenOf(level.root), Nodes({level.instance})) << k;
+            EXPECT_EQ(level.instance->Parent(false), level.root) << k;
+            EXPECT_EQ(level.instance->DefinitionDocument(), m_levels[k + 1].document) << k;
+            EXPECT_EQ(ChildrenOf(level.instance, true), Nodes({m_levels[k + 1].root})) << k;
+            EXPECT_EQ(m_levels[k + 1].root->Parent(true), level.instance) << k;
+        }
+        EXPECT_EQ(m_levels.back().root->NodePathToRoot(true).nodes, path);
+    }
+
+    std::vector<Level> m_levels;
+};
+
+TEST_P(DocumentChainTest, HasThePlacementsItWasBuiltWith)
+{
+    ExpectThePlacementsBuilt();
+}
+
+TEST_P(DocumentChainTest, RefusesEveryPlacementThatClosesALoop)
+{
+    // A node of the chain below itself or anything below it, near and across the whole chain.
+    const struct
+    {
+        CMorvekSceneNode* node;
+        CMorvekSceneNode* parent;
+    } refused[] = {
+        {m_levels[0].root, m_levels[kDocuments - 1].root},
+        {m_levels[0].instance, m_levels[kDocuments - 1].root},
+        {m_levels[2].root, m_levels[3].instance},
+        {m_levels[2].instance, m_levels[3].root},
+        {m_levels[1].instance, m_levels[2].root},
+        {m_levels[3].root, m_levels[3].instance},
+        {m_levels[4].root, m_levels[4].root},
+    };
+    for (std::size_t k = 0; k < std::size(refused); ++k)
+    {
+        const CMorvekSceneNode* before = refused[k].node->Parent(false);
+        EXPECT_EQ(refused[k].node->SetParent(refused[k].parent), before != nullptr ? before->ID() : CMorvekID()) << k;
+    }
+    ExpectThePlacementsBuilt();
+    // Beside the chain, above none of it, a root may go anywhere below.
+    CMorvekTransformNode* side = Node(nullptr, m_levels[2].document);
+    Node(side, m_levels[2].document);
+    EXPECT_EQ(side->SetParent(m_levels[kDocuments - 1].root), m_levels[kDocuments - 1].root->ID());
+    EXPECT_TRUE(side->IsChildOf(m_levels[0].root, false));
+    EXPECT_TRUE(m_levels[0].root->SetParent(side).IsDefault());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DocumentChainTest, ::testing::ValuesIn(kChainCases),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Morvek

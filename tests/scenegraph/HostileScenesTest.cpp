@@ -118,8 +118,10 @@ TEST_F(HostileScenesTest, LoopsAndForeignNodesEndEveryWalk)
     // root's document and in the other document's placement.
     EXPECT_LE(visitor.visits, 2u * 2u * 7u);
     EXPECT_EQ(y->NodePathToRoot(true).nodes.size(), 2u);
-    // The parent chains do not lead from y to the root, so the root may move below it: one loop more.
-    EXPECT_EQ(root->SetParent(y), y->ID());
+    // The parent chains do not lead from y to the root, but the root's list leads to y (through x, which it still
+    // lists), so the root may not move below it; a record of y listing the root makes one loop more.
+    EXPECT_EQ(root->SetParent(y), root->ID());
+    Link(y, x, {root});
     WalkEverything(root, y);
     here->MarkAsDeleted(true);
     there->MarkAsDeleted(true);
