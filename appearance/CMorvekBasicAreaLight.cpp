@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicLight::Registrar<CMorvekBasicAreaLight> kAreaLightKind(L"CMorvekBasicAreaLight");
+
+} // namespace
+
 CMorvekBasicAreaLight::CMorvekBasicAreaLight() = default;
 
 CMorvekString CMorvekBasicAreaLight::LightType() const

@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicLight::Registrar<CMorvekBasicDirectionalLight> kDirectionalLightKind(L"CMorvekBasicDirectionalLight");
+
+} // namespace
+
 CMorvekBasicDirectionalLight::CMorvekBasicDirectionalLight() = default;
 
 CMorvekString CMorvekBasicDirectionalLight::LightType() const

@@ -13,6 +13,8 @@ namespace Morvek
 namespace
 {
 
+const CMorvekBasicLight::Registrar<CMorvekBasicIESLight> kIESLightKind(L"CMorvekBasicIESLight");
+
 // Files from this version on carry the lower-hemisphere flag.
 constexpr std::uint32_t kVersionWithLowerHemisphere = 10040;
 constexpr double kLowerHemisphereLastAngle = 90.0;

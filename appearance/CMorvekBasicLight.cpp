@@ -1,11 +1,5 @@
 #include "appearance/CMorvekBasicLight.h"
 
-#include "appearance/CMorvekBasicAreaLight.h"
-#include "appearance/CMorvekBasicDirectionalLight.h"
-#include "appearance/CMorvekBasicIESLight.h"
-#include "appearance/CMorvekBasicPointLight.h"
-#include "appearance/CMorvekBasicSpotLight.h"
-#include "appearance/CMorvekBasicSunLight.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
@@ -21,26 +15,8 @@ namespace
 // Files from this version on carry the attenuations.
 constexpr std::uint32_t kVersionWithAttenuations = 10023;
 
-template <class Kind> CMorvekBasicLight* MakeKind()
-{
-    return new Kind();
-}
-
-struct KindMaker
-{
-    const wchar_t* name;
-    CMorvekBasicLight* (*make)();
-};
-
-// The kinds in the order their names are tried.
-constexpr KindMaker kKinds[] = {
-    {L"CMorvekBasicPointLight", &MakeKind<CMorvekBasicPointLight>},
-    {L"CMorvekBasicSpotLight", &MakeKind<CMorvekBasicSpotLight>},
-    {L"CMorvekBasicDirectionalLight", &MakeKind<CMorvekBasicDirectionalLight>},
-    {L"CMorvekBasicAreaLight", &MakeKind<CMorvekBasicAreaLight>},
-    {L"CMorvekBasicSunLight", &MakeKind<CMorvekBasicSunLight>},
-    {L"CMorvekBasicIESLight", &MakeKind<CMorvekBasicIESLight>},
-};
+// Constant-initialised, so that it is empty before the kinds register, whatever the order of initialisation.
+constinit CMorvekBasicLight::Kinds registeredKinds;
 
 } // namespace
 
@@ -55,16 +31,14 @@ CMorvekBasicLight::CMorvekBasicLight()
 
 CMorvekBasicLight::~CMorvekBasicLight() = default;
 
+bool CMorvekBasicLight::RegisterKind(Kinds::Kind& kind)
+{
+    return registeredKinds.Add(kind);
+}
+
 CMorvekBasicLight* CMorvekBasicLight::CreateBasicLight(const CMorvekString& kindName)
 {
-    for (const KindMaker& kind : kKinds)
-    {
-        if (kindName == kind.name)
-        {
-            return kind.make();
-        }
-    }
-    return nullptr;
+    return registeredKinds.Make(kindName);
 }
 
 void CMorvekBasicLight::Destroy(CMorvekBasicLight* light)

@@ -3,6 +3,7 @@
 #include "foundation/CMorvekBoundingBox.h"
 #include "foundation/CMorvekColor.h"
 #include "foundation/CMorvekDataMembersManager.h"
+#include "foundation/CMorvekKindsByName.h"
 #include "foundation/MorvekExport.h"
 
 namespace Morvek
@@ -14,12 +15,17 @@ class CMorvekString;
 // How a light shines: colour, power, a bounding box and the distance attenuation, plus what its kind adds. It is
 // no entity: one light entity owns it and the light sources that place that entity share it. The kinds are fixed
 // (point, spot, directional, area, sun and IES) and are made by their class names, which the light entity writes
-// ahead of the record.
+// ahead of the record; each kind registers itself by that name from its own source (CMorvekKindsByName).
 class MORVEK_EXPORT CMorvekBasicLight : public CMorvekDataMembersManager
 {
 public:
     // 4 pi squared.
     static constexpr double kDefaultQuadraticAttenuation = 39.47841760435743;
+
+    using Kinds = CMorvekKindsByName<CMorvekBasicLight>;
+    template <class T> using Registrar = Kinds::Registrar<T>;
+    // Registers a kind by its class name (through a Registrar); false as CMorvekKindsByName::Add.
+    static bool RegisterKind(Kinds::Kind& kind);
 
     // A new light of the kind whose class name is kindName (compared exactly, case and all), with its defaults,
     // owned by the caller; null for any other name.

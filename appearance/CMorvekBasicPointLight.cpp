@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicLight::Registrar<CMorvekBasicPointLight> kPointLightKind(L"CMorvekBasicPointLight");
+
+} // namespace
+
 CMorvekBasicPointLight::CMorvekBasicPointLight() = default;
 
 CMorvekString CMorvekBasicPointLight::LightType() const

@@ -9,6 +9,8 @@ namespace Morvek
 namespace
 {
 
+const CMorvekBasicLight::Registrar<CMorvekBasicSpotLight> kSpotLightKind(L"CMorvekBasicSpotLight");
+
 constexpr double kDefaultBlend = 0.5;
 constexpr double kDefaultConeAngle = 30.0;
 // The spot light's own properties follow the basic light's two.

@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicLight::Registrar<CMorvekBasicSunLight> kSunLightKind(L"CMorvekBasicSunLight");
+
+} // namespace
+
 CMorvekBasicSunLight::CMorvekBasicSunLight() = default;
 
 CMorvekString CMorvekBasicSunLight::LightType() const

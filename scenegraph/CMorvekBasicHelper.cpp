@@ -2,12 +2,6 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
-#include "scenegraph/CMorvekHelper3DPoint.h"
-#include "scenegraph/CMorvekHelperArrow.h"
-#include "scenegraph/CMorvekHelperDirection.h"
-#include "scenegraph/CMorvekHelperLightSphere.h"
-#include "scenegraph/CMorvekHelperRect.h"
-#include "scenegraph/CMorvekHelperXYZAxes.h"
 
 namespace Morvek
 {
@@ -15,37 +9,23 @@ namespace Morvek
 namespace
 {
 
-template <class Kind> CMorvekBasicHelper* MakeKind()
-{
-    return new Kind();
-}
-
-// The library's kinds in the order their names are compared.
-const struct
-{
-    const wchar_t* className;
-    CMorvekBasicHelper* (*make)();
-} kLibraryKinds[] = {
-    {L"CMorvekHelper3DPoint", &MakeKind<CMorvekHelper3DPoint>},
-    {L"CMorvekHelperXYZAxes", &MakeKind<CMorvekHelperXYZAxes>},
-    {L"CMorvekHelperLightSphere", &MakeKind<CMorvekHelperLightSphere>},
-    {L"CMorvekHelperDirection", &MakeKind<CMorvekHelperDirection>},
-    {L"CMorvekHelperArrow", &MakeKind<CMorvekHelperArrow>},
-    {L"CMorvekHelperRect", &MakeKind<CMorvekHelperRect>},
-};
+// Constant-initialised, so that it is empty before the kinds register, whatever the order of initialisation.
+constinit CMorvekBasicHelper::Kinds registeredKinds;
 
 } // namespace
 
 std::vector<CMorvekBasicHelper::CreationFunction> CMorvekBasicHelper::HelperCreationFunctions;
 
+bool CMorvekBasicHelper::RegisterKind(Kinds::Kind& kind)
+{
+    return registeredKinds.Add(kind);
+}
+
 CMorvekBasicHelper* CMorvekBasicHelper::CreateBasicHelper(const CMorvekString& className)
 {
-    for (const auto& kind : kLibraryKinds)
+    if (CMorvekBasicHelper* made = registeredKinds.Make(className))
     {
-        if (className == kind.className)
-        {
-            return kind.make();
-        }
+        return made;
     }
     for (const CreationFunction create : HelperCreationFunctions)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CMorvekDataMembersManager.h"
+#include "foundation/CMorvekKindsByName.h"
 #include "foundation/MorvekExport.h"
 
 #include <vector>
@@ -16,10 +17,16 @@ class CMorvekString;
 // nothing from them: they take no part in drawing data, boxes or distances. Counted: held through CMorvekPtr.
 //
 // A helper's record names the kind by its class-name text ahead of a description of the kind's own record, so
-// that CreateBasicHelper can make the kind again when a file is read, and a reader that cannot steps over it.
+// that CreateBasicHelper can make the kind again when a file is read, and a reader that cannot steps over it. The
+// library's kinds register themselves by that name from their own sources (CMorvekKindsByName).
 class MORVEK_EXPORT CMorvekBasicHelper : public CMorvekDataMembersManager
 {
 public:
+    using Kinds = CMorvekKindsByName<CMorvekBasicHelper>;
+    template <class T> using Registrar = Kinds::Registrar<T>;
+    // Registers a kind by its class name (through a Registrar); false as CMorvekKindsByName::Add.
+    static bool RegisterKind(Kinds::Kind& kind);
+
     // A function that makes a basic helper of a kind the library does not know from its class name, or answers
     // null; what it makes belongs to the caller.
     using CreationFunction = CMorvekBasicHelper* (*)(const CMorvekString& className);
@@ -29,9 +36,9 @@ public:
     static std::vector<CreationFunction> HelperCreationFunctions;
 
     // A new basic helper of the kind of that class name with the kind's factory values, owned by the caller: the
-    // names of the six kinds are compared exactly (case included), then each creation function is asked in turn
-    // and the first answer that is not null is taken. Null when nothing makes the name. The name is data: nothing
-    // but the comparisons and the creation functions see it.
+    // names of the registered kinds (the library's six among them) are compared exactly (case included), then each
+    // creation function is asked in turn and the first answer that is not null is taken. Null when nothing makes the
+    // name. The name is data: nothing but the comparisons and the creation functions see it.
     static CMorvekBasicHelper* CreateBasicHelper(const CMorvekString& className);
 
     ~CMorvekBasicHelper() override;

@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicHelper::Registrar<CMorvekHelper3DPoint> kHelper3DPointKind(L"CMorvekHelper3DPoint");
+
+} // namespace
+
 CMorvekHelper3DPoint::CMorvekHelper3DPoint()
     : CMorvekHelper3DPoint(CMorvek3DVertex(0, 0, 0), 1.0, CMorvekMatrix(), CMorvekColor(0, 0, 1, 1), false)
 {

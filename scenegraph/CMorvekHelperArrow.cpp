@@ -12,6 +12,8 @@ namespace Morvek
 namespace
 {
 
+const CMorvekBasicHelper::Registrar<CMorvekHelperArrow> kHelperArrowKind(L"CMorvekHelperArrow");
+
 // Files from this version on hold the points, the values and flag 2.
 constexpr std::uint32_t kVersionWithPoints = 10034;
 

@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicHelper::Registrar<CMorvekHelperDirection> kHelperDirectionKind(L"CMorvekHelperDirection");
+
+} // namespace
+
 CMorvekHelperDirection::CMorvekHelperDirection()
     : CMorvekHelperDirection(CMorvek3DVertex(0, 0, 0), 1.0, CMorvekMatrix(), CMorvekColor(1, 1, 1, 1), true)
 {

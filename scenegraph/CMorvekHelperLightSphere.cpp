@@ -5,6 +5,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicHelper::Registrar<CMorvekHelperLightSphere> kHelperLightSphereKind(L"CMorvekHelperLightSphere");
+
+} // namespace
+
 CMorvekHelperLightSphere::CMorvekHelperLightSphere()
     : CMorvekHelperLightSphere(CMorvek3DVertex(0, 0, 0), 1.0, CMorvekMatrix(), CMorvekColor(0, 0, 1, 1), true)
 {

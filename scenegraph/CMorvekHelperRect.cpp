@@ -12,6 +12,8 @@ namespace Morvek
 namespace
 {
 
+const CMorvekBasicHelper::Registrar<CMorvekHelperRect> kHelperRectKind(L"CMorvekHelperRect");
+
 // Files from this version on hold the vector and the two values.
 constexpr std::uint32_t kVersionWithVectorAndValues = 10056;
 

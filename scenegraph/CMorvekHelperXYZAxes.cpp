@@ -6,6 +6,13 @@
 namespace Morvek
 {
 
+namespace
+{
+
+const CMorvekBasicHelper::Registrar<CMorvekHelperXYZAxes> kHelperXYZAxesKind(L"CMorvekHelperXYZAxes");
+
+} // namespace
+
 CMorvekHelperXYZAxes::CMorvekHelperXYZAxes()
     : CMorvekHelperXYZAxes(CMorvek3DVertex(0, 0, 0), CMorvek3DVertex(1, 0, 0), CMorvek3DVertex(0, 0, 1), 50.0, true,
                            CMorvekColor(1, 0, 0, 1), CMorvekColor(0, 1, 0, 1), CMorvekColor(0, 0, 1, 1))

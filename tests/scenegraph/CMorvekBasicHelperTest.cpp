@@ -29,6 +29,20 @@ using Testing::B;
 using Testing::D;
 using Testing::U;
 
+// A kind of the tests that registers itself as the library's kinds do, from its own file.
+class RegisteredHelper : public TestBasicHelper
+{
+public:
+    RegisteredHelper() : TestBasicHelper(L"RegisteredHelper") {}
+};
+
+const CMorvekBasicHelper::Registrar<RegisteredHelper> kRegisteredHelperKind(L"RegisteredHelper");
+
+CMorvekBasicHelper* MakeRegisteredHelper()
+{
+    return new RegisteredHelper();
+}
+
 void ExpectVertex(const CMorvek3DVertex& vertex, double x, double y, double z)
 {
     EXPECT_EQ(vertex.X(), x);
@@ -288,6 +302,17 @@ TEST_F(CMorvekBasicHelperTest, OtherNamesMakeNothingWhileNoFunctionIsListed)
     {
         EXPECT_FALSE(Made(name)) << name;
     }
+}
+
+TEST_F(CMorvekBasicHelperTest, AKindOfAProgramRegistersBesideTheLibrarysButNotUnderTheirNames)
+{
+    CMorvekPtr<CMorvekBasicHelper> registered = Made(L"RegisteredHelper");
+    EXPECT_NE(dynamic_cast<RegisteredHelper*>(registered.Get()), nullptr);
+
+    CMorvekBasicHelper::Kinds::Kind arrow{L"CMorvekHelperArrow", &MakeRegisteredHelper, nullptr};
+    EXPECT_FALSE(CMorvekBasicHelper::RegisterKind(arrow));
+    CMorvekPtr<CMorvekBasicHelper> made = Made(L"CMorvekHelperArrow");
+    EXPECT_NE(dynamic_cast<CMorvekHelperArrow*>(made.Get()), nullptr);
 }
 
 TEST_F(CMorvekBasicHelperTest, CreationFunctionsAreAskedInOrderForUnknownNamesOnly)
