@@ -1,10 +1,11 @@
 // The material and decal work of CMorvek3DObject, which needs the classes of this layer: the implementation of
-// the scene graph's CMorvekAppearanceInterface, installed when the library is loaded.
+// the scene graph's CMorvekAppearanceInterface, provided when the library is loaded.
 #include "scenegraph/CMorvek3DObject.h"
 
 #include "appearance/CMorvekDecal.h"
 #include "appearance/CMorvekMaterial.h"
 #include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekProvider.h"
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
@@ -16,8 +17,6 @@ namespace Morvek
 class CMorvek3DObject::Appearance final : public CMorvekAppearanceInterface
 {
 public:
-    Appearance() { Install(this); }
-
     CMorvekMaterial* Material(const CMorvek3DObject& object) override
     {
         return object.m_materialID.EntityAs<CMorvekMaterial>(ENTITY_MATERIAL);
@@ -135,13 +134,15 @@ public:
             object.SetDecalTextureCoordinatesTable(table->CreateCopy(target), 0);
         }
     }
-
-private:
-    // The one instance, installed as it is made when the library is loaded. Its destructor has nothing to do, so
-    // objects destroyed at exit still reach it.
-    static Appearance s_installed;
 };
 
-CMorvek3DObject::Appearance CMorvek3DObject::Appearance::s_installed;
+namespace
+{
+
+// Its destructor has nothing to do, so objects destroyed at exit still reach it.
+CMorvek3DObject::Appearance appearance;
+const CMorvekProvider<CMorvekAppearanceInterface> kAppearance(appearance);
+
+} // namespace
 
 } // namespace Morvek

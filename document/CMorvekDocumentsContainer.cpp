@@ -1,6 +1,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 
 #include "document/CMorvekDocument.h"
+#include "document/CMorvekStrings3DNumberingInterface.h"
 
 namespace Morvek
 {
@@ -15,10 +16,6 @@ CMorvekDocumentsInterface* CurrentContainer()
 
 // The foundation reaches the documents through the container from the moment the library is loaded.
 [[maybe_unused]] const bool kInstalled = (CMorvekDocumentsInterface::Install(&CurrentContainer), true);
-
-// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
-CMorvekDocumentsContainer::WritePreparation strings3DNumbering = nullptr;
-CMorvekDocumentsContainer::WritePreparation strings3DNumberingUndo = nullptr;
 
 } // namespace
 
@@ -160,9 +157,9 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
 {
     std::vector<CMorvekDocument*> documents;
     ListDocuments(documents);
-    if (strings3DNumbering != nullptr)
+    if (CMorvekStrings3DNumberingInterface* numbering = CMorvekStrings3DNumberingInterface::Implementation())
     {
-        (this->*strings3DNumbering)(documents);
+        numbering->PrepareStrings3DForWriteIntoArchive(*this, documents);
     }
     for (CMorvekDocument* document : documents)
     {
@@ -172,10 +169,9 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchive()
 
 void CMorvekDocumentsContainer::PrepareToWriteIntoArchiveUndo()
 {
-    std::vector<CMorvekDocument*> documents;
-    if (strings3DNumberingUndo != nullptr)
+    if (CMorvekStrings3DNumberingInterface* numbering = CMorvekStrings3DNumberingInterface::Implementation())
     {
-        (this->*strings3DNumberingUndo)(documents);
+        numbering->PrepareStrings3DForWriteIntoArchiveUndo(*this);
     }
     // Every filed document, not only the listed ones: one that left the list since the preparation (made a
     // material library) would otherwise stay compacted; the undo of a document not prepared does nothing.
@@ -186,12 +182,6 @@ void CMorvekDocumentsContainer::PrepareToWriteIntoArchiveUndo()
             document->PrepareToWriteIntoArchiveUndo();
         }
     }
-}
-
-void CMorvekDocumentsContainer::InstallStrings3DNumbering(WritePreparation prepare, WritePreparation undo)
-{
-    strings3DNumbering = prepare;
-    strings3DNumberingUndo = undo;
 }
 
 CMorvekUUID CMorvekDocumentsContainer::ReplacedUUID(CMorvekUUID uuid)

@@ -86,15 +86,10 @@ public:
     // material libraries.
     void ListDocuments(std::vector<CMorvekDocument*>& documents) const;
     // Brackets a write of the listed documents (ListDocuments): the numbering of their 3D characters and each
-    // document's preparation, in list order; then the numbering's undo and each document's undo.
+    // document's preparation, in list order; then the numbering's undo and each document's undo. The numbering is
+    // the CMorvekStrings3DNumberingInterface that the 3D text, a layer above, provides; none while none is.
     void PrepareToWriteIntoArchive();
     void PrepareToWriteIntoArchiveUndo();
-    // A step of the write bracket over the listed documents, which a layer above the documents supplies.
-    using WritePreparation = void (CMorvekDocumentsContainer::*)(std::vector<CMorvekDocument*>& documents);
-    // Installs the numbering of the 3D characters that PrepareToWriteIntoArchive runs before the documents'
-    // preparation, and its undo, which the undo runs before theirs. The 3D text calls it once, when the library is
-    // loaded; until then the bracket numbers nothing.
-    static void InstallStrings3DNumbering(WritePreparation prepare, WritePreparation undo);
     // The fresh UUID that replaces a UUID read from a file; the same one for every occurrence until the
     // replacement table is emptied at the start of the next file read.
     CMorvekUUID ReplacedUUID(CMorvekUUID uuid);
@@ -115,10 +110,9 @@ public:
     // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders
     // (characters of one order in filing order), each string's counter becoming n + 1, and saves what they had;
     // while a numbering is in force a second call changes nothing. The undo puts the saved orders and counters
-    // back and forgets the numbering; it does not read the vector. The 3D text installs both as the numbering the
-    // write bracket runs.
+    // back and forgets the numbering. The 3D text provides both as the numbering the write bracket runs.
     void PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents);
-    void PrepareStrings3DForWriteIntoArchiveUndo(std::vector<CMorvekDocument*>& documents);
+    void PrepareStrings3DForWriteIntoArchiveUndo();
 
     // ---- Defined in operations/CMorvekDocumentsContainerFile.cpp: the scene file.
 

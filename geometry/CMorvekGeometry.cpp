@@ -8,6 +8,7 @@
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekTablesCreator.h"
 #include "geometry/CMorvekTextureCoordinatesTable.h"
+#include "geometry/CMorvekUsersTextureCoordinatesInterface.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "geometry/MeshConnectivity.h"
@@ -31,9 +32,6 @@ namespace
 
 const CMorvekEntityKinds::Registrar<CMorvekGeometry, &CMorvekGeometry::Create> kGeometryKind(ENTITY_GEOMETRY,
                                                                                              "CMorvekGeometry");
-
-// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
-CMorvekGeometry::UsersTableOf usersTableOf = nullptr;
 
 // The unit cube: four vertices per face, each with the face's normal.
 struct BoxFace
@@ -690,22 +688,18 @@ void CMorvekGeometry::ExtendTextureCoordinatesOfUsers(std::uint64_t vertex_count
     }
 }
 
-void CMorvekGeometry::InstallUsersTextureCoordinatesTable(UsersTableOf table_of)
-{
-    usersTableOf = table_of;
-}
-
 std::vector<CMorvekTextureCoordinatesTable*> CMorvekGeometry::TextureCoordinatesTablesOfUsers() const
 {
     std::vector<CMorvekTextureCoordinatesTable*> tables;
-    if (usersTableOf == nullptr)
+    CMorvekUsersTextureCoordinatesInterface* users = CMorvekUsersTextureCoordinatesInterface::Implementation();
+    if (users == nullptr)
     {
         return tables;
     }
     for (const CMorvekID* id : m_objects.Entries())
     {
         const CMorvekEntity* user = id->Entity();
-        CMorvekTextureCoordinatesTable* table = user != nullptr ? usersTableOf(*user) : nullptr;
+        CMorvekTextureCoordinatesTable* table = user != nullptr ? users->TextureCoordinatesTable(*user) : nullptr;
         if (table != nullptr)
         {
             tables.push_back(table);

@@ -86,12 +86,6 @@ public:
     CMorvekVerticiesNormalsTable* VerticiesNormalsTable() const;
     CMorvekPolygonsTable* PolygonsTable() const;
 
-    // What a geometry asks of the entities that use it, which live in a layer above it: the texture-coordinates
-    // table each one lays over the geometry's vertices, null for none. The 3D objects install it when the library
-    // is loaded; until then a geometry knows no table of its users.
-    using UsersTableOf = CMorvekTextureCoordinatesTable* (*)(const CMorvekEntity& user);
-    static void InstallUsersTextureCoordinatesTable(UsersTableOf table_of);
-
     // Replaces out with the ascending vertex indices below the vertices table's size that no polygon of any
     // geometry sharing this geometry's vertices or normals uses; empty without vertices or polygons table.
     void ListUnUsedIndexes(std::vector<std::size_t>& out) const;

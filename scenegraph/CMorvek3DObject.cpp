@@ -53,7 +53,7 @@ CMorvek3DObject& CMorvek3DObject::operator=(const CMorvek3DObject& other) = defa
 
 CMorvek3DObject::~CMorvek3DObject()
 {
-    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation();
     if (appearance != nullptr)
     {
         appearance->LeaveDecal(*this);
@@ -194,7 +194,7 @@ CMorvekSceneNode* CMorvek3DObject::CreateDirectCopy(CMorvekDocument* target, boo
 
 void CMorvek3DObject::CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds)
 {
-    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation();
     if ((kinds & ENTITY_MATERIAL) != 0 && appearance != nullptr)
     {
         appearance->CopyMaterial(*this, target);
@@ -262,7 +262,7 @@ CMorvekTextureCoordinatesTable* CMorvek3DObject::TextureCoordinatesTable(enumTex
 
 void CMorvek3DObject::SetMaterial(CMorvekMaterial* material)
 {
-    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance())
+    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation())
     {
         appearance->SetMaterial(*this, material);
     }
@@ -270,19 +270,19 @@ void CMorvek3DObject::SetMaterial(CMorvekMaterial* material)
 
 CMorvekMaterial* CMorvek3DObject::Material() const
 {
-    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation();
     return appearance != nullptr ? appearance->Material(*this) : nullptr;
 }
 
 bool CMorvek3DObject::TakesCopyOf(const CMorvekMaterial* material, const CMorvekDocument* document)
 {
-    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation();
     return appearance != nullptr && appearance->TakesCopyOf(*material, document);
 }
 
 void CMorvek3DObject::JoinMaterial(std::span<CMorvek3DObject* const> objects, CMorvekMaterial* material)
 {
-    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance())
+    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation())
     {
         appearance->JoinMaterial(objects, material);
     }
@@ -290,7 +290,7 @@ void CMorvek3DObject::JoinMaterial(std::span<CMorvek3DObject* const> objects, CM
 
 void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)
 {
-    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance())
+    if (CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation())
     {
         appearance->SetDecal(*this, decal);
     }
@@ -298,7 +298,7 @@ void CMorvek3DObject::SetDecal(CMorvekDecal* decal, int)
 
 CMorvekDecal* CMorvek3DObject::Decal(int) const
 {
-    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Appearance();
+    CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation();
     return appearance != nullptr ? appearance->Decal(*this) : nullptr;
 }
 

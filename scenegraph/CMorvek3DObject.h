@@ -129,6 +129,13 @@ public:
     // dispute the original and then its copy.
     static std::vector<CMorvekVerticiesNormalsTable*> GuaranteeCorrectNormals(std::vector<CMorvekSceneNode*>& roots);
 
+    // ---- Defined in appearance/CMorvek3DObjectAppearance.cpp.
+
+    // The implementation of CMorvekAppearanceInterface, in the appearance layer, where the material and decal
+    // classes are; a class of this one, so that it reaches the references it changes. That layer provides its one
+    // object of it.
+    class Appearance;
+
 protected:
     // No non-renderable geometry; six null references.
     CMorvek3DObject();
@@ -175,13 +182,6 @@ private:
     CMorvekID m_decalID;
     CMorvekID m_decalTransformID;
     CMorvekID m_decalTextureCoordinatesTableID;
-
-private:
-    // ---- Defined in appearance/CMorvek3DObjectAppearance.cpp.
-
-    // The implementation of CMorvekAppearanceInterface, in the appearance layer, where the material and decal
-    // classes are.
-    class Appearance;
 };
 
 } // namespace Morvek

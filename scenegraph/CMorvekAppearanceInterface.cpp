@@ -3,22 +3,7 @@
 namespace Morvek
 {
 
-namespace
-{
-
-// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
-CMorvekAppearanceInterface* installedAppearance = nullptr;
-
-} // namespace
-
-CMorvekAppearanceInterface* CMorvekAppearanceInterface::Appearance()
-{
-    return installedAppearance;
-}
-
-void CMorvekAppearanceInterface::Install(CMorvekAppearanceInterface* appearance)
-{
-    installedAppearance = appearance;
-}
+// Constant-initialised, so that a provision at load time cannot be undone by this file's own initialisation.
+CMorvekAppearanceInterface* CMorvekAppearanceInterface::s_implementation = nullptr;
 
 } // namespace Morvek

@@ -14,17 +14,16 @@ class CMorvekMaterial;
 
 // What the 3D objects need of materials and decals, which live in the appearance layer above the scene graph:
 // resolving an object's material and decal, joining and leaving their users, and copying them for a resources
-// copy. The appearance layer implements it and installs it when the library is loaded; the 3D object's members of
+// copy. The appearance layer provides it when the library is loaded (CMorvekProvider); the 3D object's members of
 // the same names reach materials and decals only through it, and do nothing (or answer null) while none is
-// installed.
+// provided.
 class MORVEK_EXPORT CMorvekAppearanceInterface
 {
 public:
-    // The installed implementation; null when no layer has installed one.
-    static CMorvekAppearanceInterface* Appearance();
-    // Installs the implementation, which lives as long as the library. The appearance layer calls it once, when
-    // the library is loaded.
-    static void Install(CMorvekAppearanceInterface* appearance);
+    // The implementation provided; null while no layer provides one.
+    static CMorvekAppearanceInterface* Implementation() { return s_implementation; }
+    // Makes the implementation, which lives as long as the library, the one that serves (null: none).
+    static void Provide(CMorvekAppearanceInterface* implementation) { s_implementation = implementation; }
 
     // As CMorvek3DObject's members of the same names.
     virtual CMorvekMaterial* Material(const CMorvek3DObject& object) = 0;
@@ -46,6 +45,9 @@ protected:
     CMorvekAppearanceInterface() = default;
     // Implementations are never deleted through the interface.
     ~CMorvekAppearanceInterface() = default;
+
+private:
+    static CMorvekAppearanceInterface* s_implementation;
 };
 
 } // namespace Morvek

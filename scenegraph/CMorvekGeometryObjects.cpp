@@ -1,6 +1,8 @@
 // The 3D-object side of CMorvekGeometry: the objects that use a geometry, kept by the objects.
 #include "geometry/CMorvekGeometry.h"
 
+#include "foundation/CMorvekProvider.h"
+#include "geometry/CMorvekUsersTextureCoordinatesInterface.h"
 #include "scenegraph/CMorvek3DObject.h"
 
 namespace Morvek
@@ -9,14 +11,19 @@ namespace Morvek
 namespace
 {
 
-CMorvekTextureCoordinatesTable* DiffuseTableOf(const CMorvekEntity& user)
+// A geometry grows the diffuse tables of the objects that use it.
+class DiffuseTables final : public CMorvekUsersTextureCoordinatesInterface
 {
-    const auto* object = dynamic_cast<const CMorvek3DObject*>(&user);
-    return object != nullptr ? object->TextureCoordinatesTable(TextureDiffuse) : nullptr;
-}
+public:
+    CMorvekTextureCoordinatesTable* TextureCoordinatesTable(const CMorvekEntity& user) override
+    {
+        const auto* object = dynamic_cast<const CMorvek3DObject*>(&user);
+        return object != nullptr ? object->TextureCoordinatesTable(TextureDiffuse) : nullptr;
+    }
+};
 
-// A geometry grows the tables of the objects that use it from the moment the library is loaded.
-[[maybe_unused]] const bool kInstalled = (CMorvekGeometry::InstallUsersTextureCoordinatesTable(&DiffuseTableOf), true);
+DiffuseTables diffuseTables;
+const CMorvekProvider<CMorvekUsersTextureCoordinatesInterface> kDiffuseTables(diffuseTables);
 
 } // namespace
 

@@ -244,11 +244,9 @@ public:
     // Empties documentsProcessed and m_string3DIDsMap, which a tree-copy pass fills.
     static void StartTreeCopyPass();
     // Points every 3D character of the copied tree (its top included) at the copy of its string recorded during
-    // the pass, or at no string when its string was not copied, through the change the 3D text installs; nothing
-    // until it is installed.
+    // the pass, or at no string when its string was not copied, through the CMorvekCopiedCharactersInterface that
+    // the 3D text, a layer above, provides; nothing while none is provided.
     static void ChangeCopiedCharactersOwners(CMorvekSceneNode* copy);
-    // Installs that change; the 3D text, a layer above, calls it once, when the library is loaded.
-    static void InstallCopiedCharactersOwnersChange(void (*change)(CMorvekSceneNode* copy));
     // A new-pass tree copy whose top node has a transform of its own with the source's matrix.
     CMorvekSceneNode* CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent);
     // Gives the subtree (deleted nodes included) its own copies in target (null: the node's document) of the

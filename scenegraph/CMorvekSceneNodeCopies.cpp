@@ -4,6 +4,7 @@
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekCopiedCharactersInterface.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/SceneWalker.h"
 
@@ -24,9 +25,6 @@ constexpr unsigned kKindsThatStartAResourcesCopy = ENTITY_MATERIAL | ENTITY_TRAN
 constexpr unsigned kListedSceneNodeKinds = ENTITY_3D_OBJECT | ENTITY_TRANSFORM_NODE | ENTITY_DOCUMENT_INSTANCE |
                                            ENTITY_LIGHT_SOURCE | ENTITY_CHAR_3D | ENTITY_STRING_3D |
                                            ENTITY_SECTION_PLANE;
-
-// Constant-initialised, so an installation at load time cannot be undone by this file's own initialisation.
-void (*copiedCharactersOwnersChange)(CMorvekSceneNode* copy) = nullptr;
 
 } // namespace
 
@@ -175,15 +173,10 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
 
 void CMorvekSceneNode::ChangeCopiedCharactersOwners(CMorvekSceneNode* copy)
 {
-    if (copiedCharactersOwnersChange != nullptr)
+    if (CMorvekCopiedCharactersInterface* characters = CMorvekCopiedCharactersInterface::Implementation())
     {
-        copiedCharactersOwnersChange(copy);
+        characters->ChangeCopiedCharactersOwners(copy);
     }
-}
-
-void CMorvekSceneNode::InstallCopiedCharactersOwnersChange(void (*change)(CMorvekSceneNode* copy))
-{
-    copiedCharactersOwnersChange = change;
 }
 
 void CMorvekSceneNode::StartTreeCopyPass()

@@ -4,6 +4,8 @@
 #include "document/CMorvekDocumentsContainer.h"
 
 #include "document/CMorvekDocument.h"
+#include "document/CMorvekStrings3DNumberingInterface.h"
+#include "foundation/CMorvekProvider.h"
 #include "text/CMorvekChar3D.h"
 #include "text/CMorvekString3D.h"
 
@@ -19,11 +21,23 @@ namespace Morvek
 namespace
 {
 
-// The documents' write bracket numbers the characters from the moment the library is loaded.
-[[maybe_unused]] const bool kInstalled = (CMorvekDocumentsContainer::InstallStrings3DNumbering(
-                                              &CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive,
-                                              &CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchiveUndo),
-                                          true);
+// The documents' write bracket numbers the characters.
+class Strings3DNumbering final : public CMorvekStrings3DNumberingInterface
+{
+public:
+    void PrepareStrings3DForWriteIntoArchive(CMorvekDocumentsContainer& container,
+                                             std::vector<CMorvekDocument*>& documents) override
+    {
+        container.PrepareStrings3DForWriteIntoArchive(documents);
+    }
+    void PrepareStrings3DForWriteIntoArchiveUndo(CMorvekDocumentsContainer& container) override
+    {
+        container.PrepareStrings3DForWriteIntoArchiveUndo();
+    }
+};
+
+Strings3DNumbering strings3DNumbering;
+const CMorvekProvider<CMorvekStrings3DNumberingInterface> kStrings3DNumbering(strings3DNumbering);
 
 } // namespace
 
@@ -88,7 +102,7 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
     }
 }
 
-void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchiveUndo(std::vector<CMorvekDocument*>&)
+void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchiveUndo()
 {
     for (const auto& [character, order] : m_savedCharacterOrders)
     {

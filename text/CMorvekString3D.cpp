@@ -4,8 +4,10 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekProvider.h"
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
+#include "scenegraph/CMorvekCopiedCharactersInterface.h"
 #include "text/CMorvek3DTextGeometryGenerator.h"
 #include "text/CMorvekChar3D.h"
 #include "text/CMorvekString3DInfo.h"
@@ -22,10 +24,18 @@ namespace
 const CMorvekEntityKinds::Registrar<CMorvekString3D, &CMorvekString3D::Create> kString3DKind(ENTITY_STRING_3D,
                                                                                              "CMorvekString3D");
 
-// A top-level tree copy re-points its characters at the copies of their strings from the moment the library is
-// loaded.
-[[maybe_unused]] const bool kCopiesInstalled =
-    (CMorvekSceneNode::InstallCopiedCharactersOwnersChange(&CMorvekString3D::ChangeChars3DOwnerStrings3D), true);
+// A top-level tree copy re-points its characters at the copies of their strings.
+class CopiedCharacters final : public CMorvekCopiedCharactersInterface
+{
+public:
+    void ChangeCopiedCharactersOwners(CMorvekSceneNode* copy) override
+    {
+        CMorvekString3D::ChangeChars3DOwnerStrings3D(copy);
+    }
+};
+
+CopiedCharacters copiedCharacters;
+const CMorvekProvider<CMorvekCopiedCharactersInterface> kCopiedCharacters(copiedCharacters);
 
 // Files from this version on refer to a style; older ones hold its fields in the string's record.
 constexpr uint32_t kVersionOfStyleReference = 10009;

@@ -349,7 +349,7 @@ TEST_F(SceneFileTest, AStandAloneDocumentReadsAsOneActiveDocument)
     const Records records = RecordsOf(alone);
     const ArchiveTokens tokens = Testing::WrittenTokens([this](CMorvekArchiveBase* archive)
                                                         { return m_a->WriteStandAloneIntoArchive(archive); });
-    Container()->PrepareStrings3DForWriteIntoArchiveUndo(alone);
+    Container()->PrepareStrings3DForWriteIntoArchiveUndo();
     m_a->PrepareToWriteIntoArchiveUndo();
     EXPECT_EQ(tokens[1], U(1));
     EXPECT_EQ(tokens.back(), S(Text(m_a->UUID())));

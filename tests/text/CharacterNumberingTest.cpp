@@ -125,7 +125,7 @@ TEST_F(CharacterNumberingTest, ASecondPreparationChangesNothingAndTheUndoRestore
     Container()->PrepareStrings3DForWriteIntoArchive(twice);
     EXPECT_EQ(first->MaxOrder(), 4u) << "each character counted once";
     EXPECT_EQ(second->MaxOrder(), 3u);
-    Container()->PrepareStrings3DForWriteIntoArchiveUndo(twice);
+    Container()->PrepareStrings3DForWriteIntoArchiveUndo();
     EXPECT_EQ(OrdersOf(first_characters), first_orders);
 }
 

@@ -1,0 +1,9 @@
+#include "scenegraph/CMorvekCopiedCharactersInterface.h"
+
+namespace Morvek
+{
+
+// Constant-initialised, so that a provision at load time cannot be undone by this file's own initialisation.
+CMorvekCopiedCharactersInterface* CMorvekCopiedCharactersInterface::s_implementation = nullptr;
+
+} // namespace Morvek
