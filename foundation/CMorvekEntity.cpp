@@ -39,8 +39,7 @@ CMorvekEntity::~CMorvekEntity()
         CMorvekID* next = id->m_nextReferrer;
         id->m_previousReferrer = nullptr;
         id->m_nextReferrer = nullptr;
-        id->m_cache.Drop();
-        id->SetIndex(0);
+        id->Orphan();
         id = next;
     }
     m_id.SetIndex(0);

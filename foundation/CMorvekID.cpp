@@ -371,6 +371,13 @@ void CMorvekID::SetIndex(unsigned index)
     m_index = index;
 }
 
+void CMorvekID::Orphan()
+{
+    const ValueChange change(*this);
+    m_cache.Drop();
+    m_index = 0;
+}
+
 void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
 {
     SetCache(CMorvekIDCache(entity, true));
@@ -380,20 +387,19 @@ void CMorvekID::SetCache(CMorvekIDCache cache) const
 {
     CMorvekReferrerList* const list = cache.List();
     CMorvekReferrerList* const old_list = m_cache.List();
+    if (old_list != list)
+    {
+        auto* self = const_cast<CMorvekID*>(this);
+        if (old_list != nullptr)
+        {
+            self->LeaveReferrers(*old_list, IsOwnIDOf(*old_list));
+        }
+        if (list != nullptr)
+        {
+            self->JoinReferrers(*list, IsOwnIDOf(*list));
+        }
+    }
     m_cache = cache;
-    if (old_list == list)
-    {
-        return;
-    }
-    auto* self = const_cast<CMorvekID*>(this);
-    if (old_list != nullptr)
-    {
-        self->LeaveReferrers(*old_list, IsOwnIDOf(*old_list));
-    }
-    if (list != nullptr)
-    {
-        self->JoinReferrers(*list, IsOwnIDOf(*list));
-    }
 }
 
 CMorvekEntity* CMorvekID::CachedEntity() const

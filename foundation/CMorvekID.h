@@ -150,6 +150,9 @@ private:
 
     // An index of 0 also drops the cache; another index keeps it.
     void SetIndex(unsigned index);
+    // Becomes the null reference (no cache, index 0) for the entity it caches, which is going away and has taken
+    // it out of its list already.
+    void Orphan();
     // Leaves the old cached entity's list and joins the new one's, with a trusted cache.
     void SetEntityPtr(CMorvekEntity* entity) const;
     // Takes the cache given, in its state: leaves the old cached entity's list and joins the new one's.
