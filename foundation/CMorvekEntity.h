@@ -152,9 +152,11 @@ private:
     // before the preparation, which the undo puts back, for every entity filed before the preparation; one filed
     // inside the bracket holds its slot in the compacted table until the undo moves it behind the others.
     unsigned m_slot;
-    // The document that files the entity and owns it; null while none does. Set and cleared by that document alone.
-    CMorvekDocument* m_holder;
     CMorvekID m_id;
+    // The document that files the entity and owns it; null while none does. Set and cleared by that document alone.
+    // It comes last, so that what a table's renumbering touches (the list's head, the flags and the own
+    // identifier's index and link) stays as close together as it was.
+    CMorvekDocument* m_holder;
 };
 
 inline CMorvekEntity::CMorvekEntity()
