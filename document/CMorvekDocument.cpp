@@ -71,7 +71,7 @@ CMorvekDocument* CMorvekDocument::Create(bool initialize)
 
 CMorvekDocument::CMorvekDocument()
     : m_kindsFiledPastDefaults(0), m_partsAndAssemblies(false), m_textureAttributesUsed(false),
-      m_textureAttributesReset(true), m_materialLibrary(false), m_canBeReset(true)
+      m_textureAttributesReset(true), m_materialLibrary(false), m_canBeReset(true), m_container(nullptr)
 {
 }
 
@@ -322,9 +322,7 @@ void CMorvekDocument::Destroy()
         // very table.
         for (CMorvekEntity*& slot : table)
         {
-            CMorvekEntity* entity = slot;
-            slot = nullptr;
-            delete entity;
+            delete TakeOut(slot);
         }
         table.clear();
     }
@@ -352,15 +350,18 @@ bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
     }
     const enumEntityType kind = entity->EntityType();
     const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind);
-    // An entity already in its slot, in this document or another one, has an owner: filing it again would have
-    // it deleted twice.
+    // An entity a document holds, this one or another, has an owner: filing it again would have it deleted twice.
     if (descriptor == nullptr || !descriptor->isOfKind(entity) || entity->IsInItsSlot())
     {
         return false;
     }
-    Table& table = m_tables[CMorvekEntityKinds::Position(kind)];
+    const int position = CMorvekEntityKinds::Position(kind);
+    Table& table = m_tables[position];
     table.push_back(entity);
     index = static_cast<unsigned>(table.size() - 1);
+    entity->m_holder = this;
+    entity->m_table = static_cast<std::uint8_t>(position);
+    entity->m_slot = index;
     if (index > 0)
     {
         m_kindsFiledPastDefaults |= static_cast<std::uint32_t>(kind);
@@ -368,13 +369,49 @@ bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
     return true;
 }
 
-void CMorvekDocument::ClearSlot(enumEntityType kind, unsigned index)
+void CMorvekDocument::LetGo(CMorvekEntity& entity)
 {
-    Table* table = TableOf(kind);
-    if (table != nullptr && index < table->size())
+    if (entity.m_holder != this)
     {
-        (*table)[index] = nullptr;
+        return;
     }
+    const int position = entity.m_table;
+    const auto empty_if_held = [&entity](Table& table, std::size_t index)
+    {
+        if (index < table.size() && table[index] == &entity)
+        {
+            table[index] = nullptr;
+        }
+    };
+    // Outside a write preparation the table holds the entity at its slot. Inside it, an entity filed before sits at
+    // its slot in the table as it was, which the undo puts back, and a live one also at its own identifier's index
+    // in the compacted table; one filed inside sits at its slot in the compacted table.
+    Table& table = m_tables[position];
+    empty_if_held(table, entity.m_slot);
+    if (SavedTable* saved = m_savedTables[position].get())
+    {
+        empty_if_held(saved->entities, entity.m_slot);
+        empty_if_held(table, entity.ID().Index());
+    }
+    ClearHolder(entity);
+}
+
+CMorvekEntity* CMorvekDocument::TakeOut(CMorvekEntity*& slot)
+{
+    CMorvekEntity* entity = slot;
+    slot = nullptr;
+    if (entity != nullptr)
+    {
+        ClearHolder(*entity);
+    }
+    return entity;
+}
+
+void CMorvekDocument::ClearHolder(CMorvekEntity& entity)
+{
+    entity.m_holder = nullptr;
+    entity.m_table = 0;
+    entity.m_slot = 0;
 }
 
 } // namespace Morvek

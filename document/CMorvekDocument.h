@@ -42,7 +42,8 @@ class CMorvekVerticiesNormalsTable;
 // The store of one scene: a table of entities per entity kind. An entity's index is its position in the table
 // of its kind; tables only grow, so an index never changes while its entity lives, and a destroyed entity leaves
 // a null slot. Index 0 of every table holds a default entity that no identifier names. The document owns its
-// entities.
+// entities: it is the holder of each, which the entity observes, set as it files the entity and cleared wherever
+// the entity leaves its table.
 class MORVEK_EXPORT CMorvekDocument
 {
 public:
@@ -58,7 +59,8 @@ public:
 
     // Files the entity at the end of the table of its kind and answers its index; 0, with nothing filed, for
     // null, for a kind outside the known ones, for an entity whose class is not the class of its kind, and for
-    // an entity already filed, here or in another document. Entities file themselves through CMorvekEntity::Store.
+    // an entity a document holds already, this one or another. Entities file themselves through
+    // CMorvekEntity::Store.
     unsigned Store(CMorvekEntity* entity);
 
     // The entity at the index of the table of the kind; null for an empty slot, an index past the table's end
@@ -280,7 +282,8 @@ public:
     // Compacts every table but the 3D-string information: slot 0 becomes null and the live entities follow in
     // their order, every identifier that refers to one carrying its new index, every identifier of a deleted one
     // index 0. A table already prepared is left alone. Nothing may be stored, destroyed or re-referenced, and no
-    // identifier or back-reference looked up by value, until the undo.
+    // identifier or back-reference looked up by value, until the undo; an entity destroyed all the same leaves no
+    // slot holding it, in either form of its table.
     void PrepareToWriteIntoArchive();
     // Puts every prepared table back exactly as it was, every entity at its former index; an entity stored while
     // prepared is kept, after the others. Nothing happens to a table that is not prepared.
@@ -306,10 +309,16 @@ private:
     // The table of a single-bit kind among the known ones; null otherwise.
     Table* TableOf(enumEntityType kind);
     const Table* TableOf(enumEntityType kind) const;
-    // Files the entity as Store does; true when it was filed, with its index.
+    // Files the entity as Store does and becomes its holder; true when it was filed, with its index.
     bool File(CMorvekEntity* entity, unsigned& index);
-    // Empties the slot without deleting what it holds.
-    void ClearSlot(enumEntityType kind, unsigned index);
+    // Empties every slot that holds the entity, in the table and, while the table is prepared for a write, in the
+    // table as it was before, and lets the entity go; nothing when this document does not hold it.
+    void LetGo(CMorvekEntity& entity);
+    // Empties the slot and lets go of the entity it held, which it answers (null for an empty slot) for the caller
+    // to delete.
+    static CMorvekEntity* TakeOut(CMorvekEntity*& slot);
+    // Clears the holder of an entity that no slot holds any more.
+    static void ClearHolder(CMorvekEntity& entity);
 
     // A table as it was before the write preparation, and the length of its compacted form.
     struct SavedTable
@@ -334,6 +343,8 @@ private:
     CMorvekIDCollection m_referencingInstances;
     bool m_canBeReset;
     CMorvekUnit m_lengthUnit;
+    // The container that files the document; null while none does. Set and cleared by the container alone.
+    const CMorvekDocumentsContainer* m_container;
 
 private:
     // ---- Defined in operations/CMorvekDocumentFile.cpp.

@@ -75,13 +75,15 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
             }
         }
         // Entities stored while the table was prepared stood behind the compacted ones; they follow the restored
-        // ones now, renumbered as any entity is, since every identifier of the table is back in its place.
+        // ones now, in slots of their own, renumbered as any entity is, since every identifier of the table is back
+        // in its place.
         for (std::size_t index = saved->preparedLength; index < prepared.size(); ++index)
         {
             if (CMorvekEntity* entity = prepared[index])
             {
                 table.push_back(entity);
-                entity->ModifyID(static_cast<unsigned>(table.size() - 1));
+                entity->m_slot = static_cast<unsigned>(table.size() - 1);
+                entity->ModifyID(entity->m_slot);
             }
         }
     }

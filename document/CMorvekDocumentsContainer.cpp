@@ -32,6 +32,10 @@ CMorvekDocumentsContainer::~CMorvekDocumentsContainer()
         if (document != nullptr)
         {
             document->UnconfirmReferrers();
+            if (document->m_container == this)
+            {
+                document->m_container = nullptr;
+            }
         }
     }
     ++s_departures;
@@ -80,7 +84,7 @@ void CMorvekDocumentsContainer::SetActiveDocument(CMorvekDocument* document)
         m_activeUUID = m_tempUUID;
         return;
     }
-    m_documents.try_emplace(document->UUID(), document);
+    FileDocument(*document);
     m_activeUUID = document->UUID();
 }
 
@@ -224,9 +228,14 @@ bool CMorvekDocumentsContainer::File(CMorvekDocument& document, CMorvekEntity* e
     return document.File(entity, index);
 }
 
-void CMorvekDocumentsContainer::ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index)
+bool CMorvekDocumentsContainer::IsFiled(const CMorvekDocument& document)
 {
-    document.ClearSlot(kind, index);
+    return document.m_container == this;
+}
+
+void CMorvekDocumentsContainer::LetGo(CMorvekDocument& document, CMorvekEntity& entity)
+{
+    document.LetGo(entity);
 }
 
 CMorvekDocument* CMorvekDocumentsContainer::ScratchDocument()
@@ -255,13 +264,21 @@ CMorvekDocument* CMorvekDocumentsContainer::MakeDocument(bool initialize)
         uuid.Generate();
     } while (m_documents.contains(uuid));
     document->SetUUID(uuid);
-    m_documents.emplace(uuid, document);
+    FileDocument(*document);
     m_activeUUID = uuid;
     if (initialize)
     {
         document->Initialize();
     }
     return document;
+}
+
+void CMorvekDocumentsContainer::FileDocument(CMorvekDocument& document)
+{
+    if (m_documents.try_emplace(document.UUID(), &document).first->second == &document)
+    {
+        document.m_container = this;
+    }
 }
 
 CMorvekDocument* CMorvekDocumentsContainer::ExampleDocument(CMorvekUUID& uuid)

@@ -138,7 +138,8 @@ private:
     const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override;
     CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) override;
     bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) override;
-    void ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index) override;
+    bool IsFiled(const CMorvekDocument& document) override;
+    void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override;
     CMorvekDocument* ScratchDocument() override;
     std::uint32_t VersionOfFileBeingRead() override;
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
@@ -146,6 +147,9 @@ private:
     CMorvekDocument* Remember(const CMorvekUUID& uuid, Remembered& remembered) const;
     // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.
     CMorvekDocument* MakeDocument(bool initialize);
+    // Files the document under its UUID unless another one is filed there, and makes itself the document's
+    // container when it files it.
+    void FileDocument(CMorvekDocument& document);
     // The sample document under the UUID, made and recorded there when the UUID is nil.
     CMorvekDocument* ExampleDocument(CMorvekUUID& uuid);
     // Reset without the new scratch document.

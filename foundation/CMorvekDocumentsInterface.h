@@ -33,11 +33,14 @@ public:
     // The entity in the slot of the table of the kind; null for an empty slot, an index past the table's end or a
     // kind outside the known ones.
     virtual CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) = 0;
-    // Files the entity at the end of the table of its kind; true with its index when it was filed (see
-    // CMorvekDocument::Store for when it is not).
+    // Files the entity at the end of the table of its kind, the document becoming its holder; true with its index
+    // when it was filed (see CMorvekDocument::Store for when it is not).
     virtual bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) = 0;
-    // Empties the slot without deleting what it holds.
-    virtual void ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index) = 0;
+    // Whether identifiers find the document: the current container files it.
+    virtual bool IsFiled(const CMorvekDocument& document) = 0;
+    // Empties the slot that holds the entity and clears the entity's holder, without deleting the entity; nothing
+    // when the document does not hold it.
+    virtual void LetGo(CMorvekDocument& document, CMorvekEntity& entity) = 0;
     // The active document, made when there is none; null when the active UUID names no filed document.
     virtual CMorvekDocument* ActiveDocument() = 0;
     // The scratch document for temporary entities, made on first use.

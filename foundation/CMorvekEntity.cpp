@@ -19,13 +19,17 @@ constexpr unsigned kVersionWithPropertiesRecord = 10022;
 } // namespace
 
 CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
-    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false)
+    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_table(0), m_slot(0),
+      m_holder(nullptr)
 {
     m_id.m_deleted = false;
 }
 
 CMorvekEntity::~CMorvekEntity()
 {
+    // Destroy and the documents let the entity go before they delete it; a plain delete of an entity a document
+    // holds must not leave the slot holding freed memory either.
+    LeaveHolder();
     // The list is taken over whole and each identifier unlinked by hand before it is nulled, so that nulling
     // touches nothing but the identifier.
     CMorvekID* id = m_first;
@@ -35,9 +39,7 @@ CMorvekEntity::~CMorvekEntity()
         CMorvekID* next = id->m_nextReferrer;
         id->m_previousReferrer = nullptr;
         id->m_nextReferrer = nullptr;
-        id->m_cached = nullptr;
-        id->m_unconfirmed = false;
-        id->SetIndex(0);
+        id->Orphan();
         id = next;
     }
     m_id.SetIndex(0);
@@ -47,7 +49,7 @@ void CMorvekEntity::UnconfirmReferrers()
 {
     for (CMorvekID* id = m_first; id != nullptr; id = id->m_nextReferrer)
     {
-        id->m_unconfirmed = true;
+        id->m_cache.Unconfirm();
     }
 }
 
@@ -71,15 +73,18 @@ bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
 bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
-    // A stored entity takes only a record of its own slot: an own identifier naming another would have later
-    // operations, and the document's teardown, take this entity for that slot's. The file reader stores each
-    // entity before reading its record, so this is its refusal as well; a refused file read ends there, while a
-    // direct read leaves the entity as it was, properties included.
-    CMorvekDocument* const home = DocumentHoldingIt();
-    const unsigned slot = m_id.m_index;
-    const bool cached = m_id.m_cached == this;
+    // A held entity takes only a record of its own slot: an own identifier naming another would have later
+    // operations take this entity for that slot's. The file reader stores each entity before reading its record,
+    // so this is its refusal as well; a refused file read ends there, while a direct read leaves the entity as it
+    // was, properties and own identifier included. The own identifier is no element of a back-reference
+    // collection, so its fields are put back as they are.
+    const bool held = m_holder != nullptr;
+    const unsigned index = m_id.m_index;
+    const enumEntityType kind = m_id.m_entityType;
+    const CMorvekUUID uuid = m_id.m_documentUUID;
+    const CMorvekIDCache cache = m_id.m_cache;
     std::optional<CMorvekDataMembersManager> properties;
-    if (home != nullptr && !IsLibraryReadingMvkFile())
+    if (held && !IsLibraryReadingMvkFile())
     {
         properties.emplace(*this);
     }
@@ -89,16 +94,16 @@ bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
     }
     const bool id_read = m_id.ReadFromArchive(archive);
     // Also after a short read, which may have left the identifier half read.
-    if (home != nullptr && !ClaimSlot(*home, slot))
+    if (held && !NamesItsSlot())
     {
         if (properties)
         {
             CMorvekDataMembersManager::operator=(*properties);
         }
-        if (cached)
-        {
-            AddReference(m_id);
-        }
+        m_id.m_index = index;
+        m_id.m_entityType = kind;
+        m_id.m_documentUUID = uuid;
+        m_id.SetCache(cache);
         return false;
     }
     if (!id_read)
@@ -162,12 +167,12 @@ bool CMorvekEntity::IsDefault() const
 
 void CMorvekEntity::AddReference(CMorvekID& id)
 {
-    id.SetEntityPtr(this);
+    id.SetCache(CacheOfThis());
 }
 
 void CMorvekEntity::RemoveReference(CMorvekID& id)
 {
-    if (id.m_cached == this)
+    if (id.m_cache.List() == this)
     {
         id.SetEntityPtr(nullptr);
     }
@@ -229,37 +234,34 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
     return true;
 }
 
-bool CMorvekEntity::ClaimSlot(CMorvekDocument& document, unsigned index)
+bool CMorvekEntity::NamesItsSlot() const
 {
-    const CMorvekUUID read_uuid = m_id.m_documentUUID;
-    const bool kind_matches = m_id.m_entityType == EntityType();
-    const bool index_matches = m_id.m_index == index;
-    m_id.SetDocument(&document);
-    const bool uuid_matches = m_id.m_documentUUID == read_uuid;
-    if (!kind_matches)
+    return m_holder != nullptr && m_id.m_index == m_slot && m_id.m_entityType == EntityType() &&
+           m_id.m_documentUUID == CMorvekDocumentsInterface::Documents()->UUIDOf(*m_holder);
+}
+
+CMorvekIDCache CMorvekEntity::CacheOfThis()
+{
+    return CMorvekIDCache(this, m_holder == nullptr || CMorvekDocumentsInterface::Documents()->IsFiled(*m_holder));
+}
+
+void CMorvekEntity::LeaveHolder()
+{
+    if (m_holder != nullptr)
     {
-        m_id.SetEntityType(EntityType());
+        CMorvekDocumentsInterface::Documents()->LetGo(*m_holder, *this);
     }
-    if (!index_matches)
-    {
-        m_id.SetIndex(index);
-    }
-    return kind_matches && index_matches && uuid_matches;
 }
 
 void CMorvekEntity::Destroy(CMorvekEntity* entity)
 {
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
     if (entity == nullptr)
     {
         return;
     }
-    // The slot is nulled before the delete, so that a destructor resolving identifiers into the same table does
+    // The slot is emptied before the delete, so that a destructor resolving identifiers into the same table does
     // not find the entity half destroyed.
-    if (CMorvekDocument* document = entity->DocumentHoldingIt())
-    {
-        documents->ClearSlot(*document, entity->EntityType(), entity->m_id.m_index);
-    }
+    entity->LeaveHolder();
     delete entity;
 }
 
@@ -304,7 +306,7 @@ bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* namePr
     m_id.m_documentUUID = documents->UUIDOf(*document);
     m_id.m_index = index;
     m_id.m_entityType = EntityType();
-    m_id.SetEntityPtr(index != 0 ? this : nullptr);
+    m_id.SetCache(index != 0 ? CacheOfThis() : CMorvekIDCache());
     if (!HasEmptyName())
     {
         return true;
@@ -317,25 +319,6 @@ bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* namePr
 void CMorvekEntity::CopySharedBaseFrom(const CMorvekEntity* other)
 {
     SetName(other->Name());
-}
-
-bool CMorvekEntity::IsInItsSlot() const
-{
-    return DocumentHoldingIt() != nullptr;
-}
-
-CMorvekDocument* CMorvekEntity::DocumentHoldingIt() const
-{
-    // No document is filed under the nil UUID, which the identifier of an entity never stored carries: filing an
-    // entity made a moment ago then asks no document.
-    if (!m_id.m_documentUUID.IsValid())
-    {
-        return nullptr;
-    }
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
-    CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_id.m_documentUUID) : nullptr;
-    return document != nullptr && documents->EntityAt(*document, EntityType(), m_id.m_index) == this ? document
-                                                                                                     : nullptr;
 }
 
 } // namespace Morvek

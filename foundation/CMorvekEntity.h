@@ -8,6 +8,7 @@
 #include "foundation/enumEntityType.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Morvek
@@ -27,12 +28,18 @@ using CMorvekEntityTable = std::vector<CMorvekEntity*, LargeArrayAllocator<CMorv
 // gives it, and the identifiers that refer to it, so that it can null them when it goes away, renumber them and
 // hand them over to a replacement. Deleting an entity from its scene only sets its deleted flag.
 //
+// The document that files an entity owns it; the entity observes that document, its holder, and the slot it sits
+// in, which the document sets as it files the entity and clears as it lets the entity go. Destroying, replacing,
+// storing and reading an entity go by its holder, whatever its identifier says and whether or not any container
+// files the document.
+//
 // The referring identifiers form a list in the order they joined it (CMorvekReferrerList, the entity's base
 // beside its properties).
 class MORVEK_EXPORT CMorvekEntity : public CMorvekDataMembersManager, public CMorvekReferrerList
 {
 public:
-    // Every identifier that refers to the entity, its own included, becomes a null reference.
+    // Every identifier that refers to the entity, its own included, becomes a null reference. An entity deleted
+    // while a document holds it is taken out of its slot first.
     ~CMorvekEntity() override;
     // Takes the properties and both deleted flags; the own identifier and the referring identifiers stay this
     // entity's.
@@ -60,7 +67,8 @@ public:
 
     // An identifier is in the list exactly while it caches this entity, and joins and leaves it itself when it
     // resolves or drops its cache. AddReference makes the identifier cache this entity (leaving any other one's
-    // list); RemoveReference makes it drop its cache when the cache is this entity, and does nothing otherwise.
+    // list), a cache to be confirmed while no container files the entity's document; RemoveReference makes it drop
+    // its cache when the cache is this entity, and does nothing otherwise.
     void AddReference(CMorvekID& id);
     void RemoveReference(CMorvekID& id);
     // Every identifier that caches the entity, its own included, stops answering from its cache until it finds the
@@ -85,9 +93,8 @@ public:
     // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
     // changed when both are the same.
     static bool ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity);
-    // Takes the entity out of its document and deletes it. Its slot becomes null only when the slot holds this
-    // very entity; an entity that is not in its slot (unstored, or its document gone) is deleted all the same,
-    // since nothing else owns it. Null does nothing.
+    // Takes the entity out of the slot of the document that holds it, which becomes null, and deletes it. An
+    // entity no document holds is deleted all the same, since nothing else owns it. Null does nothing.
     static void Destroy(CMorvekEntity* entity);
 
     bool IsDeleted() const { return m_deleted; }
@@ -105,18 +112,16 @@ protected:
 
     // Files the entity in the document (the container's active document when null): the own identifier takes
     // the document's UUID, the index the document gives and this kind, and an unnamed entity is named
-    // "<type name>~<index>". False, with nothing changed, when there is no document, when the entity is already
-    // stored, or when the document does not take it (class and kind do not match); the document owns the entity
-    // only on true. The name's prefix is that of EntityTypeName unless given: a Create that knows its class
-    // exactly and makes entities by the thousand passes the one NumberedNamePrefix gave it for the class, so that
-    // no type name is spelt out nor prefix looked up for each entity.
+    // "<type name>~<index>". False, with nothing changed, when there is no document, when a document holds the
+    // entity already, or when the document does not take it (class and kind do not match); the document owns the
+    // entity only on true. The own identifier's cache is to be confirmed while no container files the document,
+    // so that it resolves as the identifiers of the entities filed there before the document left its container.
+    // The name's prefix is that of EntityTypeName unless given: a Create that knows its class exactly and makes
+    // entities by the thousand passes the one NumberedNamePrefix gave it for the class, so that no type name is
+    // spelt out nor prefix looked up for each entity.
     bool Store(CMorvekDocument* document, const CMorvekString* namePrefix = nullptr);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
-    // For a reader that filled the entity in the slot at index of the document: makes the own identifier name that
-    // slot (the document's UUID, the index, the entity's kind) and answers whether it did already. A record read
-    // from a file can name any slot; an identifier left naming another would later act on that slot's entity.
-    bool ClaimSlot(CMorvekDocument& document, unsigned index);
 
 private:
     friend class CMorvekID;
@@ -126,16 +131,37 @@ private:
     // an object takes is marked live as it is set.
     inline void ReferrerMarkChanged(const CMorvekID& id);
     bool IsOwnID(const CMorvekID* id) const { return id == &m_id; }
-    bool IsInItsSlot() const;
-    // The document whose table holds this very entity in the slot of its identifier; null when there is none.
-    CMorvekDocument* DocumentHoldingIt() const;
+    // Whether a document holds the entity.
+    bool IsInItsSlot() const { return m_holder != nullptr; }
+    // Whether the own identifier names the slot the holder keeps the entity in: its document, its index, this kind.
+    bool NamesItsSlot() const;
+    // Has the holder, if any, empty the slot and let the entity go.
+    void LeaveHolder();
+    // The cache a reference to this entity takes: to be confirmed while its holder is filed in no container, as the
+    // caches of the entities of a document that left its container are; trusted otherwise.
+    CMorvekIDCache CacheOfThis();
 
     bool m_deleted;
     bool m_deletedByIDTraversal;
+    // The position of the holder's table among the kinds (CMorvekEntityKinds::Position of the kind it was filed
+    // under), kept so that an entity deleted without Destroy, whose kind its base's destructor can no longer ask,
+    // still finds its slot.
+    std::uint8_t m_table;
+    // The index of the holder's slot; 0 while no document holds the entity. It is where the table keeps the entity,
+    // which ModifyID does not move. While the holder is prepared for a write it stays the slot of the table as it was
+    // before the preparation, which the undo puts back, for every entity filed before the preparation; one filed
+    // inside the bracket holds its slot in the compacted table until the undo moves it behind the others.
+    unsigned m_slot;
     CMorvekID m_id;
+    // The document that files the entity and owns it; null while none does. Set and cleared by that document alone.
+    // It comes last, so that what a table's renumbering touches (the list's head, the flags and the own
+    // identifier's index and link) stays as close together as it was.
+    CMorvekDocument* m_holder;
 };
 
-inline CMorvekEntity::CMorvekEntity() : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false)
+inline CMorvekEntity::CMorvekEntity()
+    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_table(0), m_slot(0),
+      m_holder(nullptr)
 {
     // The own identifier counts as a live reference.
     m_id.m_deleted = false;

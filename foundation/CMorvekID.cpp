@@ -129,8 +129,7 @@ CMorvekID& CMorvekID::operator=(const CMorvekID& other)
     }
     const ValueChange change(*this);
     CopyValue(other);
-    SetEntityPtr(other.CachedEntity());
-    m_unconfirmed = other.m_unconfirmed;
+    SetCache(other.m_cache);
     return *this;
 }
 
@@ -145,7 +144,7 @@ CMorvekEntity* CMorvekID::Entity() const
     {
         return nullptr;
     }
-    if (m_cached != nullptr && !m_unconfirmed)
+    if (m_cache.IsTrusted())
     {
         return CachedEntity();
     }
@@ -156,9 +155,9 @@ CMorvekEntity* CMorvekID::Entity() const
         return nullptr;
     }
     // The entity's list kept the identifier in step with the entity while its document was filed nowhere.
-    if (m_cached != nullptr)
+    if (!m_cache.IsEmpty())
     {
-        m_unconfirmed = false;
+        m_cache.Confirm();
         return CachedEntity();
     }
     CMorvekEntity* entity = documents->EntityAt(*document, m_entityType, m_index);
@@ -249,7 +248,7 @@ inline void CMorvekID::PassMarkOn(bool deleted)
 {
     // Outside a marking the entity's turn would come at once: a mark that does not change it ends here, as most
     // do (a reference taken to a live entity, a reference let go of one that others hold live).
-    if (m_cached == nullptr || (!markingInProgress && !ChangesEntity(*CachedEntity(), deleted)))
+    if (m_cache.IsEmpty() || (!markingInProgress && !ChangesEntity(*CachedEntity(), deleted)))
     {
         return;
     }
@@ -275,7 +274,7 @@ void CMorvekID::AssignLive(const CMorvekEntity* entity)
         return;
     }
     const CMorvekID& other = entity->ID();
-    if (m_cached != nullptr || !m_deleted || m_collected || other.m_readingSlot != 0)
+    if (!m_cache.IsEmpty() || !m_deleted || m_collected || other.m_readingSlot != 0)
     {
         *this = other;
         MarkAsDeleted(false);
@@ -284,11 +283,10 @@ void CMorvekID::AssignLive(const CMorvekEntity* entity)
     CopyValue(other);
     // Marked before it joins, so that the join counts it among the live references.
     m_deleted = false;
-    if (other.m_cached != nullptr)
+    if (!other.m_cache.IsEmpty())
     {
-        m_cached = other.m_cached;
-        m_unconfirmed = other.m_unconfirmed;
-        JoinReferrers(*m_cached, IsOwnIDOf(*m_cached));
+        m_cache = other.m_cache;
+        JoinReferrers(*m_cache.List(), IsOwnIDOf(*m_cache.List()));
         PassMarkOn(false);
     }
 }
@@ -363,12 +361,6 @@ std::size_t CMorvekID::ReadingIDsCount()
     return ReadingIDs().size();
 }
 
-void CMorvekID::SetEntityType(enumEntityType type)
-{
-    const ValueChange change(*this);
-    m_entityType = type;
-}
-
 void CMorvekID::SetIndex(unsigned index)
 {
     const ValueChange change(*this);
@@ -379,40 +371,40 @@ void CMorvekID::SetIndex(unsigned index)
     m_index = index;
 }
 
-void CMorvekID::SetDocument(CMorvekDocument* document)
+void CMorvekID::Orphan()
 {
     const ValueChange change(*this);
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
-    if (document == nullptr && documents != nullptr)
-    {
-        document = documents->ActiveDocument();
-    }
-    m_documentUUID = document != nullptr ? documents->UUIDOf(*document) : CMorvekUUID();
+    m_cache.Drop();
+    m_index = 0;
 }
 
 void CMorvekID::SetEntityPtr(CMorvekEntity* entity) const
 {
-    CMorvekReferrerList* const list = entity;
-    if (m_cached == list)
+    SetCache(CMorvekIDCache(entity, true));
+}
+
+void CMorvekID::SetCache(CMorvekIDCache cache) const
+{
+    CMorvekReferrerList* const list = cache.List();
+    CMorvekReferrerList* const old_list = m_cache.List();
+    if (old_list != list)
     {
-        return;
+        auto* self = const_cast<CMorvekID*>(this);
+        if (old_list != nullptr)
+        {
+            self->LeaveReferrers(*old_list, IsOwnIDOf(*old_list));
+        }
+        if (list != nullptr)
+        {
+            self->JoinReferrers(*list, IsOwnIDOf(*list));
+        }
     }
-    auto* self = const_cast<CMorvekID*>(this);
-    if (m_cached != nullptr)
-    {
-        self->LeaveReferrers(*m_cached, IsOwnIDOf(*m_cached));
-    }
-    m_cached = list;
-    m_unconfirmed = false;
-    if (list != nullptr)
-    {
-        self->JoinReferrers(*list, IsOwnIDOf(*list));
-    }
+    m_cache = cache;
 }
 
 CMorvekEntity* CMorvekID::CachedEntity() const
 {
-    return static_cast<CMorvekEntity*>(m_cached);
+    return static_cast<CMorvekEntity*>(m_cache.List());
 }
 
 bool CMorvekID::IsOwnIDOf(const CMorvekReferrerList& list) const
@@ -427,7 +419,7 @@ void CMorvekID::SetMark(bool deleted)
         return;
     }
     m_deleted = deleted;
-    if (m_cached != nullptr)
+    if (!m_cache.IsEmpty())
     {
         CachedEntity()->ReferrerMarkChanged(*this);
     }

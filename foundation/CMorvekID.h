@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/CMorvekIDCache.h"
 #include "foundation/CMorvekReferrerList.h"
 #include "foundation/CMorvekUUID.h"
 #include "foundation/MorvekExport.h"
@@ -58,10 +59,11 @@ public:
     void setDefault();
 
     // The entity referred to, resolved and cached; null for the null reference, when the document is not in the
-    // container or when the table has no entity at the index. The cache is trusted without asking for the
+    // container or when the table has no entity at the index. A trusted cache answers without asking for the
     // document: an entity destroyed nulls the identifiers that cache it, and the entities of a document that
     // leaves its container alive make them ask for the document again before the cache answers
-    // (CMorvekEntity::UnconfirmReferrers).
+    // (CMorvekEntity::UnconfirmReferrers), as does the own identifier of an entity filed in a document that no
+    // container files, and every copy of it.
     CMorvekEntity* Entity() const;
     // The entity as a T, the class whose kind is given: a document files under a kind only entities of its class,
     // so an identifier of that kind is answered without a cast, which would read the entity; others are cast.
@@ -146,13 +148,15 @@ private:
     friend class CMorvekIDTestAccess;
     class ValueChange;
 
-    void SetEntityType(enumEntityType type);
     // An index of 0 also drops the cache; another index keeps it.
     void SetIndex(unsigned index);
-    // Null stands for the container's active document; when there is none the UUID becomes nil.
-    void SetDocument(CMorvekDocument* document);
-    // Leaves the old cached entity's list and joins the new one's.
+    // Becomes the null reference (no cache, index 0) for the entity it caches, which is going away and has taken
+    // it out of its list already.
+    void Orphan();
+    // Leaves the old cached entity's list and joins the new one's, with a trusted cache.
     void SetEntityPtr(CMorvekEntity* entity) const;
+    // Takes the cache given, in its state: leaves the old cached entity's list and joins the new one's.
+    void SetCache(CMorvekIDCache cache) const;
     // The cached entity; null when there is none.
     CMorvekEntity* CachedEntity() const;
     // Whether this is the own identifier of the entity whose list it is.
@@ -196,7 +200,7 @@ private:
     // would be read in one wide load that cannot take the single link the move of the identifier before it has just
     // written, and waits for memory.
     mutable CMorvekID* m_nextReferrer;
-    mutable CMorvekReferrerList* m_cached;
+    mutable CMorvekIDCache m_cache;
     mutable CMorvekID* m_previousReferrer;
     CMorvekUUID m_documentUUID;
     // Position + 1 in the reading registry; 0 outside it.
@@ -204,10 +208,6 @@ private:
     bool m_deleted;
     // Set on the elements of a back-reference collection, which file themselves again when their value changes.
     bool m_collected;
-    // Set while the cached entity's document may be filed nowhere, since it outlived a container: the cache answers
-    // only once the document is found again. The identifier stays in the entity's list meanwhile, so that the
-    // entity still nulls, renumbers, hands over and counts it. Never set without a cache.
-    mutable bool m_unconfirmed;
 };
 
 inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
@@ -218,7 +218,7 @@ inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
     CMorvekID* const next = other.m_nextReferrer;
     m_previousReferrer = previous;
     m_nextReferrer = next;
-    CMorvekID*& first = other.m_cached->m_first;
+    CMorvekID*& first = other.m_cache.List()->m_first;
     if (&other == first)
     {
         first = this;
@@ -230,8 +230,7 @@ inline void CMorvekID::TakePlaceInReferrers(CMorvekID& other)
     // Without a next member this is the last one, which the first member links to (that may be this one itself).
     (next != nullptr ? next : first)->m_previousReferrer = this;
     // The other one's links mean nothing once it caches no entity.
-    other.m_cached = nullptr;
-    other.m_unconfirmed = false;
+    other.m_cache.Drop();
 }
 
 inline void CMorvekID::JoinReferrers(CMorvekReferrerList& list, bool own)
@@ -292,8 +291,8 @@ inline void CMorvekID::JoinReadingIDsIfReading()
 }
 
 inline CMorvekID::CMorvekID()
-    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_cached(nullptr),
-      m_previousReferrer(nullptr), m_readingSlot(0), m_deleted(true), m_collected(false), m_unconfirmed(false)
+    : m_index(0), m_entityType(static_cast<enumEntityType>(0)), m_nextReferrer(nullptr), m_previousReferrer(nullptr),
+      m_readingSlot(0), m_deleted(true), m_collected(false)
 {
     JoinReadingIDsIfReading();
 }
@@ -301,13 +300,12 @@ inline CMorvekID::CMorvekID()
 // The links are written once, by the join or as null, so that a copy stores each field a single time. A copy is
 // no entity's own identifier.
 inline CMorvekID::CMorvekID(const CMorvekID& other)
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_cached(other.m_cached),
-      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false),
-      m_unconfirmed(other.m_unconfirmed)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_cache(other.m_cache),
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(true), m_collected(false)
 {
-    if (m_cached != nullptr)
+    if (!m_cache.IsEmpty())
     {
-        JoinReferrers(*m_cached, false);
+        JoinReferrers(*m_cache.List(), false);
     }
     else
     {
@@ -318,11 +316,10 @@ inline CMorvekID::CMorvekID(const CMorvekID& other)
 }
 
 inline CMorvekID::CMorvekID(CMorvekID&& other) noexcept
-    : m_index(other.m_index), m_entityType(other.m_entityType), m_cached(other.m_cached),
-      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted), m_collected(false),
-      m_unconfirmed(other.m_unconfirmed)
+    : m_index(other.m_index), m_entityType(other.m_entityType), m_cache(other.m_cache),
+      m_documentUUID(other.m_documentUUID), m_readingSlot(0), m_deleted(other.m_deleted), m_collected(false)
 {
-    if (m_cached != nullptr)
+    if (!m_cache.IsEmpty())
     {
         TakePlaceInReferrers(other);
     }
@@ -337,9 +334,9 @@ inline CMorvekID::CMorvekID(CMorvekID&& other) noexcept
 // An entity's own identifier caches nothing when it is destroyed: the entity's destructor has nulled it.
 inline CMorvekID::~CMorvekID()
 {
-    if (m_cached != nullptr)
+    if (!m_cache.IsEmpty())
     {
-        LeaveReferrers(*m_cached, false);
+        LeaveReferrers(*m_cache.List(), false);
     }
     if (m_readingSlot != 0)
     {

@@ -179,13 +179,9 @@ bool CMorvekDocument::WriteMaterialsIntoArchive(CMorvekArchiveBase* archive) con
 bool CMorvekDocument::EmptyTableForReading(enumEntityType kind)
 {
     Table& table = *TableOf(kind);
-    // Plain deletion: the entities' own identifiers name slots of the table as it was, which a destruction
-    // through the document would look up.
     for (CMorvekEntity*& slot : table)
     {
-        CMorvekEntity* entity = slot;
-        slot = nullptr;
-        delete entity;
+        delete TakeOut(slot);
     }
     table.clear();
     const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind);

@@ -150,7 +150,7 @@ bool CMorvekDocumentsContainer::PerformReadFromArchive(CMorvekArchiveBase* archi
         }
         auto* document = new CMorvekDocument();
         document->SetUUID(uuid);
-        m_documents.emplace(uuid, document);
+        FileDocument(*document);
         m_activeUUID = uuid;
         document->Initialize();
         if (!document->ReadFromArchive(archive))

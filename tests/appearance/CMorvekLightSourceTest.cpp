@@ -354,10 +354,8 @@ public:
         }
         return Container()->File(document, entity, index);
     }
-    void ClearSlot(CMorvekDocument& document, enumEntityType kind, unsigned index) override
-    {
-        Container()->ClearSlot(document, kind, index);
-    }
+    bool IsFiled(const CMorvekDocument& document) override { return Container()->IsFiled(document); }
+    void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override { Container()->LetGo(document, entity); }
     CMorvekDocument* ActiveDocument() override { return Container()->ActiveDocument(); }
     CMorvekDocument* ScratchDocument() override { return Container()->ScratchDocument(); }
     std::uint32_t VersionOfFileBeingRead() override { return Container()->VersionOfFileBeingRead(); }

@@ -149,6 +149,27 @@ TEST_F(WritePreparationTest, KeepsAnEntityStoredWhilePreparedAndDeletesPreparedD
     EXPECT_EQ(nameOfB.Entity(), nullptr);
 }
 
+// The bracket forbids destroying, but an entity destroyed in it all the same must leave neither form of its table
+// holding it: the deleted b sits only in the table as it was, the live d there and in the compacted one, and one
+// stored inside the bracket in the compacted one alone. The undo would otherwise put freed entities back, and the
+// document's teardown free them again.
+TEST_F(WritePreparationTest, AnEntityDestroyedWhilePreparedLeavesNoSlotHoldingIt)
+{
+    CMorvekEntity* const defaultTransform = m_document->Transforms(0);
+    Container()->PrepareToWriteIntoArchive();
+    CMorvekTransform* late = CMorvekTransform::Create(m_document);
+    ASSERT_EQ(Transforms(), (std::vector<CMorvekEntity*>{nullptr, a, d, late}));
+    CMorvekEntity::Destroy(b);
+    CMorvekEntity::Destroy(d);
+    CMorvekEntity::Destroy(late);
+    EXPECT_EQ(Transforms(), (std::vector<CMorvekEntity*>{nullptr, a, nullptr, nullptr}));
+    Container()->PrepareToWriteIntoArchiveUndo();
+    EXPECT_EQ(Transforms(), (std::vector<CMorvekEntity*>{defaultTransform, a, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(a->ID().Index(), 1u);
+    EXPECT_TRUE(nameOfB.IsDefault());
+    EXPECT_TRUE(nameOfD.IsDefault());
+}
+
 // The undo runs over every filed document, so a document taken off the list while prepared (made a material
 // library) gets its indexes back too, and one that joined the list meanwhile, never prepared, is left as it is.
 TEST_F(WritePreparationTest, UndoesEveryPreparedDocumentWhateverTheListHoldsMeanwhile)

@@ -161,6 +161,18 @@ TEST_F(CMorvekEntityTest, DestroyNullsReferrersAndTheSlotAndKeepsOtherIndexes)
     EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 4u);
 }
 
+// Destroy is the way to delete a stored entity; a plain delete still takes it out of its slot, which would otherwise
+// hold freed memory that the document's teardown frees again.
+TEST_F(CMorvekEntityTest, DeletingAStoredEntityEmptiesItsSlot)
+{
+    CMorvekTransform* first = CMorvekTransform::Create(m_document);
+    CMorvekTransform* second = CMorvekTransform::Create(m_document);
+    delete first;
+    EXPECT_EQ(m_document->Transforms(1), nullptr);
+    EXPECT_EQ(m_document->Transforms(2), second);
+    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 3u);
+}
+
 TEST_F(CMorvekEntityTest, DestroyOfAnEntityNotInItsSlotLeavesTheTableAlone)
 {
     CMorvekEntity* default_transform = m_document->Transforms(0);

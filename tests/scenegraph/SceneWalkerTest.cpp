@@ -2,9 +2,9 @@
 // present and their answers, the calls a walk makes, in order, with the nodes, parents and states they are given.
 // The scenes are small trees with a document instance, and chains deep enough that a walk whose stack grew with
 // them would overflow the small stack every walk here runs on.
+#include "scenegraph/SceneWalker.h"
 #include "SceneGraphTest.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
-#include "scenegraph/SceneWalker.h"
 #include "support/SmallStack.h"
 
 #include <gtest/gtest.h>
