@@ -2,22 +2,11 @@
 
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekStrings3DNumberingInterface.h"
+#include "foundation/CMorvekDocumentsInterface.h"
+#include "foundation/CMorvekProvider.h"
 
 namespace Morvek
 {
-
-namespace
-{
-
-CMorvekDocumentsInterface* CurrentContainer()
-{
-    return CMorvekDocumentsContainer::DocumentsContainer();
-}
-
-// The foundation reaches the documents through the container from the moment the library is loaded.
-[[maybe_unused]] const bool kInstalled = (CMorvekDocumentsInterface::Install(&CurrentContainer), true);
-
-} // namespace
 
 CMorvekDocumentsContainer* CMorvekDocumentsContainer::pDocumentsContainer = nullptr;
 
@@ -208,51 +197,6 @@ bool CMorvekDocumentsContainer::SetVersionOfRecordsRead(uint32_t version)
     return true;
 }
 
-CMorvekDocument* CMorvekDocumentsContainer::DocumentOf(const CMorvekUUID& uuid)
-{
-    return At(uuid);
-}
-
-const CMorvekUUID& CMorvekDocumentsContainer::UUIDOf(const CMorvekDocument& document)
-{
-    return document.UUID();
-}
-
-CMorvekEntity* CMorvekDocumentsContainer::EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index)
-{
-    return document.EntityAt(kind, index);
-}
-
-bool CMorvekDocumentsContainer::File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index)
-{
-    return document.File(entity, index);
-}
-
-bool CMorvekDocumentsContainer::IsFiled(const CMorvekDocument& document)
-{
-    return document.m_container == this;
-}
-
-void CMorvekDocumentsContainer::LetGo(CMorvekDocument& document, CMorvekEntity& entity)
-{
-    document.LetGo(entity);
-}
-
-CMorvekDocument* CMorvekDocumentsContainer::ScratchDocument()
-{
-    return TheTempDocument();
-}
-
-std::uint32_t CMorvekDocumentsContainer::VersionOfFileBeingRead()
-{
-    return m_lastReadVersion;
-}
-
-CMorvekUUID CMorvekDocumentsContainer::RenewedUUID(const CMorvekUUID& uuid)
-{
-    return ReplacedUUID(uuid);
-}
-
 CMorvekDocument* CMorvekDocumentsContainer::MakeDocument(bool initialize)
 {
     auto* document = new CMorvekDocument();
@@ -328,5 +272,38 @@ void CMorvekDocumentsContainer::EndCurrent()
     delete pDocumentsContainer;
     pDocumentsContainer = nullptr;
 }
+
+class CMorvekDocumentsContainer::Documents final : public CMorvekDocumentsInterface
+{
+public:
+    CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) override { return Current().At(uuid); }
+    const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override { return document.UUID(); }
+    CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) override
+    {
+        return document.EntityAt(kind, index);
+    }
+    bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) override
+    {
+        return document.File(entity, index);
+    }
+    bool IsFiled(const CMorvekDocument& document) override { return document.m_container == &Current(); }
+    void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override { document.LetGo(entity); }
+    CMorvekDocument* ActiveDocument() override { return Current().ActiveDocument(); }
+    CMorvekDocument* ScratchDocument() override { return Current().TheTempDocument(); }
+    std::uint32_t VersionOfFileBeingRead() override { return Current().m_lastReadVersion; }
+    CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override { return Current().ReplacedUUID(uuid); }
+
+private:
+    static CMorvekDocumentsContainer& Current() { return *DocumentsContainer(); }
+};
+
+namespace
+{
+
+// Its destructor has nothing to do, so objects destroyed at exit still reach it.
+CMorvekDocumentsContainer::Documents documents;
+const CMorvekProvider<CMorvekDocumentsInterface> kDocuments(documents);
+
+} // namespace
 
 } // namespace Morvek

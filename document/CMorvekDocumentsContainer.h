@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekUUID.h"
 #include "foundation/MorvekExport.h"
 
@@ -21,9 +20,9 @@ class CMorvekString3D;
 // document. It knows the active document (where entities go when no document is named), the scratch document
 // for temporary entities, two sample documents made on demand, the library's file version and the version of
 // the last scene file read, on which every reader of the library branches, and the table that renews UUIDs while
-// a file is read. The container files the documents; Reset deletes them. It is what the foundation knows as its
-// documents.
-class MORVEK_EXPORT CMorvekDocumentsContainer final : public CMorvekDocumentsInterface
+// a file is read. The container files the documents; Reset deletes them. The current one is what the foundation
+// knows as its documents (CMorvekDocumentsInterface, which Documents implements).
+class MORVEK_EXPORT CMorvekDocumentsContainer final
 {
 public:
     // The library's file version: what every writer writes.
@@ -45,7 +44,7 @@ public:
 
     // The active document; while there is none (nil active UUID) a new, initialised document is made and made
     // active. Null when the active UUID names no filed document.
-    CMorvekDocument* ActiveDocument() override;
+    CMorvekDocument* ActiveDocument();
     // Files the document under its UUID when that UUID is not filed yet and makes it active; null makes the
     // scratch document's UUID the active one.
     void SetActiveDocument(CMorvekDocument* document);
@@ -105,6 +104,10 @@ public:
 
     static CMorvekDocumentsContainer* pDocumentsContainer;
 
+    // The implementation of CMorvekDocumentsInterface that this layer provides, its one object made when the
+    // library is loaded: it answers each call from the current container, made on first use.
+    class Documents;
+
     // ---- Defined in text/CMorvekDocumentsContainerStrings3D.cpp.
 
     // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders
@@ -133,16 +136,6 @@ private:
     friend class CMorvekDocumentsContainerTestAccess;
 
     CMorvekDocumentsContainer();
-
-    CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) override;
-    const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override;
-    CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) override;
-    bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) override;
-    bool IsFiled(const CMorvekDocument& document) override;
-    void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override;
-    CMorvekDocument* ScratchDocument() override;
-    std::uint32_t VersionOfFileBeingRead() override;
-    CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override;
 
     CMorvekDocument* Remember(const CMorvekUUID& uuid, Remembered& remembered) const;
     // A new document: a fresh UUID that is not filed yet, filed, made active, and initialised when asked.

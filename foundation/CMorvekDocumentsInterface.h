@@ -14,17 +14,17 @@ class CMorvekEntity;
 
 // What the foundation needs of the documents, which live in a layer above it: finding a document and an entity in
 // it, filing an entity, the active and scratch documents, the version of the file being read and the renewal of
-// the UUIDs it holds. The documents container implements it and installs itself when the library is loaded; the
+// the UUIDs it holds. The documents layer provides it when the library is loaded (CMorvekProvider), answering
+// each call from the documents container current at the time, which the call makes when there is none; the
 // foundation reaches the documents only through it.
 class MORVEK_EXPORT CMorvekDocumentsInterface
 {
 public:
-    // The current implementation, made on first use; null when no layer has installed one.
-    static CMorvekDocumentsInterface* Documents();
-    // Installs the function that answers the current implementation (making it when there is none). The
-    // documents layer calls it once, when the library is loaded.
-    static void Install(CMorvekDocumentsInterface* (*current)());
-    // The version of the file being read as the current implementation knows it; 0 without one.
+    // The implementation provided; null while no layer provides one.
+    static CMorvekDocumentsInterface* Implementation() { return s_implementation; }
+    // Makes the implementation, which lives as long as the library, the one that serves (null: none).
+    static void Provide(CMorvekDocumentsInterface* implementation) { s_implementation = implementation; }
+    // The version of the file being read as the implementation knows it; 0 without one.
     static std::uint32_t CurrentReadVersion();
 
     // The document filed under the UUID; null for the nil UUID and for a UUID not filed.
@@ -54,6 +54,9 @@ protected:
     CMorvekDocumentsInterface() = default;
     // Implementations are never deleted through the interface.
     ~CMorvekDocumentsInterface() = default;
+
+private:
+    static CMorvekDocumentsInterface* s_implementation;
 };
 
 } // namespace Morvek

@@ -237,19 +237,19 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
 bool CMorvekEntity::NamesItsSlot() const
 {
     return m_holder != nullptr && m_id.m_index == m_slot && m_id.m_entityType == EntityType() &&
-           m_id.m_documentUUID == CMorvekDocumentsInterface::Documents()->UUIDOf(*m_holder);
+           m_id.m_documentUUID == CMorvekDocumentsInterface::Implementation()->UUIDOf(*m_holder);
 }
 
 CMorvekIDCache CMorvekEntity::CacheOfThis()
 {
-    return CMorvekIDCache(this, m_holder == nullptr || CMorvekDocumentsInterface::Documents()->IsFiled(*m_holder));
+    return CMorvekIDCache(this, m_holder == nullptr || CMorvekDocumentsInterface::Implementation()->IsFiled(*m_holder));
 }
 
 void CMorvekEntity::LeaveHolder()
 {
     if (m_holder != nullptr)
     {
-        CMorvekDocumentsInterface::Documents()->LetGo(*m_holder, *this);
+        CMorvekDocumentsInterface::Implementation()->LetGo(*m_holder, *this);
     }
 }
 
@@ -287,7 +287,7 @@ bool CMorvekEntity::IsLibraryReadingMvkFile()
 
 bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* namePrefix)
 {
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
     if (documents == nullptr)
     {
         return false;

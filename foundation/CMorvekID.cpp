@@ -148,7 +148,7 @@ CMorvekEntity* CMorvekID::Entity() const
     {
         return CachedEntity();
     }
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
     const CMorvekDocument* document = documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
     if (document == nullptr)
     {
@@ -177,7 +177,7 @@ const CMorvekUUID& CMorvekID::DocumentUUID() const
 
 CMorvekDocument* CMorvekID::Document() const
 {
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
     return documents != nullptr ? documents->DocumentOf(m_documentUUID) : nullptr;
 }
 

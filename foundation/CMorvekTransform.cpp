@@ -25,7 +25,7 @@ const CMorvekEntityKinds::Registrar<CMorvekTransform, &CMorvekTransform::Create>
 // Null without documents, so that nothing lands in the active document in its place.
 CMorvekDocument* ScratchDocument()
 {
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
     return documents != nullptr ? documents->ScratchDocument() : nullptr;
 }
 

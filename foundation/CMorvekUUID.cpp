@@ -134,7 +134,7 @@ bool CMorvekUUID::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     *this = CMorvekUUID(text);
-    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Documents();
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
     if (IsValid() && documents != nullptr)
     {
         *this = documents->RenewedUUID(*this);

@@ -321,29 +321,25 @@ TEST_F(CMorvekLightSourceTest, TreeCopiesShareTheLightAndResourcesCopiesShareOne
     EXPECT_EQ(CMorvekSceneNode::lightsMap.at(light), copy);
 }
 
-// The container's answers, except that the document given files no light, as one that cannot take another;
-// installed for the life of the object.
+// The answers of the documents provided before, except that the document given files no light, as one that cannot
+// take another; provided for the life of the object.
 class DocumentsRefusingLights final : public CMorvekDocumentsInterface
 {
 public:
-    explicit DocumentsRefusingLights(const CMorvekDocument* refusing) : m_refusing(refusing)
+    explicit DocumentsRefusingLights(const CMorvekDocument* refusing)
+        : m_refusing(refusing), m_provided(*Implementation())
     {
-        installed = this;
-        Install([]() -> CMorvekDocumentsInterface* { return installed; });
+        Provide(this);
     }
-    ~DocumentsRefusingLights()
-    {
-        installed = nullptr;
-        Install([]() -> CMorvekDocumentsInterface* { return CMorvekDocumentsContainer::DocumentsContainer(); });
-    }
+    ~DocumentsRefusingLights() { Provide(&m_provided); }
     DocumentsRefusingLights(const DocumentsRefusingLights&) = delete;
     DocumentsRefusingLights& operator=(const DocumentsRefusingLights&) = delete;
 
-    CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) override { return Container()->DocumentOf(uuid); }
-    const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override { return Container()->UUIDOf(document); }
+    CMorvekDocument* DocumentOf(const CMorvekUUID& uuid) override { return m_provided.DocumentOf(uuid); }
+    const CMorvekUUID& UUIDOf(const CMorvekDocument& document) override { return m_provided.UUIDOf(document); }
     CMorvekEntity* EntityAt(const CMorvekDocument& document, enumEntityType kind, unsigned index) override
     {
-        return Container()->EntityAt(document, kind, index);
+        return m_provided.EntityAt(document, kind, index);
     }
     bool File(CMorvekDocument& document, CMorvekEntity* entity, unsigned& index) override
     {
@@ -352,20 +348,18 @@ public:
             index = 0;
             return false;
         }
-        return Container()->File(document, entity, index);
+        return m_provided.File(document, entity, index);
     }
-    bool IsFiled(const CMorvekDocument& document) override { return Container()->IsFiled(document); }
-    void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override { Container()->LetGo(document, entity); }
-    CMorvekDocument* ActiveDocument() override { return Container()->ActiveDocument(); }
-    CMorvekDocument* ScratchDocument() override { return Container()->ScratchDocument(); }
-    std::uint32_t VersionOfFileBeingRead() override { return Container()->VersionOfFileBeingRead(); }
-    CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override { return Container()->RenewedUUID(uuid); }
+    bool IsFiled(const CMorvekDocument& document) override { return m_provided.IsFiled(document); }
+    void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override { m_provided.LetGo(document, entity); }
+    CMorvekDocument* ActiveDocument() override { return m_provided.ActiveDocument(); }
+    CMorvekDocument* ScratchDocument() override { return m_provided.ScratchDocument(); }
+    std::uint32_t VersionOfFileBeingRead() override { return m_provided.VersionOfFileBeingRead(); }
+    CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override { return m_provided.RenewedUUID(uuid); }
 
 private:
-    static CMorvekDocumentsInterface* Container() { return CMorvekDocumentsContainer::DocumentsContainer(); }
-
-    static inline DocumentsRefusingLights* installed = nullptr;
     const CMorvekDocument* m_refusing;
+    CMorvekDocumentsInterface& m_provided;
 };
 
 // Every source of the pass keeps the light it had rather than lose it.
