@@ -69,9 +69,9 @@ double SortValue(const CMorvekColor& color)
 
 // The property of the texture under the given display name, or its own when label is null.
 const void* TextureMember(const CMorvekTexture& texture, int index, const wchar_t* label,
-                          CMorvekDataMembersManager::enumDataMemberType& kind, CMorvekString& name, bool forChange)
+                          CMorvekDataMembersManager::enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
-    const void* storage = texture.DataMember(index, &kind, &name, forChange);
+    const void* storage = texture.DataMember(index, &kind, &name, for_change);
     if (label != nullptr)
     {
         name = label;
@@ -139,7 +139,7 @@ bool CMorvekBasicGeneralMaterial::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekBasicGeneralMaterial::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                          bool forChange)
+                                                          bool for_change)
 {
     const int n = CMorvekTexture::DefaultMembersCount();
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
@@ -180,7 +180,7 @@ const void* CMorvekBasicGeneralMaterial::DataMemberSearch(int index, enumDataMem
     if (index >= kReflectionMapIndex && index < bump_strength_index)
     {
         return TextureMember(m_reflectionTexture, index - kReflectionMapIndex, L"Reflection Map", kind, name,
-                             forChange);
+                             for_change);
     }
     if (index == bump_strength_index)
     {
@@ -191,12 +191,12 @@ const void* CMorvekBasicGeneralMaterial::DataMemberSearch(int index, enumDataMem
     const int bump_map_index = bump_strength_index + 1;
     if (index >= bump_map_index && index < bump_map_index + n)
     {
-        return TextureMember(m_bumpTexture, index - bump_map_index, L"Bump Map", kind, name, forChange);
+        return TextureMember(m_bumpTexture, index - bump_map_index, L"Bump Map", kind, name, for_change);
     }
     const int diffuse_map_index = bump_map_index + n;
     if (index >= diffuse_map_index && index < diffuse_map_index + n)
     {
-        return TextureMember(m_diffuseTexture, index - diffuse_map_index, nullptr, kind, name, forChange);
+        return TextureMember(m_diffuseTexture, index - diffuse_map_index, nullptr, kind, name, for_change);
     }
     return nullptr;
 }

@@ -42,7 +42,7 @@ public:
     // 6 "Reflection Map", 7 "Bump Strength", 8 "Bump Map", 9 the diffuse texture's "Texture Filename". The
     // texture entries are the textures' own (an edit resets that texture's attributes); colours, alpha and
     // reflectivity are reached directly, without the setters' normalisation or clamp.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     // "CMorvekGeneralMaterial".
     CMorvekString MaterialType() const override;

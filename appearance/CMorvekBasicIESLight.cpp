@@ -44,7 +44,7 @@ bool CMorvekBasicIESLight::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekBasicIESLight::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                   bool forChange)
+                                                   bool for_change)
 {
     switch (index)
     {
@@ -52,13 +52,13 @@ const void* CMorvekBasicIESLight::DataMemberSearch(int index, enumDataMemberType
         StoreMembersCount(3);
         return nullptr;
     case 0:
-        return CMorvekBasicLight::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekBasicLight::DataMemberSearch(index, kind, name, for_change);
     case 1:
         kind = DATA_MEMBER_DOUBLE;
         name = L"Power Multiplier";
         return &m_powerMultiplier;
     case 2:
-        if (forChange)
+        if (for_change)
         {
             SetIESFilename(m_fileName);
         }
@@ -106,9 +106,9 @@ CMorvekBasicLight* CMorvekBasicIESLight::Interpolate(const CMorvekBasicLight* ot
     return result;
 }
 
-void CMorvekBasicIESLight::SetIESFilename(CMorvekString fileName)
+void CMorvekBasicIESLight::SetIESFilename(CMorvekString file_name)
 {
-    m_fileName = fileName;
+    m_fileName = file_name;
     // What the file cannot give keeps the record's presets; whether it could be read changes nothing else.
     IESPhotometry photometry;
     ReadIESFile(photometry, m_fileName);

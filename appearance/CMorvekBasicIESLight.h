@@ -21,10 +21,10 @@ public:
     // archive failure.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
-    // 0 "Color", 1 "Power Multiplier", 2 "IES Filename" (a file name). Asked for index 2 with forChange true, the
+    // 0 "Color", 1 "Power Multiplier", 2 "IES Filename" (a file name). Asked for index 2 with for_change true, the
     // light first reads its stored file again (SetIESFilename), so that an edit of the name, which asks before
     // and after the new name is stored, ends with the power and flag of the new file.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     CMorvekString LightType() const override;
     // Empties the file name, multiplier 1, flag false; colour and power stay.
@@ -37,7 +37,7 @@ public:
 
     // Stores the name, then reads the file: the power becomes its lumens per lamp (3000 when the file cannot be
     // read or lacks them), and the flag tells whether its last vertical angle is exactly 90.
-    void SetIESFilename(CMorvekString fileName);
+    void SetIESFilename(CMorvekString file_name);
     const CMorvekString& IESFilename() const;
     double PowerMultiplier() const;
     void SetPowerMultiplier(double multiplier);

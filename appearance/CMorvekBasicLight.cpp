@@ -36,9 +36,9 @@ bool CMorvekBasicLight::RegisterKind(Kinds::Kind& kind)
     return registeredKinds.Add(kind);
 }
 
-CMorvekBasicLight* CMorvekBasicLight::CreateBasicLight(const CMorvekString& kindName)
+CMorvekBasicLight* CMorvekBasicLight::CreateBasicLight(const CMorvekString& kind_name)
 {
-    return registeredKinds.Make(kindName);
+    return registeredKinds.Make(kind_name);
 }
 
 void CMorvekBasicLight::Destroy(CMorvekBasicLight* light)

@@ -27,9 +27,9 @@ public:
     // Registers a kind by its class name (through a Registrar); false as CMorvekKindsByName::Add.
     static bool RegisterKind(Kinds::Kind& kind);
 
-    // A new light of the kind whose class name is kindName (compared exactly, case and all), with its defaults,
+    // A new light of the kind whose class name is kind_name (compared exactly, case and all), with its defaults,
     // owned by the caller; null for any other name.
-    static CMorvekBasicLight* CreateBasicLight(const CMorvekString& kindName);
+    static CMorvekBasicLight* CreateBasicLight(const CMorvekString& kind_name);
     // Deletes the light; null does nothing.
     static void Destroy(CMorvekBasicLight* light);
 
@@ -46,7 +46,7 @@ public:
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // 0 "Color" (the colour), 1 "Power" (the power); null for any other index.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     // The kind's class name, as CreateBasicLight takes it.
     virtual CMorvekString LightType() const = 0;

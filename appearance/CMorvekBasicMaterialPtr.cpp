@@ -99,9 +99,9 @@ bool CMorvekBasicMaterialPtr::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekBasicMaterialPtr::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                      bool forChange)
+                                                      bool for_change)
 {
-    CMorvekDataMembersManager::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, forChange);
+    CMorvekDataMembersManager::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, for_change);
     const int base_count = StoredMembersCount();
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
@@ -110,7 +110,7 @@ const void* CMorvekBasicMaterialPtr::DataMemberSearch(int index, enumDataMemberT
     }
     if (index < base_count)
     {
-        return CMorvekDataMembersManager::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekDataMembersManager::DataMemberSearch(index, kind, name, for_change);
     }
     if (index != base_count || m_material == nullptr)
     {

@@ -39,7 +39,7 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // "Basic Material", the held material as a nested object (null when nothing is held), after the chooser's
     // "Type" when the holder has one.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
 private:
     std::unique_ptr<CMorvekBasicMaterial> m_material;

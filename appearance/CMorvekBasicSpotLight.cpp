@@ -33,12 +33,12 @@ bool CMorvekBasicSpotLight::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekBasicSpotLight::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                    bool forChange)
+                                                    bool for_change)
 {
     switch (index)
     {
     case SPECIAL_COMMAND_COUNT_MEMBERS:
-        CMorvekBasicLight::DataMemberSearch(index, kind, name, forChange);
+        CMorvekBasicLight::DataMemberSearch(index, kind, name, for_change);
         StoreMembersCount(StoredMembersCount() + 2);
         return nullptr;
     case kBaseMembersCount:
@@ -50,7 +50,7 @@ const void* CMorvekBasicSpotLight::DataMemberSearch(int index, enumDataMemberTyp
         name = L"ConeAngle";
         return &m_coneAngle;
     default:
-        return CMorvekBasicLight::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekBasicLight::DataMemberSearch(index, kind, name, for_change);
     }
 }
 

@@ -17,7 +17,7 @@ public:
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // The basic light's, then 2 "Blend" and 3 "ConeAngle".
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     CMorvekString LightType() const override;
     // Colour white, power 1, blend 0.5, cone angle 30.

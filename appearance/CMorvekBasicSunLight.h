@@ -16,7 +16,7 @@ public:
     CMorvekString LightType() const override;
     CMorvekBasicLight* CreateCopy() const override;
     // No properties: the count is 0 and every index answers null.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 };
 
 } // namespace Morvek

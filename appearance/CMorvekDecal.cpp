@@ -92,9 +92,9 @@ bool CMorvekDecal::ReadFromArchive(CMorvekArchiveBase* archive)
            m_referenceID.ReadFromArchive(archive);
 }
 
-const void* CMorvekDecal::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekDecal::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
-    CMorvekEntity::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, forChange);
+    CMorvekEntity::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, for_change);
     const int base_count = StoredMembersCount();
     const int n = CMorvekTexture::DefaultMembersCount();
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
@@ -104,15 +104,15 @@ const void* CMorvekDecal::DataMemberSearch(int index, enumDataMemberType& kind, 
     }
     if (index < base_count)
     {
-        return CMorvekEntity::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekEntity::DataMemberSearch(index, kind, name, for_change);
     }
     if (index < base_count + n)
     {
-        return m_texture.DataMember(index - base_count, &kind, &name, forChange);
+        return m_texture.DataMember(index - base_count, &kind, &name, for_change);
     }
     if (index < base_count + 2 * n)
     {
-        const void* storage = m_maskTexture.DataMember(index - base_count - n, &kind, &name, forChange);
+        const void* storage = m_maskTexture.DataMember(index - base_count - n, &kind, &name, for_change);
         name = L"Mask File";
         return storage;
     }

@@ -53,7 +53,7 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // 0 "Name"; then the texture's properties; then the mask texture's, each shown as "Mask File". An edit goes
     // through the texture's own handling.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
     // ENTITY_DECAL.
     enumEntityType EntityType() const override;
     // "Decal".

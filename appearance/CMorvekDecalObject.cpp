@@ -242,24 +242,24 @@ CMorvekString CMorvekDecalObject::EntityTypeName() const
 }
 
 void CMorvekDecalObject::SetCornerPoint(CMorvek3DVertex point, CMorvek3DVertex normal, int index, bool notify,
-                                        bool inLocalSpace)
+                                        bool in_local_space)
 {
     if (index < 0 || index >= kCornerCount)
     {
         return;
     }
-    Place(index, point, normal, kCornerColor, notify, inLocalSpace);
+    Place(index, point, normal, kCornerColor, notify, in_local_space);
 }
 
-void CMorvekDecalObject::SetCenterPoint(CMorvek3DVertex point, CMorvek3DVertex normal, bool notify, bool inLocalSpace)
+void CMorvekDecalObject::SetCenterPoint(CMorvek3DVertex point, CMorvek3DVertex normal, bool notify, bool in_local_space)
 {
-    Place(kCentre, point, normal, kCentreColor, notify, inLocalSpace);
+    Place(kCentre, point, normal, kCentreColor, notify, in_local_space);
 }
 
 void CMorvekDecalObject::Place(int index, CMorvek3DVertex point, CMorvek3DVertex normal, const CMorvekColor& color,
-                               bool notify, bool inLocalSpace)
+                               bool notify, bool in_local_space)
 {
-    if (!inLocalSpace)
+    if (!in_local_space)
     {
         const CMorvekMatrix toLocal = LocalToWorldMatrix(true).Inverse();
         point.ModifyByTransform(toLocal);

@@ -58,15 +58,15 @@ public:
     // "Decal", as a decal's.
     CMorvekString EntityTypeName() const override;
 
-    // Places corner index (0 to 3; any other index does nothing at all). Without inLocalSpace the point and normal
+    // Places corner index (0 to 3; any other index does nothing at all). Without in_local_space the point and normal
     // are world values, brought into the object's frame by the inverse of its world matrix (the normal as a
     // direction, normalised). A corner without helper gets a new 3D point helper of size 5.0; a 3D point helper
     // moves to the point and turns white; every helper's last flag becomes "not fresh". The corner is then set,
     // and with notify the event watcher is told, last.
     virtual void SetCornerPoint(CMorvek3DVertex point, CMorvek3DVertex normal, int index, bool notify,
-                                bool inLocalSpace);
+                                bool in_local_space);
     // Places the centre as SetCornerPoint places a corner, its 3D point helper turning red.
-    virtual void SetCenterPoint(CMorvek3DVertex point, CMorvek3DVertex normal, bool notify, bool inLocalSpace);
+    virtual void SetCenterPoint(CMorvek3DVertex point, CMorvek3DVertex normal, bool notify, bool in_local_space);
     // Index -1 is the centre, 0 to 3 the corners; other indexes give (0, 0, 0) or false.
     virtual CMorvek3DVertex CornerPoint(int index) const;
     virtual CMorvek3DVertex CornerNormal(int index) const;
@@ -97,7 +97,7 @@ private:
     const Mark* MarkAt(int index) const;
 
     void Place(int mark, CMorvek3DVertex point, CMorvek3DVertex normal, const CMorvekColor& color, bool notify,
-               bool inLocalSpace);
+               bool in_local_space);
     // Every field but the helpers, which are the list's own at the positions of other's.
     void CopyFieldsFrom(const CMorvekDecalObject& other);
     void ReleaseMarks();

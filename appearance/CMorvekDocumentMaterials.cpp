@@ -8,10 +8,10 @@
 namespace Morvek
 {
 
-void CMorvekDocument::ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool excludeDeleted,
-                                                 bool onlyUsedByObjects)
+void CMorvekDocument::ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool exclude_deleted,
+                                                 bool only_used_by_objects)
 {
-    CMorvekMaterialVisitor visitor(excludeDeleted, onlyUsedByObjects);
+    CMorvekMaterialVisitor visitor(exclude_deleted, only_used_by_objects);
     CMorvekMatrix identity;
     visitor.Traverse(this, identity, nullptr);
     materials.insert(materials.end(), visitor.Materials().begin(), visitor.Materials().end());

@@ -30,9 +30,9 @@ CMorvekLight::CMorvekLight(std::unique_ptr<CMorvekBasicLight> description) : m_d
 
 CMorvekLight::~CMorvekLight() = default;
 
-CMorvekLight* CMorvekLight::Create(CMorvekDocument* document, CMorvekString kindName)
+CMorvekLight* CMorvekLight::Create(CMorvekDocument* document, CMorvekString kind_name)
 {
-    std::unique_ptr<CMorvekBasicLight> description(CMorvekBasicLight::CreateBasicLight(kindName));
+    std::unique_ptr<CMorvekBasicLight> description(CMorvekBasicLight::CreateBasicLight(kind_name));
     if (description == nullptr)
     {
         return nullptr;
@@ -112,7 +112,7 @@ bool CMorvekLight::ReadFromArchive(CMorvekArchiveBase* archive)
     return true;
 }
 
-const void* CMorvekLight::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekLight::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
@@ -123,7 +123,7 @@ const void* CMorvekLight::DataMemberSearch(int index, enumDataMemberType& kind, 
     {
         return nullptr;
     }
-    return m_description->DataMember(index, &kind, &name, forChange);
+    return m_description->DataMember(index, &kind, &name, for_change);
 }
 
 enumEntityType CMorvekLight::EntityType() const

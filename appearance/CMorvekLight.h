@@ -28,7 +28,7 @@ public:
     // stored into the document (the active one when null), which owns it; an unnamed light is named
     // "Light~<index>". Null, with nothing stored, for a kind name outside the six or when the document cannot take
     // the light.
-    static CMorvekLight* Create(CMorvekDocument* document, CMorvekString kindName);
+    static CMorvekLight* Create(CMorvekDocument* document, CMorvekString kind_name);
     // A new light stored into the document (the scratch document when null) with this light's name, a copy of its
     // description and no light sources; a copy in the scratch document keeps this light's unique name. Null when
     // the document cannot take it.
@@ -55,7 +55,7 @@ public:
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // The description's properties, by the description's numbers; the light's name is not listed.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
     enumEntityType EntityType() const override;
     CMorvekString EntityTypeName() const override;
 

@@ -23,7 +23,9 @@ const CMorvekEntityKinds::Registrar<CMorvekLightSource, &MakeLightSource> kLight
 
 } // namespace
 
-CMorvekLightSource::CMorvekLightSource(bool hasNonRenderableGeometry) : CMorvekSceneNode(hasNonRenderableGeometry) {}
+CMorvekLightSource::CMorvekLightSource(bool has_non_renderable_geometry) : CMorvekSceneNode(has_non_renderable_geometry)
+{
+}
 
 CMorvekLightSource::CMorvekLightSource(const CMorvekLightSource& other) = default;
 
@@ -31,9 +33,9 @@ CMorvekLightSource& CMorvekLightSource::operator=(const CMorvekLightSource& othe
 
 CMorvekLightSource::~CMorvekLightSource() = default;
 
-CMorvekLightSource* CMorvekLightSource::Create(CMorvekDocument* document, bool hasNonRenderableGeometry)
+CMorvekLightSource* CMorvekLightSource::Create(CMorvekDocument* document, bool has_non_renderable_geometry)
 {
-    auto* source = new CMorvekLightSource(hasNonRenderableGeometry);
+    auto* source = new CMorvekLightSource(has_non_renderable_geometry);
     if (!source->Store(document))
     {
         delete source;
@@ -74,9 +76,9 @@ bool CMorvekLightSource::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekLightSource::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                 bool forChange)
+                                                 bool for_change)
 {
-    CMorvekSceneNode::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, forChange);
+    CMorvekSceneNode::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, for_change);
     const int node_count = StoredMembersCount();
     const CMorvekLight* light = Light();
     const int light_count = light != nullptr ? light->DataMembersCount() : 0;
@@ -91,11 +93,11 @@ const void* CMorvekLightSource::DataMemberSearch(int index, enumDataMemberType& 
     }
     if (index < node_count)
     {
-        return CMorvekSceneNode::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekSceneNode::DataMemberSearch(index, kind, name, for_change);
     }
     if (index - node_count < light_count)
     {
-        return light->DataMember(index - node_count, &kind, &name, forChange);
+        return light->DataMember(index - node_count, &kind, &name, for_change);
     }
     return nullptr;
 }
@@ -110,11 +112,11 @@ CMorvekString CMorvekLightSource::EntityTypeName() const
     return CMorvekString(L"Light Source");
 }
 
-void CMorvekLightSource::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekLightSource::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
     if (!IsHidden() && !IsDeleted())
     {
-        CMorvekSceneNode::ListBoundingBoxes(boxes, excludeKinds);
+        CMorvekSceneNode::ListBoundingBoxes(boxes, exclude_kinds);
     }
 }
 
@@ -179,10 +181,10 @@ void CMorvekLightSource::CreateDirectResourcesCopy(CMorvekDocument* target, unsi
     }
 }
 
-void CMorvekLightSource::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekLightSource::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
     const CMorvekLight* light = Light();
-    if (light == nullptr || (excludeKinds & ENTITY_LIGHT_SOURCE) != 0 ||
+    if (light == nullptr || (exclude_kinds & ENTITY_LIGHT_SOURCE) != 0 ||
         (HasNonRenderableGeometry() && IsNonRenderableGeometryHidden()))
     {
         return;

@@ -22,7 +22,7 @@ class MORVEK_EXPORT CMorvekLightSource : public CMorvekSceneNode
 public:
     // A new light source without a light, stored in the document (the active one when null), which names it
     // "Light Source~<index>"; null when the document does not take it.
-    static CMorvekLightSource* Create(CMorvekDocument* document, bool hasNonRenderableGeometry);
+    static CMorvekLightSource* Create(CMorvekDocument* document, bool has_non_renderable_geometry);
 
     // Copies the node part and the light reference; the copy is entered in no light's set.
     CMorvekLightSource(const CMorvekLightSource& other);
@@ -41,13 +41,13 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // The node's properties (the name, and "Hide Geometry" with non-renderable geometry), then the light's, by the
     // light's numbers shifted past the node's.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
     // ENTITY_LIGHT_SOURCE.
     enumEntityType EntityType() const override;
     // "Light Source".
     CMorvekString EntityTypeName() const override;
     // Nothing when hidden or deleted; otherwise as every node, the light's box being the source's own content.
-    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
 
     // The light the reference names; null for none or when it names no light.
     CMorvekLight* Light() const;
@@ -56,7 +56,7 @@ public:
     void SetLight(CMorvekLight* light);
 
 protected:
-    explicit CMorvekLightSource(bool hasNonRenderableGeometry = true);
+    explicit CMorvekLightSource(bool has_non_renderable_geometry = true);
 
     // A new source in target, with non-renderable geometry, on the same light (even in another document) and with
     // this source's name; deep is not used.
@@ -64,9 +64,9 @@ protected:
     // Points the source at the pass's copy in target of its light, made on first use (lightsMap), so that all the
     // sources of one light share one copy; kinds is not looked at.
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
-    // The box of the light's description as stored, unless excludeKinds holds the light source's bit or the
+    // The box of the light's description as stored, unless exclude_kinds holds the light source's bit or the
     // non-renderable geometry is hidden; nothing without a light.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
 
 private:
     CMorvekID m_lightID;

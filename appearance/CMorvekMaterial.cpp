@@ -141,7 +141,7 @@ bool CMorvekMaterial::ReadFromArchive(CMorvekArchiveBase* archive)
     return appearance_read && archive->ReadBool(m_hidden);
 }
 
-const void* CMorvekMaterial::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekMaterial::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
     const int count = m_basicMaterial->DataMembersCount();
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
@@ -153,7 +153,7 @@ const void* CMorvekMaterial::DataMemberSearch(int index, enumDataMemberType& kin
     {
         return nullptr;
     }
-    return m_basicMaterial->DataMember(index, &kind, &name, forChange);
+    return m_basicMaterial->DataMember(index, &kind, &name, for_change);
 }
 
 enumEntityType CMorvekMaterial::EntityType() const

@@ -56,7 +56,7 @@ public:
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // The appearance's properties, by the same indices; the entity's "Name" is not offered.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
     // ENTITY_MATERIAL.
     enumEntityType EntityType() const override;
     // "Material".

@@ -7,8 +7,8 @@
 namespace Morvek
 {
 
-CMorvekMaterialVisitor::CMorvekMaterialVisitor(bool excludeDeleted, bool onlyUsedByObjects)
-    : m_excludeDeleted(excludeDeleted), m_onlyUsedByObjects(onlyUsedByObjects)
+CMorvekMaterialVisitor::CMorvekMaterialVisitor(bool exclude_deleted, bool only_used_by_objects)
+    : m_excludeDeleted(exclude_deleted), m_onlyUsedByObjects(only_used_by_objects)
 {
 }
 

@@ -17,8 +17,8 @@ class CMorvekMaterial;
 class MORVEK_EXPORT CMorvekMaterialVisitor : public CMorvekNodeVisitor
 {
 public:
-    // With excludeDeleted, deleted materials are left out.
-    CMorvekMaterialVisitor(bool excludeDeleted, bool onlyUsedByObjects);
+    // With exclude_deleted, deleted materials are left out.
+    CMorvekMaterialVisitor(bool exclude_deleted, bool only_used_by_objects);
 
     // False for a null or deleted node.
     bool Apply(CMorvekSceneNode* node, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) override;

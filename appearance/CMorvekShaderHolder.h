@@ -29,7 +29,7 @@ public:
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // Two string properties: 0 "Vertex Shader", 1 "Pixel Shader".
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     // Both texts empty, pass 0.
     void Clear();

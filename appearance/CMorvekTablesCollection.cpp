@@ -200,7 +200,7 @@ std::uint64_t CMorvekTablesCollection::Add(CMorvekLightSource* source, const CMo
 }
 
 std::unique_ptr<std::vector<std::uint64_t>> CMorvekTablesCollection::TablesSizes(enumEntityType type,
-                                                                                 bool onlyUsed) const
+                                                                                 bool only_used) const
 {
     auto sizes = std::make_unique<std::vector<std::uint64_t>>();
     const std::size_t count = materialIndexes.size();
@@ -215,13 +215,13 @@ std::unique_ptr<std::vector<std::uint64_t>> CMorvekTablesCollection::TablesSizes
         switch (type)
         {
         case ENTITY_VERTICES_TABLE:
-            sizes->push_back(SizeOf(vertexTables[i], onlyUsed, usedIndexes[i]));
+            sizes->push_back(SizeOf(vertexTables[i], only_used, usedIndexes[i]));
             break;
         case ENTITY_VERTICES_NORMALS_TABLE:
-            sizes->push_back(SizeOf(normalTables[i], onlyUsed, usedIndexes[i]));
+            sizes->push_back(SizeOf(normalTables[i], only_used, usedIndexes[i]));
             break;
         case ENTITY_TEXTURE_COORDINATES_TABLE:
-            sizes->push_back(SizeOf(textureTables[i], onlyUsed, usedIndexes[i]));
+            sizes->push_back(SizeOf(textureTables[i], only_used, usedIndexes[i]));
             break;
         default:
             sizes->push_back(SizeOf(polygonTables[i], false, usedIndexes[i]));

@@ -59,10 +59,10 @@ public:
     // As newly made.
     void Reset();
     // One size per entry, in entry order: for ENTITY_VERTICES_TABLE, ENTITY_VERTICES_NORMALS_TABLE and
-    // ENTITY_TEXTURE_COORDINATES_TABLE the table's size, or with onlyUsed the length of the entry's used
-    // indices, and 0 for a null or empty table; for ENTITY_POLYGONS_TABLE the polygon count (onlyUsed does not
+    // ENTITY_TEXTURE_COORDINATES_TABLE the table's size, or with only_used the length of the entry's used
+    // indices, and 0 for a null or empty table; for ENTITY_POLYGONS_TABLE the polygon count (only_used does not
     // matter). Empty for any other type.
-    std::unique_ptr<std::vector<std::uint64_t>> TablesSizes(enumEntityType type, bool onlyUsed) const;
+    std::unique_ptr<std::vector<std::uint64_t>> TablesSizes(enumEntityType type, bool only_used) const;
     // Entry 0 of materials.
     void SetDefaultMaterial(CMorvekMaterial* material);
     // Whether an entry's vertices table holds a vertex.

@@ -53,7 +53,7 @@ bool CMorvekTexture::ReadFromArchive(CMorvekArchiveBase* archive)
            archive->ReadDouble(m_uScale) && archive->ReadDouble(m_vScale);
 }
 
-const void* CMorvekTexture::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekTexture::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
@@ -64,7 +64,7 @@ const void* CMorvekTexture::DataMemberSearch(int index, enumDataMemberType& kind
     {
         return nullptr;
     }
-    if (forChange)
+    if (for_change)
     {
         SetFilename(m_filename, false);
     }

@@ -35,7 +35,7 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // One property: index 0, "Texture Filename", a file name. A lookup for change runs SetFilename(file name,
     // false), so that an edit leaves the new name with "\" separators and every other field reset.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     // Stores the name with every "/" turned into "\"; unless keep_attributes, everything Clear resets is reset
     // first.

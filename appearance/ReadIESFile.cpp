@@ -18,9 +18,9 @@ constexpr std::size_t kReadSize = 64 * 1024;
 
 } // namespace
 
-bool ReadIESFile(IESPhotometry& record, CMorvekString fileName)
+bool ReadIESFile(IESPhotometry& record, CMorvekString file_name)
 {
-    const int descriptor = OpenReadableFile(std::wstring(static_cast<const wchar_t*>(fileName)));
+    const int descriptor = OpenReadableFile(std::wstring(static_cast<const wchar_t*>(file_name)));
     if (descriptor < 0)
     {
         return false;

@@ -13,6 +13,6 @@ struct IESPhotometry;
 // used as stored, "\" and "/" alike. Only a regular file that can be read is opened; a read error ends the file.
 // False, with record untouched, when the file cannot be opened; false, with the fields found filled, when the
 // file lacks a number the record needs; true otherwise.
-MORVEK_EXPORT bool ReadIESFile(IESPhotometry& record, CMorvekString fileName);
+MORVEK_EXPORT bool ReadIESFile(IESPhotometry& record, CMorvekString file_name);
 
 } // namespace Morvek

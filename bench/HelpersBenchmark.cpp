@@ -76,9 +76,9 @@ private:
 class TenFieldFactory : public CMorvekBehaviorFactory
 {
 public:
-    CMorvekBehavior* Create(unsigned typeID) override
+    CMorvekBehavior* Create(unsigned type_id) override
     {
-        return typeID == TenFieldBehavior::kTypeID ? new TenFieldBehavior() : nullptr;
+        return type_id == TenFieldBehavior::kTypeID ? new TenFieldBehavior() : nullptr;
     }
 };
 

@@ -122,9 +122,9 @@ public:
 
     // Every slot from index 1 of the node tables (cameras, transform nodes, 3D objects, light sources, B-splines,
     // 3D characters, 3D strings, section planes, decal objects, document instances), empty slots as null and
-    // deleted nodes included. With throughInstances each document instance is followed by the nodes of its
+    // deleted nodes included. With through_instances each document instance is followed by the nodes of its
     // definition document listed the same way, unless that document is already being listed.
-    void ListAllSceneNodes(std::vector<CMorvekSceneNode*>& nodes, bool throughInstances) const;
+    void ListAllSceneNodes(std::vector<CMorvekSceneNode*>& nodes, bool through_instances) const;
     // The roots in ListAllSceneNodes order: the nodes whose parent reference names no scene node (a parent only
     // marked deleted still counts), deleted roots included.
     void ListRootSceneNodes(std::vector<CMorvekSceneNode*>& roots) const;
@@ -142,7 +142,7 @@ public:
     // Whether a root that is neither deleted nor hidden has visible vertices.
     bool HasVisibleVerticies() const;
     // The boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.
-    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
+    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds);
     // The union of ListBoundingBoxes(flags), valid exactly when at least one valid box was listed; otherwise
     // the empty box.
     CMorvekBoundingBox BoundingBox(int flags);
@@ -158,13 +158,13 @@ public:
 
     // ---- Defined in scenegraph/CMorvekDocumentTreeCopy.cpp.
 
-    // A new document (filed, active, initialised) holding tree copies of the live roots in their order; newPass
+    // A new document (filed, active, initialised) holding tree copies of the live roots in their order; new_pass
     // starts a new copy pass with the first one. The active document is the last one made afterwards: copies of
     // instanced definitions are made the same way.
-    CMorvekDocument* CreateTreeCopy(bool newPass);
+    CMorvekDocument* CreateTreeCopy(bool new_pass);
     // The resources copy of every root, deleted ones included, into target; answers the first root's answer
     // (true without roots).
-    bool CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool newPass);
+    bool CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool new_pass);
     // Bakes the length unit into the scene once, so that it is in metres afterwards: the scale goes last into the
     // transform of the single transform-node root, or of a new assembly node above all roots. A transform the
     // carrier shares with other nodes is first replaced by a copy of its own, so that they are not scaled. Metres
@@ -174,8 +174,8 @@ public:
     // ---- Defined in appearance/CMorvekDocumentMaterials.cpp.
 
     // The materials the scene reaches.
-    void ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool excludeDeleted,
-                                    bool onlyUsedByObjects);
+    void ListAllReferencedMaterials(std::vector<CMorvekMaterial*>& materials, bool exclude_deleted,
+                                    bool only_used_by_objects);
     // Marks deleted every material that no 3D object neither deleted nor hidden uses.
     void DeleteUnsedMaterials();
 
@@ -228,7 +228,7 @@ public:
     // and transforms' matrices.
     void Print(std::ostream& out) const;
     // The listing into the file, which is emptied first; a file that cannot be opened gets nothing.
-    void Print(CMorvekString fileName) const;
+    void Print(CMorvekString file_name) const;
 
     // ---- Defined in operations/CMorvekDocumentPartsAndAssemblies.cpp.
 
@@ -241,16 +241,16 @@ public:
     // ---- Defined in operations/CMorvekDocumentMeshOperations.cpp.
 
     // Appends groups of the 3D objects under the roots that share a geometry (CMorvek3DObject::ListInstances with
-    // sameMaterial), visible and live members only, in identifier order of their first candidate. Hidden or
+    // same_material), visible and live members only, in identifier order of their first candidate. Hidden or
     // deleted objects start a group unless skipped; an object is in one group at most, and only with objects of
     // its own document. The vector is not emptied first.
-    void ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool sameMaterial, bool skipHidden,
-                       bool skipDeleted) const;
+    void ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool same_material, bool skip_hidden,
+                       bool skip_deleted) const;
     // Replaces each group of at least minimum instances (none for a negative minimum) whose first object holds at
     // most largest vertices by new objects, one per node where the members' paths part, whose new geometry holds
     // one copy of the shared mesh per member moved by the member's placement below that node. Members with live
     // children are left out. The members are deleted afterwards, with what only they used.
-    void CombineInstances(int minimum, int largest, bool withHidden, bool withDeleted);
+    void CombineInstances(int minimum, int largest, bool with_hidden, bool with_deleted);
     // Generates the normals of every geometry, then of every definition document of the instances, each once
     // however often it is placed.
     void GenerateNormals(bool force);
@@ -269,12 +269,12 @@ public:
     void SetTexturesPath(CMorvekString path);
     // Appends the textures (those with a file name, or all) of the materials ListAllReferencedMaterials lists,
     // in its order; the pointers address the materials' own textures.
-    void ListAllReferencedTextures(std::vector<CMorvekTexture*>& out, bool all, bool excludeDeleted,
-                                   bool onlyUsedByObjects);
+    void ListAllReferencedTextures(std::vector<CMorvekTexture*>& out, bool all, bool exclude_deleted,
+                                   bool only_used_by_objects);
     // Inserts a copy of each such texture with its material; either flag turns both filters on. Textures the
     // texture order finds equivalent keep the order they were listed in.
-    void ListAllReferencedTextures(std::multimap<CMorvekTexture, CMorvekMaterial*>& out, bool all, bool excludeDeleted,
-                                   bool onlyUsedByObjects);
+    void ListAllReferencedTextures(std::multimap<CMorvekTexture, CMorvekMaterial*>& out, bool all, bool exclude_deleted,
+                                   bool only_used_by_objects);
 
     // ---- Defined in document/CMorvekDocumentWritePreparation.cpp: writing, which the preparation and its undo
     // bracket.

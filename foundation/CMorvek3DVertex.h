@@ -83,8 +83,8 @@ public:
     bool operator>(const CMorvek3DVertex& other) const;
     bool operator>=(const CMorvek3DVertex& other) const;
 
-    // "X", "Y", "Z" of kind double; forChange is not used.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    // "X", "Y", "Z" of kind double; for_change is not used.
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
     // Three doubles x, y, z, without a properties record. False at the first archive failure.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;

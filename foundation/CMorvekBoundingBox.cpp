@@ -32,11 +32,11 @@ bool ReadPoint(CMorvekArchiveBase* archive, CMorvekPoint3& point)
     return archive->ReadDouble(point.x) && archive->ReadDouble(point.y) && archive->ReadDouble(point.z);
 }
 
-// The frame of the aspect-ratio measure: rows widthDirection, direction x widthDirection and direction.
-CMorvekMatrix AspectFrame(const CMorvek3DVertex& direction, const CMorvek3DVertex& widthDirection)
+// The frame of the aspect-ratio measure: rows width_direction, direction x width_direction and direction.
+CMorvekMatrix AspectFrame(const CMorvek3DVertex& direction, const CMorvek3DVertex& width_direction)
 {
-    const CMorvek3DVertex height = direction ^ widthDirection;
-    return CMorvekMatrix(widthDirection.X(), widthDirection.Y(), widthDirection.Z(), 0.0, height.X(), height.Y(),
+    const CMorvek3DVertex height = direction ^ width_direction;
+    return CMorvekMatrix(width_direction.X(), width_direction.Y(), width_direction.Z(), 0.0, height.X(), height.Y(),
                          height.Z(), 0.0, direction.X(), direction.Y(), direction.Z(), 0.0, 0.0, 0.0, 0.0, 1.0);
 }
 
@@ -184,30 +184,30 @@ void CMorvekBoundingBox::ModifyByTransform(std::vector<CMorvekBoundingBox>& boxe
     }
 }
 
-double CMorvekBoundingBox::AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex widthDirection) const
+double CMorvekBoundingBox::AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex width_direction) const
 {
     CMorvekBoundingBox measured(*this);
-    measured.ModifyByTransform(AspectFrame(direction, widthDirection));
+    measured.ModifyByTransform(AspectFrame(direction, width_direction));
     const CMorvekPoint3 extent = measured.m_max - measured.m_min;
     return extent.x / extent.y;
 }
 
 void CMorvekBoundingBox::ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex direction,
-                                                 CMorvek3DVertex widthDirection)
+                                                 CMorvek3DVertex width_direction)
 {
-    const double current = AspectRatio(direction, widthDirection);
+    const double current = AspectRatio(direction, width_direction);
     // A flat box or a degenerate frame has no measurable ratio; scaling by it would write NaN or collapse the box.
     if (!(std::isfinite(current) && current > 0.0 && std::isfinite(ratio) && ratio > 0.0))
     {
         return;
     }
-    const CMorvekMatrix frame = AspectFrame(direction, widthDirection);
+    const CMorvekMatrix frame = AspectFrame(direction, width_direction);
     const CMorvekMatrix scaling = current > ratio ? CMorvekMatrix::CreateScalling(ratio / current, 1.0, 1.0)
                                                   : CMorvekMatrix::CreateScalling(1.0, current / ratio, 1.0);
     ModifyByTransform(frame.Inverse() * scaling * frame);
 }
 
-void CMorvekBoundingBox::PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* mainDirection) const
+void CMorvekBoundingBox::PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* main_direction) const
 {
     CMorvek3DVertex e1 = VertexOf(m_corners[1]) - VertexOf(m_corners[0]);
     CMorvek3DVertex e2 = VertexOf(m_corners[2]) - VertexOf(m_corners[0]);
@@ -235,14 +235,14 @@ void CMorvekBoundingBox::PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* m
         e3.Normalize();
         *normal = e3;
     }
-    if (mainDirection != nullptr)
+    if (main_direction != nullptr)
     {
         if (l1 < kEdgeTolerance)
         {
             e1 = e2 ^ e3;
         }
         e1.Normalize();
-        *mainDirection = e1;
+        *main_direction = e1;
     }
 }
 

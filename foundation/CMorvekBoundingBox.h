@@ -63,15 +63,15 @@ public:
     // Moves the boxes from index start to the end; nothing for null or an identity matrix.
     static void ModifyByTransform(std::vector<CMorvekBoundingBox>& boxes, CMorvekTransform* transform, size_t start);
 
-    // The extent along widthDirection divided by the extent along direction x widthDirection, over the corners
-    // measured in the frame whose rows are widthDirection, direction x widthDirection and direction.
-    double AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex widthDirection) const;
+    // The extent along width_direction divided by the extent along direction x width_direction, over the corners
+    // measured in the frame whose rows are width_direction, direction x width_direction and direction.
+    double AspectRatio(CMorvek3DVertex direction, CMorvek3DVertex width_direction) const;
     // Narrows the box about the origin in that frame until its aspect ratio is ratio. A box whose ratio cannot be
     // measured (flat, or a degenerate frame) or a ratio that is not a positive number leaves the box unchanged.
-    void ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex direction, CMorvek3DVertex widthDirection);
+    void ModifyToHaveAspectRatio(double ratio, CMorvek3DVertex direction, CMorvek3DVertex width_direction);
     // The direction of the shortest edge at corner 0 (the normal of a flat box) and that of the longest one.
     // Either output may be null.
-    void PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* mainDirection) const;
+    void PlaneNormal(CMorvek3DVertex* normal, CMorvek3DVertex* main_direction) const;
     // Appends the eight corners in corner order.
     void ListCorners(std::vector<CMorvek3DVertex>& out) const;
 

@@ -34,7 +34,7 @@ const CMorvekString& EmptyName()
 // The one copy of the prefix of the numbered names of each kind, its name and a "~"; there are about as many as
 // there are kinds of entities. The kind used last comes first, since entities are mostly made many of a kind in a
 // row. Never freed, so that objects destroyed during static destruction still find theirs.
-const CMorvekString* SharedPrefix(const CMorvekString& kindName)
+const CMorvekString* SharedPrefix(const CMorvekString& kind_name)
 {
     struct Prefix
     {
@@ -43,10 +43,10 @@ const CMorvekString* SharedPrefix(const CMorvekString& kindName)
     };
     static auto* prefixes = new std::list<Prefix>;
     auto found = std::find_if(prefixes->begin(), prefixes->end(),
-                              [&kindName](const Prefix& prefix) { return prefix.kindName == kindName; });
+                              [&kind_name](const Prefix& prefix) { return prefix.kindName == kind_name; });
     if (found == prefixes->end())
     {
-        found = prefixes->insert(prefixes->begin(), {kindName, kindName + L'~'});
+        found = prefixes->insert(prefixes->begin(), {kind_name, kind_name + L'~'});
     }
     else if (found != prefixes->begin())
     {
@@ -105,9 +105,9 @@ void CMorvekDataMembersManager::PerformCopy(const CMorvekDataMembersManager& oth
     }
 }
 
-const CMorvekString& CMorvekDataMembersManager::NumberedNamePrefix(const CMorvekString& kindName)
+const CMorvekString& CMorvekDataMembersManager::NumberedNamePrefix(const CMorvekString& kind_name)
 {
-    return *SharedPrefix(kindName);
+    return *SharedPrefix(kind_name);
 }
 
 void CMorvekDataMembersManager::SetNumberedName(const CMorvekString& prefix, int number)
@@ -277,7 +277,7 @@ bool CMorvekDataMembersManager::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekDataMembersManager::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                        bool /*forChange*/)
+                                                        bool /*for_change*/)
 {
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
@@ -299,11 +299,11 @@ CMorvekDataMembersManager* CMorvekDataMembersManager::CreateChoiceValue(bool /*c
 }
 
 const void* CMorvekDataMembersManager::PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                               bool forChange) const
+                                                               bool for_change) const
 {
     // The search protocol is not const (an object may refresh a value before answering), while the queries that
     // run it are; only the count and the objects' own refreshes change through it.
-    return const_cast<CMorvekDataMembersManager*>(this)->DataMemberSearch(index, kind, name, forChange);
+    return const_cast<CMorvekDataMembersManager*>(this)->DataMemberSearch(index, kind, name, for_change);
 }
 
 int CMorvekDataMembersManager::DataMembersCount() const
@@ -315,7 +315,7 @@ int CMorvekDataMembersManager::DataMembersCount() const
 }
 
 const void* CMorvekDataMembersManager::DataMember(int index, enumDataMemberType* kind, CMorvekString* name,
-                                                  bool forChange) const
+                                                  bool for_change) const
 {
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
@@ -324,7 +324,7 @@ const void* CMorvekDataMembersManager::DataMember(int index, enumDataMemberType*
     }
     enumDataMemberType found_kind = DATA_MEMBER_STRING;
     CMorvekString found_name;
-    const void* storage = PerformDataMemberSearch(index, found_kind, found_name, forChange);
+    const void* storage = PerformDataMemberSearch(index, found_kind, found_name, for_change);
     if (kind != nullptr)
     {
         *kind = found_kind;

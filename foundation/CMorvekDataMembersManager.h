@@ -43,10 +43,10 @@ public:
     // The index of the count query of DataMemberSearch.
     static constexpr int SPECIAL_COMMAND_COUNT_MEMBERS = 32767;
 
-    // withName true gives the object an empty name; an unnamed object stays unnamed until an assignment.
-    explicit CMorvekDataMembersManager(bool withName = false)
+    // with_name true gives the object an empty name; an unnamed object stays unnamed until an assignment.
+    explicit CMorvekDataMembersManager(bool with_name = false)
         : m_membersCount(0), m_nameNumber(0), m_namePrefix(nullptr), m_activeChoice(-1), m_actionStarter(false),
-          m_named(withName)
+          m_named(with_name)
     {
     }
     // The copy takes the source's name, choices, a copy of its chooser value and its action-starter flag.
@@ -73,22 +73,22 @@ public:
     virtual bool ReadFromArchive(CMorvekArchiveBase* archive);
     // The address of property index, with its kind and display name; null (kind and name unspecified) for an index
     // that names no property. The index SPECIAL_COMMAND_COUNT_MEMBERS stores the number of properties (see
-    // StoreMembersCount) and answers null. forChange true tells the object the value at the address has changed.
+    // StoreMembersCount) and answers null. for_change true tells the object the value at the address has changed.
     // A class numbers its own properties after those of its base. The base answers "Type" (the chooser value) at
     // index 0 when a chooser value exists.
-    virtual const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange);
-    // Makes the value object of the active choice, owned by the caller: a fresh one, or with copyOfCurrent a copy
+    virtual const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change);
+    // Makes the value object of the active choice, owned by the caller: a fresh one, or with copy_of_current a copy
     // of the current chooser value. Null in the base.
-    virtual CMorvekDataMembersManager* CreateChoiceValue(bool copyOfCurrent) const;
+    virtual CMorvekDataMembersManager* CreateChoiceValue(bool copy_of_current) const;
 
     // The number of properties (runs the count query).
     int DataMembersCount() const;
     // The property index through DataMemberSearch; kind and name, where given, receive its kind and display name,
     // which mean something only when the answer is not null. The count index sets the stored count to 0 and
     // answers null without a search.
-    const void* DataMember(int index, enumDataMemberType* kind, CMorvekString* name, bool forChange) const;
+    const void* DataMember(int index, enumDataMemberType* kind, CMorvekString* name, bool for_change) const;
 
-    // Changes property index to value and then tells the object (a search with forChange true). Nothing happens
+    // Changes property index to value and then tells the object (a search with for_change true). Nothing happens
     // when the index names no property or when the property's kind does not hold the value's type:
     // string 1 or 256, double 16 or 4096, bool 32, int 64, colour 2, font 128, nested object or basic-material
     // holder 2048. The count index only sets the stored count to 0. The nested-object overload assigns only the
@@ -115,7 +115,7 @@ public:
     CMorvekDataMembersManager* ActiveChoiceValue() const { return m_chooserValue.get(); }
     bool IsDataMembersChooser() const { return m_chooserValue != nullptr; }
     bool IsActionStarter() const { return m_actionStarter; }
-    void MarkAsActionStarter(bool actionStarter) { m_actionStarter = actionStarter; }
+    void MarkAsActionStarter(bool action_starter) { m_actionStarter = action_starter; }
 
     // ---- Defined in appearance/CMorvekDataMembersManagerMaterials.cpp.
 
@@ -126,9 +126,9 @@ public:
     void DataMemberValueChanged(const CMorvekFont& value, int index);
 
 protected:
-    // The prefix of the numbered names of a kind, "<kindName>~": one copy per kind name, kept for the process, so
+    // The prefix of the numbered names of a kind, "<kind_name>~": one copy per kind name, kept for the process, so
     // that a class that names its objects by the thousand can look its own up once.
-    static const CMorvekString& NumberedNamePrefix(const CMorvekString& kindName);
+    static const CMorvekString& NumberedNamePrefix(const CMorvekString& kind_name);
     // Names a named object "<prefix><number>", the number in signed decimal, with a prefix NumberedNamePrefix gave.
     // The text is spelt out only when it is first asked for (Name, NameStorage, a change of the name), so that the
     // many objects that keep such a name untouched hold no string for it; writing spells it out without keeping it.
@@ -154,7 +154,8 @@ private:
     void PerformCopy(const CMorvekDataMembersManager& other);
     // Reads the name of a named object. False when the archive fails.
     bool ReadName(CMorvekArchiveBase* archive);
-    const void* PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) const;
+    const void* PerformDataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
+                                        bool for_change) const;
     void DataMemberUpdate(int index);
     // The storage of property index when its kind is among accepted_kinds (a mask of kinds); null otherwise.
     void* StorageForChange(int index, int accepted_kinds);

@@ -285,7 +285,7 @@ bool CMorvekEntity::IsLibraryReadingMvkFile()
     return CMorvekID::IsReadingMvkFile();
 }
 
-bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* namePrefix)
+bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* name_prefix)
 {
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
     if (documents == nullptr)
@@ -311,7 +311,7 @@ bool CMorvekEntity::Store(CMorvekDocument* document, const CMorvekString* namePr
     {
         return true;
     }
-    SetNumberedName(namePrefix != nullptr ? *namePrefix : NumberedNamePrefix(EntityTypeName()),
+    SetNumberedName(name_prefix != nullptr ? *name_prefix : NumberedNamePrefix(EntityTypeName()),
                     static_cast<int>(index));
     return true;
 }

@@ -50,7 +50,7 @@ public:
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // One property: index 0, "Name", a string.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     virtual enumEntityType EntityType() const = 0;
     virtual CMorvekString EntityTypeName() const;
@@ -119,7 +119,7 @@ protected:
     // The name's prefix is that of EntityTypeName unless given: a Create that knows its class exactly and makes
     // entities by the thousand passes the one NumberedNamePrefix gave it for the class, so that no type name is
     // spelt out nor prefix looked up for each entity.
-    bool Store(CMorvekDocument* document, const CMorvekString* namePrefix = nullptr);
+    bool Store(CMorvekDocument* document, const CMorvekString* name_prefix = nullptr);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
 

@@ -22,11 +22,11 @@ constexpr double kShortestBoxExtent = 1e-9;
 // Makes a frame's three directions: a Z parallel to X (by the raw dot product) is replaced by a permutation of
 // the other direction, Y = Z x X is normalized when it is not of unit length, the kept direction and Y give the
 // third, and Y is computed once more from the final pair.
-void CompleteFrame(CMorvek3DVertex& x, CMorvek3DVertex& y, CMorvek3DVertex& z, bool keepX)
+void CompleteFrame(CMorvek3DVertex& x, CMorvek3DVertex& y, CMorvek3DVertex& z, bool keep_x)
 {
     if (x * z > kParallelDot)
     {
-        if (keepX)
+        if (keep_x)
         {
             z.SetXYZ(x.Z(), x.X(), x.Y());
         }
@@ -40,7 +40,7 @@ void CompleteFrame(CMorvek3DVertex& x, CMorvek3DVertex& y, CMorvek3DVertex& z, b
     {
         y.Normalize();
     }
-    if (keepX)
+    if (keep_x)
     {
         z = x ^ y;
     }
@@ -425,18 +425,18 @@ CMorvekMatrix CMorvekMatrix::CreateRotation(CMorvek3DVertex from, CMorvek3DVerte
     return CMorvekMatrix(CMorvekXform::Rotation(from.Point(), to.Point()));
 }
 
-CMorvekMatrix CMorvekMatrix::CreateCoordinatesTransform(CMorvek3DVertex targetOrigin, CMorvek3DVertex targetX,
-                                                        CMorvek3DVertex targetZ, CMorvek3DVertex sourceOrigin,
-                                                        CMorvek3DVertex sourceX, CMorvek3DVertex sourceZ, bool keepX)
+CMorvekMatrix CMorvekMatrix::CreateCoordinatesTransform(CMorvek3DVertex target_origin, CMorvek3DVertex target_x,
+                                                        CMorvek3DVertex target_z, CMorvek3DVertex source_origin,
+                                                        CMorvek3DVertex source_x, CMorvek3DVertex source_z, bool keep_x)
 {
     CMorvek3DVertex source_y;
     CMorvek3DVertex target_y;
-    CompleteFrame(sourceX, source_y, sourceZ, keepX);
-    CompleteFrame(targetX, target_y, targetZ, keepX);
-    const CMorvekMatrix source = CreateTranslation(sourceOrigin.X(), sourceOrigin.Y(), sourceOrigin.Z()) *
-                                 FrameMatrix(sourceX, source_y, sourceZ);
-    return CreateTranslation(targetOrigin.X(), targetOrigin.Y(), targetOrigin.Z()) *
-           FrameMatrix(targetX, target_y, targetZ) * source.Inverse();
+    CompleteFrame(source_x, source_y, source_z, keep_x);
+    CompleteFrame(target_x, target_y, target_z, keep_x);
+    const CMorvekMatrix source = CreateTranslation(source_origin.X(), source_origin.Y(), source_origin.Z()) *
+                                 FrameMatrix(source_x, source_y, source_z);
+    return CreateTranslation(target_origin.X(), target_origin.Y(), target_origin.Z()) *
+           FrameMatrix(target_x, target_y, target_z) * source.Inverse();
 }
 
 double CMorvekMatrix::det2x2(double a, double b, double c, double d)

@@ -102,11 +102,11 @@ public:
     static CMorvekMatrix DefineByRotation(double angle, double x, double y, double z);
     // The rotation about the origin turning direction from onto direction to; a zero direction gives the identity.
     static CMorvekMatrix CreateRotation(CMorvek3DVertex from, CMorvek3DVertex to);
-    // The matrix carrying the source frame (origin, X and Z directions) onto the target frame. keepX decides which
+    // The matrix carrying the source frame (origin, X and Z directions) onto the target frame. keep_x decides which
     // direction of a frame whose X and Z are parallel is replaced, and which one is recomputed.
-    static CMorvekMatrix CreateCoordinatesTransform(CMorvek3DVertex targetOrigin, CMorvek3DVertex targetX,
-                                                    CMorvek3DVertex targetZ, CMorvek3DVertex sourceOrigin,
-                                                    CMorvek3DVertex sourceX, CMorvek3DVertex sourceZ, bool keepX);
+    static CMorvekMatrix CreateCoordinatesTransform(CMorvek3DVertex target_origin, CMorvek3DVertex target_x,
+                                                    CMorvek3DVertex target_z, CMorvek3DVertex source_origin,
+                                                    CMorvek3DVertex source_x, CMorvek3DVertex source_z, bool keep_x);
 
 private:
     explicit CMorvekMatrix(const CMorvekXform& xform);

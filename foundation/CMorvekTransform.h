@@ -89,8 +89,8 @@ public:
     void AddReferencingNode(CMorvekSceneNode* node);
     void RemoveReferencingNode(CMorvekSceneNode* node);
     // Appends the nodes of the set that resolve to scene nodes, in identifier order, leaving out deleted ones
-    // when skipDeleted. The vector is not emptied first.
-    void ListSceneNodesReferencingThisTransform(std::vector<CMorvekSceneNode*>& out, bool skipDeleted) const;
+    // when skip_deleted. The vector is not emptied first.
+    void ListSceneNodesReferencingThisTransform(std::vector<CMorvekSceneNode*>& out, bool skip_deleted) const;
     // Appends, once each, the 3D objects (and 3D characters) that the nodes using the transform are or hold,
     // deleted ones included; the vector is not emptied first.
     void ListAll3DObjectsThisTransformAffect(std::vector<CMorvek3DObject*>& out);

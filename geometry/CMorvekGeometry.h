@@ -147,20 +147,20 @@ public:
                                         double radius, const CMorvekMatrix* matrix, ChangedVerticesMap* changed);
     // (0, 0) for every vertex: the geometry carries no surface parameters.
     void CreateTextureCoordinatesSurface(CMorvekTextureCoordinatesTable* table, const CMorvekMatrix* matrix);
-    // The plane through the box's centre across normal, u along uAxis, spanning the box. Both directions are
+    // The plane through the box's centre across normal, u along u_axis, spanning the box. Both directions are
     // brought into the geometry's coordinates by the inverse of the matrix (normal reversed when it mirrors); a
     // zero direction counts as (0, 0.85, 0). Directions that make no plane, or an empty box, leave the default
     // mapping: u = 0.5 x + 0.5, v = 0.5 y + 0.5.
     void CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table, const CMorvekBoundingBox& box,
-                                       const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex uAxis);
+                                       const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex u_axis);
     // The plane through origin, spanning width along u and height along v; directions as above.
     void CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table, const CMorvekMatrix* matrix, double width,
                                        double height, CMorvek3DVertex origin, CMorvek3DVertex normal,
-                                       CMorvek3DVertex uAxis);
+                                       CMorvek3DVertex u_axis);
     // The box spanning the given box in the plane's frame (capped: its ends along normal are sides too); each
     // polygon takes its coordinates from the side of its corner with the smallest side number.
     void CreateTextureCoordinatesBox(CMorvekTextureCoordinatesTable* table, const CMorvekBoundingBox& box, bool capped,
-                                     const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex uAxis,
+                                     const CMorvekMatrix* matrix, CMorvek3DVertex normal, CMorvek3DVertex u_axis,
                                      ChangedVerticesMap* changed);
 
     // ---- Defined in scenegraph/CMorvekGeometryObjects.cpp.

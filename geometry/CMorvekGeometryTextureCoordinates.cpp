@@ -525,7 +525,7 @@ void CMorvekGeometry::CreateTextureCoordinatesSurface(CMorvekTextureCoordinatesT
 
 void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table,
                                                     const CMorvekBoundingBox& box, const CMorvekMatrix* matrix,
-                                                    CMorvek3DVertex normal, CMorvek3DVertex uAxis)
+                                                    CMorvek3DVertex normal, CMorvek3DVertex u_axis)
 {
     if (table == nullptr)
     {
@@ -533,7 +533,7 @@ void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTab
     }
     Mesh::TextureMapping mapping;
     Mesh::MappingFrame frame;
-    if (PlaneFrame(matrix, normal, uAxis, box.Center(), frame))
+    if (PlaneFrame(matrix, normal, u_axis, box.Center(), frame))
     {
         const CMorvekPoint3 half = HalfExtents(box, frame);
         mapping.SetPlaneMapping(frame, {-half.x, half.x}, {-half.y, half.y}, {-half.z, half.z});
@@ -543,7 +543,7 @@ void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTab
 
 void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTable* table, const CMorvekMatrix* matrix,
                                                     double width, double height, CMorvek3DVertex origin,
-                                                    CMorvek3DVertex normal, CMorvek3DVertex uAxis)
+                                                    CMorvek3DVertex normal, CMorvek3DVertex u_axis)
 {
     if (table == nullptr)
     {
@@ -551,7 +551,7 @@ void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTab
     }
     Mesh::TextureMapping mapping;
     Mesh::MappingFrame frame;
-    if (PlaneFrame(matrix, normal, uAxis, origin, frame))
+    if (PlaneFrame(matrix, normal, u_axis, origin, frame))
     {
         mapping.SetPlaneMapping(frame, {-0.5 * width, 0.5 * width}, {-0.5 * height, 0.5 * height}, {-0.5, 0.5});
     }
@@ -560,7 +560,7 @@ void CMorvekGeometry::CreateTextureCoordinatesPlane(CMorvekTextureCoordinatesTab
 
 void CMorvekGeometry::CreateTextureCoordinatesBox(CMorvekTextureCoordinatesTable* table, const CMorvekBoundingBox& box,
                                                   bool capped, const CMorvekMatrix* matrix, CMorvek3DVertex normal,
-                                                  CMorvek3DVertex uAxis, ChangedVerticesMap* changed)
+                                                  CMorvek3DVertex u_axis, ChangedVerticesMap* changed)
 {
     if (table == nullptr)
     {
@@ -568,7 +568,7 @@ void CMorvekGeometry::CreateTextureCoordinatesBox(CMorvekTextureCoordinatesTable
     }
     CMorvekONTextureMapping mapping;
     Mesh::MappingFrame frame;
-    if (PlaneFrame(matrix, normal, uAxis, box.Center(), frame))
+    if (PlaneFrame(matrix, normal, u_axis, box.Center(), frame))
     {
         const CMorvekPoint3 half = HalfExtents(box, frame);
         mapping.SetBoxMapping(frame, {-half.x, half.x}, {-half.y, half.y}, {-half.z, half.z}, capped);

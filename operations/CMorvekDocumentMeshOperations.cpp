@@ -173,8 +173,8 @@ void SortByIdentifier(std::vector<CMorvekEntity*>& entities)
 
 } // namespace
 
-void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool sameMaterial,
-                                    bool skipHidden, bool skipDeleted) const
+void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& groups, bool same_material,
+                                    bool skip_hidden, bool skip_deleted) const
 {
     std::vector<CMorvekEntity*> found;
     ListAllReferencedEntities(found, ENTITY_3D_OBJECT);
@@ -185,13 +185,13 @@ void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& 
     for (CMorvekEntity* entity : found)
     {
         auto* candidate = dynamic_cast<CMorvek3DObject*>(entity);
-        if (candidate == nullptr || held.count(candidate) != 0 || (skipHidden && candidate->IsHidden()) ||
-            (skipDeleted && candidate->IsDeleted()))
+        if (candidate == nullptr || held.count(candidate) != 0 || (skip_hidden && candidate->IsHidden()) ||
+            (skip_deleted && candidate->IsDeleted()))
         {
             continue;
         }
         std::vector<CMorvek3DObject*> group;
-        candidate->ListInstances(group, sameMaterial, true, true);
+        candidate->ListInstances(group, same_material, true, true);
         // Geometries are shared across documents by tree copies: a group stays within its candidate's document.
         const CMorvekUUID& document = candidate->ID().DocumentUUID();
         std::erase_if(group, [&](const CMorvek3DObject* member)
@@ -203,10 +203,10 @@ void CMorvekDocument::ListInstances(std::vector<std::vector<CMorvek3DObject*>>& 
     }
 }
 
-void CMorvekDocument::CombineInstances(int minimum, int largest, bool withHidden, bool withDeleted)
+void CMorvekDocument::CombineInstances(int minimum, int largest, bool with_hidden, bool with_deleted)
 {
     std::vector<std::vector<CMorvek3DObject*>> groups;
-    ListInstances(groups, true, !withHidden, !withDeleted);
+    ListInstances(groups, true, !with_hidden, !with_deleted);
     const unsigned bound = NodeSlotsOf(*this);
     for (std::vector<CMorvek3DObject*>& group : groups)
     {

@@ -346,7 +346,7 @@ void FixUnusedAssembly(CMorvekSceneNode* node, ChainMoves& moves)
 
 // Makes each node from node upward an assembly (when asked) and folds it, for as many steps as the document has
 // node slots, so that a parent chain read from a file that loops ends.
-void FixAncestors(const CMorvekDocument& document, CMorvekSceneNode* node, bool makeAssemblies,
+void FixAncestors(const CMorvekDocument& document, CMorvekSceneNode* node, bool make_assemblies,
                   std::set<CMorvekSceneNode*>* handled, ChainMoves& moves)
 {
     for (unsigned steps = NodeSlotsOf(document); node != nullptr && steps > 0; --steps)
@@ -355,7 +355,7 @@ void FixAncestors(const CMorvekDocument& document, CMorvekSceneNode* node, bool 
         {
             return;
         }
-        if (makeAssemblies)
+        if (make_assemblies)
         {
             node->SetNodeType(CMorvekSceneNode::NODE_TYPE_ASSEMBLY);
         }

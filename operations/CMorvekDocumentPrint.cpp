@@ -192,9 +192,9 @@ void CMorvekDocument::Print(std::ostream& out) const
     out.flush();
 }
 
-void CMorvekDocument::Print(CMorvekString fileName) const
+void CMorvekDocument::Print(CMorvekString file_name) const
 {
-    std::ofstream file(FileSystemPath(static_cast<const wchar_t*>(fileName)), std::ios::out | std::ios::trunc);
+    std::ofstream file(FileSystemPath(static_cast<const wchar_t*>(file_name)), std::ios::out | std::ios::trunc);
     if (file)
     {
         Print(file);

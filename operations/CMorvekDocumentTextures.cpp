@@ -23,11 +23,11 @@ constexpr double kSmallestAngle = 1e-9;
 
 // Each texture, with its material, of the materials ListAllReferencedMaterials lists.
 template <typename Visit>
-void ForEachReferencedTexture(CMorvekDocument& document, bool all, bool excludeDeleted, bool onlyUsedByObjects,
+void ForEachReferencedTexture(CMorvekDocument& document, bool all, bool exclude_deleted, bool only_used_by_objects,
                               Visit visit)
 {
     std::vector<CMorvekMaterial*> materials;
-    document.ListAllReferencedMaterials(materials, excludeDeleted, onlyUsedByObjects);
+    document.ListAllReferencedMaterials(materials, exclude_deleted, only_used_by_objects);
     std::vector<CMorvekTexture*> textures;
     for (CMorvekMaterial* material : materials)
     {
@@ -155,17 +155,17 @@ void CMorvekDocument::SetTexturesPath(CMorvekString path)
                              [&path](CMorvekTexture* texture, CMorvekMaterial*) { texture->SetPath(path); });
 }
 
-void CMorvekDocument::ListAllReferencedTextures(std::vector<CMorvekTexture*>& out, bool all, bool excludeDeleted,
-                                                bool onlyUsedByObjects)
+void CMorvekDocument::ListAllReferencedTextures(std::vector<CMorvekTexture*>& out, bool all, bool exclude_deleted,
+                                                bool only_used_by_objects)
 {
-    ForEachReferencedTexture(*this, all, excludeDeleted, onlyUsedByObjects,
+    ForEachReferencedTexture(*this, all, exclude_deleted, only_used_by_objects,
                              [&out](CMorvekTexture* texture, CMorvekMaterial*) { out.push_back(texture); });
 }
 
 void CMorvekDocument::ListAllReferencedTextures(std::multimap<CMorvekTexture, CMorvekMaterial*>& out, bool all,
-                                                bool excludeDeleted, bool onlyUsedByObjects)
+                                                bool exclude_deleted, bool only_used_by_objects)
 {
-    const bool filtered = excludeDeleted || onlyUsedByObjects;
+    const bool filtered = exclude_deleted || only_used_by_objects;
     ForEachReferencedTexture(*this, all, filtered, filtered,
                              [&out](CMorvekTexture* texture, CMorvekMaterial* material)
                              { out.emplace(*texture, material); });

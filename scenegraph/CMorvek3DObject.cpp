@@ -144,17 +144,17 @@ void CMorvek3DObject::MarkAsDeleted(bool deleted)
     }
 }
 
-void CMorvek3DObject::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvek3DObject::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
     if (!IsHidden() && !IsDeleted())
     {
-        CMorvekSceneNode::ListBoundingBoxes(boxes, excludeKinds);
+        CMorvekSceneNode::ListBoundingBoxes(boxes, exclude_kinds);
     }
 }
 
-void CMorvek3DObject::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvek3DObject::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
-    const CMorvekGeometry* geometry = (excludeKinds & ENTITY_3D_OBJECT) != 0 ? nullptr : Geometry();
+    const CMorvekGeometry* geometry = (exclude_kinds & ENTITY_3D_OBJECT) != 0 ? nullptr : Geometry();
     if (geometry == nullptr)
     {
         return;

@@ -63,7 +63,7 @@ public:
     void MarkAsDeleted(bool deleted) override;
     // Nothing when hidden or deleted, not even the children's boxes; otherwise as every node, the geometry's box
     // being the object's own content.
-    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
     // Takes the other object's geometry, material, name, diffuse table, decal transform, decal table and decal,
     // in that order, sharing them all. Null does nothing.
     virtual void SynchronizeWith(const CMorvek3DObject* other);
@@ -109,19 +109,21 @@ public:
     // (this object's when null) with its piece's geometry, this object's material, diffuse table and decal, a
     // copy of the decal transform and the decal table shared. No parent, no transform. False, with nothing made,
     // without geometry or when the geometry does not split.
-    bool Break(std::vector<CMorvek3DObject*>& pieces, bool useNormals, int maxFacesPerGroup, CMorvekDocument* document);
-    // Breaks this object, or with allInstances every instance of its geometry (ListInstances), into pieces
+    bool Break(std::vector<CMorvek3DObject*>& pieces, bool use_normals, int max_faces_per_group,
+               CMorvekDocument* document);
+    // Breaks this object, or with all_instances every instance of its geometry (ListInstances), into pieces
     // gathered under one assembly group per instance: the first group holds the new pieces, every later one is
     // an instance of it made in the instance's document. Each group sits under its instance's parent (which
     // becomes an assembly) with the instance's name and transform, and its objects take the instance's material.
     // The instances stay as they are. Empty when the geometry does not split; an entry is null where no group
     // could be made.
-    std::vector<CMorvekSceneNode*> Break(bool useNormals, bool allInstances, int maxFacesPerGroup,
+    std::vector<CMorvekSceneNode*> Break(bool use_normals, bool all_instances, int max_faces_per_group,
                                          CMorvekDocument* document);
     // Appends the objects using this object's geometry (itself among them), in the geometry's order, that have
     // this object's diffuse table (or another one, when both tables are empty), leaving out those of another
     // material, hidden or deleted ones when asked. Nothing without geometry.
-    void ListInstances(std::vector<CMorvek3DObject*>& instances, bool sameMaterial, bool skipHidden, bool skipDeleted);
+    void ListInstances(std::vector<CMorvek3DObject*>& instances, bool same_material, bool skip_hidden,
+                       bool skip_deleted);
     // Makes the vertex normals of the 3D objects at and below the roots point outwards: normals are generated
     // where missing, and a normals table whose objects all look inwards is negated in place. When objects sharing
     // a table disagree, the inward ones' geometries take a negated copy, and every other user of those geometries
@@ -152,9 +154,9 @@ protected:
     // (8) and the decal (0x1000); with the decal each object also takes its own copies of its decal transform and
     // decal table where it has them. The diffuse table is shared as it is.
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
-    // The geometry's box, in the object's frame, unless excludeKinds holds the 3D-object bit or the box holds no
+    // The geometry's box, in the object's frame, unless exclude_kinds holds the 3D-object bit or the box holds no
     // point (its minimum is not below its maximum, in the order of x, then y, then z).
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
 
     // ---- Defined in scenegraph/CMorvek3DObjectMeshOperations.cpp.
 

@@ -209,8 +209,8 @@ CMorvek3DObject* CMorvek3DObject::Merge3DObjects(std::vector<CMorvek3DObject*> o
     return merged;
 }
 
-void CMorvek3DObject::ListInstances(std::vector<CMorvek3DObject*>& instances, bool sameMaterial, bool skipHidden,
-                                    bool skipDeleted)
+void CMorvek3DObject::ListInstances(std::vector<CMorvek3DObject*>& instances, bool same_material, bool skip_hidden,
+                                    bool skip_deleted)
 {
     const CMorvekGeometry* geometry = Geometry();
     if (geometry == nullptr)
@@ -221,8 +221,8 @@ void CMorvek3DObject::ListInstances(std::vector<CMorvek3DObject*>& instances, bo
     const CMorvekTextureCoordinatesTable* coordinates = TextureCoordinatesTable(TextureDiffuse);
     for (CMorvek3DObject* candidate : UsersOf(*geometry))
     {
-        if (candidate == nullptr || (skipDeleted && candidate->IsDeleted()) || (skipHidden && candidate->IsHidden()) ||
-            (sameMaterial && candidate->MaterialEntity() != material))
+        if (candidate == nullptr || (skip_deleted && candidate->IsDeleted()) ||
+            (skip_hidden && candidate->IsHidden()) || (same_material && candidate->MaterialEntity() != material))
         {
             continue;
         }
@@ -236,7 +236,7 @@ void CMorvek3DObject::ListInstances(std::vector<CMorvek3DObject*>& instances, bo
     }
 }
 
-bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNormals, int maxFacesPerGroup,
+bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool use_normals, int max_faces_per_group,
                             CMorvekDocument* document)
 {
     CMorvekGeometry* geometry = Geometry();
@@ -250,7 +250,7 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
         document = ID().Document();
     }
     std::vector<CMorvekGeometry*> parts;
-    if (!geometry->Break(parts, useNormals, maxFacesPerGroup, document))
+    if (!geometry->Break(parts, use_normals, max_faces_per_group, document))
     {
         return false;
     }
@@ -307,11 +307,11 @@ bool CMorvek3DObject::Break(std::vector<CMorvek3DObject*>& pieces, bool useNorma
     return true;
 }
 
-std::vector<CMorvekSceneNode*> CMorvek3DObject::Break(bool useNormals, bool allInstances, int maxFacesPerGroup,
+std::vector<CMorvekSceneNode*> CMorvek3DObject::Break(bool use_normals, bool all_instances, int max_faces_per_group,
                                                       CMorvekDocument* document)
 {
     std::vector<CMorvek3DObject*> instances;
-    if (allInstances)
+    if (all_instances)
     {
         ListInstances(instances, false, false, false);
     }
@@ -321,7 +321,7 @@ std::vector<CMorvekSceneNode*> CMorvek3DObject::Break(bool useNormals, bool allI
     }
     std::vector<CMorvekSceneNode*> nodes;
     std::vector<CMorvek3DObject*> pieces;
-    if (!Break(pieces, useNormals, maxFacesPerGroup, document))
+    if (!Break(pieces, use_normals, max_faces_per_group, document))
     {
         return nodes;
     }

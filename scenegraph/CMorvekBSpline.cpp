@@ -134,27 +134,27 @@ void CMorvekBSpline::SetClosed(bool closed)
     EvaluatePointsAndDerivatives();
 }
 
-CMorvek3DVertex CMorvekBSpline::Evaluate(double u, bool uIsParameter)
+CMorvek3DVertex CMorvekBSpline::Evaluate(double u, bool u_is_parameter)
 {
-    return Interpolate(m_points, u, uIsParameter);
+    return Interpolate(m_points, u, u_is_parameter);
 }
 
-CMorvek3DVertex CMorvekBSpline::EvaluateDerivative(double u, bool uIsParameter)
+CMorvek3DVertex CMorvekBSpline::EvaluateDerivative(double u, bool u_is_parameter)
 {
-    return Interpolate(m_derivatives, u, uIsParameter);
+    return Interpolate(m_derivatives, u, u_is_parameter);
 }
 
-CMorvek3DVertex CMorvekBSpline::EvaluateCenterOfCurvatureVector(double u, bool uIsParameter)
+CMorvek3DVertex CMorvekBSpline::EvaluateCenterOfCurvatureVector(double u, bool u_is_parameter)
 {
-    return Interpolate(m_centersOfCurvature, u, uIsParameter);
+    return Interpolate(m_centersOfCurvature, u, u_is_parameter);
 }
 
-CMorvek3DVertex CMorvekBSpline::EvaluateNormal(double u, bool uIsParameter)
+CMorvek3DVertex CMorvekBSpline::EvaluateNormal(double u, bool u_is_parameter)
 {
-    return Interpolate(m_normals, u, uIsParameter);
+    return Interpolate(m_normals, u, u_is_parameter);
 }
 
-CMorvekNormal CMorvekBSpline::At(double u, bool inWorld) const
+CMorvekNormal CMorvekBSpline::At(double u, bool in_world) const
 {
     if (u > 1 || u < 0)
     {
@@ -177,7 +177,7 @@ CMorvekNormal CMorvekBSpline::At(double u, bool inWorld) const
     {
         position = (position + m_controlPoints[i + 1].Point()) * 0.5;
     }
-    if (inWorld)
+    if (in_world)
     {
         position.ModifyByTransform(LocalToWorldMatrix(true));
     }
@@ -202,9 +202,9 @@ CMorvekSceneNode* CMorvekBSpline::CreateDirectCopy(CMorvekDocument* target, bool
 
 void CMorvekBSpline::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) {}
 
-void CMorvekBSpline::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekBSpline::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
-    if ((excludeKinds & ENTITY_BSPLINE) != 0 || IsHidden())
+    if ((exclude_kinds & ENTITY_BSPLINE) != 0 || IsHidden())
     {
         return;
     }
@@ -304,7 +304,7 @@ double CMorvekBSpline::EstimateUParameterAtTravelledDistance(double x)
     return (x - m_lengths[k - 1]) / difference * (hi - lo) + lo;
 }
 
-CMorvek3DVertex CMorvekBSpline::Interpolate(const std::vector<CMorvek3DVertex>& samples, double u, bool uIsParameter)
+CMorvek3DVertex CMorvekBSpline::Interpolate(const std::vector<CMorvek3DVertex>& samples, double u, bool u_is_parameter)
 {
     if (!m_samplesValid)
     {
@@ -314,7 +314,7 @@ CMorvek3DVertex CMorvekBSpline::Interpolate(const std::vector<CMorvek3DVertex>& 
     {
         u = 0;
     }
-    if (!uIsParameter)
+    if (!u_is_parameter)
     {
         u = EstimateUParameterAtTravelledDistance(u);
     }

@@ -63,18 +63,18 @@ public:
     void SetClosed(bool closed);
 
     // The point, derivative, centre-of-curvature vector or normal of the curve at u: a curve parameter from 0 to
-    // 1 with uIsParameter, else a fraction of the travelled length. Values outside 0..1 give the ends, a NaN u
+    // 1 with u_is_parameter, else a fraction of the travelled length. Values outside 0..1 give the ends, a NaN u
     // counts as 0. The samples are made first when they are not valid. (0, 0, 0) when the evaluator made no
     // samples, the one sample when it made one.
-    CMorvek3DVertex Evaluate(double u, bool uIsParameter);
-    CMorvek3DVertex EvaluateDerivative(double u, bool uIsParameter);
-    CMorvek3DVertex EvaluateCenterOfCurvatureVector(double u, bool uIsParameter);
-    CMorvek3DVertex EvaluateNormal(double u, bool uIsParameter);
+    CMorvek3DVertex Evaluate(double u, bool u_is_parameter);
+    CMorvek3DVertex EvaluateDerivative(double u, bool u_is_parameter);
+    CMorvek3DVertex EvaluateCenterOfCurvatureVector(double u, bool u_is_parameter);
+    CMorvek3DVertex EvaluateNormal(double u, bool u_is_parameter);
     // A point of the control polygon, without samples: u outside 0..1 is taken modulo 1 (1 itself stays), a NaN
     // or infinite u counts as 0. i = trunc((count - 1) u) gives the midpoint of control points i and i + 1 (the
-    // last one itself at the end) with the direction of control point i. inWorld moves the position, not the
+    // last one itself at the end) with the direction of control point i. in_world moves the position, not the
     // direction, by the node's world matrix. Position (0, 0, 0) and direction (0, 0, 1) without control points.
-    CMorvekNormal At(double u, bool inWorld) const;
+    CMorvekNormal At(double u, bool in_world) const;
 
 protected:
     // A new curve in target with this curve's name, control points, samples and closed flag; its lengths are
@@ -82,9 +82,9 @@ protected:
     CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const override;
     // Nothing: a curve refers to no resources.
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
-    // The box of the control points' positions, marked valid even without control points, unless excludeKinds
+    // The box of the control points' positions, marked valid even without control points, unless exclude_kinds
     // holds the B-spline's bit or the node is hidden.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
 
 private:
     CMorvekBSpline();
@@ -98,7 +98,7 @@ private:
     // The parameter at which the travelled fraction x of the length is reached, from the lengths.
     double EstimateUParameterAtTravelledDistance(double x);
     // The blend of samples of one table at u, as the four evaluations answer.
-    CMorvek3DVertex Interpolate(const std::vector<CMorvek3DVertex>& samples, double u, bool uIsParameter);
+    CMorvek3DVertex Interpolate(const std::vector<CMorvek3DVertex>& samples, double u, bool u_is_parameter);
 
     std::vector<CMorvekNormal> m_controlPoints;
     std::vector<CMorvek3DVertex> m_points;

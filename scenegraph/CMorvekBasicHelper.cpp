@@ -21,9 +21,9 @@ bool CMorvekBasicHelper::RegisterKind(Kinds::Kind& kind)
     return registeredKinds.Add(kind);
 }
 
-CMorvekBasicHelper* CMorvekBasicHelper::CreateBasicHelper(const CMorvekString& className)
+CMorvekBasicHelper* CMorvekBasicHelper::CreateBasicHelper(const CMorvekString& class_name)
 {
-    if (CMorvekBasicHelper* made = registeredKinds.Make(className))
+    if (CMorvekBasicHelper* made = registeredKinds.Make(class_name))
     {
         return made;
     }
@@ -33,7 +33,7 @@ CMorvekBasicHelper* CMorvekBasicHelper::CreateBasicHelper(const CMorvekString& c
         {
             continue;
         }
-        if (CMorvekBasicHelper* made = create(className))
+        if (CMorvekBasicHelper* made = create(class_name))
         {
             return made;
         }
@@ -41,7 +41,7 @@ CMorvekBasicHelper* CMorvekBasicHelper::CreateBasicHelper(const CMorvekString& c
     return nullptr;
 }
 
-CMorvekBasicHelper::CMorvekBasicHelper(bool baseFlag) : CMorvekDataMembersManager(false), m_baseFlag(baseFlag) {}
+CMorvekBasicHelper::CMorvekBasicHelper(bool base_flag) : CMorvekDataMembersManager(false), m_baseFlag(base_flag) {}
 
 CMorvekBasicHelper::CMorvekBasicHelper(const CMorvekBasicHelper& other) = default;
 

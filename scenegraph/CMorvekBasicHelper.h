@@ -29,7 +29,7 @@ public:
 
     // A function that makes a basic helper of a kind the library does not know from its class name, or answers
     // null; what it makes belongs to the caller.
-    using CreationFunction = CMorvekBasicHelper* (*)(const CMorvekString& className);
+    using CreationFunction = CMorvekBasicHelper* (*)(const CMorvekString& class_name);
 
     // Asked in list order, after the library's own kinds, for class names none of them has. The library puts
     // nothing into it; the application may.
@@ -39,7 +39,7 @@ public:
     // names of the registered kinds (the library's six among them) are compared exactly (case included), then each
     // creation function is asked in turn and the first answer that is not null is taken. Null when nothing makes the
     // name. The name is data: nothing but the comparisons and the creation functions see it.
-    static CMorvekBasicHelper* CreateBasicHelper(const CMorvekString& className);
+    static CMorvekBasicHelper* CreateBasicHelper(const CMorvekString& class_name);
 
     ~CMorvekBasicHelper() override;
 
@@ -57,7 +57,7 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
 
 protected:
-    explicit CMorvekBasicHelper(bool baseFlag);
+    explicit CMorvekBasicHelper(bool base_flag);
     // Copies the properties part and the base flag; the copy starts unreferenced.
     CMorvekBasicHelper(const CMorvekBasicHelper& other);
     CMorvekBasicHelper& operator=(const CMorvekBasicHelper& other);

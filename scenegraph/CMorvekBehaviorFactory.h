@@ -23,7 +23,7 @@ public:
 
     // A new behaviour of the class the number names, not referenced yet (the reader holds it at once), or null.
     // Null for every number in the library's factory.
-    virtual CMorvekBehavior* Create(unsigned typeID);
+    virtual CMorvekBehavior* Create(unsigned type_id);
 };
 
 } // namespace Morvek

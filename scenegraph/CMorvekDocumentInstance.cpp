@@ -79,11 +79,11 @@ void CMorvekDocumentInstance::MarkAsDeleted(bool deleted)
     definition->MarkAsDeleted(deleted);
 }
 
-void CMorvekDocumentInstance::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekDocumentInstance::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
     if (!IsHidden() && !IsDeleted())
     {
-        CMorvekSceneNode::ListBoundingBoxes(boxes, excludeKinds);
+        CMorvekSceneNode::ListBoundingBoxes(boxes, exclude_kinds);
     }
 }
 

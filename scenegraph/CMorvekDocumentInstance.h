@@ -38,7 +38,7 @@ public:
     void MarkAsDeleted(bool deleted) override;
     // Nothing when hidden or deleted; otherwise as every node, the definition's scene being the instance's own
     // content.
-    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
     // The document the container holds under the definition UUID; null for the nil UUID and for one it does not
     // hold.
     CMorvekDocument* DefinitionDocument() const override;

@@ -10,9 +10,9 @@
 namespace Morvek
 {
 
-void CMorvekDocument::ListAllSceneNodes(std::vector<CMorvekSceneNode*>& nodes, bool throughInstances) const
+void CMorvekDocument::ListAllSceneNodes(std::vector<CMorvekSceneNode*>& nodes, bool through_instances) const
 {
-    DocumentScene::ListAllSceneNodes(this, nodes, throughInstances);
+    DocumentScene::ListAllSceneNodes(this, nodes, through_instances);
 }
 
 void CMorvekDocument::ListRootSceneNodes(std::vector<CMorvekSceneNode*>& roots) const
@@ -58,9 +58,9 @@ bool CMorvekDocument::HasVisibleVerticies() const
     return DocumentScene::HasVisibleVerticies(this);
 }
 
-void CMorvekDocument::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekDocument::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
-    DocumentScene::ListBoundingBoxes(this, boxes, excludeKinds);
+    DocumentScene::ListBoundingBoxes(this, boxes, exclude_kinds);
 }
 
 CMorvekBoundingBox CMorvekDocument::BoundingBox(int flags)

@@ -10,12 +10,12 @@
 namespace Morvek
 {
 
-CMorvekDocument* CMorvekDocument::CreateTreeCopy(bool newPass)
+CMorvekDocument* CMorvekDocument::CreateTreeCopy(bool new_pass)
 {
     CMorvekDocument* copy = Create(true);
     std::vector<CMorvekSceneNode*> roots;
     ListRootSceneNodes(roots);
-    if (newPass)
+    if (new_pass)
     {
         CMorvekSceneNode::StartTreeCopyPass();
     }
@@ -37,7 +37,7 @@ CMorvekDocument* CMorvekDocument::CreateTreeCopy(bool newPass)
     return copy;
 }
 
-bool CMorvekDocument::CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool newPass)
+bool CMorvekDocument::CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool new_pass)
 {
     std::vector<CMorvekSceneNode*> roots;
     ListRootSceneNodes(roots);
@@ -45,7 +45,7 @@ bool CMorvekDocument::CreateReferencedResourcesCopy(CMorvekDocument* target, uns
     {
         return true;
     }
-    if (!roots.front()->CreateReferencedResourcesCopy(target, kinds, newPass))
+    if (!roots.front()->CreateReferencedResourcesCopy(target, kinds, new_pass))
     {
         return false;
     }

@@ -28,7 +28,7 @@ public:
     virtual void OnTextEvent2(void* source, CMorvekString text);
     // A decal object's corner or centre was placed by a call that asked for the announcement. Nothing in the
     // library's watcher.
-    virtual void DecalObjectUpdated(CMorvekDecalObject* decalObject);
+    virtual void DecalObjectUpdated(CMorvekDecalObject* decal_object);
 };
 
 } // namespace Morvek

@@ -20,13 +20,13 @@ constexpr std::uint32_t kVersionWithLastFlag = 10068;
 
 } // namespace
 
-CMorvekHelper::CMorvekHelper(CMorvekPtr<CMorvekBasicHelper> basicHelper)
+CMorvekHelper::CMorvekHelper(CMorvekPtr<CMorvekBasicHelper> basic_helper)
     : CMorvekDataMembersManager(false), m_index(-1), m_firstFlag(false), m_lastFlag(false)
 {
-    if (basicHelper)
+    if (basic_helper)
     {
         // Held from the start, so that a copy of another class is freed when it is not taken.
-        const CMorvekPtr<CMorvekDataMembersManager> copy(basicHelper->MakeCopy());
+        const CMorvekPtr<CMorvekDataMembersManager> copy(basic_helper->MakeCopy());
         m_basicHelper = dynamic_cast<CMorvekBasicHelper*>(copy.Get());
     }
     if (!m_basicHelper)

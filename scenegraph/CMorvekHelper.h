@@ -22,10 +22,10 @@ class CMorvekArchiveBase;
 class MORVEK_EXPORT CMorvekHelper : public CMorvekDataMembersManager
 {
 public:
-    // Holds a copy of basicHelper made by its MakeCopy, never basicHelper itself; a default 3D point helper (see
-    // CMorvekHelper3DPoint) when basicHelper is null or its copy is null or no basic helper (such a copy is freed).
+    // Holds a copy of basic_helper made by its MakeCopy, never basic_helper itself; a default 3D point helper (see
+    // CMorvekHelper3DPoint) when basic_helper is null or its copy is null or no basic helper (such a copy is freed).
     // Index -1, no owner, both flags false.
-    explicit CMorvekHelper(CMorvekPtr<CMorvekBasicHelper> basicHelper);
+    explicit CMorvekHelper(CMorvekPtr<CMorvekBasicHelper> basic_helper);
     CMorvekHelper(const CMorvekHelper&) = delete;
     CMorvekHelper& operator=(const CMorvekHelper&) = delete;
     ~CMorvekHelper() override;

@@ -27,8 +27,8 @@ public:
     void SetColor(const CMorvekColor& color);
 
 protected:
-    // Index 0: "Position", a vertex (DATA_MEMBER_VERTEX); the count is 1. forChange is not used.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    // Index 0: "Position", a vertex (DATA_MEMBER_VERTEX); the count is 1. for_change is not used.
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 };
 
 } // namespace Morvek

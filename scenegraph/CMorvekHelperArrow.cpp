@@ -24,9 +24,9 @@ CMorvekHelperArrow::CMorvekHelperArrow()
 {
 }
 
-CMorvekHelperArrow::CMorvekHelperArrow(CMorvek3DVertex startPoint, CMorvek3DVertex endPoint, double value1,
+CMorvekHelperArrow::CMorvekHelperArrow(CMorvek3DVertex start_point, CMorvek3DVertex end_point, double value1,
                                        const CMorvekColor& color, double value2)
-    : CMorvekBasicHelper(true), m_startPoint(startPoint), m_endPoint(endPoint), m_value1(value1), m_color(color),
+    : CMorvekBasicHelper(true), m_startPoint(start_point), m_endPoint(end_point), m_value1(value1), m_color(color),
       m_value2(value2), m_flag1(false), m_flag2(false)
 {
 }

@@ -16,7 +16,7 @@ public:
     // The factory values: (0, 0, 0) to (0, 0, 1), value 1 0.1, white, value 2 1.0.
     CMorvekHelperArrow();
     // Both flags false.
-    CMorvekHelperArrow(CMorvek3DVertex startPoint, CMorvek3DVertex endPoint, double value1, const CMorvekColor& color,
+    CMorvekHelperArrow(CMorvek3DVertex start_point, CMorvek3DVertex end_point, double value1, const CMorvekColor& color,
                        double value2);
     // Copies every field, the base flag and the properties part; the copy starts unreferenced.
     CMorvekHelperArrow(const CMorvekHelperArrow& other);

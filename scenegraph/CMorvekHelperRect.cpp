@@ -25,8 +25,8 @@ CMorvekHelperRect::CMorvekHelperRect()
 }
 
 CMorvekHelperRect::CMorvekHelperRect(CMorvek3DVertex vector, double value1, const CMorvekColor& color, double value2,
-                                     bool baseFlag, bool flag)
-    : CMorvekBasicHelper(baseFlag), m_vector(vector), m_value1(value1), m_color(color), m_value2(value2), m_flag(flag)
+                                     bool base_flag, bool flag)
+    : CMorvekBasicHelper(base_flag), m_vector(vector), m_value1(value1), m_color(color), m_value2(value2), m_flag(flag)
 {
 }
 

@@ -16,7 +16,7 @@ public:
     // The factory values: vector (0, 0, 1), value 1 50.0, colour (0, 0, 1, 1), value 2 1.0, base flag and flag
     // true.
     CMorvekHelperRect();
-    CMorvekHelperRect(CMorvek3DVertex vector, double value1, const CMorvekColor& color, double value2, bool baseFlag,
+    CMorvekHelperRect(CMorvek3DVertex vector, double value1, const CMorvekColor& color, double value2, bool base_flag,
                       bool flag);
     ~CMorvekHelperRect() override;
 

@@ -19,12 +19,12 @@ CMorvekHelperXYZAxes::CMorvekHelperXYZAxes()
 {
 }
 
-CMorvekHelperXYZAxes::CMorvekHelperXYZAxes(CMorvek3DVertex origin, CMorvek3DVertex xDirection,
-                                           CMorvek3DVertex zDirection, double length, bool flag,
-                                           const CMorvekColor& xColor, const CMorvekColor& yColor,
-                                           const CMorvekColor& zColor)
-    : CMorvekBasicHelper(false), m_origin(origin), m_xDirection(xDirection), m_yDirection(zDirection ^ xDirection),
-      m_zDirection(zDirection), m_xColor(xColor), m_yColor(yColor), m_zColor(zColor), m_length(length), m_flag(flag)
+CMorvekHelperXYZAxes::CMorvekHelperXYZAxes(CMorvek3DVertex origin, CMorvek3DVertex x_direction,
+                                           CMorvek3DVertex z_direction, double length, bool flag,
+                                           const CMorvekColor& x_color, const CMorvekColor& y_color,
+                                           const CMorvekColor& z_color)
+    : CMorvekBasicHelper(false), m_origin(origin), m_xDirection(x_direction), m_yDirection(z_direction ^ x_direction),
+      m_zDirection(z_direction), m_xColor(x_color), m_yColor(y_color), m_zColor(z_color), m_length(length), m_flag(flag)
 {
 }
 

@@ -16,8 +16,9 @@ public:
     // The factory values: origin (0, 0, 0), X (1, 0, 0), Z (0, 0, 1), so Y (0, 1, 0); colours red, green and blue,
     // length 50.0, flag true.
     CMorvekHelperXYZAxes();
-    CMorvekHelperXYZAxes(CMorvek3DVertex origin, CMorvek3DVertex xDirection, CMorvek3DVertex zDirection, double length,
-                         bool flag, const CMorvekColor& xColor, const CMorvekColor& yColor, const CMorvekColor& zColor);
+    CMorvekHelperXYZAxes(CMorvek3DVertex origin, CMorvek3DVertex x_direction, CMorvek3DVertex z_direction,
+                         double length, bool flag, const CMorvekColor& x_color, const CMorvekColor& y_color,
+                         const CMorvekColor& z_color);
     ~CMorvekHelperXYZAxes() override;
 
     // "CMorvekHelperXYZAxes".

@@ -5,9 +5,9 @@
 namespace Morvek
 {
 
-CMorvekMarkerHelper::CMorvekMarkerHelper(bool baseFlag, CMorvek3DVertex position, double size, CMorvekMatrix matrix,
+CMorvekMarkerHelper::CMorvekMarkerHelper(bool base_flag, CMorvek3DVertex position, double size, CMorvekMatrix matrix,
                                          const CMorvekColor& color, bool flag)
-    : CMorvekBasicHelper(baseFlag), m_position(position), m_color(color), m_size(size), m_matrix(matrix), m_flag(flag)
+    : CMorvekBasicHelper(base_flag), m_position(position), m_color(color), m_size(size), m_matrix(matrix), m_flag(flag)
 {
 }
 

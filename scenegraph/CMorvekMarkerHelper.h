@@ -30,7 +30,7 @@ public:
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
 
 protected:
-    CMorvekMarkerHelper(bool baseFlag, CMorvek3DVertex position, double size, CMorvekMatrix matrix,
+    CMorvekMarkerHelper(bool base_flag, CMorvek3DVertex position, double size, CMorvekMatrix matrix,
                         const CMorvekColor& color, bool flag);
 
     // A new helper of the kind with this marker's fields and the base flag its constructor sets.

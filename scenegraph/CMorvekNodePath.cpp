@@ -118,7 +118,7 @@ void CMorvekNodePath::ListAllReferencedEntities(std::vector<CMorvekEntity*>& ent
 }
 
 std::vector<CMorvekSceneNode*> CMorvekNodePath::ListAllSelectedSceneNodes(const std::vector<CMorvekNodePath>& paths,
-                                                                          bool withAncestors, bool withReferenced)
+                                                                          bool with_ancestors, bool with_referenced)
 {
     std::vector<CMorvekSceneNode*> selected;
     for (const CMorvekNodePath& path : paths)
@@ -129,11 +129,11 @@ std::vector<CMorvekSceneNode*> CMorvekNodePath::ListAllSelectedSceneNodes(const 
             continue;
         }
         selected.push_back(node);
-        if (withAncestors)
+        if (with_ancestors)
         {
             selected.insert(selected.end(), path.nodes.begin(), path.nodes.end() - 1);
         }
-        if (withReferenced && node != nullptr)
+        if (with_referenced && node != nullptr)
         {
             node->ListAllReferencedSceneNodes(selected);
         }
@@ -142,9 +142,9 @@ std::vector<CMorvekSceneNode*> CMorvekNodePath::ListAllSelectedSceneNodes(const 
 }
 
 std::vector<CMorvekSceneNode*> CMorvekNodePath::ListAllSelectedSceneTrees(const std::vector<CMorvekNodePath>& paths,
-                                                                          bool withAncestors)
+                                                                          bool with_ancestors)
 {
-    return ListAllSelectedSceneNodes(paths, withAncestors, true);
+    return ListAllSelectedSceneNodes(paths, with_ancestors, true);
 }
 
 } // namespace Morvek

@@ -48,13 +48,13 @@ public:
     void ListAllReferencedEntities(std::vector<CMorvekEntity*>& entities, enumEntityType kind) const;
 
     // For each path that is not empty, in order: the node it leads to, then its other nodes root first when
-    // withAncestors, then the scene nodes below it when withReferenced. Nodes reached several times are listed
+    // with_ancestors, then the scene nodes below it when with_referenced. Nodes reached several times are listed
     // each time.
     static std::vector<CMorvekSceneNode*> ListAllSelectedSceneNodes(const std::vector<CMorvekNodePath>& paths,
-                                                                    bool withAncestors, bool withReferenced);
-    // ListAllSelectedSceneNodes with withReferenced.
+                                                                    bool with_ancestors, bool with_referenced);
+    // ListAllSelectedSceneNodes with with_referenced.
     static std::vector<CMorvekSceneNode*> ListAllSelectedSceneTrees(const std::vector<CMorvekNodePath>& paths,
-                                                                    bool withAncestors);
+                                                                    bool with_ancestors);
 
     // Root first.
     std::vector<CMorvekSceneNode*> nodes;

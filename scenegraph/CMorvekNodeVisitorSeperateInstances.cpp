@@ -6,9 +6,9 @@
 namespace Morvek
 {
 
-CMorvekNodeVisitorSeperateInstances::CMorvekNodeVisitorSeperateInstances(std::vector<CMorvekSceneNode*>* changed,
-                                                                         std::vector<CMorvekTransform*>* formerlyShared)
-    : m_changed(changed), m_formerlyShared(formerlyShared)
+CMorvekNodeVisitorSeperateInstances::CMorvekNodeVisitorSeperateInstances(
+    std::vector<CMorvekSceneNode*>* changed, std::vector<CMorvekTransform*>* formerly_shared)
+    : m_changed(changed), m_formerlyShared(formerly_shared)
 {
 }
 

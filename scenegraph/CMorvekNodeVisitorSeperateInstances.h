@@ -18,10 +18,10 @@ class CMorvekTransform;
 class MORVEK_EXPORT CMorvekNodeVisitorSeperateInstances : public CMorvekNodeVisitor
 {
 public:
-    // Each node separated is appended to changed and the transform it left to formerlyShared; neither may be
+    // Each node separated is appended to changed and the transform it left to formerly_shared; neither may be
     // null.
     CMorvekNodeVisitorSeperateInstances(std::vector<CMorvekSceneNode*>* changed,
-                                        std::vector<CMorvekTransform*>* formerlyShared);
+                                        std::vector<CMorvekTransform*>* formerly_shared);
 
     // Always true.
     bool Apply(CMorvekSceneNode* node, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) override;

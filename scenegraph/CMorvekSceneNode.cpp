@@ -39,10 +39,10 @@ std::map<CMorvekLight*, CMorvekLight*> CMorvekSceneNode::lightsMap;
 std::map<CMorvekString3DInfo*, CMorvekString3DInfo*> CMorvekSceneNode::m_string3DInfosMap;
 std::map<CMorvekID, CMorvekID> CMorvekSceneNode::m_string3DIDsMap;
 
-CMorvekSceneNode::CMorvekSceneNode(bool hasNonRenderableGeometry, bool placesDocument)
-    : m_untrackedChildren(0), m_placesDocument(placesDocument), m_hidden(false), m_listedBy(nullptr),
-      m_nodeType(NODE_TYPE_TRANSFORM), m_fixed(false), m_hasNonRenderableGeometry(hasNonRenderableGeometry),
-      m_nonRenderableGeometryHidden(!hasNonRenderableGeometry), m_tag(-1)
+CMorvekSceneNode::CMorvekSceneNode(bool has_non_renderable_geometry, bool places_document)
+    : m_untrackedChildren(0), m_placesDocument(places_document), m_hidden(false), m_listedBy(nullptr),
+      m_nodeType(NODE_TYPE_TRANSFORM), m_fixed(false), m_hasNonRenderableGeometry(has_non_renderable_geometry),
+      m_nonRenderableGeometryHidden(!has_non_renderable_geometry), m_tag(-1)
 {
 }
 
@@ -210,12 +210,13 @@ bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
     return ReadBehaviorsAndHelpers(archive, version);
 }
 
-const void* CMorvekSceneNode::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekSceneNode::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
+                                               bool for_change)
 {
     StoreMembersCount(1);
     if (index <= 0)
     {
-        return CMorvekEntity::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekEntity::DataMemberSearch(index, kind, name, for_change);
     }
     if (index == 1 && m_hasNonRenderableGeometry)
     {
@@ -261,9 +262,9 @@ void CMorvekSceneNode::MarkAsDeleted(bool deleted)
     }
 }
 
-void CMorvekSceneNode::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekSceneNode::ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
-    ListBoxes(this, nullptr, boxes, excludeKinds, {});
+    ListBoxes(this, nullptr, boxes, exclude_kinds, {});
 }
 
 CMorvekDocument* CMorvekSceneNode::DefinitionDocument() const
@@ -450,9 +451,9 @@ void CMorvekSceneNode::Untrack(ChildList::iterator entry)
     ++m_untrackedChildren;
 }
 
-void CMorvekSceneNode::AppendUntrackedEntry(const CMorvekID& childID)
+void CMorvekSceneNode::AppendUntrackedEntry(const CMorvekID& child_id)
 {
-    ChildEntry& entry = m_children.emplace_back(childID);
+    ChildEntry& entry = m_children.emplace_back(child_id);
     ++m_untrackedChildren;
     entry.id.MarkAsDeleted(false);
 }

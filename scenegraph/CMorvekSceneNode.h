@@ -82,9 +82,9 @@ public:
     void MarkAsDeleted(bool deleted) override;
     // Appends the boxes of what the subtree shows, in this node's frame: for every child that is neither deleted
     // nor hidden its subtree's boxes moved by its local transform, then the node's own content (see
-    // ListOwnBoundingBoxes). excludeKinds is a mask of entity kinds whose own content is left out. A kind may
+    // ListOwnBoundingBoxes). exclude_kinds is a mask of entity kinds whose own content is left out. A kind may
     // override this only to decide whether anything is listed at all.
-    virtual void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
+    virtual void ListBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds);
     // The document a document instance places; null for every other kind.
     virtual CMorvekDocument* DefinitionDocument() const;
 
@@ -141,13 +141,13 @@ public:
     // Lets a behaviour of the node go, freeing it when that was its last reference; it is detached first when it
     // is attached to this node. Nothing for null or a behaviour the node does not hold.
     void RemoveBehavior(CMorvekBehavior* behavior);
-    // Appends the node's own behaviours (ownOnly), or those of every node of the subtree that is neither deleted
+    // Appends the node's own behaviours (own_only), or those of every node of the subtree that is neither deleted
     // nor hidden, with their subtrees (so nothing for a hidden or deleted node), once per placement of an
     // instanced document. Within one node the order is that of the objects' addresses.
-    void ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool ownOnly);
+    void ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool own_only);
     // Appends a new helper holding its own copy of the basic helper (see CMorvekHelper), with the index of its
     // position and this node as owner, and answers it; the node's list holds it. Null, adding nothing, for null.
-    CMorvekHelper* AddNewHelper(CMorvekPtr<CMorvekBasicHelper> basicHelper);
+    CMorvekHelper* AddNewHelper(CMorvekPtr<CMorvekBasicHelper> basic_helper);
     // Appends the node's helpers in list order.
     void ListHelpers(std::vector<CMorvekHelper*>& helpers);
     // The helper at the position; null out of range.
@@ -169,12 +169,12 @@ public:
     // SetParent refuses a loop, which makes moving the nodes of a long chain one by one quadratic when both
     // walks are long, is left out. The node itself is still refused.
     CMorvekID MoveUnderOutsideSubtree(CMorvekSceneNode* parent);
-    // The node the parent reference names when it is a scene node; otherwise, with throughInstances, the first
+    // The node the parent reference names when it is a scene node; otherwise, with through_instances, the first
     // document instance (in identifier order) that places the node's document, else null.
-    CMorvekSceneNode* Parent(bool throughInstances) const;
+    CMorvekSceneNode* Parent(bool through_instances) const;
     // Appends the children in list order (deleted ones included), then, for a document instance with
-    // throughInstances, the roots of its definition document.
-    void Children(std::vector<CMorvekSceneNode*>& out, bool throughInstances) const;
+    // through_instances, the roots of its definition document.
+    void Children(std::vector<CMorvekSceneNode*>& out, bool through_instances) const;
     // A child as walks see it: tracked when the entry is the one through which the child joined this node, so
     // that the entry is the child's only such entry anywhere (see SceneWalk).
     struct WalkChild
@@ -185,16 +185,16 @@ public:
     // Appends the children as Children(out, false) does, each with whether it is tracked.
     void ChildrenToWalk(std::vector<WalkChild>& out) const;
     // The number of nodes Children appends.
-    int getNumChildren(bool throughInstances) const;
-    // Writes the nodes Children appends into out, which must hold getNumChildren(throughInstances) of them;
+    int getNumChildren(bool through_instances) const;
+    // Writes the nodes Children appends into out, which must hold getNumChildren(through_instances) of them;
     // the overload writes at most capacity and answers the number written.
-    void getChildren(CMorvekSceneNode** out, bool throughInstances) const;
-    int getChildren(CMorvekSceneNode** out, int capacity, bool throughInstances) const;
-    // Whether node is on NodePathToRoot(includeSelf): with includeSelf false, whether it is an ancestor, through
+    void getChildren(CMorvekSceneNode** out, bool through_instances) const;
+    int getChildren(CMorvekSceneNode** out, int capacity, bool through_instances) const;
+    // Whether node is on NodePathToRoot(include_self): with include_self false, whether it is an ancestor, through
     // document instances. False for null.
-    bool IsChildOf(const CMorvekSceneNode* node, bool includeSelf) const;
-    // The nodes from the root down to this node (includeSelf) or to its parent, following Parent(true).
-    CMorvekNodePath NodePathToRoot(bool includeSelf) const;
+    bool IsChildOf(const CMorvekSceneNode* node, bool include_self) const;
+    // The nodes from the root down to this node (include_self) or to its parent, following Parent(true).
+    CMorvekNodePath NodePathToRoot(bool include_self) const;
     // Makes the parent references and children lists of nodes just read from a file (every node of the
     // documents the file filled, null slots allowed) form trees, cutting what does not: the entries that cannot
     // hold their child (it names another parent, or an earlier entry holds it, or it is no scene node) are
@@ -234,13 +234,13 @@ public:
 
     // ---- Defined in scenegraph/CMorvekSceneNodeCopies.cpp: copies and listings.
 
-    // Copies the subtree into target (null: the node's own document) under newParent, each node through its
+    // Copies the subtree into target (null: the node's own document) under new_parent, each node through its
     // kind's CreateDirectCopy: node type, flags, pivot and has-non-renderable-geometry follow, the copies share
     // the source transforms (a source without one gains an identity transform first), and deleted children are
-    // left out. topLevel starts a new pass (StartTreeCopyPass) and, once the subtree is copied, re-points the
+    // left out. top_level starts a new pass (StartTreeCopyPass) and, once the subtree is copied, re-points the
     // copied 3D characters to the copies of their strings (ChangeCopiedCharactersOwners). Null for a deleted node
     // or when the kind makes no copy.
-    CMorvekSceneNode* CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* newParent, bool topLevel);
+    CMorvekSceneNode* CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* new_parent, bool top_level);
     // Empties documentsProcessed and m_string3DIDsMap, which a tree-copy pass fills.
     static void StartTreeCopyPass();
     // Points every 3D character of the copied tree (its top included) at the copy of its string recorded during
@@ -248,11 +248,11 @@ public:
     // the 3D text, a layer above, provides; nothing while none is provided.
     static void ChangeCopiedCharactersOwners(CMorvekSceneNode* copy);
     // A new-pass tree copy whose top node has a transform of its own with the source's matrix.
-    CMorvekSceneNode* CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent);
+    CMorvekSceneNode* CreateInstance(CMorvekDocument* target, CMorvekSceneNode* new_parent);
     // Gives the subtree (deleted nodes included) its own copies in target (null: the node's document) of the
-    // resources of the kinds named: each resource is copied once per pass through the copy maps, which topLevel
+    // resources of the kinds named: each resource is copied once per pass through the copy maps, which top_level
     // empties. False, copying nothing, unless kinds holds materials (4), transforms (64) or decals (4096).
-    bool CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool topLevel);
+    bool CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool top_level);
     // Adds what the subtree refers to of the kinds: the descendants of those kinds (not this node), each node's
     // transform for 64, and through document instances what their definitions refer to, each definition entered
     // once per outermost call. Deleted nodes take part.
@@ -266,34 +266,34 @@ public:
 
     // Gives every node of the subtree whose transform other nodes use too (deleted ones and those outside the
     // subtree counted) a copy of its own in its document; appends each such node to changed and the transform it
-    // left to formerlyShared.
-    void SeperateInstances(std::vector<CMorvekSceneNode*>& changed, std::vector<CMorvekTransform*>& formerlyShared);
+    // left to formerly_shared.
+    void SeperateInstances(std::vector<CMorvekSceneNode*>& changed, std::vector<CMorvekTransform*>& formerly_shared);
     // The vertices and polygons placed in the subtree, once per placement; deleted nodes and their subtrees are
     // left out, hidden ones counted.
     void VerticesAndPolygonsCount(long& vertices, long& polygons);
 
     // ---- Defined in scenegraph/CMorvekSceneNodeBounds.cpp: bounds and distances.
 
-    // The union of ListBoundingBoxes, moved by the node's own transform when inParentFrame, marked valid; the
+    // The union of ListBoundingBoxes, moved by the node's own transform when in_parent_frame, marked valid; the
     // empty box when nothing is listed.
-    CMorvekBoundingBox BoundingBox(bool inParentFrame, int excludeKinds);
-    // The lowest signed distance along planeNormal, from the plane through planePoint, of what the subtree shows,
+    CMorvekBoundingBox BoundingBox(bool in_parent_frame, int exclude_kinds);
+    // The lowest signed distance along plane_normal, from the plane through plane_point, of what the subtree shows,
     // the subtree placed by m: all points at exactly that distance are averaged into nearest, with their number
     // in count (either may be null). 1.79769313e+308 when nothing was found; a hidden or deleted node answers that
     // at once and writes neither output.
-    double ComputeDistanceToPlane(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+    double ComputeDistanceToPlane(const CMorvek3DVertex& plane_point, const CMorvek3DVertex& plane_normal,
                                   const CMorvekMatrix& m, CMorvek3DVertex* nearest, int* count);
-    // The same over the nodes the paths lead to, each placed by its path; with skipFixed, paths that lead to a
+    // The same over the nodes the paths lead to, each placed by its path; with skip_fixed, paths that lead to a
     // fixed node are left out.
-    static double ComputeDistanceToPlane(const std::vector<CMorvekNodePath>& paths, const CMorvek3DVertex& planePoint,
-                                         const CMorvek3DVertex& planeNormal, CMorvek3DVertex* nearest, int* count,
-                                         bool skipFixed);
+    static double ComputeDistanceToPlane(const std::vector<CMorvekNodePath>& paths, const CMorvek3DVertex& plane_point,
+                                         const CMorvek3DVertex& plane_normal, CMorvek3DVertex* nearest, int* count,
+                                         bool skip_fixed);
     // Whether anything the subtree shows (neither hidden nor deleted) has vertices.
     bool HasVisibleVerticies() const;
 
 protected:
-    // placesDocument: whether the kind's DefinitionDocument may answer a document.
-    explicit CMorvekSceneNode(bool hasNonRenderableGeometry = false, bool placesDocument = false);
+    // places_document: whether the kind's DefinitionDocument may answer a document.
+    explicit CMorvekSceneNode(bool has_non_renderable_geometry = false, bool places_document = false);
     // Copies the entity part as entities copy, the references (marked, so they hold nothing alive), the children
     // entries, pivot, node type, flags and tag, and holds the other's behaviours too (they stay attached where they
     // are); the copy's helpers are new ones with their own copies of the other's basic helpers, owned by the copy
@@ -301,16 +301,16 @@ protected:
     CMorvekSceneNode(const CMorvekSceneNode& other);
 
     // Index 0: the name; index 1, only with non-renderable geometry: "Hide Geometry" (bool).
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     // A new node of the same kind stored in target with the kind's own data (its name, the resources it uses);
     // deep asks a document instance to copy its definition as well. Null when nothing can be made.
     virtual CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const = 0;
     // Points the node at copies in target of the resources of the kinds named, taken from the copy maps.
     virtual void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) = 0;
-    // Appends the boxes of the node's own content in its own frame, leaving out kinds of excludeKinds; nothing
+    // Appends the boxes of the node's own content in its own frame, leaving out kinds of exclude_kinds; nothing
     // here. (The document a document instance places is walked as part of the instance's subtree.)
-    virtual void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds);
+    virtual void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds);
 
     // ---- Defined in scenegraph/CMorvekSceneNodeTree.cpp.
 
@@ -328,7 +328,7 @@ private:
     // whose parent reference names this node.
     struct ChildEntry
     {
-        explicit ChildEntry(const CMorvekID& childID) : id(childID) {}
+        explicit ChildEntry(const CMorvekID& child_id) : id(child_id) {}
         // Next to the list's links, so that a walk along the list reads one line per entry.
         CMorvekSceneNode* child = nullptr;
         CMorvekID id;
@@ -351,7 +351,7 @@ private:
     // The entry no longer points at its child.
     void Untrack(ChildList::iterator entry);
     // Appends an entry that points at no child.
-    void AppendUntrackedEntry(const CMorvekID& childID);
+    void AppendUntrackedEntry(const CMorvekID& child_id);
     void CopyChildEntriesFrom(const CMorvekSceneNode& other);
     void ReleaseChildEntries();
     void CopyMembersFrom(const CMorvekSceneNode& other);
@@ -432,16 +432,16 @@ private:
     // The walks behind the public operations: from top, or, when top is null, from the roots of document, which
     // count as children of the walk's top (left out when deleted or hidden, and placed by their transforms).
     static void ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* document,
-                          std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, const ListedBoxes& listed);
-    Nearest ComputeDistance(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+                          std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds, const ListedBoxes& listed);
+    Nearest ComputeDistance(const CMorvek3DVertex& plane_point, const CMorvek3DVertex& plane_normal,
                             const CMorvekMatrix& m);
     static bool HasVisibleVerticiesBelow(const CMorvekSceneNode* top, const CMorvekDocument* document);
     // The candidates of the node's own content, at the node's world matrix.
-    void AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+    void AccumulateOwnNearestPoints(const CMorvek3DVertex& plane_point, const CMorvek3DVertex& plane_normal,
                                     const CMorvekMatrix& world, Nearest& best) const;
     // The vertices the geometry's polygons name, at the world matrix.
-    static void AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
-                                       const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world, Nearest& best);
+    static void AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& plane_point,
+                                       const CMorvek3DVertex& plane_normal, const CMorvekMatrix& world, Nearest& best);
     static void AccumulateNearestPoint(Nearest& best, double distance, const CMorvek3DVertex& point, int count);
 };
 

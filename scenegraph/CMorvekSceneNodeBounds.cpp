@@ -24,7 +24,7 @@ constexpr double kNothingFound = 1.79769313e308;
 } // namespace
 
 void CMorvekSceneNode::ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* document,
-                                 std::vector<CMorvekBoundingBox>& boxes, int excludeKinds, const ListedBoxes& listed)
+                                 std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds, const ListedBoxes& listed)
 {
     // Each node's own boxes are listed when the node is reached, moved at once by the product of the local
     // transforms between the top's frame and the node's (the top's own transform is not part of it), and held
@@ -43,9 +43,9 @@ void CMorvekSceneNode::ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* d
         using State = Placed;
         static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::AfterChildren; }
 
-        Boxes(const CMorvekSceneNode* top, std::vector<CMorvekBoundingBox>& boxes, int excludeKinds,
+        Boxes(const CMorvekSceneNode* top, std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds,
               const ListedBoxes& listed)
-            : m_top(top), m_boxes(boxes), m_excludeKinds(excludeKinds), m_listed(listed)
+            : m_top(top), m_boxes(boxes), m_excludeKinds(exclude_kinds), m_listed(listed)
         {
         }
 
@@ -113,19 +113,19 @@ void CMorvekSceneNode::ListBoxes(CMorvekSceneNode* top, const CMorvekDocument* d
         const ListedBoxes& m_listed;
     };
 
-    Boxes hooks(top, boxes, excludeKinds, listed);
+    Boxes hooks(top, boxes, exclude_kinds, listed);
     WalkScene(top, document, hooks, Placed{CMorvekMatrix(), 0});
 }
 
-CMorvekBoundingBox CMorvekSceneNode::BoundingBox(bool inParentFrame, int excludeKinds)
+CMorvekBoundingBox CMorvekSceneNode::BoundingBox(bool in_parent_frame, int exclude_kinds)
 {
     std::vector<CMorvekBoundingBox> boxes;
-    ListBoundingBoxes(boxes, excludeKinds);
+    ListBoundingBoxes(boxes, exclude_kinds);
     if (boxes.empty())
     {
         return CMorvekBoundingBox();
     }
-    if (inParentFrame)
+    if (in_parent_frame)
     {
         CMorvekBoundingBox::ModifyByTransform(boxes, LocalTransform(), 0);
     }
@@ -138,14 +138,14 @@ CMorvekBoundingBox CMorvekSceneNode::BoundingBox(bool inParentFrame, int exclude
     return box;
 }
 
-double CMorvekSceneNode::ComputeDistanceToPlane(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
+double CMorvekSceneNode::ComputeDistanceToPlane(const CMorvek3DVertex& plane_point, const CMorvek3DVertex& plane_normal,
                                                 const CMorvekMatrix& m, CMorvek3DVertex* nearest, int* count)
 {
     if (IsHidden() || IsDeleted())
     {
         return kNothingFound;
     }
-    const Nearest found = ComputeDistance(planePoint, planeNormal, m);
+    const Nearest found = ComputeDistance(plane_point, plane_normal, m);
     if (nearest != nullptr)
     {
         *nearest = found.point;
@@ -158,21 +158,21 @@ double CMorvekSceneNode::ComputeDistanceToPlane(const CMorvek3DVertex& planePoin
 }
 
 double CMorvekSceneNode::ComputeDistanceToPlane(const std::vector<CMorvekNodePath>& paths,
-                                                const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                                                CMorvek3DVertex* nearest, int* count, bool skipFixed)
+                                                const CMorvek3DVertex& plane_point, const CMorvek3DVertex& plane_normal,
+                                                CMorvek3DVertex* nearest, int* count, bool skip_fixed)
 {
     Nearest best{kNothingFound, CMorvek3DVertex(0, 0, 0), 1};
     for (const CMorvekNodePath& path : paths)
     {
         CMorvekSceneNode* node = path.SceneNode();
-        if (node == nullptr || (skipFixed && node->IsFixed()))
+        if (node == nullptr || (skip_fixed && node->IsFixed()))
         {
             continue;
         }
         CMorvek3DVertex point(0, 0, 0);
         int point_count = 1;
         const double distance = node->ComputeDistanceToPlane(
-            planePoint, planeNormal, ComputeNodePathPreFinalTransform(path.nodes), &point, &point_count);
+            plane_point, plane_normal, ComputeNodePathPreFinalTransform(path.nodes), &point, &point_count);
         // A path that found nothing has no point to average in.
         if (distance != kNothingFound)
         {
@@ -190,8 +190,8 @@ double CMorvekSceneNode::ComputeDistanceToPlane(const std::vector<CMorvekNodePat
     return best.distance;
 }
 
-CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistance(const CMorvek3DVertex& planePoint,
-                                                            const CMorvek3DVertex& planeNormal, const CMorvekMatrix& m)
+CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistance(const CMorvek3DVertex& plane_point,
+                                                            const CMorvek3DVertex& plane_normal, const CMorvekMatrix& m)
 {
     // Every node gathers the nearest points of its own content, then those of its placed document (its roots
     // gathered together, then merged as one candidate) and of each child in turn, which merge into it when they
@@ -207,8 +207,8 @@ CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistance(const CMorvek3DVerte
         using State = Search;
         static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::BeforeChildren; }
 
-        Distances(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal)
-            : m_planePoint(planePoint), m_planeNormal(planeNormal)
+        Distances(const CMorvek3DVertex& plane_point, const CMorvek3DVertex& plane_normal)
+            : m_planePoint(plane_point), m_planeNormal(plane_normal)
         {
         }
 
@@ -256,13 +256,14 @@ CMorvekSceneNode::Nearest CMorvekSceneNode::ComputeDistance(const CMorvek3DVerte
         Nearest m_found = Nothing();
     };
 
-    Distances hooks(planePoint, planeNormal);
+    Distances hooks(plane_point, plane_normal);
     WalkScene(this, nullptr, hooks, Search{m, Nearest{}});
     return hooks.Found();
 }
 
-void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePoint, const CMorvek3DVertex& planeNormal,
-                                                  const CMorvekMatrix& world, Nearest& best) const
+void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& plane_point,
+                                                  const CMorvek3DVertex& plane_normal, const CMorvekMatrix& world,
+                                                  Nearest& best) const
 {
     const enumEntityType kind = EntityType();
     if (kind == ENTITY_CAMERA || kind == ENTITY_LIGHT_SOURCE)
@@ -270,12 +271,12 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
         const CMorvek3DVertex origin(0, 0, 0);
         CMorvek3DVertex placed = origin;
         placed.ModifyByTransform(world);
-        AccumulateNearestPoint(best, origin.ComputeDistanceToPlane(planePoint, planeNormal, world), placed, 1);
+        AccumulateNearestPoint(best, origin.ComputeDistanceToPlane(plane_point, plane_normal, world), placed, 1);
         return;
     }
     if (const auto* object = dynamic_cast<const CMorvek3DObject*>(this))
     {
-        AccumulateUsedVertices(object->Geometry(), planePoint, planeNormal, world, best);
+        AccumulateUsedVertices(object->Geometry(), plane_point, plane_normal, world, best);
         return;
     }
     if (const auto* spline = dynamic_cast<const CMorvekBSpline*>(this))
@@ -288,13 +289,13 @@ void CMorvekSceneNode::AccumulateOwnNearestPoints(const CMorvek3DVertex& planePo
             const CMorvekPoint3& point = spline->ControlPointAt(k)->Point().Point();
             placed.SetXYZ(point.x, point.y, point.z);
             placed.ModifyByTransform(world);
-            AccumulateNearestPoint(best, placed.DistanceToPlane(planePoint, planeNormal), placed, 1);
+            AccumulateNearestPoint(best, placed.DistanceToPlane(plane_point, plane_normal), placed, 1);
         }
     }
 }
 
-void CMorvekSceneNode::AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& planePoint,
-                                              const CMorvek3DVertex& planeNormal, const CMorvekMatrix& world,
+void CMorvekSceneNode::AccumulateUsedVertices(const CMorvekGeometry* geometry, const CMorvek3DVertex& plane_point,
+                                              const CMorvek3DVertex& plane_normal, const CMorvekMatrix& world,
                                               Nearest& best)
 {
     const CMorvekVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
@@ -326,7 +327,7 @@ void CMorvekSceneNode::AccumulateUsedVertices(const CMorvekGeometry* geometry, c
         }
         // A copy: the next At may reuse the element.
         const CMorvek3DVertex vertex = *vertices->At(v);
-        const double distance = vertex.ComputeDistanceToPlane(planePoint, planeNormal, world);
+        const double distance = vertex.ComputeDistanceToPlane(plane_point, plane_normal, world);
         if (distance <= best.distance)
         {
             CMorvek3DVertex placed = vertex;

@@ -28,13 +28,14 @@ constexpr unsigned kListedSceneNodeKinds = ENTITY_3D_OBJECT | ENTITY_TRANSFORM_N
 
 } // namespace
 
-CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* newParent, bool topLevel)
+CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMorvekSceneNode* new_parent,
+                                                   bool top_level)
 {
     if (IsDeleted())
     {
         return nullptr;
     }
-    if (topLevel)
+    if (top_level)
     {
         StartTreeCopyPass();
     }
@@ -43,7 +44,7 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
     {
         target = document;
     }
-    // Where copies go, and the copy of the node whose children are being copied (newParent above the top).
+    // Where copies go, and the copy of the node whose children are being copied (new_parent above the top).
     struct Copying
     {
         CMorvekDocument* target;
@@ -68,8 +69,8 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
         // The pass's map of copied definitions keeps a document that places itself from being copied forever.
         static constexpr bool EntersDocumentsOnPath() { return true; }
 
-        Copies(const CMorvekSceneNode* top, SceneWalk& walk, bool copiesMayBeReached)
-            : m_top(top), m_walk(walk), m_copiesMayBeReached(copiesMayBeReached)
+        Copies(const CMorvekSceneNode* top, SceneWalk& walk, bool copies_may_be_reached)
+            : m_top(top), m_walk(walk), m_copiesMayBeReached(copies_may_be_reached)
         {
         }
 
@@ -155,16 +156,16 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
         bool m_entering = false;
     };
 
-    // Only the top copy joins a list that is not a copy's, newParent's: without it no copy can land in a list
+    // Only the top copy joins a list that is not a copy's, new_parent's: without it no copy can land in a list
     // being copied, and the walk spares the bookkeeping of every node and copy, which outgrows the caches.
-    const bool copiesMayBeReached = newParent != nullptr;
+    const bool copiesMayBeReached = new_parent != nullptr;
     SceneWalk walk(document);
     Copies hooks(this, walk, copiesMayBeReached);
     SceneWalker<Copies> walker(walk, hooks, copiesMayBeReached);
-    walker.Schedule(this, nullptr, Copying{target, newParent});
+    walker.Schedule(this, nullptr, Copying{target, new_parent});
     walker.Run();
     CMorvekSceneNode* top = hooks.First();
-    if (topLevel && top != nullptr)
+    if (top_level && top != nullptr)
     {
         ChangeCopiedCharactersOwners(top);
     }
@@ -206,9 +207,9 @@ void CMorvekSceneNode::AttachTreeCopy(CMorvekSceneNode* copy, CMorvekSceneNode* 
     copy->AddHelpersOf(*this);
 }
 
-CMorvekSceneNode* CMorvekSceneNode::CreateInstance(CMorvekDocument* target, CMorvekSceneNode* newParent)
+CMorvekSceneNode* CMorvekSceneNode::CreateInstance(CMorvekDocument* target, CMorvekSceneNode* new_parent)
 {
-    CMorvekSceneNode* copy = CreateTreeCopy(target, newParent, true);
+    CMorvekSceneNode* copy = CreateTreeCopy(target, new_parent, true);
     const CMorvekTransform* transform = LocalTransform();
     if (copy != nullptr && transform != nullptr)
     {
@@ -217,9 +218,9 @@ CMorvekSceneNode* CMorvekSceneNode::CreateInstance(CMorvekDocument* target, CMor
     return copy;
 }
 
-bool CMorvekSceneNode::CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool topLevel)
+bool CMorvekSceneNode::CreateReferencedResourcesCopy(CMorvekDocument* target, unsigned int kinds, bool top_level)
 {
-    if (topLevel)
+    if (top_level)
     {
         documentsProcessed.clear();
         transformsMap.clear();

@@ -71,9 +71,9 @@ void CMorvekSceneNode::LetBehaviorsGo()
     m_behaviors.reset();
 }
 
-void CMorvekSceneNode::ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool ownOnly)
+void CMorvekSceneNode::ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, bool own_only)
 {
-    if (!ownOnly)
+    if (!own_only)
     {
         CMorvekBehaviorsFinder finder(&behaviors);
         finder.Traverse(this, CMorvekMatrix(), nullptr);
@@ -89,13 +89,13 @@ void CMorvekSceneNode::ListBehaviors(std::vector<CMorvekBehavior*>& behaviors, b
     }
 }
 
-CMorvekHelper* CMorvekSceneNode::AddNewHelper(CMorvekPtr<CMorvekBasicHelper> basicHelper)
+CMorvekHelper* CMorvekSceneNode::AddNewHelper(CMorvekPtr<CMorvekBasicHelper> basic_helper)
 {
-    if (!basicHelper)
+    if (!basic_helper)
     {
         return nullptr;
     }
-    CMorvekHelper* helper = AppendHelper(new CMorvekHelper(basicHelper));
+    CMorvekHelper* helper = AppendHelper(new CMorvekHelper(basic_helper));
     helper->SetOwner(ID());
     return helper;
 }

@@ -72,10 +72,10 @@ template <class Step, class Chain> void DistinctChain(CMorvekSceneNode* first, S
 }
 
 // The nodes of NodePathToRoot into path, which must be empty.
-template <class Path> void PathToRoot(const CMorvekSceneNode* node, bool includeSelf, Path& path)
+template <class Path> void PathToRoot(const CMorvekSceneNode* node, bool include_self, Path& path)
 {
     DistinctChain(
-        includeSelf ? const_cast<CMorvekSceneNode*>(node) : node->Parent(true),
+        include_self ? const_cast<CMorvekSceneNode*>(node) : node->Parent(true),
         [](const CMorvekSceneNode* step) { return step->Parent(true); }, path);
     std::reverse(path.begin(), path.end());
 }
@@ -298,13 +298,13 @@ bool CMorvekSceneNode::MayHaveDescendants() const
     return !m_children.empty() || (m_placesDocument && DefinitionDocument() != nullptr);
 }
 
-CMorvekSceneNode* CMorvekSceneNode::Parent(bool throughInstances) const
+CMorvekSceneNode* CMorvekSceneNode::Parent(bool through_instances) const
 {
     if (CMorvekSceneNode* parent = SceneNodeOf(m_parentID))
     {
         return parent;
     }
-    if (!throughInstances)
+    if (!through_instances)
     {
         return nullptr;
     }
@@ -343,7 +343,7 @@ void CMorvekSceneNode::ChildrenToWalk(std::vector<WalkChild>& out) const
     }
 }
 
-void CMorvekSceneNode::Children(std::vector<CMorvekSceneNode*>& out, bool throughInstances) const
+void CMorvekSceneNode::Children(std::vector<CMorvekSceneNode*>& out, bool through_instances) const
 {
     bool tracked = false;
     for (auto entry = m_children.begin(); entry != m_children.end(); ++entry)
@@ -353,7 +353,7 @@ void CMorvekSceneNode::Children(std::vector<CMorvekSceneNode*>& out, bool throug
             out.push_back(child);
         }
     }
-    if (!throughInstances)
+    if (!through_instances)
     {
         return;
     }
@@ -363,41 +363,41 @@ void CMorvekSceneNode::Children(std::vector<CMorvekSceneNode*>& out, bool throug
     }
 }
 
-int CMorvekSceneNode::getNumChildren(bool throughInstances) const
+int CMorvekSceneNode::getNumChildren(bool through_instances) const
 {
     std::vector<CMorvekSceneNode*> children;
-    Children(children, throughInstances);
+    Children(children, through_instances);
     return static_cast<int>(children.size());
 }
 
-void CMorvekSceneNode::getChildren(CMorvekSceneNode** out, bool throughInstances) const
+void CMorvekSceneNode::getChildren(CMorvekSceneNode** out, bool through_instances) const
 {
-    getChildren(out, getNumChildren(throughInstances), throughInstances);
+    getChildren(out, getNumChildren(through_instances), through_instances);
 }
 
-int CMorvekSceneNode::getChildren(CMorvekSceneNode** out, int capacity, bool throughInstances) const
+int CMorvekSceneNode::getChildren(CMorvekSceneNode** out, int capacity, bool through_instances) const
 {
     std::vector<CMorvekSceneNode*> children;
-    Children(children, throughInstances);
+    Children(children, through_instances);
     const int count = std::min(static_cast<int>(children.size()), std::max(capacity, 0));
     std::copy_n(children.begin(), count, out);
     return count;
 }
 
-bool CMorvekSceneNode::IsChildOf(const CMorvekSceneNode* node, bool includeSelf) const
+bool CMorvekSceneNode::IsChildOf(const CMorvekSceneNode* node, bool include_self) const
 {
     if (node == nullptr)
     {
         return false;
     }
-    const CMorvekNodePath path = NodePathToRoot(includeSelf);
+    const CMorvekNodePath path = NodePathToRoot(include_self);
     return path.Includes(node);
 }
 
-CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool includeSelf) const
+CMorvekNodePath CMorvekSceneNode::NodePathToRoot(bool include_self) const
 {
     CMorvekNodePath path;
-    PathToRoot(this, includeSelf, path.nodes);
+    PathToRoot(this, include_self, path.nodes);
     return path;
 }
 

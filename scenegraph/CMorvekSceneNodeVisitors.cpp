@@ -7,9 +7,9 @@ namespace Morvek
 {
 
 void CMorvekSceneNode::SeperateInstances(std::vector<CMorvekSceneNode*>& changed,
-                                         std::vector<CMorvekTransform*>& formerlyShared)
+                                         std::vector<CMorvekTransform*>& formerly_shared)
 {
-    CMorvekNodeVisitorSeperateInstances separator(&changed, &formerlyShared);
+    CMorvekNodeVisitorSeperateInstances separator(&changed, &formerly_shared);
     separator.Traverse(this, CMorvekMatrix(), nullptr);
 }
 

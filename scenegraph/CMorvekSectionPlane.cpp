@@ -55,9 +55,9 @@ CMorvekSceneNode* CMorvekSectionPlane::CreateDirectCopy(CMorvekDocument* target,
 
 void CMorvekSectionPlane::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) {}
 
-void CMorvekSectionPlane::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekSectionPlane::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
-    if ((excludeKinds & ENTITY_SECTION_PLANE) != 0)
+    if ((exclude_kinds & ENTITY_SECTION_PLANE) != 0)
     {
         return;
     }

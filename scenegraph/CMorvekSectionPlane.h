@@ -31,9 +31,9 @@ protected:
     CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const override;
     // Nothing: the transform is copied by the pass itself.
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
-    // The square, marked valid so that it counts in every union, unless excludeKinds holds the section plane's
+    // The square, marked valid so that it counts in every union, unless exclude_kinds holds the section plane's
     // bit.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
 
 private:
     CMorvekSectionPlane();

@@ -27,12 +27,12 @@ void CMorvekTransform::RemoveReferencingNode(CMorvekSceneNode* node)
 }
 
 void CMorvekTransform::ListSceneNodesReferencingThisTransform(std::vector<CMorvekSceneNode*>& out,
-                                                              bool skipDeleted) const
+                                                              bool skip_deleted) const
 {
     for (const CMorvekID* id : m_referencingNodes.Entries())
     {
         CMorvekSceneNode* node = SceneNodeOf(*id);
-        if (node != nullptr && !(skipDeleted && node->IsDeleted()))
+        if (node != nullptr && !(skip_deleted && node->IsDeleted()))
         {
             out.push_back(node);
         }

@@ -36,7 +36,7 @@ public:
     virtual void PrepareToWriteIntoArchive();
     virtual void PrepareToWriteIntoArchiveUndo();
     // Whether the font of that name can be used; false here, for every name.
-    virtual bool IsSupportedFont(CMorvekString fontName);
+    virtual bool IsSupportedFont(CMorvekString font_name);
 
     // The installed generator; the library's own when none is (or after SetInstance(null)).
     static CMorvek3DTextGeometryGenerator* getInstance();

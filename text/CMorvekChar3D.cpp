@@ -105,10 +105,10 @@ void CMorvekChar3D::SynchronizeWith(const CMorvek3DObject* other)
     m_generationMatrix = character->m_generationMatrix;
 }
 
-void CMorvekChar3D::SetName(CMorvekString name, bool asGiven)
+void CMorvekChar3D::SetName(CMorvekString name, bool as_given)
 {
-    // The words for unseen characters are taken whatever asGiven says.
-    if (name.Length() == 1 && (!asGiven || WordForUnseen(name[0]) != nullptr))
+    // The words for unseen characters are taken whatever as_given says.
+    if (name.Length() == 1 && (!as_given || WordForUnseen(name[0]) != nullptr))
     {
         CMorvek3DObject::SetName(AutomaticName(name[0]));
         return;

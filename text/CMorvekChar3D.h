@@ -47,11 +47,11 @@ public:
 
     // The one-argument form sets the name unchanged.
     using CMorvek3DObject::SetName;
-    // A single line feed or carriage return becomes "New Line", a blank "Space" and a tab "Tap", whatever asGiven
-    // says; then a name that is not one unit long, or given asGiven, is set as it is, and a single unit c becomes
+    // A single line feed or carriage return becomes "New Line", a blank "Space" and a tab "Tap", whatever as_given
+    // says; then a name that is not one unit long, or given as_given, is set as it is, and a single unit c becomes
     // "Letter '<c>'".
-    void SetName(CMorvekString name, bool asGiven);
-    // The name SetName gives the one-unit name c when not asGiven.
+    void SetName(CMorvekString name, bool as_given);
+    // The name SetName gives the one-unit name c when not as_given.
     static CMorvekString AutomaticName(wchar_t c);
 
     void SetChar(wchar_t c) { m_char = c; }

@@ -94,18 +94,18 @@ void CMorvekFont::SetItalic(bool italic)
     SetExclusiveFlag(m_italic, italic);
 }
 
-void CMorvekFont::SetBoldItalic(bool boldItalic)
+void CMorvekFont::SetBoldItalic(bool bold_italic)
 {
-    SetExclusiveFlag(m_boldItalic, boldItalic);
+    SetExclusiveFlag(m_boldItalic, bold_italic);
 }
 
-const void* CMorvekFont::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekFont::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
-    CMorvekDataMembersManager::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, forChange);
+    CMorvekDataMembersManager::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, for_change);
     const int base_count = StoredMembersCount();
     if (index < base_count)
     {
-        return CMorvekDataMembersManager::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekDataMembersManager::DataMemberSearch(index, kind, name, for_change);
     }
     const struct
     {

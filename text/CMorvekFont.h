@@ -49,14 +49,14 @@ public:
     bool IsBold() const { return m_bold; }
     void SetItalic(bool italic);
     bool IsItalic() const { return m_italic; }
-    void SetBoldItalic(bool boldItalic);
+    void SetBoldItalic(bool bold_italic);
     bool IsBoldItalic() const { return m_boldItalic; }
 
 protected:
     // After the base's: "Font Name", "Font File Normal", "Font File Bold", "Font File Bold Italic",
     // "Font File Italic" (strings), "Font Size" (double), "IsBold", "IsItalic", "IsBoldItalic" (bools). A change
     // is stored as given.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
 private:
     // Turns the flag on and the two others off, or the flag alone off.

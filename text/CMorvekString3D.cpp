@@ -153,11 +153,11 @@ void CMorvekString3D::RefillString()
     m_text = CMorvekString(text.c_str());
 }
 
-void CMorvekString3D::CharOrders(CharacterOrders& orders, bool includeRetired) const
+void CMorvekString3D::CharOrders(CharacterOrders& orders, bool include_retired) const
 {
     orders.clear();
     std::vector<std::pair<std::uint32_t, CMorvekChar3D*>> characters;
-    CollectCharacters(characters, includeRetired);
+    CollectCharacters(characters, include_retired);
     for (const auto& [order, character] : characters)
     {
         orders[order] = character;
@@ -165,7 +165,7 @@ void CMorvekString3D::CharOrders(CharacterOrders& orders, bool includeRetired) c
 }
 
 void CMorvekString3D::CollectCharacters(std::vector<std::pair<std::uint32_t, CMorvekChar3D*>>& characters,
-                                        bool includeRetired) const
+                                        bool include_retired) const
 {
     const CMorvekID own = ID();
     for (CMorvekSceneNode* node : ListAllChildrenTrees())
@@ -175,7 +175,7 @@ void CMorvekString3D::CollectCharacters(std::vector<std::pair<std::uint32_t, CMo
         {
             continue;
         }
-        if (!character->IsDeleted() || (includeRetired && character->DeletedByGeneration()))
+        if (!character->IsDeleted() || (include_retired && character->DeletedByGeneration()))
         {
             characters.emplace_back(character->Order(), character);
         }
@@ -254,11 +254,11 @@ double CMorvekString3D::Depth() const
     return style != nullptr ? style->Depth() : kDefaultDepth;
 }
 
-void CMorvekString3D::SetIsLeftJustified(bool leftJustified)
+void CMorvekString3D::SetIsLeftJustified(bool left_justified)
 {
     if (CMorvekString3DInfo* style = String3DInfo())
     {
-        style->SetIsLeftJustified(leftJustified);
+        style->SetIsLeftJustified(left_justified);
     }
 }
 
@@ -288,7 +288,7 @@ bool CMorvekString3D::AdoptInlineStyle()
     return true;
 }
 
-const void* CMorvekString3D::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekString3D::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
     CMorvekSceneNode::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, false);
     const int node_count = StoredMembersCount();
@@ -305,7 +305,7 @@ const void* CMorvekString3D::DataMemberSearch(int index, enumDataMemberType& kin
     {
         kind = DATA_MEMBER_STRING;
         name = L"String";
-        if (!forChange)
+        if (!for_change)
         {
             RefillString();
         }
@@ -316,7 +316,7 @@ const void* CMorvekString3D::DataMemberSearch(int index, enumDataMemberType& kin
     {
         return nullptr;
     }
-    return style->DataMember(index - (node_count + 1), &kind, &name, forChange);
+    return style->DataMember(index - (node_count + 1), &kind, &name, for_change);
 }
 
 CMorvekSceneNode* CMorvekString3D::CreateDirectCopy(CMorvekDocument* target, bool) const
@@ -394,7 +394,7 @@ bool CMorvekString3D::RegenerateChars3D(CMorvekMaterial* material)
     return true;
 }
 
-void CMorvekString3D::RetireFrom(CharacterOrders& orders, std::size_t count, bool clearCodes)
+void CMorvekString3D::RetireFrom(CharacterOrders& orders, std::size_t count, bool clear_codes)
 {
     if (orders.size() <= count)
     {
@@ -406,7 +406,7 @@ void CMorvekString3D::RetireFrom(CharacterOrders& orders, std::size_t count, boo
         CMorvekChar3D* character = entry->second;
         character->MarkAsDeleted(true);
         character->SetDeletedByGeneration(true);
-        if (clearCodes)
+        if (clear_codes)
         {
             character->SetChar(0);
         }
@@ -414,7 +414,7 @@ void CMorvekString3D::RetireFrom(CharacterOrders& orders, std::size_t count, boo
     orders.erase(first, orders.end());
 }
 
-void CMorvekString3D::MakeCharacters(std::size_t count, bool withTransforms, CMorvekMaterial* material)
+void CMorvekString3D::MakeCharacters(std::size_t count, bool with_transforms, CMorvekMaterial* material)
 {
     CMorvekDocument* document = ID().Document();
     for (std::size_t k = 0; k < count; ++k)
@@ -424,14 +424,14 @@ void CMorvekString3D::MakeCharacters(std::size_t count, bool withTransforms, CMo
         {
             return;
         }
-        if (withTransforms)
+        if (with_transforms)
         {
             character->SetLocalTransform(CMorvekTransform::Create(document));
         }
         character->SetOwnerString3DID(ID());
         character->SetParent(this);
         character->SetOrder(++m_maxOrder);
-        if (withTransforms)
+        if (with_transforms)
         {
             // One default material serves every character made by this call.
             if (material == nullptr)

@@ -54,9 +54,9 @@ public:
     // The text, first rebuilt from the live characters' codes in ascending order when refill is true.
     CMorvekString String(bool refill);
     // Empties orders, then maps order to character for the characters of the subtree (ListAllChildrenTrees) that
-    // this string owns and that are live, or retired while includeRetired; a character deleted by the user is
+    // this string owns and that are live, or retired while include_retired; a character deleted by the user is
     // never listed. Of two with one order, the later in the listing is kept.
-    void CharOrders(CharacterOrders& orders, bool includeRetired) const;
+    void CharOrders(CharacterOrders& orders, bool include_retired) const;
 
     // Leaves the old style's set; null gives no style. A string outside the scratch document given a style of
     // the scratch document takes a new copy of it, made in its own document on every such call. The string
@@ -77,7 +77,7 @@ public:
     // A depth of 0 or below becomes 0.01.
     void SetDepth(double depth);
     double Depth() const;
-    void SetIsLeftJustified(bool leftJustified);
+    void SetIsLeftJustified(bool left_justified);
     bool IsLeftJustified() const;
 
     // A string read from a file before 10009 has inline style values: they become a new style of the string's
@@ -112,7 +112,7 @@ protected:
     // The node's properties (asked without change), "String" (asked without change, the text is rebuilt first;
     // a change regenerates nothing), then the style's three, forwarded with the same change flag (none without a
     // style).
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
     // A new string in target sharing the style (through SetString3DInfo) with this one's max order and name, but
     // no text; the pair is recorded in m_string3DIDsMap.
     CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const override;
@@ -131,16 +131,16 @@ private:
 
     void RefillString();
     // The string's own characters in the order the tree lists them, with their orders: the live ones, and with
-    // includeRetired those the generation retired.
+    // include_retired those the generation retired.
     void CollectCharacters(std::vector<std::pair<std::uint32_t, CMorvekChar3D*>>& characters,
-                           bool includeRetired) const;
+                           bool include_retired) const;
     // Retires the characters from position count of orders on (the highest orders), which leave the map; the
     // regeneration also clears their codes.
-    static void RetireFrom(CharacterOrders& orders, std::size_t count, bool clearCodes);
+    static void RetireFrom(CharacterOrders& orders, std::size_t count, bool clear_codes);
     // Makes count new characters owned by this string, as its last children, each with the next order. With
     // transforms each gets a new identity transform and the material (one new default material shared by all
     // of them when null).
-    void MakeCharacters(std::size_t count, bool withTransforms, CMorvekMaterial* material);
+    void MakeCharacters(std::size_t count, bool with_transforms, CMorvekMaterial* material);
 
     CMorvekString m_text;
     std::uint32_t m_maxOrder;

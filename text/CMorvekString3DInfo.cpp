@@ -133,12 +133,12 @@ void CMorvekString3DInfo::RemoveString3DFromStrings3DReferencingThisString3DInfo
 }
 
 void CMorvekString3DInfo::ListStrings3DReferencingThisString3DInfo(std::vector<CMorvekString3D*>& strings,
-                                                                   bool includeDeleted) const
+                                                                   bool include_deleted) const
 {
     for (const CMorvekID* id : m_strings.Entries())
     {
         auto* string = dynamic_cast<CMorvekString3D*>(id->Entity());
-        if (string != nullptr && (includeDeleted || !string->IsDeleted()))
+        if (string != nullptr && (include_deleted || !string->IsDeleted()))
         {
             strings.push_back(string);
         }
@@ -146,7 +146,7 @@ void CMorvekString3DInfo::ListStrings3DReferencingThisString3DInfo(std::vector<C
 }
 
 const void* CMorvekString3DInfo::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                  bool forChange)
+                                                  bool for_change)
 {
     switch (index)
     {
@@ -157,7 +157,7 @@ const void* CMorvekString3DInfo::DataMemberSearch(int index, enumDataMemberType&
     case 1:
         kind = DATA_MEMBER_DOUBLE;
         name = L"Depth";
-        if (forChange)
+        if (for_change)
         {
             SetDepth(m_depth);
         }

@@ -52,20 +52,20 @@ public:
     // A depth of 0 or below becomes 0.01; anything else, NaN included, is kept.
     void SetDepth(double depth);
     double Depth() const { return m_depth; }
-    void SetIsLeftJustified(bool leftJustified) { m_leftJustified = leftJustified; }
+    void SetIsLeftJustified(bool left_justified) { m_leftJustified = left_justified; }
     bool IsLeftJustified() const { return m_leftJustified; }
 
     // Nothing for null; otherwise the string's identifier joins the set, or leaves it.
     void AddString3DToStrings3DReferencingThisString3DInfo(CMorvekString3D* string);
     void RemoveString3DFromStrings3DReferencingThisString3DInfo(CMorvekString3D* string);
     // Appends, in identifier order, the strings of the set that resolve, leaving out deleted ones unless
-    // includeDeleted; identifiers that name nothing, or another kind, are skipped. The vector is not emptied.
-    void ListStrings3DReferencingThisString3DInfo(std::vector<CMorvekString3D*>& strings, bool includeDeleted) const;
+    // include_deleted; identifiers that name nothing, or another kind, are skipped. The vector is not emptied.
+    void ListStrings3DReferencingThisString3DInfo(std::vector<CMorvekString3D*>& strings, bool include_deleted) const;
 
 protected:
     // Exactly three, numbered from 0: "Font" (font), "Depth" (double; a change clamps it as SetDepth does),
     // "Left Justified" (bool).
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
 private:
     CMorvekString3DInfo();

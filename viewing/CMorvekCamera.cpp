@@ -141,9 +141,9 @@ enumEntityType CMorvekCamera::EntityType() const
     return ENTITY_CAMERA;
 }
 
-const void* CMorvekCamera::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange)
+const void* CMorvekCamera::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)
 {
-    CMorvekSceneNode::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, forChange);
+    CMorvekSceneNode::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, for_change);
     const int base_count = StoredMembersCount();
     static const int projection_count = CMorvekProjectionMatrix().DataMembersCount();
     const int own_index = index - base_count - projection_count;
@@ -154,11 +154,11 @@ const void* CMorvekCamera::DataMemberSearch(int index, enumDataMemberType& kind,
     }
     if (index < base_count)
     {
-        return CMorvekSceneNode::DataMemberSearch(index, kind, name, forChange);
+        return CMorvekSceneNode::DataMemberSearch(index, kind, name, for_change);
     }
     if (own_index < 0)
     {
-        return m_projection.DataMember(index - base_count, &kind, &name, forChange);
+        return m_projection.DataMember(index - base_count, &kind, &name, for_change);
     }
     switch (own_index)
     {
@@ -169,19 +169,19 @@ const void* CMorvekCamera::DataMemberSearch(int index, enumDataMemberType& kind,
     case 1:
         kind = DATA_MEMBER_LENGTH;
         name = L"DOF ( Depth of field )";
-        return NotNegative(m_dofDistance, forChange);
+        return NotNegative(m_dofDistance, for_change);
     case 2:
         kind = DATA_MEMBER_DOUBLE;
         name = L"DOF field stop";
-        return NotNegative(m_dofFieldStop, forChange);
+        return NotNegative(m_dofFieldStop, for_change);
     default:
         return nullptr;
     }
 }
 
-void CMorvekCamera::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds)
+void CMorvekCamera::ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds)
 {
-    if ((excludeKinds & ENTITY_CAMERA) != 0 || IsNonRenderableGeometryHidden())
+    if ((exclude_kinds & ENTITY_CAMERA) != 0 || IsNonRenderableGeometryHidden())
     {
         return;
     }

@@ -149,11 +149,11 @@ protected:
     // "Name", "Hide Geometry", then the projection's field of view, "Enable DOF ( Depth of field )" (bool),
     // "DOF ( Depth of field )" (length) and "DOF field stop" (double); an edit of either of the last two turns a
     // negative value into 0, one of the field of view brings it into range and marks the projection matrix stale.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
-    // The box from (-0.001, -0.001, -0.001) to (0.001, 0.001, 0.001), marked valid, unless excludeKinds holds the
+    // The box from (-0.001, -0.001, -0.001) to (0.001, 0.001, 0.001), marked valid, unless exclude_kinds holds the
     // camera's kind or its non-renderable geometry is hidden.
-    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int excludeKinds) override;
+    void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
 
 private:
     // Perspective camera with non-renderable geometry shown, distance 1, depth of field off at 5 with stop 1.4.

@@ -77,7 +77,7 @@ bool CMorvekProjectionMatrix::ReadFromArchive(CMorvekArchiveBase* archive)
 }
 
 const void* CMorvekProjectionMatrix::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,
-                                                      bool forChange)
+                                                      bool for_change)
 {
     if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
     {
@@ -88,7 +88,7 @@ const void* CMorvekProjectionMatrix::DataMemberSearch(int index, enumDataMemberT
     {
         return nullptr;
     }
-    if (forChange)
+    if (for_change)
     {
         SetFOV(m_fov);
     }

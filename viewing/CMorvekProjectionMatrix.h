@@ -38,9 +38,9 @@ public:
     // it keep their new values.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
-    // Property 0 is the field of view (double) labelled "Field Of View [ 1 - 179 ]"; with forChange it is first
+    // Property 0 is the field of view (double) labelled "Field Of View [ 1 - 179 ]"; with for_change it is first
     // brought into range as SetFOV does and the matrix is marked stale. The count is 1; other indexes answer null.
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override;
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
     enumCameraType CameraType() const { return m_cameraType; }
     const CMorvekRect& ParallelCameraWindow() const { return m_parallelWindow; }

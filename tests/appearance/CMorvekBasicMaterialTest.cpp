@@ -348,7 +348,7 @@ TEST_F(CMorvekBasicMaterialTest, HolderShowsItsMaterialAsANestedObject)
 class HolderOwner : public CMorvekDataMembersManager
 {
 public:
-    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool forChange) override
+    const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override
     {
         if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
         {
@@ -359,7 +359,7 @@ public:
         {
             return nullptr;
         }
-        changes += forChange ? 1 : 0;
+        changes += for_change ? 1 : 0;
         kind = DATA_MEMBER_DATA_MEMBERS;
         name = L"Look";
         return &holder;

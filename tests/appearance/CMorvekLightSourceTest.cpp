@@ -36,9 +36,9 @@ protected:
 
     // A new source of the test document on light (none when null) under parent (none when null).
     CMorvekLightSource* Source(CMorvekLight* light, CMorvekSceneNode* parent = nullptr,
-                               bool hasNonRenderableGeometry = true) const
+                               bool has_non_renderable_geometry = true) const
     {
-        CMorvekLightSource* source = CMorvekLightSource::Create(m_document, hasNonRenderableGeometry);
+        CMorvekLightSource* source = CMorvekLightSource::Create(m_document, has_non_renderable_geometry);
         source->SetLight(light);
         source->SetParent(parent);
         return source;

@@ -135,10 +135,10 @@ TEST_F(CMorvekDocumentInstanceTest, DeepCopiesShareOneCopiedDefinitionPerPass)
     Instance(root);
     Instance(root);
     CMorvekDocument* target = CMorvekDocument::Create(true);
-    const auto definitions_of_copy = [&](bool topLevel)
+    const auto definitions_of_copy = [&](bool top_level)
     {
         std::vector<CMorvekDocument*> definitions;
-        for (CMorvekSceneNode* instance : ChildrenOf(root->CreateTreeCopy(target, nullptr, topLevel)))
+        for (CMorvekSceneNode* instance : ChildrenOf(root->CreateTreeCopy(target, nullptr, top_level)))
         {
             definitions.push_back(instance->DefinitionDocument());
         }

@@ -24,7 +24,7 @@ class Level1 : public CMorvekDataMembersManager
 public:
     Level1() : CMorvekDataMembersManager(false) {}
 
-    const void* DataMemberSearch(int index, Kind& kind, CMorvekString& name, bool /*forChange*/) override
+    const void* DataMemberSearch(int index, Kind& kind, CMorvekString& name, bool /*for_change*/) override
     {
         switch (index)
         {
@@ -58,10 +58,10 @@ public:
 class Level2 : public Level1
 {
 public:
-    const void* DataMemberSearch(int index, Kind& kind, CMorvekString& name, bool forChange) override
+    const void* DataMemberSearch(int index, Kind& kind, CMorvekString& name, bool for_change) override
     {
-        searches.push_back({index, forChange});
-        Level1::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, forChange);
+        searches.push_back({index, for_change});
+        Level1::DataMemberSearch(SPECIAL_COMMAND_COUNT_MEMBERS, kind, name, for_change);
         const int base_count = StoredMembersCount();
         if (index == SPECIAL_COMMAND_COUNT_MEMBERS)
         {
@@ -70,7 +70,7 @@ public:
         }
         if (index < base_count)
         {
-            return Level1::DataMemberSearch(index, kind, name, forChange);
+            return Level1::DataMemberSearch(index, kind, name, for_change);
         }
         switch (index - base_count)
         {

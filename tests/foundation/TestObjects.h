@@ -42,7 +42,7 @@ public:
 class ChooserObject : public CMorvekDataMembersManager
 {
 public:
-    explicit ChooserObject(bool withName = false) : CMorvekDataMembersManager(withName)
+    explicit ChooserObject(bool with_name = false) : CMorvekDataMembersManager(with_name)
     {
         AddChoice(L"Plain");
         AddChoice(L"Fancy");
@@ -50,10 +50,10 @@ public:
     ChooserObject(const ChooserObject& other) = default;
     ChooserObject& operator=(const ChooserObject& other) = default;
 
-    CMorvekDataMembersManager* CreateChoiceValue(bool copyOfCurrent) const override
+    CMorvekDataMembersManager* CreateChoiceValue(bool copy_of_current) const override
     {
         const auto* current = static_cast<const ChoiceValue*>(ActiveChoiceValue());
-        if (copyOfCurrent && current != nullptr)
+        if (copy_of_current && current != nullptr)
         {
             return new ChoiceValue(*current);
         }

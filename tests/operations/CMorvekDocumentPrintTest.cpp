@@ -34,11 +34,11 @@ protected:
         return out.str();
     }
 
-    static std::string Header(const CMorvekDocument* document, unsigned transforms, unsigned vertexTables)
+    static std::string Header(const CMorvekDocument* document, unsigned transforms, unsigned vertex_tables)
     {
         const std::wstring uuid = document->UUID().ToText();
         std::string text = "document " + std::string(uuid.begin(), uuid.end()) + "\n";
-        text += std::to_string(transforms) + " transforms\n" + std::to_string(vertexTables) + " verticeisTables\n";
+        text += std::to_string(transforms) + " transforms\n" + std::to_string(vertex_tables) + " verticeisTables\n";
         for (const char* label :
              {"verticiesNormalsTables", "polygonsTables", "textureCoordinatesTables", "geometries", "transformNodes",
               "objects", "documentsInstances", "cams", "materials", "decals", "lightSources", "lights"})

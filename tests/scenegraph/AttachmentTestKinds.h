@@ -36,9 +36,9 @@ public:
         OtherClass
     };
 
-    explicit TestBasicHelper(std::wstring className = L"TestBasicHelper", Copy copy = Copy::Same,
+    explicit TestBasicHelper(std::wstring class_name = L"TestBasicHelper", Copy copy = Copy::Same,
                              Destructions* destructions = nullptr)
-        : CMorvekBasicHelper(false), m_className(std::move(className)), m_copy(copy), m_destructions(destructions)
+        : CMorvekBasicHelper(false), m_className(std::move(class_name)), m_copy(copy), m_destructions(destructions)
     {
     }
     ~TestBasicHelper() override
@@ -161,9 +161,9 @@ private:
 class CountingBehaviorFactory : public CMorvekBehaviorFactory
 {
 public:
-    CMorvekBehavior* Create(unsigned typeID) override
+    CMorvekBehavior* Create(unsigned type_id) override
     {
-        if (typeID != CountingBehavior::kTypeID)
+        if (type_id != CountingBehavior::kTypeID)
         {
             return nullptr;
         }

@@ -185,15 +185,15 @@ protected:
         s_asked.clear();
     }
 
-    static CMorvekPtr<CMorvekBasicHelper> Made(const wchar_t* className)
+    static CMorvekPtr<CMorvekBasicHelper> Made(const wchar_t* class_name)
     {
-        return CMorvekBasicHelper::CreateBasicHelper(CMorvekString(className));
+        return CMorvekBasicHelper::CreateBasicHelper(CMorvekString(class_name));
     }
 
     // Reads tokens into a new helper of the kind, with a sentinel after them that must remain.
-    static CMorvekPtr<CMorvekBasicHelper> ReadWithSentinel(const wchar_t* className, ArchiveTokens tokens)
+    static CMorvekPtr<CMorvekBasicHelper> ReadWithSentinel(const wchar_t* class_name, ArchiveTokens tokens)
     {
-        CMorvekPtr<CMorvekBasicHelper> read = Made(className);
+        CMorvekPtr<CMorvekBasicHelper> read = Made(class_name);
         const std::size_t length = tokens.size();
         tokens.push_back(U(0xC0FFEEu));
         Testing::TokenArchive archive(tokens);
@@ -204,14 +204,14 @@ protected:
 
     // Creation functions of the tests, which note the names they are asked for: the first makes "Mine", the
     // second makes anything.
-    static CMorvekBasicHelper* MakeMine(const CMorvekString& className)
+    static CMorvekBasicHelper* MakeMine(const CMorvekString& class_name)
     {
-        s_asked.push_back(L"first " + std::wstring(static_cast<const wchar_t*>(className)));
-        return className == L"Mine" ? new TestBasicHelper(L"first") : nullptr;
+        s_asked.push_back(L"first " + std::wstring(static_cast<const wchar_t*>(class_name)));
+        return class_name == L"Mine" ? new TestBasicHelper(L"first") : nullptr;
     }
-    static CMorvekBasicHelper* MakeAnything(const CMorvekString& className)
+    static CMorvekBasicHelper* MakeAnything(const CMorvekString& class_name)
     {
-        s_asked.push_back(L"second " + std::wstring(static_cast<const wchar_t*>(className)));
+        s_asked.push_back(L"second " + std::wstring(static_cast<const wchar_t*>(class_name)));
         return new TestBasicHelper(L"second");
     }
 

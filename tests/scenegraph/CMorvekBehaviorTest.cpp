@@ -102,9 +102,9 @@ protected:
     }
 
     // A list record as files of the version hold it, of one counting behaviour (7, "seven") or none.
-    static ArchiveTokens VersionedList(unsigned version, bool withBehavior)
+    static ArchiveTokens VersionedList(unsigned version, bool with_behavior)
     {
-        if (!withBehavior)
+        if (!with_behavior)
         {
             return {U(0)};
         }

@@ -56,15 +56,15 @@ protected:
 
     // A helper record as files of the version hold it, for a basic helper of the class whose own record is one
     // unsigned (a TestBasicHelper of that name), with a last flag of true where the version has one.
-    static ArchiveTokens VersionedRecord(unsigned version, const wchar_t* className)
+    static ArchiveTokens VersionedRecord(unsigned version, const wchar_t* class_name)
     {
         ArchiveTokens tokens{B(false), U(2), U(0), S(CMorvekUUID().ToText()), U(0), B(true)};
         if (version < 10030)
         {
             tokens.push_back(U(99));
         }
-        tokens.push_back(S(className));
-        TestBasicHelper basic(className);
+        tokens.push_back(S(class_name));
+        TestBasicHelper basic(class_name);
         basic.value = 5;
         if (version >= 10030)
         {
@@ -222,8 +222,8 @@ TEST_F(CMorvekHelperTest, StepsOverAnUnknownClassFrom10030)
 TEST_F(CMorvekHelperTest, ReadsAKnownClassOfAnyVersion)
 {
     const wchar_t* const name = L"Known";
-    const ScopedCreationFunctions functions({[](const CMorvekString& className) -> CMorvekBasicHelper* {
-        return className == L"Known" ? new TestBasicHelper(L"Known") : nullptr;
+    const ScopedCreationFunctions functions({[](const CMorvekString& class_name) -> CMorvekBasicHelper* {
+        return class_name == L"Known" ? new TestBasicHelper(L"Known") : nullptr;
     }});
     for (const unsigned version : {10029u, 10030u, 10068u})
     {

@@ -19,15 +19,15 @@ namespace
 class CMorvekSceneNodeTreeTest : public SceneGraphTest
 {
 protected:
-    static std::vector<CMorvekSceneNode*> PathToRoot(const CMorvekSceneNode* node, bool includeSelf)
+    static std::vector<CMorvekSceneNode*> PathToRoot(const CMorvekSceneNode* node, bool include_self)
     {
-        return node->NodePathToRoot(includeSelf).nodes;
+        return node->NodePathToRoot(include_self).nodes;
     }
 
-    static std::vector<CMorvekSceneNode*> UsersOf(const CMorvekTransform* transform, bool skipDeleted = false)
+    static std::vector<CMorvekSceneNode*> UsersOf(const CMorvekTransform* transform, bool skip_deleted = false)
     {
         std::vector<CMorvekSceneNode*> users;
-        transform->ListSceneNodesReferencingThisTransform(users, skipDeleted);
+        transform->ListSceneNodesReferencingThisTransform(users, skip_deleted);
         return users;
     }
 

@@ -224,13 +224,13 @@ TEST_F(HostileScenesTest, DeepChainsAreDeletedAndRevivedWithoutRecursion)
     }
     CMorvekSceneNode* deleted_before = chain[kDepth / 2 + 1];
     deleted_before->MarkAsDeleted(true);
-    const auto count = [&chain](bool deleted, bool byTraversal)
+    const auto count = [&chain](bool deleted, bool by_traversal)
     {
         return std::count_if(
             chain.begin(), chain.end(),
             [&](const CMorvekSceneNode* node)
             {
-                return node->IsDeleted() == deleted && (!deleted || node->WasDeletedByIDTraversal() == byTraversal) &&
+                return node->IsDeleted() == deleted && (!deleted || node->WasDeletedByIDTraversal() == by_traversal) &&
                        (node->LocalTransform() == nullptr || node->LocalTransform()->IsDeleted() == deleted);
             });
     };

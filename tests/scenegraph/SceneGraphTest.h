@@ -26,8 +26,8 @@ namespace Morvek
 class UnstoredNode : public CMorvekSceneNode
 {
 public:
-    explicit UnstoredNode(enumEntityType kind = ENTITY_LIGHT_SOURCE, bool hasNonRenderableGeometry = false)
-        : CMorvekSceneNode(hasNonRenderableGeometry), m_kind(kind)
+    explicit UnstoredNode(enumEntityType kind = ENTITY_LIGHT_SOURCE, bool has_non_renderable_geometry = false)
+        : CMorvekSceneNode(has_non_renderable_geometry), m_kind(kind)
     {
     }
     enumEntityType EntityType() const override { return m_kind; }
@@ -80,10 +80,10 @@ protected:
         return transform;
     }
 
-    static std::vector<CMorvekSceneNode*> ChildrenOf(const CMorvekSceneNode* node, bool throughInstances = false)
+    static std::vector<CMorvekSceneNode*> ChildrenOf(const CMorvekSceneNode* node, bool through_instances = false)
     {
         std::vector<CMorvekSceneNode*> children;
-        node->Children(children, throughInstances);
+        node->Children(children, through_instances);
         return children;
     }
 
@@ -167,13 +167,13 @@ protected:
     // as given, each present as the version has it.
     static Testing::ArchiveTokens VersionedNodeRecord(unsigned version, const CMorvekID& id, const CMorvekString& name,
                                                       CMorvekSceneNode::enumNodeType type, const CMorvekMatrix& pivot,
-                                                      bool fixed, bool hasNonRenderableGeometry)
+                                                      bool fixed, bool has_non_renderable_geometry)
     {
         return Testing::NodeRecordOfVersion(version,
                                             {Testing::U(id.Index()), Testing::S(id.DocumentUUID().ToText()),
                                              Testing::U(static_cast<uint32_t>(id.EntityType()))},
                                             std::wstring(name), static_cast<uint32_t>(type), pivot, fixed,
-                                            hasNonRenderableGeometry);
+                                            has_non_renderable_geometry);
     }
 
     CMorvekDocument* m_document = nullptr;

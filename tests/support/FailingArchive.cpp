@@ -5,7 +5,7 @@
 namespace Morvek::Testing
 {
 
-FailingArchive::FailingArchive(CMorvekArchiveBase& inner, size_t failAt) : m_inner(inner), m_failAt(failAt) {}
+FailingArchive::FailingArchive(CMorvekArchiveBase& inner, size_t fail_at) : m_inner(inner), m_failAt(fail_at) {}
 
 bool FailingArchive::Pass()
 {

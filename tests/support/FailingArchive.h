@@ -7,13 +7,13 @@
 namespace Morvek::Testing
 {
 
-// Forwards to another archive until call number failAt (counted from 1 over all eight operations), which answers
+// Forwards to another archive until call number fail_at (counted from 1 over all eight operations), which answers
 // false without reaching the other archive, as does every later call. Counts the calls made after the failure, so
 // a caller that goes on after a false is caught.
 class FailingArchive : public CMorvekArchiveBase
 {
 public:
-    FailingArchive(CMorvekArchiveBase& inner, size_t failAt);
+    FailingArchive(CMorvekArchiveBase& inner, size_t fail_at);
 
     bool WriteUnsigned(uint32_t value) override;
     bool WriteBool(bool value) override;

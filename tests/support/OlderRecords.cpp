@@ -15,14 +15,14 @@ ArchiveTokens NullIDRecord()
     return {U(0), S(L"00000000-0000-0000-0000-000000000000"), U(0)};
 }
 
-ArchiveTokens EntityRecordOfVersion(uint32_t version, const ArchiveTokens& ownID, const std::wstring& name)
+ArchiveTokens EntityRecordOfVersion(uint32_t version, const ArchiveTokens& own_id, const std::wstring& name)
 {
     ArchiveTokens tokens;
     if (version >= 10022)
     {
         Append(tokens, {S(name), B(false)});
     }
-    Append(tokens, ownID);
+    Append(tokens, own_id);
     tokens.push_back(B(false));
     if (version < 10022)
     {
@@ -31,11 +31,12 @@ ArchiveTokens EntityRecordOfVersion(uint32_t version, const ArchiveTokens& ownID
     return tokens;
 }
 
-ArchiveTokens NodeRecordOfVersion(uint32_t version, const ArchiveTokens& ownID, const std::wstring& name, uint32_t type,
-                                  const CMorvekMatrix& pivot, bool fixed, bool hasNonRenderableGeometry)
+ArchiveTokens NodeRecordOfVersion(uint32_t version, const ArchiveTokens& own_id, const std::wstring& name,
+                                  uint32_t type, const CMorvekMatrix& pivot, bool fixed,
+                                  bool has_non_renderable_geometry)
 {
     ArchiveTokens tokens{B(fixed), B(false)};
-    Append(tokens, EntityRecordOfVersion(version, ownID, name));
+    Append(tokens, EntityRecordOfVersion(version, own_id, name));
     Append(tokens, NullIDRecord());
     Append(tokens, NullIDRecord());
     Append(tokens, {U(0), U(type)});
@@ -48,7 +49,7 @@ ArchiveTokens NodeRecordOfVersion(uint32_t version, const ArchiveTokens& ownID, 
     }
     if (version >= 10031)
     {
-        tokens.push_back(B(hasNonRenderableGeometry));
+        tokens.push_back(B(has_non_renderable_geometry));
     }
     if (version >= 10012)
     {

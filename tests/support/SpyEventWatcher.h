@@ -18,7 +18,7 @@ public:
     SpyEventWatcher(const SpyEventWatcher&) = delete;
     SpyEventWatcher& operator=(const SpyEventWatcher&) = delete;
 
-    void DecalObjectUpdated(CMorvekDecalObject* decalObject) override { updated.push_back(decalObject); }
+    void DecalObjectUpdated(CMorvekDecalObject* decal_object) override { updated.push_back(decal_object); }
 
     // The decal objects announced, in call order.
     std::vector<CMorvekDecalObject*> updated;
