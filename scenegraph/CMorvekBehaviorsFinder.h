@@ -10,7 +10,7 @@ namespace Morvek
 
 class CMorvekBehavior;
 
-// The walk behind CMorvekSceneNode::ListBehaviors with ownOnly false: appends the behaviours of every node it
+// The walk behind CMorvekSceneNode::ListBehaviors with own_only false: appends the behaviours of every node it
 // reaches, in the order of each node's set; null, deleted and hidden nodes are left out with their subtrees, so a
 // behaviour of an instanced document is listed once per placement.
 class MORVEK_EXPORT CMorvekBehaviorsFinder : public CMorvekNodeVisitor
