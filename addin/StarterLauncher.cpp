@@ -5,32 +5,38 @@
 
 #include <QSettings>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 // The starters started and not yet seen to end, alive as long as the module. A host has no event loop of the
-// toolkit's that would tell of a starter's end: each is asked.
+// toolkit's that would tell of a starter's end: each is asked. Each is held through a handle on its own process,
+// so that a starter that the host has waited for itself (a host may wait for any child, or ignore SIGCHLD), whose
+// process id may since have gone to another child of the host, is never mistaken for that child.
 class CStartedStarters
 {
 public:
     CStartedStarters() = default;
     ~CStartedStarters()
     {
-        for (const pid_t process_id : m_process_ids)
+        for (MorvekProcess::CChildProgram& starter : m_starters)
         {
-            MorvekProcess::EndProgram(process_id);
+            starter.End();
         }
     }
     CStartedStarters(const CStartedStarters&) = delete;
     CStartedStarters& operator=(const CStartedStarters&) = delete;
 
     // Forgets the starters that have ended, waiting for each so that nothing of it is left.
-    void ForgetEnded() { std::erase_if(m_process_ids, MorvekProcess::ProgramHasEnded); }
-    void Add(pid_t process_id) { m_process_ids.push_back(process_id); }
+    void ForgetEnded()
+    {
+        std::erase_if(m_starters, [](MorvekProcess::CChildProgram& starter) { return starter.HasEnded(); });
+    }
+    void Add(MorvekProcess::CChildProgram starter) { m_starters.push_back(std::move(starter)); }
 
 private:
-    std::vector<pid_t> m_process_ids;
+    std::vector<MorvekProcess::CChildProgram> m_starters;
 };
 
 CStartedStarters& StartedStarters()
@@ -54,10 +60,10 @@ void LaunchStarter(const QStringList& arguments)
     }
     // Nothing here reads or writes the starter's channels: a pipe would fill once the starter (or a scene
     // application that inherits it) has written about 64 KiB, and end its writer once nobody holds it.
-    const pid_t process_id = MorvekProcess::StartProgram(MorvekCodecs::QStringToSystemBytes(program), argument_bytes,
-                                                         MorvekProcess::Start::Child);
-    if (process_id > 0)
+    MorvekProcess::CChildProgram starter =
+        MorvekProcess::StartChildProgram(MorvekCodecs::QStringToSystemBytes(program), argument_bytes);
+    if (starter.IsHeld())
     {
-        StartedStarters().Add(process_id);
+        StartedStarters().Add(std::move(starter));
     }
 }

@@ -57,17 +57,21 @@ void startCompanion(QStringList arguments, QString program, std::shared_ptr<std:
     // The scene application's output means nothing to the starter: its channels are the null device. A pipe that
     // nobody reads would stop it once it has written about 64 KiB, and end it at its next write once the starter
     // has gone.
-    const pid_t process_id =
-        MorvekProcess::StartProgram(MorvekCodecs::QStringToSystemBytes(program), argument_bytes,
-                                    wait ? MorvekProcess::Start::Child : MorvekProcess::Start::Detached);
+    const std::string program_bytes = MorvekCodecs::QStringToSystemBytes(program);
+    MorvekProcess::CChildProgram child;
+    if (wait)
+    {
+        child = MorvekProcess::StartChildProgram(program_bytes, argument_bytes);
+    }
+    else
+    {
+        MorvekProcess::StartDetachedProgram(program_bytes, argument_bytes);
+    }
     // The program runs, or could not be started: ending the starter can no longer cut its start short.
     if (started)
     {
         started->count_down();
     }
-    if (wait && process_id > 0)
-    {
-        // Its exit status means nothing to the starter.
-        MorvekProcess::WaitForProgram(process_id);
-    }
+    // Its exit status means nothing to the starter.
+    child.Wait();
 }

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/pidfd.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -38,6 +38,20 @@ private:
 
 // Between fork and exec a process of several threads may call only what is safe in a signal handler: no
 // allocation, no lock. Everything this needs is made before the fork.
+
+// Waits until go_reader reaches its end, which the parent's closing of the other end makes: until then the parent
+// takes a handle on the child while the child surely runs. A child that had already ended could have been waited
+// for by another thread of the parent, and its process id given to another process.
+void AwaitGo(int go_reader)
+{
+    char ignored = 0;
+    ssize_t read_size = -1;
+    do
+    {
+        read_size = ::read(go_reader, &ignored, sizeof(ignored));
+    } while (read_size < 0 && errno == EINTR);
+}
+
 [[noreturn]] void ExecuteOrReport(const char* program_path, char* const* argument_vector, int null_device, int report)
 {
     for (int channel = STDIN_FILENO; channel <= STDERR_FILENO; ++channel)
@@ -55,19 +69,12 @@ private:
     ::_exit(127);
 }
 
-pid_t WaitedFor(pid_t process_id, int& status)
+// Starts the program: answers 0 for a detached one, whose intermediate process has been waited for, or the child's
+// process id, with handle set to a process file descriptor of it (-1 where the system gives none); -1, with errno
+// telling why, when the program cannot be started.
+pid_t Launch(const std::string& program_path, const std::vector<std::string>& arguments, bool detached, int& handle)
 {
-    pid_t waited = -1;
-    do
-    {
-        waited = ::waitpid(process_id, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    return waited;
-}
-} // namespace
-
-pid_t StartProgram(const std::string& program_path, const std::vector<std::string>& arguments, Start start)
-{
+    handle = -1;
     std::vector<char*> argument_vector;
     argument_vector.reserve(arguments.size() + 2);
     argument_vector.push_back(const_cast<char*>(program_path.c_str()));
@@ -87,11 +94,20 @@ pid_t StartProgram(const std::string& program_path, const std::vector<std::strin
     // writes its errno first.
     const CDescriptor report_reader(report_ends[0]);
     CDescriptor report_writer(report_ends[1]);
+    int go_ends[2] = {-1, -1};
+    if (::pipe2(go_ends, O_CLOEXEC) != 0)
+    {
+        return -1;
+    }
+    const CDescriptor go_reader(go_ends[0]);
+    CDescriptor go_writer(go_ends[1]);
 
     const pid_t child = ::fork();
     if (child == 0)
     {
-        if (start == Start::Detached)
+        ::close(go_writer.Get());
+        AwaitGo(go_reader.Get());
+        if (detached)
         {
             // The program's parent ends at once, so the system adopts it.
             ::setsid();
@@ -115,10 +131,14 @@ pid_t StartProgram(const std::string& program_path, const std::vector<std::strin
         errno = fork_error;
         return -1;
     }
-    if (start == Start::Detached)
+    // Taken while the child waits for its go, so that it names this child and no other process.
+    handle = ::pidfd_open(child, 0);
+    go_writer.Close();
+    if (detached)
     {
-        int status = 0;
-        WaitedFor(child, status);
+        // The intermediate process ends at once, once the program's start is under way.
+        CChildProgram(child, handle).Wait();
+        handle = -1;
     }
     int error = 0;
     ssize_t read_size = -1;
@@ -128,43 +148,31 @@ pid_t StartProgram(const std::string& program_path, const std::vector<std::strin
     } while (read_size < 0 && errno == EINTR);
     if (read_size > 0)
     {
-        if (start == Start::Child)
+        if (!detached)
         {
-            int status = 0;
-            WaitedFor(child, status);
+            // The child that could not start is waited for through its handle, or by its id where there is
+            // none: it cannot have been waited for yet, having ended only after its report.
+            CChildProgram(child, handle).Wait();
+            handle = -1;
         }
         errno = error;
         return -1;
     }
-    return start == Start::Child ? child : 0;
+    return detached ? 0 : child;
+}
+} // namespace
+
+CChildProgram StartChildProgram(const std::string& program_path, const std::vector<std::string>& arguments)
+{
+    int handle = -1;
+    const pid_t child = Launch(program_path, arguments, false, handle);
+    return child > 0 ? CChildProgram(child, handle) : CChildProgram();
 }
 
-int WaitForProgram(pid_t process_id)
+bool StartDetachedProgram(const std::string& program_path, const std::vector<std::string>& arguments)
 {
-    int status = 0;
-    return WaitedFor(process_id, status) == process_id ? status : -1;
-}
-
-bool ProgramHasEnded(pid_t process_id)
-{
-    int status = 0;
-    pid_t waited = -1;
-    do
-    {
-        waited = ::waitpid(process_id, &status, WNOHANG);
-    } while (waited < 0 && errno == EINTR);
-    // 0: a child of this process that still runs.
-    return waited != 0;
-}
-
-void EndProgram(pid_t process_id)
-{
-    // Only a child not yet waited for is signalled: its process id cannot have gone to another process.
-    if (!ProgramHasEnded(process_id))
-    {
-        ::kill(process_id, SIGKILL);
-        WaitForProgram(process_id);
-    }
+    int handle = -1;
+    return Launch(program_path, arguments, true, handle) == 0;
 }
 
 } // namespace MorvekProcess

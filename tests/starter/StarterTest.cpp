@@ -297,9 +297,9 @@ TEST_F(StarterTest, ProgramPassesArgumentsOnAsTheirBytes)
     std::vector<std::string> with_wait = arguments;
     with_wait.push_back("-wait");
 
-    const pid_t starter = MorvekProcess::StartProgram(MORVEK_STARTER_PROGRAM, with_wait, MorvekProcess::Start::Child);
-    ASSERT_GT(starter, 0);
-    const int status = MorvekProcess::WaitForProgram(starter);
+    MorvekProcess::CChildProgram starter = MorvekProcess::StartChildProgram(MORVEK_STARTER_PROGRAM, with_wait);
+    ASSERT_TRUE(starter.IsHeld());
+    const int status = starter.Wait();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 

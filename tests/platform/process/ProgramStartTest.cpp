@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -17,11 +18,9 @@
 
 namespace
 {
-using MorvekProcess::EndProgram;
-using MorvekProcess::ProgramHasEnded;
-using MorvekProcess::Start;
-using MorvekProcess::StartProgram;
-using MorvekProcess::WaitForProgram;
+using MorvekProcess::CChildProgram;
+using MorvekProcess::StartChildProgram;
+using MorvekProcess::StartDetachedProgram;
 
 constexpr char kShell[] = "/bin/sh";
 // Writes what the started shell sees into the file named by its first argument, in one rename so that it appears
@@ -82,14 +81,16 @@ TEST_F(ProgramStartTest, ChildGetsTheBytesAndTheNullDeviceAndIsWaitedFor)
 {
     const std::filesystem::path report = m_folder / "report";
     const std::string bytes = "caf\xE9 \xFF\x80 \xC3\xA9";
-    const pid_t child = StartProgram(kShell, {"-c", kReport, report.string(), bytes}, Start::Child);
-    ASSERT_GT(child, 0);
-    const int status = WaitForProgram(child);
+    CChildProgram child = StartChildProgram(kShell, {"-c", kReport, report.string(), bytes});
+    ASSERT_TRUE(child.IsHeld());
+    EXPECT_GT(child.ProcessId(), 0);
+    const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadLines(report), (std::vector<std::string>{bytes, "/dev/null", "/dev/null", "/dev/null",
                                                            std::to_string(getpid()), Session()}));
-    EXPECT_EQ(WaitForProgram(child), -1) << "waited for once";
+    EXPECT_FALSE(child.IsHeld());
+    EXPECT_EQ(child.Wait(), -1) << "waited for once";
     EXPECT_FALSE(HasChildren());
 }
 
@@ -97,7 +98,7 @@ TEST_F(ProgramStartTest, DetachedProgramIsNoChildAndRunsInASessionOfItsOwn)
 {
     const std::filesystem::path report = m_folder / "report";
     const std::string bytes = "\xED\xB2\x80.cam";
-    EXPECT_EQ(StartProgram(kShell, {"-c", kReport, report.string(), bytes}, Start::Detached), 0);
+    EXPECT_TRUE(StartDetachedProgram(kShell, {"-c", kReport, report.string(), bytes}));
     EXPECT_FALSE(HasChildren()) << "nothing of it is left to wait for";
     ASSERT_TRUE(WaitForFile(report));
     const std::vector<std::string> lines = ReadLines(report);
@@ -111,25 +112,50 @@ TEST_F(ProgramStartTest, DetachedProgramIsNoChildAndRunsInASessionOfItsOwn)
 // A child that has ended is found so without a wait, and leaves nothing behind; one that runs is told apart.
 TEST_F(ProgramStartTest, EndedChildIsToldApartFromARunningOneAndLeavesNothing)
 {
-    const pid_t ended = StartProgram(kShell, {"-c", "exit 3"}, Start::Child);
-    ASSERT_GT(ended, 0);
+    CChildProgram ended = StartChildProgram(kShell, {"-c", "exit 3"});
+    ASSERT_TRUE(ended.IsHeld());
     bool has_ended = false;
     for (int attempt = 0; attempt < 3000 && !has_ended; ++attempt)
     {
-        has_ended = ProgramHasEnded(ended);
+        has_ended = ended.HasEnded();
         std::this_thread::sleep_for(std::chrono::milliseconds(has_ended ? 0 : 10));
     }
     EXPECT_TRUE(has_ended);
     EXPECT_FALSE(HasChildren()) << "the ended child was waited for";
-    EXPECT_TRUE(ProgramHasEnded(ended)) << "no child any more";
-    EndProgram(ended);
+    EXPECT_FALSE(ended.IsHeld()) << "let go of";
+    EXPECT_TRUE(ended.HasEnded());
+    ended.End();
 
-    const pid_t running = StartProgram(kShell, {"-c", "exec sleep 60"}, Start::Child);
-    ASSERT_GT(running, 0);
-    EXPECT_FALSE(ProgramHasEnded(running));
-    EndProgram(running);
+    CChildProgram running = StartChildProgram(kShell, {"-c", "exec sleep 60"});
+    ASSERT_TRUE(running.IsHeld());
+    EXPECT_FALSE(running.HasEnded());
+    running.End();
     EXPECT_FALSE(HasChildren()) << "ended and waited for";
-    EXPECT_TRUE(ProgramHasEnded(running));
+    EXPECT_TRUE(running.HasEnded());
+}
+
+// A child that something else in this process has waited for is no longer there to ask or end: it counts as ended,
+// and its end signals nothing, whatever has its process id now.
+TEST_F(ProgramStartTest, ChildWaitedForElsewhereCountsAsEndedAndIsNotSignalled)
+{
+    for (const bool ask_first : {false, true})
+    {
+        SCOPED_TRACE(ask_first ? "asked whether it has ended" : "ended");
+        CChildProgram child = StartChildProgram(kShell, {"-c", "exit 5"});
+        ASSERT_TRUE(child.IsHeld());
+        int status = 0;
+        ASSERT_EQ(waitpid(child.ProcessId(), &status, 0), child.ProcessId()) << "waited for by its id, elsewhere";
+        if (ask_first)
+        {
+            EXPECT_TRUE(child.HasEnded());
+        }
+        else
+        {
+            child.End();
+        }
+        EXPECT_FALSE(child.IsHeld());
+        EXPECT_EQ(child.Wait(), -1);
+    }
 }
 
 struct UnstartableCase
@@ -155,10 +181,14 @@ TEST_P(ProgramStartUnstartableTest, AnswersMinusOneWithTheReasonAndLeavesNothing
     {
         std::ofstream(program) << "no program";
     }
-    for (const Start start : {Start::Child, Start::Detached})
+    const std::function<bool()> starts[] = {
+        [&] { return StartChildProgram(program.string(), {"argument"}).IsHeld(); },
+        [&] { return StartDetachedProgram(program.string(), {"argument"}); },
+    };
+    for (const std::function<bool()>& start : starts)
     {
         errno = 0;
-        EXPECT_EQ(StartProgram(program.string(), {"argument"}, start), -1);
+        EXPECT_FALSE(start());
         EXPECT_EQ(errno, GetParam().error);
         EXPECT_FALSE(HasChildren());
     }
