@@ -250,8 +250,9 @@ void CEventManager::SaveActiveDocumentToTemp(QString& document_path, QString& ca
     QString prefix = *folder;
     prefix.replace(QLatin1Char('\\'), QLatin1Char('/'));
     camera_path = prefix + QStringLiteral("tempMorvekFile.cam");
-    // A stale camera file left in place would hand the scene application another view, or another user's.
-    if (FileExists(camera_path) && !RemoveFile(camera_path))
+    // A stale camera file left in place would hand the scene application another view, or another user's; one that
+    // another command removed first is gone as well.
+    if (!RemoveStaleFile(camera_path))
     {
         ThrowComError(E_FAIL);
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,12 +36,21 @@ QString Beneath(const std::string& folder, const QString& name)
     return text.endsWith(QLatin1Char('/')) ? text + name : text + QLatin1Char('/') + name;
 }
 
-// The user's own exchange folder, made for the user alone. The temporary folder is shared by every user, so a
-// name there may already be taken: by a link, a file, or a folder of someone else's, none of which is used.
-std::optional<QString> PrivateFolder()
+// What a folder of the user's own at a path comes to.
+enum class OwnFolder
 {
-    const uid_t user = geteuid();
-    const QString folder = PrivateFolderPath(EnvironmentBytes("XDG_RUNTIME_DIR"), EnvironmentBytes("TMPDIR"), user);
+    // Made, or there already, the user's own and closed to others.
+    Usable,
+    // Neither there nor to be made (the folder above it is not the user's to write into, or read-only), or there
+    // but not the user's to write into: passed over as a folder that is not there is.
+    Unusable,
+    // Taken by something else (a link, a file, a folder of someone else's), which is not used.
+    Refused,
+};
+
+// Makes the user's own folder at folder, for the user alone, when it is missing, and tells what it comes to.
+OwnFolder MakeOwnFolder(const QString& folder, uid_t user)
+{
     const std::string native = QStringToSystemBytes(folder);
     if (::mkdir(native.c_str(), 0700) == 0)
     {
@@ -49,19 +59,51 @@ std::optional<QString> PrivateFolder()
     }
     else if (errno != EEXIST)
     {
-        return std::nullopt;
+        return OwnFolder::Unusable;
     }
     struct stat status = {};
     if (::lstat(native.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user)
     {
-        return std::nullopt;
+        return OwnFolder::Refused;
     }
     // The user's own folder, once opened to others (by hand or an old version), is closed again before use.
     if ((status.st_mode & 077) != 0 && ::chmod(native.c_str(), 0700) != 0)
     {
-        return std::nullopt;
+        return OwnFolder::Refused;
     }
-    return folder;
+    // As the user the process acts as, which need not be the one who started it.
+    return ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? OwnFolder::Usable
+                                                                               : OwnFolder::Unusable;
+}
+
+// The user's own exchange folder, made for the user alone. The temporary folder is shared by every user, so a
+// name there may already be taken: by a link, a file, or a folder of someone else's, none of which is used. A
+// runtime folder in which the user cannot make or use it is passed over for the temporary folder, as a runtime
+// folder that is not there is.
+std::optional<QString> PrivateFolder()
+{
+    const uid_t user = geteuid();
+    const std::string temporary = EnvironmentBytes("TMPDIR");
+    const QString folder = PrivateFolderPath(EnvironmentBytes("XDG_RUNTIME_DIR"), temporary, user);
+    OwnFolder own = MakeOwnFolder(folder, user);
+    if (own == OwnFolder::Usable)
+    {
+        return folder;
+    }
+    const QString temporary_folder = PrivateFolderPath(std::string(), temporary, user);
+    if (own == OwnFolder::Unusable && temporary_folder != folder &&
+        MakeOwnFolder(temporary_folder, user) == OwnFolder::Usable)
+    {
+        return temporary_folder;
+    }
+    return std::nullopt;
+}
+
+// Removes the entry native names; true once it is gone, also when it had gone before (another command of the
+// user's, in another host or thread, cleared it first).
+bool Unlinked(const std::string& native)
+{
+    return ::unlink(native.c_str()) == 0 || errno == ENOENT;
 }
 } // namespace
 
@@ -92,16 +134,15 @@ QString PrivateFolderPath(const std::string& runtime_folder, const std::string& 
     return Beneath(temporary, QStringLiteral("Morvek-") + QString::number(user));
 }
 
-bool FileExists(const QString& path)
-{
-    struct stat status = {};
-    return ::stat(SystemPath(path).c_str(), &status) == 0;
-}
-
 bool RemoveFile(const QString& path)
 {
     // A folder is never unlinked: it stays.
     return ::unlink(SystemPath(path).c_str()) == 0;
+}
+
+bool RemoveStaleFile(const QString& path)
+{
+    return Unlinked(SystemPath(path));
 }
 
 bool ClearStaleFile(const QString& path)
@@ -113,7 +154,7 @@ bool ClearStaleFile(const QString& path)
     {
         return errno == ENOENT;
     }
-    return !S_ISLNK(status.st_mode) && ::unlink(native.c_str()) == 0;
+    return !S_ISLNK(status.st_mode) && Unlinked(native);
 }
 
 QString FreshNameBeside(const QString& path)

@@ -5,8 +5,10 @@
 #include <QSettings>
 #include <QString>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -476,6 +478,103 @@ TEST_F(CEventManagerTest, RuntimeOrTemporaryFolderThatIsNotThereIsPassedOver)
         EXPECT_TRUE(found) << "the starter is given the camera file in " << folder_case.folder;
     }
     EXPECT_FALSE(std::filesystem::exists(missing)) << "a folder that is not there is not made";
+}
+
+// A runtime folder in which the user cannot make the folder of their own is passed over for the temporary folder, as
+// one that is not there is. Root may write anywhere, whatever a folder's permissions say: the command then runs as
+// another user, for whom the runtime folder is someone else's, not to be written into, as the check before the
+// command shows. Any other user's own runtime folder is read-only to them.
+TEST_F(CEventManagerTest, RuntimeFolderTheUserCannotWriteIntoIsPassedOver)
+{
+    const Morvek::Testing::ScratchFolder scratch("MorvekUnwritableRuntime");
+    const std::filesystem::path& shared = scratch.Path();
+    ASSERT_FALSE(shared.empty());
+    namespace fs = std::filesystem;
+    const fs::path runtime = shared / "run";
+    const fs::path temporary = shared / "tmp";
+    const fs::path records = shared / "records";
+    fs::create_directories(runtime);
+    fs::create_directories(temporary);
+    fs::create_directories(records);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(runtime, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(records, fs::perms::all);
+    // The settings that name the starter, read as the command's user.
+    const fs::perms config_permissions = fs::status(ConfigFolder()).permissions();
+    fs::permissions(ConfigFolder(), config_permissions | fs::perms::group_exec | fs::perms::others_exec);
+    const EnvironmentVariable prefix("MORVEK_TEMP_DIR", nullptr);
+    const EnvironmentVariable runtime_variable("XDG_RUNTIME_DIR", runtime.c_str());
+    const EnvironmentVariable temporary_variable("TMPDIR", temporary.c_str());
+    const EnvironmentVariable record_variable("MORVEK_STARTER_RECORD_DIR", records.c_str());
+    HRESULT hr = E_UNEXPECTED;
+    std::string user;
+    {
+        const AsAnotherUser another;
+        ASSERT_TRUE(another.Changed() || geteuid() != 0) << "root runs the command as another user";
+        user = std::to_string(geteuid());
+        ASSERT_NE(mkdir((runtime / "probe").c_str(), 0700), 0) << "the runtime folder takes no folder of the user's";
+        hr = m_host->RunCommand(0);
+    }
+    fs::permissions(ConfigFolder(), config_permissions);
+    EXPECT_EQ(hr, S_OK);
+    const std::string own = (temporary / ("Morvek-" + user)).string();
+    EXPECT_EQ(m_host->SavedCopies(), std::vector<std::string>{own + "/tempMorvekFile.par"});
+    EXPECT_TRUE(fs::is_regular_file(own + "/tempMorvekFile.cam"));
+    EXPECT_TRUE(fs::is_empty(runtime)) << "nothing is made in the runtime folder";
+    bool found = false;
+    for (int attempt = 0; attempt < 3000 && !found; ++attempt)
+    {
+        for (const auto& entry : fs::directory_iterator(records))
+        {
+            found = found || entry.path().extension() == ".txt";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(found ? 0 : 10));
+    }
+    EXPECT_TRUE(found) << "the starter was started";
+}
+
+// Hosts of one user pressing at once in one exchange folder: each clears the files another has just cleared, or is
+// about to, and every command still answers S_OK. Each host runs many commands that clear every file the road
+// clears (the camera file, a native copy, a STEP copy), so that clearings of both cross many times.
+TEST_F(CEventManagerTest, HostsPressingAtOnceInOneExchangeFolderAllSucceed)
+{
+    constexpr int kHostCount = 4;
+    constexpr int kRoundCount = 150;
+    std::string commands;
+    for (int round = 0; round < kRoundCount; ++round)
+    {
+        commands += "0\n6\n";
+    }
+    std::vector<std::FILE*> hosts;
+    for (int host = 0; host < kHostCount; ++host)
+    {
+        const std::string answers = (m_folder / ("answers" + std::to_string(host))).string();
+        std::FILE* input = popen(("'" MORVEK_HOST_PROCESS "' > '" + answers + "'").c_str(), "w");
+        ASSERT_NE(input, nullptr);
+        hosts.push_back(input);
+    }
+    // All the commands at once, so that the hosts run them side by side from their start.
+    for (std::FILE* input : hosts)
+    {
+        std::fwrite(commands.data(), 1, commands.size(), input);
+        std::fflush(input);
+    }
+    for (int host = 0; host < kHostCount; ++host)
+    {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(pclose(hosts[static_cast<std::size_t>(host)]), 0);
+        std::istringstream answers(ReadFile(m_folder / ("answers" + std::to_string(host))));
+        int succeeded = 0;
+        for (std::string answer; std::getline(answers, answer);)
+        {
+            EXPECT_EQ(answer, "00000000");
+            succeeded += answer == "00000000" ? 1 : 0;
+        }
+        EXPECT_EQ(succeeded, 2 * kRoundCount);
+    }
 }
 
 // A camera file that cannot be removed would hand the scene application an older view.

@@ -276,22 +276,29 @@ INSTANTIATE_TEST_SUITE_P(Things, ExchangeFolderPlantedTest,
                              return "";
                          });
 
-// Whatever the separators, and whatever the bytes of a name: a Latin-1 one is found and removed as it is.
+// Whatever the separators, and whatever the bytes of a name: a Latin-1 one is found and removed as it is. A stale
+// file that is gone, or went before it could be removed (another command removed it first), is removed as well; a
+// folder is never removed.
 TEST_F(ExchangeFolderTest, RemovesFilesWhateverTheSeparators)
 {
     for (const std::string name : {"f.cam", "caf\xE9.cam"})
     {
         SCOPED_TRACE(name);
         const std::string folder = m_folder.string();
-        std::ofstream(folder + "/" + name) << "x";
         const QString doubled = QStringFromSystemBytes(folder + "//" + name);
-        EXPECT_TRUE(FileExists(doubled));
+        std::ofstream(folder + "/" + name) << "x";
         EXPECT_TRUE(RemoveFile(doubled));
-        EXPECT_FALSE(FileExists(doubled));
         EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
         EXPECT_FALSE(RemoveFile(doubled)) << "nothing left to remove";
-        EXPECT_TRUE(FileExists(QStringFromSystemBytes(folder))) << "folders exist too";
-        EXPECT_FALSE(RemoveFile(QStringFromSystemBytes(folder))) << "and are not removed";
+        EXPECT_FALSE(RemoveFile(QStringFromSystemBytes(folder))) << "folders are not removed";
+
+        std::ofstream(folder + "/" + name) << "x";
+        EXPECT_TRUE(RemoveStaleFile(doubled));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
+        EXPECT_TRUE(RemoveStaleFile(doubled)) << "gone already";
+        EXPECT_TRUE(ClearStaleFile(doubled)) << "gone already";
+        EXPECT_FALSE(RemoveStaleFile(QStringFromSystemBytes(folder))) << "a folder stays";
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
     }
 }
 
