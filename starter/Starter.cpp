@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,22 +22,6 @@ namespace
 // pixels, but cannot break an address, which would widen it past the screen.
 constexpr int kShownWebAddressWidth = 320;
 
-// The maker's web address in rich text: always its own text, shown as shownAddress makes it; a link to it as well
-// when it is a web address, its target the whole address percent-encoded. Anything else (another scheme, no host)
-// is no link the desktop should be asked to open.
-QString webAddressHtml(const QString& address, const QFont& font)
-{
-    const QString text = shownAddress(address, font, kShownWebAddressWidth);
-    const QUrl url(address.trimmed());
-    const bool web = url.isValid() && !url.host().isEmpty() &&
-                     (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    if (!web)
-    {
-        return text;
-    }
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), text);
-}
-
 // Rich text, so that the address is a link; in font, the box's.
 QString oldVersionText(const QFont& font)
 {
@@ -48,7 +31,7 @@ QString oldVersionText(const QFont& font)
                .toHtmlEscaped() +
            QString::number(Installation::kMinimumVersion, 'g', 6) +
            QCoreApplication::translate("MorvekStarter", " or higher, please visit ").toHtmlEscaped() +
-           webAddressHtml(StarterSettings::makerWebAddress(), font) +
+           addressHtml(StarterSettings::makerWebAddress(), font, kShownWebAddressWidth) +
            QCoreApplication::translate("MorvekStarter", " to get new version.").toHtmlEscaped();
 }
 } // namespace

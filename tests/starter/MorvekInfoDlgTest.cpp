@@ -16,7 +16,8 @@
 
 namespace
 {
-QString expectedText(const QString& address)
+// The form's text with shown_address, rich text, in the place of its download link.
+QString formText(const QString& shown_address)
 {
     return QStringLiteral(
                "<br>The plugin requires Morvek Stager to operate.<\\br><br>The plugin failed to obtain a valid version "
@@ -24,7 +25,13 @@ QString expectedText(const QString& address)
                "PDF edition to<\\br><br>Import<\\br><br>Export<\\br><br>Export to IPad<\\br><br>Export to 3D "
                "PDF<\\br><br><\\br><br>For Rendering you need Morvek Stager Rendering or Animation "
                "editions<\\br><br><\\br><br>Latest version of Morvek Stager can be downloaded from <\\br><br>") +
-           QStringLiteral("<font color=\"#0000ff\"><a href=\"%1\">%1</a></font><\\br>").arg(address);
+           shown_address + QStringLiteral("<\\br>");
+}
+
+// The form's text linking address, as rich text holds it.
+QString expectedText(const QString& address)
+{
+    return formText(QStringLiteral("<font color=\"#0000ff\"><a href=\"%1\">%1</a></font>").arg(address));
 }
 
 void expectSpacer(QLayoutItem* item, QSize size, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
@@ -122,21 +129,47 @@ TEST_F(MorvekInfoDlgTest, TextLinksTheDefaultDownloadAddress)
     EXPECT_EQ(child<QLabel>("label_2")->text(), expectedText(StarterSettings::kDefaultDownloadAddress));
 }
 
-TEST_F(MorvekInfoDlgTest, LinkClickReachesTheDesktopUrlHandler)
+struct DownloadAddressCase
 {
-    // An address with characters that rich text must escape.
-    const QString address = QStringLiteral("https://downloads.example.org/morvek?edition=pdf&lang=en");
+    const char* name;
+    const char* address;
+    bool linked; // a web address, linked and opened; anything else plain text that opens nothing
+};
+
+void PrintTo(const DownloadAddressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MorvekInfoDlgAddressTest : public MorvekInfoDlgTest, public testing::WithParamInterface<DownloadAddressCase>
+{
+};
+
+// A web address is a link that reaches the desktop's URL handler; any other address is shown as plain text, as the
+// old-version warning shows it, and nothing the dialog shows opens it.
+TEST_P(MorvekInfoDlgAddressTest, WebAddressIsALinkToTheDesktopUrlHandlerAndAnyOtherIsText)
+{
+    const DownloadAddressCase& download = GetParam();
+    const QString address = QString::fromUtf8(download.address);
     m_sandbox.setSetting(StarterSettings::kApplication, StarterSettings::kDownloadAddressKey, address);
     createDialog();
     auto* text = child<QLabel>("label_2");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), expectedText(address.toHtmlEscaped()));
+    EXPECT_EQ(text->text(),
+              download.linked ? expectedText(address.toHtmlEscaped()) : formText(address.toHtmlEscaped()));
 
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    const QStringList schemes = {QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
+                                 QStringLiteral("javascript")};
+    for (const QString& scheme : schemes)
+    {
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    }
     m_dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
-    // The link is on the label's last text line; click along the label from the bottom up until it is hit.
+    saveScreenshot(*m_dialog, QStringLiteral("MorvekInfoDlg") + QString::fromLatin1(download.name));
+    // The link is on the label's last text line; click along the label from the bottom up until it is hit, or
+    // everywhere when there is none.
     for (int y = text->height() - 1; y >= 0 && recorder.m_opened.isEmpty(); y -= 2)
     {
         for (int x = 0; x < text->width() && recorder.m_opened.isEmpty(); x += 6)
@@ -144,11 +177,31 @@ TEST_F(MorvekInfoDlgTest, LinkClickReachesTheDesktopUrlHandler)
             QTest::mouseClick(text, Qt::LeftButton, Qt::KeyboardModifiers(), QPoint(x, y));
         }
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    for (const QString& scheme : schemes)
+    {
+        QDesktopServices::unsetUrlHandler(scheme);
+    }
 
+    if (!download.linked)
+    {
+        EXPECT_TRUE(recorder.m_opened.isEmpty());
+        return;
+    }
     ASSERT_EQ(recorder.m_opened.size(), 1);
     EXPECT_EQ(recorder.m_opened.front(), QUrl(address));
 }
+
+const DownloadAddressCase kDownloadAddressCases[] = {
+    // With characters that rich text must escape.
+    {"WebAddress", "https://downloads.example.org/morvek?edition=pdf&lang=en", true},
+    {"PlainWebAddress", "http://downloads.example.org/morvek", true},
+    {"FileAddress", "file:///etc/passwd", false},
+    {"OtherScheme", "javascript:alert('<b>')", false},
+    {"NoHost", "https:///download", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Addresses, MorvekInfoDlgAddressTest, testing::ValuesIn(kDownloadAddressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MorvekInfoDlgTest, CloseButtonAccepts)
 {

@@ -152,7 +152,8 @@ TEST_P(StarterWebAddressTest, OldVersionWarningShowsTheAddressAsTextAndLinksIt)
     m_sandbox.install(QStringLiteral("Morvek Stager"), QStringLiteral("2.2"));
     m_sandbox.setSetting(StarterSettings::kApplication, StarterSettings::kMakerWebAddressKey, address);
     UrlRecorder recorder;
-    const QStringList schemes = {QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("javascript")};
+    const QStringList schemes = {QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
+                                 QStringLiteral("javascript")};
     for (const QString& scheme : schemes)
     {
         QDesktopServices::setUrlHandler(scheme, &recorder, "open");
@@ -211,6 +212,7 @@ const WebAddressCase kWebAddressCases[] = {
     {"NonAsciiHost", "https://m\xC3\xB6rvek.example/", "https://xn--mrvek-jua.example/"},
     {"TagsOnly", "<b>Morvek</b> <i>shop</i>", nullptr},
     {"OtherScheme", "javascript:alert('<b>')", nullptr},
+    {"FileAddress", "file:///etc/passwd", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Addresses, StarterWebAddressTest, testing::ValuesIn(kWebAddressCases),
