@@ -25,26 +25,6 @@ uint64_t LittleEndian(const char* bytes, size_t byte_count)
     return pattern;
 }
 
-// The first byte of text that is no well-formed UTF-8 of a non-zero code point, or text.size() when all is.
-size_t FirstInvalidByte(std::string_view text)
-{
-    const char* cursor = text.data();
-    const char* const end = cursor + text.size();
-    while (cursor != end)
-    {
-        const char* start = cursor;
-        const char32_t code_point = MorvekCodecs::Decode(cursor, end);
-        // The decoder answers U+FFFD for what it refuses; only its own three bytes stand for it.
-        const bool replaced = code_point == MorvekCodecs::kReplacementCharacter &&
-                              std::string_view(start, static_cast<size_t>(cursor - start)) != "\xEF\xBF\xBD";
-        if (replaced || code_point == 0)
-        {
-            return static_cast<size_t>(start - text.data());
-        }
-    }
-    return text.size();
-}
-
 } // namespace
 
 BinaryArchive::BinaryArchive() : BinaryArchive(Mode::Writing)
@@ -269,7 +249,7 @@ bool BinaryArchive::ReadString(CMorvekString& value)
         return false;
     }
     const std::string_view text(bytes, byte_count);
-    const size_t invalid = FirstInvalidByte(text);
+    const size_t invalid = MorvekCodecs::FirstByteThatIsNoText(text);
     if (invalid != text.size())
     {
         return Fail("a string is no well-formed UTF-8 text", static_cast<size_t>(bytes - m_bytes.get()) + invalid);

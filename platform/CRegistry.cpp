@@ -2,6 +2,7 @@
 
 #include "SystemErrors.h"
 #include "platform/codecs/AsciiCase.h"
+#include "platform/codecs/UnicodeCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,31 +53,66 @@ std::vector<std::string_view> SplitPath(std::string_view path)
 
 constexpr std::string_view kFileHeader = "MORVEK REGISTRY 1";
 
+// The escapes of the file: "\\", "\t", "\n" and "\r" for the characters that would end a name, a field or a line,
+// and "\x" with two hexadecimal digits for each byte that is no text (the character 0, or a byte of ill-formed
+// UTF-8, such as a file name that is not UTF-8 holds), which a line of the file may not hold as it is.
 std::string Escape(std::string_view text)
 {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text)
+    while (!text.empty())
     {
-        switch (c)
+        const std::size_t text_size = MorvekCodecs::FirstByteThatIsNoText(text);
+        for (const char c : text.substr(0, text_size))
         {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        default:
-            escaped += c;
+            switch (c)
+            {
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            default:
+                escaped += c;
+            }
+        }
+        text.remove_prefix(text_size);
+        if (!text.empty())
+        {
+            const auto byte = static_cast<unsigned char>(text.front());
+            escaped += "\\x";
+            escaped += kHexDigits[byte >> 4];
+            escaped += kHexDigits[byte & 0xFU];
+            text.remove_prefix(1);
         }
     }
     return escaped;
+}
+
+// The value of a hexadecimal digit, or -1.
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    return -1;
 }
 
 bool Unescape(std::string_view text, std::string& out)
@@ -107,6 +143,18 @@ bool Unescape(std::string_view text, std::string& out)
         case 'r':
             out += '\r';
             break;
+        case 'x':
+        {
+            const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
+            if (high < 0 || low < 0)
+            {
+                return false;
+            }
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+        }
         default:
             return false;
         }
@@ -401,6 +449,13 @@ bool CRegistry::Load(const std::string& file_path, Failure* failure)
         else if (end == std::string::npos)
         {
             wrong = "the last line ends without its line feed: the file was cut off";
+        }
+        else if (const std::size_t text_size = MorvekCodecs::FirstByteThatIsNoText(line); text_size != line.size())
+        {
+            // Text only, as every line this writes is: a byte that is no text is written escaped.
+            wrong = std::string("a line holding bytes that are no text: ") +
+                    (line[text_size] == 0 ? "the character 0" : "ill-formed UTF-8") + " at its byte " +
+                    std::to_string(text_size + 1);
         }
         else if (line_number > 1)
         {

@@ -12,7 +12,8 @@ namespace MorvekPlatform
 {
 // The classes root of the registry: a tree of keys (names compared without regard to ASCII case), each with an
 // optional default value and named string and DWORD values. It is kept in a text file; every change is made on a
-// loaded copy and written back as a whole. Paths are key names joined by "\" (UTF-8).
+// loaded copy and written back as a whole. Paths are key names joined by "\" (UTF-8); bytes of names and values
+// that are no text, such as a file name that is not UTF-8 holds, are kept, and written to the file as escapes.
 class MORVEK_PLATFORM_EXPORT CRegistry
 {
 public:
@@ -55,8 +56,9 @@ public:
 
     // Replaces the content with the file's; a missing or empty file is an empty registry. False (content emptied,
     // and failure, when given, set) when the file cannot be read (the system's error), or when a line of it is no
-    // registry entry (keys deeper than kMaxKeyDepth included) or ends without its line feed, as a file cut off
-    // while it was written does (ERROR_REGISTRY_CORRUPT, with the line's number).
+    // registry entry (keys deeper than kMaxKeyDepth included), holds bytes that are no text (the character 0,
+    // ill-formed UTF-8), or ends without its line feed, as a file cut off while it was written does
+    // (ERROR_REGISTRY_CORRUPT, with the line's number).
     bool Load(const std::string& file_path, Failure* failure = nullptr);
     // Writes the content to the file through a new file beside it renamed over it, creating its folder. A symbolic
     // link is followed to the file it names, which is the one replaced, with the permissions it had. False (and

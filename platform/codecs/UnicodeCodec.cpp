@@ -96,4 +96,23 @@ MORVEK_INSTANTIATE_TRANSCODE(wchar_t, char16_t)
 
 #undef MORVEK_INSTANTIATE_TRANSCODE
 
+std::size_t FirstByteThatIsNoText(std::string_view text)
+{
+    const char* cursor = text.data();
+    const char* const end = cursor + text.size();
+    while (cursor != end)
+    {
+        const char* start = cursor;
+        const char32_t code_point = Decode(cursor, end);
+        // The decoder answers U+FFFD for what it refuses; only its own three bytes stand for it.
+        const bool replaced = code_point == kReplacementCharacter &&
+                              std::string_view(start, static_cast<std::size_t>(cursor - start)) != "\xEF\xBF\xBD";
+        if (replaced || code_point == 0)
+        {
+            return static_cast<std::size_t>(start - text.data());
+        }
+    }
+    return text.size();
+}
+
 } // namespace MorvekCodecs

@@ -179,6 +179,11 @@ template <CodeUnit Char> constexpr Char* Encode(char32_t code_point, Char* out)
     }
 }
 
+// The position of the first byte of text that is no part of well-formed UTF-8 of a code point other than 0 (the
+// character 0, or the first byte of an ill-formed part), or text.size() when all of it is: text that the system
+// can hold.
+std::size_t FirstByteThatIsNoText(std::string_view text);
+
 // Whole texts, each code point decoded and encoded as above. Instantiated for every pair of char, char16_t and
 // wchar_t.
 

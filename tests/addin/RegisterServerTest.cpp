@@ -13,6 +13,8 @@
 
 namespace
 {
+using namespace std::string_view_literals;
+
 constexpr int kGuardMilliseconds = 60000;
 
 struct ToolRun
@@ -165,7 +167,7 @@ TEST_F(RegisterServerTest, RegistryUnderAFileIsNamedWithTheCause)
 struct MalformedRegistryCase
 {
     const char* name;
-    const char* content;
+    std::string_view content;
     const char* where; // the line and what is wrong with it
 };
 
@@ -208,6 +210,8 @@ const MalformedRegistryCase kMalformedRegistries[] = {
      "2: a line that is neither a key (K) nor a value (S or D)"},
     {"CutOff", "MORVEK REGISTRY 1\nK\tCLSID\nK\tCLSID\t{A4EB",
      "3: the last line ends without its line feed: the file was cut off"},
+    {"BytesThatAreNoText", "MORVEK REGISTRY 1\nK\tCLS\x00\xff\n"sv,
+     "2: a line holding bytes that are no text: the character 0 at its byte 6"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Registries, RegisterServerMalformedTest, ::testing::ValuesIn(kMalformedRegistries),

@@ -2,6 +2,7 @@
 
 #include "ProcessConditions.h"
 #include "platform/SystemErrors.h"
+#include "platform/codecs/UnicodeCodec.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace
 {
 using MorvekPlatform::CRegistry;
+using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 class CRegistryTest : public ::testing::Test
 {
@@ -64,6 +69,32 @@ TEST_F(CRegistryTest, SavesAndLoadsKeysAndValuesWithAnyCharacters)
     ASSERT_NE(loaded.GetValue("A\\B c", "name\twith tab"), nullptr);
     EXPECT_EQ(*loaded.GetValue("A\\B c", "name\twith tab"), number);
     EXPECT_EQ(loaded.SubKeys("A"), (std::vector<std::string>{"B c", "Empty"}));
+}
+
+// Bytes that are no text (a library's file name need not be UTF-8) are kept, written as escapes: the file holds text
+// alone, which its reader takes, and they read back as they were.
+TEST_F(CRegistryTest, SavesBytesThatAreNoTextAsEscapesAndLoadsThemBack)
+{
+    const std::string latin1 = "/opt/caf\xE9/lib.so";
+    const std::string bytes = "a\0b\xFF\xC0\xAF\xED\xA0\x80\xE2\x82 \xE2\x82\xAC \\x41"s;
+    const std::string name = "n\0ame"s;
+    CRegistry registry;
+    ASSERT_TRUE(registry.CreateKey("CLSID\\K\xFF\\InprocServer32"));
+    ASSERT_TRUE(registry.SetValue("CLSID\\K\xFF\\InprocServer32", "", Text(latin1)));
+    ASSERT_TRUE(registry.SetValue("CLSID\\K\xFF", name, Text(bytes)));
+    const std::string file = (m_folder / "classes.reg").string();
+    ASSERT_TRUE(registry.Save(file));
+    const std::string content = ReadFile(file);
+    EXPECT_EQ(MorvekCodecs::FirstByteThatIsNoText(content), content.size()) << "text alone";
+    EXPECT_NE(content.find("K\tCLSID\tK\\xFF\tInprocServer32\nS\t\t/opt/caf\\xE9/lib.so\n"), std::string::npos)
+        << content;
+
+    CRegistry loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    ASSERT_NE(loaded.GetValue("CLSID\\K\xFF\\InprocServer32", ""), nullptr);
+    EXPECT_EQ(*loaded.GetValue("CLSID\\K\xFF\\InprocServer32", ""), Text(latin1));
+    ASSERT_NE(loaded.GetValue("CLSID\\K\xFF", name), nullptr);
+    EXPECT_EQ(*loaded.GetValue("CLSID\\K\xFF", name), Text(bytes));
 }
 
 TEST_F(CRegistryTest, NamesIgnoreAsciiCaseAndKeepTheirFirstSpelling)
@@ -250,8 +281,8 @@ TEST_F(CRegistryTest, RewritingWritesThroughSymbolicLinks)
 struct MalformedFileCase
 {
     const char* name;
-    const char* lines; // after the header and two good lines, so the first of them is line 4
-    const char* reason;
+    std::string_view lines; // after the header and two good lines, so the first of them is line 4
+    std::string reason;
 };
 
 void PrintTo(const MalformedFileCase& c, std::ostream* out)
@@ -281,6 +312,7 @@ TEST_P(CRegistryMalformedFileTest, IsRefusedAndLeavesTheRegistryEmpty)
 }
 
 constexpr char kBadDword[] = "a DWORD value that is no decimal number of 32 bits";
+const std::string kNoText = "a line holding bytes that are no text: ";
 
 const MalformedFileCase kMalformedFiles[] = {
     {"UnknownLine", "X\tbroken\n", "a line that is neither a key (K) nor a value (S or D)"},
@@ -294,6 +326,18 @@ const MalformedFileCase kMalformedFiles[] = {
     {"DwordNegative", "D\tAutoConnect\t-1\n", kBadDword},
     {"DwordBeyond32Bits", "D\tAutoConnect\t4294967296\n", kBadDword},
     {"DwordEmpty", "D\tAutoConnect\t\n", kBadDword},
+    {"NulAndIllFormedUtf8InAKey", "K\tCLS\x00\xff\n"sv, kNoText + "the character 0 at its byte 6"},
+    {"NulInAValue",
+     "S\tname\ta\x00"
+     "b\n"sv,
+     kNoText + "the character 0 at its byte 9"},
+    {"Latin1InAValue", "S\tname\tcaf\xe9\n", kNoText + "ill-formed UTF-8 at its byte 11"},
+    {"LoneContinuationByte", "K\tGood\t\x80\n", kNoText + "ill-formed UTF-8 at its byte 8"},
+    {"OverlongSlash", "K\tGood\ta\xc0\xaf\n", kNoText + "ill-formed UTF-8 at its byte 9"},
+    {"EncodedSurrogate", "S\t\xed\xa0\x80\tx\n", kNoText + "ill-formed UTF-8 at its byte 3"},
+    {"BeyondUnicode", "S\tname\t\xf4\x90\x80\x80\n", kNoText + "ill-formed UTF-8 at its byte 8"},
+    {"SequenceCutByTheLineEnd", "K\tGood\t\xe2\x82\n", kNoText + "ill-formed UTF-8 at its byte 8"},
+    {"NulAloneOnALine", "\x00\n"sv, kNoText + "the character 0 at its byte 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CRegistryMalformedFileTest, ::testing::ValuesIn(kMalformedFiles),
