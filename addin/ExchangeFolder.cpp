@@ -85,7 +85,7 @@ std::optional<QString> PrivateFolder()
     const uid_t user = geteuid();
     const std::string temporary = EnvironmentBytes("TMPDIR");
     const QString folder = PrivateFolderPath(EnvironmentBytes("XDG_RUNTIME_DIR"), temporary, user);
-    OwnFolder own = MakeOwnFolder(folder, user);
+    const OwnFolder own = MakeOwnFolder(folder, user);
     if (own == OwnFolder::Usable)
     {
         return folder;
