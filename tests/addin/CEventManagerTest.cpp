@@ -480,28 +480,69 @@ TEST_F(CEventManagerTest, RuntimeOrTemporaryFolderThatIsNotThereIsPassedOver)
     EXPECT_FALSE(std::filesystem::exists(missing)) << "a folder that is not there is not made";
 }
 
-// A runtime folder in which the user cannot make the folder of their own is passed over for the temporary folder, as
-// one that is not there is. Root may write anywhere, whatever a folder's permissions say: the command then runs as
-// another user, for whom the runtime folder is someone else's, not to be written into, as the check before the
-// command shows. Any other user's own runtime folder is read-only to them.
-TEST_F(CEventManagerTest, RuntimeFolderTheUserCannotWriteIntoIsPassedOver)
+// Why the user's own folder cannot be had in the runtime folder.
+enum class RuntimeObstacle
 {
-    const Morvek::Testing::ScratchFolder scratch("MorvekUnwritableRuntime");
-    const std::filesystem::path& shared = scratch.Path();
-    ASSERT_FALSE(shared.empty());
+    // The runtime folder takes no folder of the user's.
+    NotWritable,
+    // The user's own folder is there, but the user cannot write into it.
+    OwnFolderReadOnly,
+};
+
+struct RuntimeObstacleCase
+{
+    const char* name;
+    RuntimeObstacle obstacle;
+};
+
+void PrintTo(const RuntimeObstacleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CEventManagerRuntimeObstacleTest : public CEventManagerTest,
+                                         public ::testing::WithParamInterface<RuntimeObstacleCase>
+{
+};
+
+// A runtime folder in which the user cannot make or use the folder of their own is passed over for the temporary
+// folder, as one that is not there is. Root may write anywhere, whatever a folder's permissions say: the command
+// then runs as another user, for whom the permissions hold, as the check before the command shows. Any other user
+// runs it as themselves, with folders of their own whose permissions they have taken away.
+TEST_P(CEventManagerRuntimeObstacleTest, RuntimeFolderTheUserCannotMakeOrUseTheFolderInIsPassedOver)
+{
     namespace fs = std::filesystem;
+    const Morvek::Testing::ScratchFolder scratch("MorvekUnusableRuntime");
+    const fs::path& shared = scratch.Path();
+    ASSERT_FALSE(shared.empty());
     const fs::path runtime = shared / "run";
     const fs::path temporary = shared / "tmp";
     const fs::path records = shared / "records";
-    fs::create_directories(runtime);
-    fs::create_directories(temporary);
-    fs::create_directories(records);
-    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(runtime, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& folder : {runtime, temporary, records})
+    {
+        fs::create_directories(folder);
+    }
+    constexpr fs::perms kReadable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(shared, kReadable | fs::perms::owner_write);
     fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);
     fs::permissions(records, fs::perms::all);
+    // The user the command runs as: another one when root.
+    const uid_t command_user = geteuid() == 0 ? AsAnotherUser::kUser : geteuid();
+    fs::path probe = runtime / "probe";
+    if (GetParam().obstacle == RuntimeObstacle::NotWritable)
+    {
+        fs::permissions(runtime, kReadable);
+    }
+    else
+    {
+        const fs::path own = runtime / "Morvek";
+        fs::create_directories(own);
+        fs::permissions(own, fs::perms::owner_read | fs::perms::owner_exec);
+        ASSERT_EQ(chown(runtime.c_str(), command_user, command_user), 0);
+        ASSERT_EQ(chown(own.c_str(), command_user, command_user), 0);
+        probe = own / "probe";
+    }
     // The settings that name the starter, read as the command's user.
     const fs::perms config_permissions = fs::status(ConfigFolder()).permissions();
     fs::permissions(ConfigFolder(), config_permissions | fs::perms::group_exec | fs::perms::others_exec);
@@ -510,20 +551,19 @@ TEST_F(CEventManagerTest, RuntimeFolderTheUserCannotWriteIntoIsPassedOver)
     const EnvironmentVariable temporary_variable("TMPDIR", temporary.c_str());
     const EnvironmentVariable record_variable("MORVEK_STARTER_RECORD_DIR", records.c_str());
     HRESULT hr = E_UNEXPECTED;
-    std::string user;
     {
         const AsAnotherUser another;
-        ASSERT_TRUE(another.Changed() || geteuid() != 0) << "root runs the command as another user";
-        user = std::to_string(geteuid());
-        ASSERT_NE(mkdir((runtime / "probe").c_str(), 0700), 0) << "the runtime folder takes no folder of the user's";
+        ASSERT_EQ(geteuid(), command_user);
+        ASSERT_NE(mkdir(probe.c_str(), 0700), 0) << "the command's user cannot write there";
         hr = m_host->RunCommand(0);
     }
     fs::permissions(ConfigFolder(), config_permissions);
-    EXPECT_EQ(hr, S_OK);
-    const std::string own = (temporary / ("Morvek-" + user)).string();
+    ASSERT_EQ(hr, S_OK);
+    const std::string own = (temporary / ("Morvek-" + std::to_string(command_user))).string();
     EXPECT_EQ(m_host->SavedCopies(), std::vector<std::string>{own + "/tempMorvekFile.par"});
     EXPECT_TRUE(fs::is_regular_file(own + "/tempMorvekFile.cam"));
-    EXPECT_TRUE(fs::is_empty(runtime)) << "nothing is made in the runtime folder";
+    EXPECT_EQ(fs::is_empty(runtime), GetParam().obstacle == RuntimeObstacle::NotWritable);
+    EXPECT_FALSE(fs::exists(runtime / "Morvek" / "tempMorvekFile.cam"));
     bool found = false;
     for (int attempt = 0; attempt < 3000 && !found; ++attempt)
     {
@@ -535,6 +575,14 @@ TEST_F(CEventManagerTest, RuntimeFolderTheUserCannotWriteIntoIsPassedOver)
     }
     EXPECT_TRUE(found) << "the starter was started";
 }
+
+const RuntimeObstacleCase kRuntimeObstacleCases[] = {
+    {"RuntimeFolderNotWritable", RuntimeObstacle::NotWritable},
+    {"OwnFolderThereButReadOnly", RuntimeObstacle::OwnFolderReadOnly},
+};
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, CEventManagerRuntimeObstacleTest, ::testing::ValuesIn(kRuntimeObstacleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Hosts of one user pressing at once in one exchange folder: each clears the files another has just cleared, or is
 // about to, and every command still answers S_OK. Each host runs many commands that clear every file the road
