@@ -4,7 +4,7 @@
 // command that only starts the starter, and waits for that starter itself once it has ended. Then it has the
 // starter's process id given to a child of its own, and exits as a host does, which ends the add-in.
 //
-// Exit code: 0 when the child that has the starter's id outlived the add-in's end, 1 when it was ended with it, 2
+// Exit code: 0 when the child that has the starter's id outlived the add-in's end, 10 when it was ended with it, 11
 // when the case could not be set up (no add-in, no starter, the id not given again), and 77 when this system makes
 // no process-id namespace here, or does not let its next process id be set; a sentence on standard error says which.
 #include "platform/host/CSolidEdgeHost.h"
@@ -27,8 +27,8 @@ constexpr LONG kPdfSettingsCommand = 3;
 enum ExitCode
 {
     kOutlived = 0,
-    kEnded = 1,
-    kNotSetUp = 2,
+    kEnded = 10,
+    kNotSetUp = 11,
     kNoNamespace = 77,
 };
 
@@ -171,9 +171,11 @@ int main()
     ::close(keep_alive[0]);
     ::close(keep_alive[1]);
     int status = 0;
-    if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
-    {
-        return Say(kNotSetUp, Reason("the namespace's first process did not run"));
-    }
-    return WEXITSTATUS(status);
+    const int code = first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status)
+                         ? Say(kNotSetUp, Reason("the namespace's first process did not run"))
+                         : WEXITSTATUS(status);
+    // With the namespace's first process gone, no process can be started in it any more, as a sanitizer's leak check
+    // would at a normal exit: this process ends at once.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
