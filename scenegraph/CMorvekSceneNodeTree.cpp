@@ -141,11 +141,18 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         {
             return Search::Found;
         }
-        if (const CMorvekSceneNode* parent = above->Parent(false))
+        // The parent the reference names, and the one whose list holds the node's entry: the same in a tree, but
+        // while a document is filed nowhere its references resolve to nothing, and the lists still link its nodes.
+        const CMorvekSceneNode* parent = above->Parent(false);
+        const CMorvekSceneNode* listing = above->m_listedBy;
+        if (parent != nullptr || listing != nullptr)
         {
-            if (reached_up.Visit(parent))
+            for (const CMorvekSceneNode* next : {parent, listing})
             {
-                up.push_back(parent);
+                if (next != nullptr && reached_up.Visit(next))
+                {
+                    up.push_back(next);
+                }
             }
             return Search::Going;
         }
@@ -265,10 +272,19 @@ CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
     {
         return m_parentID;
     }
+    // The node leaves the list that holds its entry, which its parent reference need not find: while the
+    // document is filed nowhere the reference resolves to nothing, and the entry would stay beside the new one.
+    // The parent the reference names, when another, drops the entries naming the node that it has not taken over.
     bool handedOver = false;
-    if (CMorvekSceneNode* old_parent = SceneNodeOf(m_parentID))
+    CMorvekSceneNode* listing = m_listedBy;
+    if (listing != nullptr)
     {
-        handedOver = old_parent->RemoveChild(this, parent);
+        handedOver = listing->RemoveChild(this, parent);
+    }
+    CMorvekSceneNode* named = SceneNodeOf(m_parentID);
+    if (named != nullptr && named != listing)
+    {
+        named->RemoveChild(this, nullptr);
     }
     if (parent != nullptr)
     {
@@ -479,6 +495,60 @@ void CMorvekSceneNode::CopySharedBaseFrom(const CMorvekSceneNode* other)
     if (const CMorvekTransform* transform = other->LocalTransform())
     {
         SetLocalTransform(transform->CreateCopy(other->ID().Document()));
+    }
+}
+
+bool CMorvekSceneNode::MayBeReplacedBy(const CMorvekEntity& replacement) const
+{
+    // A document files under a kind only entities of its class, and the replacement is of this node's kind.
+    const auto* node = dynamic_cast<const CMorvekSceneNode*>(&replacement);
+    return node != nullptr && !HasInSubtree(node) && !node->HasInSubtree(this);
+}
+
+void CMorvekSceneNode::HandOverTo(CMorvekEntity& replacement)
+{
+    auto& heir = dynamic_cast<CMorvekSceneNode&>(replacement);
+    if (CMorvekTransform* transform = LocalTransform())
+    {
+        transform->RemoveReferencingNode(this);
+    }
+    // Neither lies in the other's subtree (MayBeReplacedBy), so no move below closes a loop: the search of
+    // SetParent is spared.
+    heir.MoveUnderOutsideSubtree(nullptr);
+    CMorvekSceneNode* parent = m_listedBy;
+    if (parent == nullptr)
+    {
+        // An entry read from a file or copied is taken over when it holds the node.
+        if (CMorvekSceneNode* named = SceneNodeOf(m_parentID); named != nullptr && named->m_untrackedChildren != 0)
+        {
+            bool tracked = false;
+            for (auto entry = named->m_children.begin(); entry != named->m_children.end() && m_listedBy == nullptr;
+                 ++entry)
+            {
+                named->ChildOf(entry, tracked);
+            }
+            parent = m_listedBy;
+        }
+    }
+    if (parent != nullptr)
+    {
+        const ChildList::iterator entry = m_entryInParent;
+        heir.m_parentID = parent->ID();
+        parent->InsertChild(&heir, entry);
+        parent->m_children.erase(entry);
+        m_listedBy = nullptr;
+    }
+    std::vector<CMorvekSceneNode*> children;
+    for (const ChildEntry& entry : m_children)
+    {
+        if (entry.child != nullptr)
+        {
+            children.push_back(entry.child);
+        }
+    }
+    for (CMorvekSceneNode* child : children)
+    {
+        child->MoveUnderOutsideSubtree(&heir);
     }
 }
 

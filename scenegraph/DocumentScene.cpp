@@ -2,6 +2,8 @@
 
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekIDCollection.h"
+#include "foundation/CMorvekUUID.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalker.h"
 
@@ -101,6 +103,107 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
         }
     }
     return nullptr;
+}
+
+bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument* placing,
+                                    const CMorvekDocument& definition)
+{
+    if (&definition == placing || definition.UUID() == placing_uuid)
+    {
+        return true;
+    }
+    enum class Search
+    {
+        Going,
+        Found,
+        Ended
+    };
+
+    // Down: the documents definition places, each read slot by slot of its table of instances, each once.
+    struct Below
+    {
+        const CMorvekDocument* document;
+        unsigned slot;
+    };
+    std::vector<Below> down{{&definition, 1}};
+    std::unordered_set<const CMorvekDocument*> entered{&definition};
+    std::size_t down_steps = 0;
+    const auto step_down = [&]
+    {
+        while (!down.empty() && down.back().slot >= down.back().document->TableSize(ENTITY_DOCUMENT_INSTANCE))
+        {
+            down.pop_back();
+        }
+        if (down.empty())
+        {
+            return Search::Ended;
+        }
+        ++down_steps;
+        Below& frame = down.back();
+        const auto* instance = static_cast<const CMorvekDocumentInstance*>(
+            frame.document->EntityAt(ENTITY_DOCUMENT_INSTANCE, frame.slot++));
+        if (instance == nullptr)
+        {
+            return Search::Going;
+        }
+        if (instance->DefinitionUUID() == placing_uuid)
+        {
+            return Search::Found;
+        }
+        const CMorvekDocument* placed = instance->DefinitionDocument();
+        if (placed != nullptr && entered.insert(placed).second)
+        {
+            down.push_back({placed, 1});
+        }
+        return Search::Going;
+    };
+
+    // Up: the documents that place placing, through the instances each one's set lists that do place it. The
+    // instances of one set are taken in one step and counted as that many.
+    std::vector<const CMorvekDocument*> up;
+    std::unordered_set<const CMorvekDocument*> reached;
+    if (placing != nullptr)
+    {
+        up.push_back(placing);
+        reached.insert(placing);
+    }
+    std::size_t up_steps = 0;
+    const auto step_up = [&]
+    {
+        if (up.empty())
+        {
+            return Search::Ended;
+        }
+        const CMorvekDocument* placed = up.back();
+        up.pop_back();
+        ++up_steps;
+        bool found = false;
+        placed->InstancesReferencingThisDocument().ForEachEntry(
+            [&](const CMorvekID& id)
+            {
+                ++up_steps;
+                const CMorvekSceneNode* instance = SceneNodeOf(id);
+                if (found || instance == nullptr || SceneWalk::PlacedDocument(instance) != placed)
+                {
+                    return;
+                }
+                const CMorvekDocument* above = instance->ID().Document();
+                found = above == &definition;
+                if (above != nullptr && reached.insert(above).second)
+                {
+                    up.push_back(above);
+                }
+            });
+        return found ? Search::Found : Search::Going;
+    };
+
+    // Without the placing document there is no way up: the search down answers alone.
+    Search search = Search::Going;
+    while (search == Search::Going)
+    {
+        search = placing != nullptr && up_steps <= down_steps ? step_up() : step_down();
+    }
+    return search == Search::Found;
 }
 
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,

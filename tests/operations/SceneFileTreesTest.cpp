@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,45 +24,6 @@ std::vector<CMorvekSceneNode*> NodesOf(const CMorvekDocument* document)
     document->ListAllSceneNodes(nodes, false);
     std::erase(nodes, nullptr);
     return nodes;
-}
-
-// Whether the nodes of the document form trees: every child a node lists names it as parent and is listed once
-// anywhere, every node with a parent is listed by it, and every parent chain ends.
-::testing::AssertionResult FormTrees(const CMorvekDocument* document)
-{
-    const std::vector<CMorvekSceneNode*> nodes = NodesOf(document);
-    std::map<const CMorvekSceneNode*, const CMorvekSceneNode*> listed_by;
-    for (const CMorvekSceneNode* node : nodes)
-    {
-        std::vector<CMorvekSceneNode*> children;
-        node->Children(children, false);
-        for (const CMorvekSceneNode* child : children)
-        {
-            if (child->Parent(false) != node || !listed_by.emplace(child, node).second)
-            {
-                return ::testing::AssertionFailure()
-                       << "node " << child->ID().Index() << " is listed where it does not hang";
-            }
-        }
-    }
-    for (const CMorvekSceneNode* node : nodes)
-    {
-        const CMorvekSceneNode* parent = node->Parent(false);
-        if (parent != nullptr && (!listed_by.contains(node) || listed_by.at(node) != parent))
-        {
-            return ::testing::AssertionFailure() << "node " << node->ID().Index() << " is not listed by its parent";
-        }
-        std::size_t steps = 0;
-        for (; parent != nullptr && steps <= nodes.size(); parent = parent->Parent(false))
-        {
-            ++steps;
-        }
-        if (parent != nullptr)
-        {
-            return ::testing::AssertionFailure() << "node " << node->ID().Index() << " hangs below a loop";
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 struct Links
@@ -113,7 +73,7 @@ TEST_P(SceneFileTreesTest, AreCutIntoTreesAndTheReadAnswersFalse)
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, m_document);
     EXPECT_EQ(read, links.trees);
-    EXPECT_TRUE(FormTrees(copy));
+    EXPECT_TRUE(FormTrees({copy}));
     EXPECT_EQ(NodesOf(copy).size(), 4u) << "no node is lost";
     std::vector<CMorvekSceneNode*> roots;
     copy->ListRootSceneNodes(roots);
@@ -125,7 +85,7 @@ TEST_P(SceneFileTreesTest, AreCutIntoTreesAndTheReadAnswersFalse)
     Testing::TokenArchive archive(again.Tokens());
     EXPECT_TRUE(Container()->ReadFromArchive(&archive));
     ASSERT_NE(Container()->ActiveDocument(), copy);
-    EXPECT_TRUE(FormTrees(Container()->ActiveDocument()));
+    EXPECT_TRUE(FormTrees({Container()->ActiveDocument()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
