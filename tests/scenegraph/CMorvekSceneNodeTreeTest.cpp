@@ -641,6 +641,88 @@ TEST_F(ReplaceEntityTest, ReplacingAnInstanceLeavesEachDocumentListingTheInstanc
     EXPECT_TRUE(FormTrees({m_document, m_placed, other}));
 }
 
+// Moves made while the document is filed nowhere (kept past the container's end), where references into it resolve
+// to nothing: nodes a and b, the child c made under a while filed.
+struct MoveFiledNowhere
+{
+    const char* name;
+    void (*moves)(CMorvekSceneNode* a, CMorvekSceneNode* b, CMorvekSceneNode* c);
+    // The parent of c once the document is filed again: a, b or none.
+    char parent;
+};
+
+class MovesFiledNowhereTest : public SceneGraphTest, public ::testing::WithParamInterface<MoveFiledNowhere>
+{
+};
+
+TEST_P(MovesFiledNowhereTest, LeaveListsAndParentsAgreeingOnceFiledAgain)
+{
+    CMorvekTransformNode* a = Node();
+    CMorvekTransformNode* b = Node();
+    CMorvekTransformNode* c = Node(a);
+    Node(c);
+    m_document->MarkAsCannotBeReseted(true);
+    CMorvekDocumentsContainer::Terminate();
+    ASSERT_EQ(c->Parent(false), nullptr);
+    GetParam().moves(a, b, c);
+    Container()->SetActiveDocument(m_document);
+    m_document->MarkAsCannotBeReseted(false);
+    KeepUUIDWhenRead(m_document);
+
+    CMorvekSceneNode* parent = GetParam().parent == 'a' ? a : GetParam().parent == 'b' ? b : nullptr;
+    EXPECT_EQ(c->Parent(false), parent);
+    EXPECT_EQ(ChildrenOf(a), parent == a ? Nodes({c}) : Nodes({}));
+    EXPECT_EQ(ChildrenOf(b), parent == b ? Nodes({c}) : Nodes({}));
+    EXPECT_TRUE(FormTrees({m_document}));
+    Testing::TokenArchive written;
+    ASSERT_TRUE(m_document->WriteStandAloneIntoArchive(&written));
+    Testing::TokenArchive archive(written.Tokens());
+    EXPECT_TRUE(Container()->ReadFromArchive(&archive));
+    EXPECT_TRUE(FormTrees({Container()->ActiveDocument()}));
+}
+
+constexpr MoveFiledNowhere kMovesFiledNowhere[] = {
+    {"ToTheSameParentTwice",
+     [](CMorvekSceneNode* a, CMorvekSceneNode*, CMorvekSceneNode* c)
+     {
+         c->SetParent(a);
+         c->SetParent(a);
+     },
+     'a'},
+    {"ToAnotherParent", [](CMorvekSceneNode*, CMorvekSceneNode* b, CMorvekSceneNode* c) { c->SetParent(b); }, 'b'},
+    {"ToAnotherParentAndBack",
+     [](CMorvekSceneNode* a, CMorvekSceneNode* b, CMorvekSceneNode* c)
+     {
+         c->SetParent(b);
+         c->SetParent(a);
+     },
+     'a'},
+    {"ToNone", [](CMorvekSceneNode*, CMorvekSceneNode*, CMorvekSceneNode* c) { c->SetParent(nullptr); }, '-'},
+    {"ToNoneAndUnderAnother",
+     [](CMorvekSceneNode*, CMorvekSceneNode* b, CMorvekSceneNode* c)
+     {
+         c->SetParent(nullptr);
+         c->SetParent(b);
+         c->SetParent(b);
+     },
+     'b'},
+    // The move that would close a loop is refused there as well: a lies below c's child once a hangs there.
+    {"BelowItsOwnDescendantRefused",
+     [](CMorvekSceneNode* a, CMorvekSceneNode* b, CMorvekSceneNode* c)
+     {
+         std::vector<CMorvekSceneNode*> children;
+         c->Children(children, false);
+         b->SetParent(children.front());
+         EXPECT_TRUE(a->SetParent(b).IsDefault());
+         c->SetParent(a);
+         b->SetParent(nullptr);
+     },
+     'a'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovesFiledNowhereTest, ::testing::ValuesIn(kMovesFiledNowhere),
+                         [](const ::testing::TestParamInfo<MoveFiledNowhere>& info) { return info.param.name; });
+
 // The orders in which callers build a chain of documents, each document's root holding one document instance that
 // places the next document: from the first document down (each instance places a document made empty for it and
 // filled next), from the last document up (each places the part of the chain made before it), and every level
@@ -798,6 +880,41 @@ TEST_P(DocumentChainTest, RefusesEveryPlacementThatClosesALoop)
     EXPECT_EQ(side->SetParent(m_levels[kDocuments - 1].root), m_levels[kDocuments - 1].root->ID());
     EXPECT_TRUE(side->IsChildOf(m_levels[0].root, false));
     EXPECT_TRUE(m_levels[0].root->SetParent(side).IsDefault());
+}
+
+TEST_P(DocumentChainTest, RefusesEveryDefinitionThatClosesARing)
+{
+    // An instance of the chain placing its own document, the one placing it, or one further up.
+    const struct
+    {
+        std::size_t instance;
+        std::size_t definition;
+    } refused[] = {{0, 0}, {2, 2}, {2, 1}, {3, 0}, {kDocuments - 2, 0}, {kDocuments - 2, kDocuments - 3}};
+    for (const auto& [instance, definition] : refused)
+    {
+        EXPECT_FALSE(m_levels[instance].instance->SetDefinitionDocument(m_levels[definition].document))
+            << instance << " placing " << definition;
+    }
+    ExpectThePlacementsBuilt();
+    // From the last document, whatever of the chain an instance placed would close a ring through all below it.
+    CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(m_levels.back().document);
+    for (const Level& level : m_levels)
+    {
+        EXPECT_FALSE(back->SetDefinitionDocument(level.document));
+    }
+    EXPECT_FALSE(back->DefinitionUUID().IsValid());
+    std::vector<const CMorvekDocument*> documents;
+    for (const Level& level : m_levels)
+    {
+        documents.push_back(level.document);
+    }
+    EXPECT_TRUE(FormTrees(documents));
+    // Skipping down the chain closes none.
+    EXPECT_TRUE(m_levels[0].instance->SetDefinitionDocument(m_levels[3].document));
+    std::vector<CMorvekDocumentInstance*> placing;
+    m_levels[3].document->ListInstancesReferencingThisDocument(placing);
+    EXPECT_EQ(placing.size(), 2u);
+    EXPECT_TRUE(FormTrees(documents));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DocumentChainTest, ::testing::ValuesIn(kChainCases),

@@ -121,7 +121,7 @@ protected:
     // names it as parent and is listed once anywhere, every node with a parent is listed by it, no climb through
     // parents and placing instances comes back to a node, and each document lists exactly the instances that
     // place it.
-    static ::testing::AssertionResult FormTrees(std::initializer_list<const CMorvekDocument*> documents)
+    static ::testing::AssertionResult FormTrees(const std::vector<const CMorvekDocument*>& documents)
     {
         std::vector<CMorvekSceneNode*> nodes;
         for (const CMorvekDocument* document : documents)
