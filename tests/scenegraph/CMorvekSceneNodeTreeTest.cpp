@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
