@@ -5,6 +5,7 @@
 #include "foundation/CMorvekTransform.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalker.h"
+#include "scenegraph/SearchRace.h"
 
 #include <algorithm>
 #include <array>
@@ -114,13 +115,6 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
     // document's roots; only the instances placing a document are taken in one step, as Parent(true) takes them,
     // and counted as that many steps. In a scene whose lists and parent references disagree (records read one by
     // one, not a file, whose read makes trees of them), the search that ends first answers.
-    enum class Search
-    {
-        Going,
-        Found,
-        Ended
-    };
-
     // Up: the parent reference, and at a root every document instance that places the root's document; not only
     // the first, which NodePathToRoot follows, since a document placed twice lies below both instances.
     SceneWalk reached_up(nullptr);
@@ -132,14 +126,14 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
     {
         if (up.empty())
         {
-            return Search::Ended;
+            return SearchStep::Ended;
         }
         const CMorvekSceneNode* above = up.back();
         up.pop_back();
         ++up_steps;
         if (above == this)
         {
-            return Search::Found;
+            return SearchStep::Found;
         }
         // The parent the reference names, and the one whose list holds the node's entry: the same in a tree, but
         // while a document is filed nowhere its references resolve to nothing, and the lists still link its nodes.
@@ -154,7 +148,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
                     up.push_back(next);
                 }
             }
-            return Search::Going;
+            return SearchStep::Going;
         }
         const CMorvekDocument* document = above->ID().Document();
         if (document != nullptr && placed_documents_left.insert(document).second)
@@ -171,7 +165,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
                     }
                 });
         }
-        return Search::Going;
+        return SearchStep::Going;
     };
 
     // Down: the children lists entry by entry and, below each instance, the roots of the document it places slot
@@ -194,7 +188,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
     {
         if (below == node)
         {
-            return Search::Found;
+            return SearchStep::Found;
         }
         if (!below->m_children.empty())
         {
@@ -205,7 +199,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         {
             down.push_back(Below{nullptr, {}, placed, placed->KindsFiledPastDefaults(), 0, 1});
         }
-        return Search::Going;
+        return SearchStep::Going;
     };
     // Whether the frame is read to its end, past the tables that hold nothing more: the few kinds of a document are
     // passed over without a step each, so that a document placed counts about as many steps as it has nodes.
@@ -233,7 +227,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         }
         if (down.empty())
         {
-            return Search::Ended;
+            return SearchStep::Ended;
         }
         ++down_steps;
         Below& frame = down.back();
@@ -250,20 +244,16 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
                 frame.document->EntityAt(DocumentScene::kNodeTables[frame.table], frame.slot++));
             if (reached != nullptr && reached->Parent(false) != nullptr)
             {
-                return Search::Going;
+                return SearchStep::Going;
             }
         }
         // The frame is not read again here: what is reached is pushed behind it.
-        return reached_down.Visit(reached) ? reach_down(reached) : Search::Going;
+        return reached_down.Visit(reached) ? reach_down(reached) : SearchStep::Going;
     };
 
     reached_down.Visit(this);
-    Search search = reach_down(this);
-    while (search == Search::Going)
-    {
-        search = up_steps <= down_steps ? step_up() : step_down();
-    }
-    return search == Search::Found;
+    const SearchStep first = reach_down(this);
+    return RaceSearches(step_up, up_steps, step_down, down_steps, first);
 }
 
 CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)

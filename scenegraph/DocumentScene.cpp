@@ -6,9 +6,11 @@
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalker.h"
+#include "scenegraph/SearchRace.h"
 
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -112,13 +114,6 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
     {
         return true;
     }
-    enum class Search
-    {
-        Going,
-        Found,
-        Ended
-    };
-
     // Down: the documents definition places, each read slot by slot of its table of instances, each once.
     struct Below
     {
@@ -136,7 +131,7 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
         }
         if (down.empty())
         {
-            return Search::Ended;
+            return SearchStep::Ended;
         }
         ++down_steps;
         Below& frame = down.back();
@@ -144,35 +139,31 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
             frame.document->EntityAt(ENTITY_DOCUMENT_INSTANCE, frame.slot++));
         if (instance == nullptr)
         {
-            return Search::Going;
+            return SearchStep::Going;
         }
         if (instance->DefinitionUUID() == placing_uuid)
         {
-            return Search::Found;
+            return SearchStep::Found;
         }
         const CMorvekDocument* placed = instance->DefinitionDocument();
         if (placed != nullptr && entered.insert(placed).second)
         {
             down.push_back({placed, 1});
         }
-        return Search::Going;
+        return SearchStep::Going;
     };
 
     // Up: the documents that place placing, through the instances each one's set lists that do place it. The
     // instances of one set are taken in one step and counted as that many.
-    std::vector<const CMorvekDocument*> up;
-    std::unordered_set<const CMorvekDocument*> reached;
-    if (placing != nullptr)
-    {
-        up.push_back(placing);
-        reached.insert(placing);
-    }
-    std::size_t up_steps = 0;
+    std::vector<const CMorvekDocument*> up{placing};
+    std::unordered_set<const CMorvekDocument*> reached{placing};
+    // Without the placing document there is no way up: the search down answers alone.
+    std::size_t up_steps = placing != nullptr ? 0 : std::numeric_limits<std::size_t>::max();
     const auto step_up = [&]
     {
         if (up.empty())
         {
-            return Search::Ended;
+            return SearchStep::Ended;
         }
         const CMorvekDocument* placed = up.back();
         up.pop_back();
@@ -194,16 +185,10 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
                     up.push_back(above);
                 }
             });
-        return found ? Search::Found : Search::Going;
+        return found ? SearchStep::Found : SearchStep::Going;
     };
 
-    // Without the placing document there is no way up: the search down answers alone.
-    Search search = Search::Going;
-    while (search == Search::Going)
-    {
-        search = placing != nullptr && up_steps <= down_steps ? step_up() : step_down();
-    }
-    return search == Search::Found;
+    return RaceSearches(step_up, up_steps, step_down, down_steps);
 }
 
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,
