@@ -287,6 +287,8 @@ TEST_P(LeftOutDocumentTest, KeepsWhatTheFileHoldsAndReadsBackTrue)
     sibling->SetName(L"S");
     CMorvekTransformNode* child = Node(nullptr, where == LeftOut::ParentInALibrary ? m_document : aside);
     child->SetName(L"C");
+    // The test document's list of instances names one of the other document, which the file leaves out too.
+    ASSERT_TRUE(CMorvekDocumentInstance::Create(aside)->SetDefinitionDocument(m_document));
     if (where == LeftOut::ParentInALibrary)
     {
         sibling->SetParent(child);
@@ -335,6 +337,7 @@ TEST_P(LeftOutDocumentTest, KeepsWhatTheFileHoldsAndReadsBackTrue)
     EXPECT_TRUE(read);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(FormTrees({copy}));
+    EXPECT_TRUE(copy->InstancesReferencingThisDocument().IsEmpty());
     if (where == LeftOut::ParentInALibrary)
     {
         // The child, the document's, is a root of the copy, with its own child.
