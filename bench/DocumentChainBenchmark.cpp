@@ -2,7 +2,8 @@
 // instance that places the next document, beside the floor: the same documents, roots and instances made in the
 // same order, none placed. The placements must keep the building linear (or n log n) beside the floor, whatever
 // the order the chain is built in: its time per document from the one size to the other grows at most 1.5 times
-// as much as the floor's in the same run (bench/ratios.sh).
+// as much as the floor's in the same run (bench/ratios.sh). The same holds for the definitions alone, each
+// searched for the ring it would close, the instances left where they were made.
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekUUID.h"
@@ -47,17 +48,30 @@ Level MakeLevel(CMorvekDocument* document, bool last)
                  last ? nullptr : CMorvekDocumentInstance::Create(document)};
 }
 
-// The placement the chain is built of: the instance places the next document and goes under its root, the
-// definition first, so that the move is the one to keep the scene a tree.
-void Link(const Level& level, CMorvekDocument* next)
+// What links each document to the next.
+enum class Placing
+{
+    // Nothing: the floor.
+    None,
+    // The instance places the next document.
+    Definition,
+    // And goes under its root, the definition first, so that the move is the one to keep the scene a tree.
+    DefinitionAndMove,
+};
+
+void Link(const Level& level, CMorvekDocument* next, Placing placing)
 {
     level.instance->SetDefinitionDocument(next);
-    level.instance->SetParent(level.root);
+    if (placing == Placing::DefinitionAndMove)
+    {
+        level.instance->SetParent(level.root);
+    }
 }
 
-// The chain of document_count documents in the order; without place, the same made without a placement.
-void BuildChain(Order order, std::int64_t document_count, bool place)
+// The chain of document_count documents in the order, linked as placing says.
+void BuildChain(Order order, std::int64_t document_count, Placing placing)
 {
+    const bool place = placing != Placing::None;
     const auto count = static_cast<std::size_t>(document_count);
     if (order == kTopDown)
     {
@@ -68,7 +82,7 @@ void BuildChain(Order order, std::int64_t document_count, bool place)
             document = k + 1 < count ? CMorvekDocument::Create(true) : nullptr;
             if (place && level.instance != nullptr)
             {
-                Link(level, document);
+                Link(level, document, placing);
             }
         }
         return;
@@ -81,7 +95,7 @@ void BuildChain(Order order, std::int64_t document_count, bool place)
             const Level level = MakeLevel(CMorvekDocument::Create(true), k + 1 == count);
             if (place && level.instance != nullptr)
             {
-                Link(level, below);
+                Link(level, below, placing);
             }
             below = level.document;
         }
@@ -100,13 +114,13 @@ void BuildChain(Order order, std::int64_t document_count, bool place)
     {
         for (const std::size_t k : links)
         {
-            Link(levels[k], levels[k + 1].document);
+            Link(levels[k], levels[k + 1].document, placing);
         }
     }
 }
 
 // Builds the chain at each iteration in a fresh container; an element is a document.
-void Build(benchmark::State& state, bool place)
+void Build(benchmark::State& state, Placing placing)
 {
     static const char* const kNames[] = {"top down", "bottom up", "shuffled"};
     const auto order = static_cast<Order>(state.range(0));
@@ -114,7 +128,7 @@ void Build(benchmark::State& state, bool place)
     CMorvekDocumentsContainer::Terminate();
     for (auto _ : state)
     {
-        BuildChain(order, state.range(1), place);
+        BuildChain(order, state.range(1), placing);
         state.PauseTiming();
         CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
         state.ResumeTiming();
@@ -126,12 +140,17 @@ void Build(benchmark::State& state, bool place)
 
 void BM_BuildDocumentChain(benchmark::State& state)
 {
-    Build(state, true);
+    Build(state, Placing::DefinitionAndMove);
+}
+
+void BM_DefineDocumentChain(benchmark::State& state)
+{
+    Build(state, Placing::Definition);
 }
 
 void BM_MakeChainDocuments(benchmark::State& state)
 {
-    Build(state, false);
+    Build(state, Placing::None);
 }
 
 void OrdersAndSizes(benchmark::internal::Benchmark* benchmark)
@@ -147,6 +166,7 @@ void OrdersAndSizes(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_BuildDocumentChain)->Apply(OrdersAndSizes);
+BENCHMARK(BM_DefineDocumentChain)->Apply(OrdersAndSizes);
 BENCHMARK(BM_MakeChainDocuments)->Apply(OrdersAndSizes);
 
 } // namespace

@@ -77,6 +77,10 @@ growths+=("scene_benchmark BM_MoveChildrenToAnotherParent BM_Floor 1.5 1/100000 
 for order in 0 1 2; do
   growths+=("document_chain_benchmark BM_BuildDocumentChain BM_MakeChainDocuments 1.5 $order/2000 $order/8000")
 done
+# The same with the definitions alone, each searched for the ring it would close.
+for order in 0 1 2; do
+  growths+=("document_chain_benchmark BM_DefineDocumentChain BM_MakeChainDocuments 1.5 $order/2000 $order/8000")
+done
 
 # executable, our benchmark, the highest ratio of its time per element in the second case to that in the first, the
 # first case and the second

@@ -210,7 +210,8 @@ public:
 
     // The document record: its UUID, the active-camera and active-image identifiers, the materials section, a
     // section per other table (slot count, then per slot from 1 a present flag and the entity's record), 94
-    // reserved zeros and the document instances that place it and are live. False at the first archive failure.
+    // reserved zeros and the document instances that place it, are live and lie in the file being written (see
+    // SceneFileWrite). False at the first archive failure.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
     // Reads a document record into this document, which the container made, initialised and filed under the
     // renewal of the stored UUID: each table is emptied and read afresh, entities landing at their stored slots.

@@ -219,6 +219,11 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
     {
         return true;
     }
+    if (!new_entity->IsInItsSlot() || !old_entity->MayBeReplacedBy(*new_entity))
+    {
+        return false;
+    }
+    old_entity->HandOverTo(*new_entity);
     const CMorvekID replacement = new_entity->ID();
     // Each identifier leaves the old entity's list as it is assigned, so the next member is taken first.
     for (CMorvekID* id = old_entity->m_first; id != nullptr;)
@@ -233,6 +238,13 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
     Destroy(old_entity);
     return true;
 }
+
+bool CMorvekEntity::MayBeReplacedBy(const CMorvekEntity&) const
+{
+    return true;
+}
+
+void CMorvekEntity::HandOverTo(CMorvekEntity&) {}
 
 bool CMorvekEntity::NamesItsSlot() const
 {

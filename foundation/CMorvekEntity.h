@@ -90,8 +90,10 @@ public:
     void RenumberInPlace(unsigned index);
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
-    // old_entity. False, with nothing changed, when either is null or their kinds differ; true with nothing
-    // changed when both are the same.
+    // old_entity; what a kind keeps on both sides of a reference is handed over by the kind first (HandOverTo).
+    // False, with nothing changed, when either is null, when their kinds differ, when no document holds new_entity
+    // (its identifier names nothing, so every reference would be lost) and when old_entity's kind refuses the
+    // replacement (MayBeReplacedBy); true with nothing changed when both are the same.
     static bool ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity);
     // Takes the entity out of the slot of the document that holds it, which becomes null, and deletes it. An
     // entity no document holds is deleted all the same, since nothing else owns it. Null does nothing.
@@ -122,6 +124,15 @@ protected:
     bool Store(CMorvekDocument* document, const CMorvekString* name_prefix = nullptr);
     // Takes the other entity's name.
     void CopySharedBaseFrom(const CMorvekEntity* other);
+
+    // Asked by ReplaceEntity before anything changes, with a replacement of the same kind that a document holds:
+    // whether it may take this entity's place. False refuses the replacement. True here.
+    virtual bool MayBeReplacedBy(const CMorvekEntity& replacement) const;
+    // Run by ReplaceEntity once the replacement is agreed, before the identifiers that refer to this entity are
+    // pointed at the replacement: a kind whose references come in pairs (a child list beside the children's
+    // parent references, a set of users beside each user's reference) sets both sides here, so that what is left
+    // to hand over names this entity alone. Nothing here.
+    virtual void HandOverTo(CMorvekEntity& replacement);
 
 private:
     friend class CMorvekID;

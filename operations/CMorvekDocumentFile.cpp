@@ -10,6 +10,7 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
+#include "scenegraph/SceneFileWrite.h"
 
 #include <array>
 
@@ -143,8 +144,9 @@ bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
     std::vector<const CMorvekID*> instances;
     for (const CMorvekID* id : m_referencingInstances.Entries())
     {
+        // An instance of a document the file leaves out could not be found when it is read (see SceneFileWrite).
         const CMorvekEntity* instance = id->Entity();
-        if (instance != nullptr && !instance->IsDeleted())
+        if (instance != nullptr && !instance->IsDeleted() && SceneFileWrite::Holds(*id, m_uuid))
         {
             instances.push_back(id);
         }
@@ -165,6 +167,7 @@ bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
 
 bool CMorvekDocument::WriteStandAloneIntoArchive(CMorvekArchiveBase* archive) const
 {
+    const SceneFileWrite file(*this);
     return archive->WriteUnsigned(CMorvekDocumentsContainer::kCurrentVersion) && archive->WriteUnsigned(1) &&
            m_uuid.WriteIntoArchive(archive) && WriteIntoArchive(archive) && m_uuid.WriteIntoArchive(archive);
 }

@@ -8,6 +8,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekID.h"
 #include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/SceneFileWrite.h"
 #include "text/CMorvekString3D.h"
 #include "text/CMorvekString3DInfo.h"
 
@@ -50,6 +51,7 @@ bool CMorvekDocumentsContainer::WriteIntoArchive(CMorvekArchiveBase* archive) co
 {
     std::vector<CMorvekDocument*> documents;
     ListDocuments(documents);
+    const SceneFileWrite file(documents);
     if (!archive->WriteUnsigned(m_version) || !archive->WriteUnsigned(static_cast<uint32_t>(documents.size())))
     {
         return false;

@@ -53,6 +53,17 @@ CMorvek3DObject& CMorvek3DObject::operator=(const CMorvek3DObject& other) = defa
 
 CMorvek3DObject::~CMorvek3DObject()
 {
+    LeaveWhatItUses();
+}
+
+void CMorvek3DObject::HandOverTo(CMorvekEntity& replacement)
+{
+    LeaveWhatItUses();
+    CMorvekSceneNode::HandOverTo(replacement);
+}
+
+void CMorvek3DObject::LeaveWhatItUses()
+{
     CMorvekAppearanceInterface* appearance = CMorvekAppearanceInterface::Implementation();
     if (appearance != nullptr)
     {

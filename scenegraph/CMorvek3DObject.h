@@ -157,6 +157,9 @@ protected:
     // The geometry's box, in the object's frame, unless exclude_kinds holds the 3D-object bit or the box holds no
     // point (its minimum is not below its maximum, in the order of x, then y, then z).
     void ListOwnBoundingBoxes(std::vector<CMorvekBoundingBox>& boxes, int exclude_kinds) override;
+    // As every node; first the object leaves the sets of users of its decal, diffuse table, material and geometry,
+    // as its destruction would: the replacement is listed by what it uses itself.
+    void HandOverTo(CMorvekEntity& replacement) override;
 
     // ---- Defined in scenegraph/CMorvek3DObjectMeshOperations.cpp.
 
@@ -167,6 +170,9 @@ protected:
 
 private:
     friend class CMorvekSceneNode;
+
+    // Takes the object out of the sets of users of its decal, diffuse table, material and geometry.
+    void LeaveWhatItUses();
 
     // The material reference's entity when it is a material, for the scene walks that see no material class.
     CMorvekEntity* MaterialEntity() const;

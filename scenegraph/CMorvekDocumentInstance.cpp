@@ -4,6 +4,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "scenegraph/DocumentScene.h"
 
 #include <vector>
 
@@ -98,6 +99,12 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* do
     {
         document = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
     }
+    const CMorvekDocument* definition = DefinitionDocument();
+    if (document != nullptr && definition != nullptr &&
+        DocumentScene::WouldCloseARing(document->UUID(), document, *definition))
+    {
+        return nullptr;
+    }
     CMorvekDocumentInstance* twin = Create(document);
     if (twin != nullptr)
     {
@@ -107,8 +114,14 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* do
     return twin;
 }
 
-void CMorvekDocumentInstance::SetDefinitionDocument(CMorvekDocument* definition)
+bool CMorvekDocumentInstance::SetDefinitionDocument(CMorvekDocument* definition)
 {
+    // The own document by its UUID too: while no container files it, an instance placed below it names it all
+    // the same, and the ring would close once it is filed again.
+    if (definition != nullptr && DocumentScene::WouldCloseARing(ID().DocumentUUID(), ID().Document(), *definition))
+    {
+        return false;
+    }
     if (CMorvekDocument* current = DefinitionDocument())
     {
         current->RemoveDocumentInstanceFromInstancesReferencingThisDocument(this);
@@ -119,6 +132,7 @@ void CMorvekDocumentInstance::SetDefinitionDocument(CMorvekDocument* definition)
         m_definitionUUID = definition->UUID();
         definition->AddDocumentInstanceToInstancesReferencingThisDocument(this);
     }
+    return true;
 }
 
 const CMorvekUUID& CMorvekDocumentInstance::DefinitionUUID() const
@@ -138,5 +152,14 @@ CMorvekSceneNode* CMorvekDocumentInstance::CreateDirectCopy(CMorvekDocument* tar
 }
 
 void CMorvekDocumentInstance::CreateDirectResourcesCopy(CMorvekDocument*, unsigned int) {}
+
+void CMorvekDocumentInstance::HandOverTo(CMorvekEntity& replacement)
+{
+    if (CMorvekDocument* definition = DefinitionDocument())
+    {
+        definition->RemoveDocumentInstanceFromInstancesReferencingThisDocument(this);
+    }
+    CMorvekSceneNode::HandOverTo(replacement);
+}
 
 } // namespace Morvek

@@ -44,23 +44,31 @@ public:
     CMorvekDocument* DefinitionDocument() const override;
     // A twin in the document (the scratch document when null) with this instance's name, a copy of its children
     // list and parent reference, its own copy of the transform and the same definition; it is entered nowhere:
-    // not in the parent's list, not in the definition's set. Null when the document does not take it.
+    // not in the parent's list, not in the definition's set. Null, making nothing, when the document does not take
+    // it and when the definition would close a ring of documents there (see SetDefinitionDocument).
     virtual CMorvekDocumentInstance* CreateCopy(CMorvekDocument* document) const;
 
     // Leaves the current definition's set of instances, then places the definition (null for none) and joins its
-    // set.
-    void SetDefinitionDocument(CMorvekDocument* definition);
+    // set. False, with nothing changed, when the definition would close a ring of documents: when it is the
+    // instance's own document or places that document, through its instances, at any depth (every node there
+    // would lie below itself). The search costs about twice the shorter of the walks down from the definition and
+    // up from the own document (DocumentScene::WouldCloseARing).
+    bool SetDefinitionDocument(CMorvekDocument* definition);
     const CMorvekUUID& DefinitionUUID() const;
 
 protected:
     CMorvekDocumentInstance();
 
-    // A new instance in target (the active document when null) with this definition and name; deep is not
-    // used: a tree copy copies the definition itself, once per pass (CMorvekSceneNode::CreateTreeCopy).
+    // A new instance in target (the active document when null) with this definition, unless it would close a ring
+    // there, and name; deep is not used: a tree copy copies the definition itself, once per pass
+    // (CMorvekSceneNode::CreateTreeCopy).
     CMorvekSceneNode* CreateDirectCopy(CMorvekDocument* target, bool deep) const override;
     // Nothing: a resources copy gives the definition its own copies itself, once per pass
     // (CMorvekSceneNode::CreateReferencedResourcesCopy).
     void CreateDirectResourcesCopy(CMorvekDocument* target, unsigned int kinds) override;
+    // As every node; first the instance leaves its definition's set, which lists the instances that place the
+    // document: the replacement places its own definition, if any, whose set lists it already.
+    void HandOverTo(CMorvekEntity& replacement) override;
 
 private:
     CMorvekUUID m_definitionUUID;

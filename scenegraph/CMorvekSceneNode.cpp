@@ -5,6 +5,7 @@
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "scenegraph/CMorvekHelper.h"
+#include "scenegraph/SceneFileWrite.h"
 
 #include <cstdint>
 #include <cstring>
@@ -109,15 +110,22 @@ void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
 
 bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
+    // The tree links a file being written does not hold the other end of are left out (see SceneFileWrite): the
+    // parent is written as none, the child is not listed.
+    const CMorvekUUID& own_document = ID().DocumentUUID();
+    const bool parent_held = m_parentID.IsDefault() || SceneFileWrite::Holds(m_parentID, own_document);
     if (!archive->WriteBool(m_fixed) || !archive->WriteBool(m_hidden) || !CMorvekEntity::WriteIntoArchive(archive) ||
-        !m_parentID.WriteIntoArchive(archive) || !m_localTransformID.WriteIntoArchive(archive))
+        !(parent_held ? m_parentID : CMorvekID()).WriteIntoArchive(archive) ||
+        !m_localTransformID.WriteIntoArchive(archive))
     {
         return false;
     }
+    const auto written = [&own_document](const ChildEntry& entry)
+    { return !entry.id.IsDefault() && SceneFileWrite::Holds(entry.id, own_document); };
     std::uint32_t child_count = 0;
     for (const ChildEntry& entry : m_children)
     {
-        child_count += entry.id.IsDefault() ? 0 : 1;
+        child_count += written(entry) ? 1 : 0;
     }
     if (!archive->WriteUnsigned(child_count))
     {
@@ -125,7 +133,7 @@ bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
     }
     for (const ChildEntry& entry : m_children)
     {
-        if (!entry.id.IsDefault() && !entry.id.WriteIntoArchive(archive))
+        if (written(entry) && !entry.id.WriteIntoArchive(archive))
         {
             return false;
         }
@@ -382,6 +390,11 @@ void CMorvekSceneNode::SetPivoteTransform(const CMorvekMatrix& pivot)
 
 void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)
 {
+    InsertChild(child, m_children.end());
+}
+
+void CMorvekSceneNode::InsertChild(CMorvekSceneNode* child, ChildList::iterator position)
+{
     if (child == nullptr)
     {
         return;
@@ -390,13 +403,13 @@ void CMorvekSceneNode::AddChild(CMorvekSceneNode* child)
     {
         child->m_listedBy->Untrack(child->m_entryInParent);
     }
-    ChildEntry& entry = m_children.emplace_back(child->ID());
-    entry.child = child;
+    const ChildList::iterator entry = m_children.emplace(position, child->ID());
+    entry->child = child;
     child->m_listedBy = this;
-    child->m_entryInParent = std::prev(m_children.end());
+    child->m_entryInParent = entry;
     // The entry starts marked as every copy of an identifier does; clearing the mark makes it an owner, which
     // revives a child deleted by traversal.
-    entry.id.MarkAsDeleted(false);
+    entry->id.MarkAsDeleted(false);
 }
 
 bool CMorvekSceneNode::RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir)

@@ -71,8 +71,10 @@ public:
     // record (see CMorvekBehavior), then the count and records of the helpers. The reader reads the pivot above
     // version 10000, has-non-renderable-geometry from 10031, hides-non-renderable-geometry from 10012, behaviours
     // from 10016 and helpers from 10026; children are appended, while the behaviours and helpers read replace the
-    // node's own (each behaviour read is attached to the node; each helper's index is its position). False at the
-    // first archive failure or failed helper record (that helper is dropped), keeping what was read before it.
+    // node's own (each behaviour read is attached to the node; each helper's index is its position). While a whole
+    // file is written, a parent or child in a document the file leaves out is written as none, and not listed
+    // (see SceneFileWrite). False at the first archive failure or failed helper record (that helper is dropped),
+    // keeping what was read before it.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // "Part", "Assembly", "Transform" by node type; "Node" for any other value.
@@ -317,6 +319,14 @@ protected:
     // Takes other's name, a copy of its children list (entries marked, so they hold no child alive), its parent
     // reference (the parent does not list this node), and a copy of its transform made in other's document.
     void CopySharedBaseFrom(const CMorvekSceneNode* other);
+    // A node is replaced only by a node outside its subtree whose subtree it is not in either (through document
+    // instances, as SetParent asks): either way the replacement would become its own ancestor.
+    bool MayBeReplacedBy(const CMorvekEntity& replacement) const override;
+    // The replacement takes this node's place in the tree, as moves make it: it leaves its own parent and takes
+    // this node's entry in its parent's list (none for a root: it becomes a root), and every child this node lists
+    // moves to the end of its list, in order, its own children staying first. This node leaves its transform's set
+    // of nodes, which the replacement, using its own transform, does not join.
+    void HandOverTo(CMorvekEntity& replacement) override;
 
 private:
     friend class DocumentScene;
@@ -345,6 +355,8 @@ private:
     };
 
     void AddChild(CMorvekSceneNode* child);
+    // AddChild, the entry put before position.
+    void InsertChild(CMorvekSceneNode* child, ChildList::iterator position);
     // Removes every entry naming the child; the one it was added through goes over to the end of heir's list when
     // heir is given, and the answer tells whether it did.
     bool RemoveChild(CMorvekSceneNode* child, CMorvekSceneNode* heir);

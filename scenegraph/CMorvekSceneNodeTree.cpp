@@ -5,6 +5,7 @@
 #include "foundation/CMorvekTransform.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalker.h"
+#include "scenegraph/SearchRace.h"
 
 #include <algorithm>
 #include <array>
@@ -114,13 +115,6 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
     // document's roots; only the instances placing a document are taken in one step, as Parent(true) takes them,
     // and counted as that many steps. In a scene whose lists and parent references disagree (records read one by
     // one, not a file, whose read makes trees of them), the search that ends first answers.
-    enum class Search
-    {
-        Going,
-        Found,
-        Ended
-    };
-
     // Up: the parent reference, and at a root every document instance that places the root's document; not only
     // the first, which NodePathToRoot follows, since a document placed twice lies below both instances.
     SceneWalk reached_up(nullptr);
@@ -132,22 +126,29 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
     {
         if (up.empty())
         {
-            return Search::Ended;
+            return SearchStep::Ended;
         }
         const CMorvekSceneNode* above = up.back();
         up.pop_back();
         ++up_steps;
         if (above == this)
         {
-            return Search::Found;
+            return SearchStep::Found;
         }
-        if (const CMorvekSceneNode* parent = above->Parent(false))
+        // The parent the reference names, and the one whose list holds the node's entry: the same in a tree, but
+        // while a document is filed nowhere its references resolve to nothing, and the lists still link its nodes.
+        const CMorvekSceneNode* parent = above->Parent(false);
+        const CMorvekSceneNode* listing = above->m_listedBy;
+        if (parent != nullptr || listing != nullptr)
         {
-            if (reached_up.Visit(parent))
+            for (const CMorvekSceneNode* next : {parent, listing})
             {
-                up.push_back(parent);
+                if (next != nullptr && reached_up.Visit(next))
+                {
+                    up.push_back(next);
+                }
             }
-            return Search::Going;
+            return SearchStep::Going;
         }
         const CMorvekDocument* document = above->ID().Document();
         if (document != nullptr && placed_documents_left.insert(document).second)
@@ -164,7 +165,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
                     }
                 });
         }
-        return Search::Going;
+        return SearchStep::Going;
     };
 
     // Down: the children lists entry by entry and, below each instance, the roots of the document it places slot
@@ -187,7 +188,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
     {
         if (below == node)
         {
-            return Search::Found;
+            return SearchStep::Found;
         }
         if (!below->m_children.empty())
         {
@@ -198,7 +199,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         {
             down.push_back(Below{nullptr, {}, placed, placed->KindsFiledPastDefaults(), 0, 1});
         }
-        return Search::Going;
+        return SearchStep::Going;
     };
     // Whether the frame is read to its end, past the tables that hold nothing more: the few kinds of a document are
     // passed over without a step each, so that a document placed counts about as many steps as it has nodes.
@@ -226,7 +227,7 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
         }
         if (down.empty())
         {
-            return Search::Ended;
+            return SearchStep::Ended;
         }
         ++down_steps;
         Below& frame = down.back();
@@ -243,20 +244,16 @@ bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
                 frame.document->EntityAt(DocumentScene::kNodeTables[frame.table], frame.slot++));
             if (reached != nullptr && reached->Parent(false) != nullptr)
             {
-                return Search::Going;
+                return SearchStep::Going;
             }
         }
         // The frame is not read again here: what is reached is pushed behind it.
-        return reached_down.Visit(reached) ? reach_down(reached) : Search::Going;
+        return reached_down.Visit(reached) ? reach_down(reached) : SearchStep::Going;
     };
 
     reached_down.Visit(this);
-    Search search = reach_down(this);
-    while (search == Search::Going)
-    {
-        search = up_steps <= down_steps ? step_up() : step_down();
-    }
-    return search == Search::Found;
+    const SearchStep first = reach_down(this);
+    return RaceSearches(step_up, up_steps, step_down, down_steps, first);
 }
 
 CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
@@ -265,10 +262,19 @@ CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
     {
         return m_parentID;
     }
+    // The node leaves the list that holds its entry, which its parent reference need not find: while the
+    // document is filed nowhere the reference resolves to nothing, and the entry would stay beside the new one.
+    // The parent the reference names, when another, drops the entries naming the node that it has not taken over.
     bool handedOver = false;
-    if (CMorvekSceneNode* old_parent = SceneNodeOf(m_parentID))
+    CMorvekSceneNode* listing = m_listedBy;
+    if (listing != nullptr)
     {
-        handedOver = old_parent->RemoveChild(this, parent);
+        handedOver = listing->RemoveChild(this, parent);
+    }
+    CMorvekSceneNode* named = SceneNodeOf(m_parentID);
+    if (named != nullptr && named != listing)
+    {
+        named->RemoveChild(this, nullptr);
     }
     if (parent != nullptr)
     {
@@ -479,6 +485,60 @@ void CMorvekSceneNode::CopySharedBaseFrom(const CMorvekSceneNode* other)
     if (const CMorvekTransform* transform = other->LocalTransform())
     {
         SetLocalTransform(transform->CreateCopy(other->ID().Document()));
+    }
+}
+
+bool CMorvekSceneNode::MayBeReplacedBy(const CMorvekEntity& replacement) const
+{
+    // A document files under a kind only entities of its class, and the replacement is of this node's kind.
+    const auto* node = dynamic_cast<const CMorvekSceneNode*>(&replacement);
+    return node != nullptr && !HasInSubtree(node) && !node->HasInSubtree(this);
+}
+
+void CMorvekSceneNode::HandOverTo(CMorvekEntity& replacement)
+{
+    auto& heir = dynamic_cast<CMorvekSceneNode&>(replacement);
+    if (CMorvekTransform* transform = LocalTransform())
+    {
+        transform->RemoveReferencingNode(this);
+    }
+    // Neither lies in the other's subtree (MayBeReplacedBy), so no move below closes a loop: the search of
+    // SetParent is spared.
+    heir.MoveUnderOutsideSubtree(nullptr);
+    CMorvekSceneNode* parent = m_listedBy;
+    if (parent == nullptr)
+    {
+        // An entry read from a file or copied is taken over when it holds the node.
+        if (CMorvekSceneNode* named = SceneNodeOf(m_parentID); named != nullptr && named->m_untrackedChildren != 0)
+        {
+            bool tracked = false;
+            for (auto entry = named->m_children.begin(); entry != named->m_children.end() && m_listedBy == nullptr;
+                 ++entry)
+            {
+                named->ChildOf(entry, tracked);
+            }
+            parent = m_listedBy;
+        }
+    }
+    if (parent != nullptr)
+    {
+        const ChildList::iterator entry = m_entryInParent;
+        heir.m_parentID = parent->ID();
+        parent->InsertChild(&heir, entry);
+        parent->m_children.erase(entry);
+        m_listedBy = nullptr;
+    }
+    std::vector<CMorvekSceneNode*> children;
+    for (const ChildEntry& entry : m_children)
+    {
+        if (entry.child != nullptr)
+        {
+            children.push_back(entry.child);
+        }
+    }
+    for (CMorvekSceneNode* child : children)
+    {
+        child->MoveUnderOutsideSubtree(&heir);
     }
 }
 

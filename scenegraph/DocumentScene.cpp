@@ -2,11 +2,15 @@
 
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekIDCollection.h"
+#include "foundation/CMorvekUUID.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalker.h"
+#include "scenegraph/SearchRace.h"
 
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -101,6 +105,90 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
         }
     }
     return nullptr;
+}
+
+bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument* placing,
+                                    const CMorvekDocument& definition)
+{
+    if (&definition == placing || definition.UUID() == placing_uuid)
+    {
+        return true;
+    }
+    // Down: the documents definition places, each read slot by slot of its table of instances, each once.
+    struct Below
+    {
+        const CMorvekDocument* document;
+        unsigned slot;
+    };
+    std::vector<Below> down{{&definition, 1}};
+    std::unordered_set<const CMorvekDocument*> entered{&definition};
+    std::size_t down_steps = 0;
+    const auto step_down = [&]
+    {
+        while (!down.empty() && down.back().slot >= down.back().document->TableSize(ENTITY_DOCUMENT_INSTANCE))
+        {
+            down.pop_back();
+        }
+        if (down.empty())
+        {
+            return SearchStep::Ended;
+        }
+        ++down_steps;
+        Below& frame = down.back();
+        const auto* instance = static_cast<const CMorvekDocumentInstance*>(
+            frame.document->EntityAt(ENTITY_DOCUMENT_INSTANCE, frame.slot++));
+        if (instance == nullptr)
+        {
+            return SearchStep::Going;
+        }
+        if (instance->DefinitionUUID() == placing_uuid)
+        {
+            return SearchStep::Found;
+        }
+        const CMorvekDocument* placed = instance->DefinitionDocument();
+        if (placed != nullptr && entered.insert(placed).second)
+        {
+            down.push_back({placed, 1});
+        }
+        return SearchStep::Going;
+    };
+
+    // Up: the documents that place placing, through the instances each one's set lists that do place it. The
+    // instances of one set are taken in one step and counted as that many.
+    std::vector<const CMorvekDocument*> up{placing};
+    std::unordered_set<const CMorvekDocument*> reached{placing};
+    // Without the placing document there is no way up: the search down answers alone.
+    std::size_t up_steps = placing != nullptr ? 0 : std::numeric_limits<std::size_t>::max();
+    const auto step_up = [&]
+    {
+        if (up.empty())
+        {
+            return SearchStep::Ended;
+        }
+        const CMorvekDocument* placed = up.back();
+        up.pop_back();
+        ++up_steps;
+        bool found = false;
+        placed->InstancesReferencingThisDocument().ForEachEntry(
+            [&](const CMorvekID& id)
+            {
+                ++up_steps;
+                const CMorvekSceneNode* instance = SceneNodeOf(id);
+                if (found || instance == nullptr || SceneWalk::PlacedDocument(instance) != placed)
+                {
+                    return;
+                }
+                const CMorvekDocument* above = instance->ID().Document();
+                found = above == &definition;
+                if (above != nullptr && reached.insert(above).second)
+                {
+                    up.push_back(above);
+                }
+            });
+        return found ? SearchStep::Found : SearchStep::Going;
+    };
+
+    return RaceSearches(step_up, up_steps, step_down, down_steps);
 }
 
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,

@@ -14,6 +14,7 @@ namespace Morvek
 class CMorvekDocument;
 class CMorvekEntity;
 class CMorvekSceneNode;
+class CMorvekUUID;
 
 // The walks over a whole document's scene, starting from its roots, on which the document's scene operations and
 // the walks through document instances are built.
@@ -36,6 +37,15 @@ public:
     static void ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots);
     // The first document instance, in identifier order, that places the document; null when none does.
     static CMorvekSceneNode* FirstInstanceReferencing(const CMorvekDocument* document);
+    // Whether an instance of the document under placing_uuid (placing: that document, null while the container
+    // files none under it) that placed definition would close a ring of documents: definition is that document,
+    // or places it through its instances at any depth (an instance naming placing_uuid counts, found or not).
+    // Two searches take their steps in turn, down from definition through the instances each document holds and up
+    // from placing through the instances each document's set lists, and the first to end answers, so that the
+    // answer costs about twice the shorter: linear when a chain of documents is placed from the top or from the
+    // bottom, n log n in any order. A document filed nowhere is not searched below the instance naming it.
+    static bool WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument* placing,
+                                const CMorvekDocument& definition);
 
     // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.
     static void ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,

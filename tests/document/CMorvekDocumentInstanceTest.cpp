@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Morvek
 {
 namespace
@@ -99,6 +101,133 @@ TEST_F(CMorvekDocumentInstanceTest, KeepsTheDefinitionsSetOfInstances)
     EXPECT_EQ(InstancesOf(m_definition), (std::vector<CMorvekDocumentInstance*>{instance}));
     m_document->RemoveDocumentInstanceFromInstancesReferencingThisDocument(nullptr);
     m_document->AddDocumentInstanceToInstancesReferencingThisDocument(nullptr);
+}
+
+// A chain of documents: the test document's instance places a first document, whose instance places a second,
+// whose instance places a third. A definition that would close a ring of them is refused.
+struct RingCase
+{
+    const char* name;
+    // The instance given the definition: that of the test document (0) or of the first, second or third document.
+    int instance;
+    // The definition: the test document (0) or the first, second or third document.
+    int definition;
+};
+
+class DefinitionRingTest : public CMorvekDocumentInstanceTest, public ::testing::WithParamInterface<RingCase>
+{
+protected:
+    void SetUp() override
+    {
+        CMorvekDocumentInstanceTest::SetUp();
+        m_chain = {m_document, m_definition, CMorvekDocument::Create(true), CMorvekDocument::Create(true)};
+        for (std::size_t k = 0; k < m_chain.size(); ++k)
+        {
+            CMorvekSceneNode* root = Node(nullptr, m_chain[k]);
+            m_instances.push_back(CMorvekDocumentInstance::Create(m_chain[k]));
+            m_instances.back()->SetParent(root);
+            if (k + 1 < m_chain.size())
+            {
+                ASSERT_TRUE(m_instances.back()->SetDefinitionDocument(m_chain[k + 1]));
+            }
+        }
+    }
+
+    std::vector<const CMorvekDocument*> Chain() const { return {m_chain.begin(), m_chain.end()}; }
+
+    std::vector<CMorvekDocument*> m_chain;
+    std::vector<CMorvekDocumentInstance*> m_instances;
+};
+
+TEST_P(DefinitionRingTest, IsRefusedWithNothingChanged)
+{
+    CMorvekDocumentInstance* instance = m_instances[static_cast<std::size_t>(GetParam().instance)];
+    const CMorvekUUID before = instance->DefinitionUUID();
+    std::vector<std::vector<CMorvekDocumentInstance*>> lists;
+    for (const CMorvekDocument* document : m_chain)
+    {
+        lists.push_back(InstancesOf(document));
+    }
+    EXPECT_FALSE(instance->SetDefinitionDocument(m_chain[static_cast<std::size_t>(GetParam().definition)]));
+    EXPECT_EQ(instance->DefinitionUUID(), before);
+    for (std::size_t k = 0; k < m_chain.size(); ++k)
+    {
+        EXPECT_EQ(InstancesOf(m_chain[k]), lists[k]) << k;
+    }
+    EXPECT_TRUE(FormTrees(Chain()));
+}
+
+constexpr RingCase kRingCases[] = {
+    {"ItsOwnDocument", 1, 1},
+    {"ItsOwnDocumentWithoutADefinitionBefore", 3, 3},
+    {"TheDocumentPlacingItsDocument", 1, 0},
+    {"ADocumentPlacingItsDocumentThroughAnother", 2, 0},
+    {"TheTopOfTheChainFromItsEnd", 3, 0},
+    {"TheDocumentPlacingItsDocumentFromTheEnd", 3, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rings, DefinitionRingTest, ::testing::ValuesIn(kRingCases),
+                         [](const ::testing::TestParamInfo<RingCase>& info) { return info.param.name; });
+
+TEST_F(DefinitionRingTest, TakesEveryDefinitionThatClosesNoRing)
+{
+    // Further down the chain, the same again, none, and a document beside it.
+    EXPECT_TRUE(m_instances[0]->SetDefinitionDocument(m_chain[3]));
+    EXPECT_EQ(InstancesOf(m_chain[3]), (std::vector<CMorvekDocumentInstance*>{m_instances[0], m_instances[2]}));
+    EXPECT_TRUE(InstancesOf(m_chain[1]).empty());
+    EXPECT_TRUE(m_instances[0]->SetDefinitionDocument(m_chain[3]));
+    EXPECT_TRUE(m_instances[1]->SetDefinitionDocument(nullptr));
+    EXPECT_TRUE(m_instances[3]->SetDefinitionDocument(CMorvekDocument::Create(true)));
+    // With the link from the first document cut, the third may place it.
+    EXPECT_TRUE(m_instances[3]->SetDefinitionDocument(m_chain[1]));
+    EXPECT_TRUE(FormTrees(Chain()));
+}
+
+TEST_F(DefinitionRingTest, ATwinThatWouldCloseARingIsNotMade)
+{
+    // A twin of the test document's instance would place the first document from within it, or from the third,
+    // which the first places through the second.
+    for (const std::size_t k : {1, 3})
+    {
+        const unsigned slots = m_chain[k]->TableSize(ENTITY_DOCUMENT_INSTANCE);
+        EXPECT_EQ(m_instances[0]->CreateCopy(m_chain[k]), nullptr) << k;
+        EXPECT_EQ(m_chain[k]->TableSize(ENTITY_DOCUMENT_INSTANCE), slots) << k;
+    }
+    CMorvekDocumentInstance* twin = m_instances[2]->CreateCopy(m_chain[0]);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->DefinitionDocument(), m_chain[3]);
+}
+
+TEST_F(DefinitionRingTest, IsRefusedWhileTheInstancesDocumentIsFiledNowhere)
+{
+    // The first document leaves its container alive; the others, filed again, name it all the same: the test
+    // document directly, the second through the third.
+    for (CMorvekDocument* document : m_chain)
+    {
+        document->MarkAsCannotBeReseted(true);
+    }
+    ASSERT_TRUE(m_instances[3]->SetDefinitionDocument(nullptr));
+    ASSERT_TRUE(m_instances[1]->SetDefinitionDocument(nullptr));
+    CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(m_chain[3]);
+    ASSERT_TRUE(back->SetDefinitionDocument(m_chain[1]));
+    CMorvekDocumentsContainer::Terminate();
+    for (const std::size_t k : {0, 2, 3})
+    {
+        Container()->SetActiveDocument(m_chain[k]);
+    }
+    ASSERT_EQ(m_instances[1]->ID().Document(), nullptr);
+    for (CMorvekDocument* refused : m_chain)
+    {
+        EXPECT_FALSE(m_instances[1]->SetDefinitionDocument(refused));
+    }
+    EXPECT_FALSE(m_instances[1]->DefinitionUUID().IsValid());
+    EXPECT_TRUE(m_instances[1]->SetDefinitionDocument(CMorvekDocument::Create(true)));
+    Container()->SetActiveDocument(m_chain[1]);
+    EXPECT_TRUE(FormTrees(Chain()));
+    for (CMorvekDocument* document : m_chain)
+    {
+        document->MarkAsCannotBeReseted(false);
+    }
 }
 
 // Two instances of the definition; a root of it was deleted on its own before.

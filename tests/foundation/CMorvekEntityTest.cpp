@@ -212,6 +212,19 @@ TEST_F(CMorvekEntityTest, ReplaceEntityMovesEveryReferrerWithItsMark)
     EXPECT_EQ(Referrers(new_transform).size(), 3u);
 }
 
+TEST_F(CMorvekEntityTest, ReplaceEntityRefusesAnEntityNoDocumentHolds)
+{
+    // A copy no document stores has no identifier: every reference handed to it would name nothing.
+    CMorvekTransform* old_transform = CMorvekTransform::Create(m_document);
+    CMorvekID reference = old_transform->ID();
+    reference.MarkAsDeleted(false);
+    CMorvekTransform unstored(*old_transform);
+    EXPECT_FALSE(CMorvekEntity::ReplaceEntity(old_transform, &unstored));
+    EXPECT_EQ(reference.Entity(), old_transform);
+    EXPECT_EQ(m_document->Transforms(1), old_transform);
+    EXPECT_EQ(Referrers(old_transform), std::vector<CMorvekID*>{&reference});
+}
+
 TEST_F(CMorvekEntityTest, ModifyIDRenumbersTheOwnAndEveryReferringIdentifier)
 {
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);

@@ -219,9 +219,9 @@ TEST_F(PartsAndAssembliesTest, ProcessesEachDefinitionOnceAndEndsOnMutualInstanc
         instance->SetDefinitionDocument(definition);
         instance->SetParent(top);
     }
-    // The definition places the document back.
+    // The definition places the document back, as a file may have it.
     CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(definition);
-    back->SetDefinitionDocument(m_document);
+    PlaceAsAFileMay(back, m_document);
     const unsigned definitionNodes = definition->TableSize(ENTITY_TRANSFORM_NODE);
 
     m_document->SetPartsAndAssemblies();

@@ -2,14 +2,17 @@
 // need not form trees: the read cuts it into trees and answers false.
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
+#include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "scenegraph/SceneGraphTest.h"
+#include "support/CountingVisitor.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,45 +30,6 @@ std::vector<CMorvekSceneNode*> NodesOf(const CMorvekDocument* document)
     return nodes;
 }
 
-// Whether the nodes of the document form trees: every child a node lists names it as parent and is listed once
-// anywhere, every node with a parent is listed by it, and every parent chain ends.
-::testing::AssertionResult FormTrees(const CMorvekDocument* document)
-{
-    const std::vector<CMorvekSceneNode*> nodes = NodesOf(document);
-    std::map<const CMorvekSceneNode*, const CMorvekSceneNode*> listed_by;
-    for (const CMorvekSceneNode* node : nodes)
-    {
-        std::vector<CMorvekSceneNode*> children;
-        node->Children(children, false);
-        for (const CMorvekSceneNode* child : children)
-        {
-            if (child->Parent(false) != node || !listed_by.emplace(child, node).second)
-            {
-                return ::testing::AssertionFailure()
-                       << "node " << child->ID().Index() << " is listed where it does not hang";
-            }
-        }
-    }
-    for (const CMorvekSceneNode* node : nodes)
-    {
-        const CMorvekSceneNode* parent = node->Parent(false);
-        if (parent != nullptr && (!listed_by.contains(node) || listed_by.at(node) != parent))
-        {
-            return ::testing::AssertionFailure() << "node " << node->ID().Index() << " is not listed by its parent";
-        }
-        std::size_t steps = 0;
-        for (; parent != nullptr && steps <= nodes.size(); parent = parent->Parent(false))
-        {
-            ++steps;
-        }
-        if (parent != nullptr)
-        {
-            return ::testing::AssertionFailure() << "node " << node->ID().Index() << " hangs below a loop";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 struct Links
 {
     const char* name;
@@ -81,12 +45,8 @@ struct Links
     friend void PrintTo(const Links& links, std::ostream* out) { *out << links.name; }
 };
 
-class SceneFileTreesTest : public SceneGraphTest, public ::testing::WithParamInterface<Links>
+class SceneFileLinksTest : public SceneGraphTest
 {
-public:
-    // For the table's links.
-    using SceneGraphTest::Link;
-
 protected:
     // The document the container's file makes of the test document, which the file holds alone.
     CMorvekDocument* ReadBack(bool& read) const
@@ -97,6 +57,44 @@ protected:
         read = Container()->ReadFromArchive(&archive);
         return Container()->ActiveDocument();
     }
+
+    // The documents the container's file makes of those it writes, which the read adds beside them; the read's
+    // answer in read.
+    static std::vector<const CMorvekDocument*> ReadBackAll(bool& read)
+    {
+        std::vector<CMorvekDocument*> before;
+        Container()->ListDocuments(before);
+        Testing::TokenArchive written;
+        EXPECT_TRUE(Container()->WriteIntoArchive(&written));
+        Testing::TokenArchive archive(written.Tokens());
+        read = Container()->ReadFromArchive(&archive);
+        std::vector<CMorvekDocument*> after;
+        Container()->ListDocuments(after);
+        std::vector<const CMorvekDocument*> added;
+        for (const CMorvekDocument* document : after)
+        {
+            if (std::find(before.begin(), before.end(), document) == before.end())
+            {
+                added.push_back(document);
+            }
+        }
+        return added;
+    }
+
+    // The document's nodes named so.
+    static std::vector<CMorvekSceneNode*> NamedIn(const CMorvekDocument* document, const CMorvekString& name)
+    {
+        std::vector<CMorvekSceneNode*> named = NodesOf(document);
+        std::erase_if(named, [&name](const CMorvekSceneNode* node) { return node->Name() != name; });
+        return named;
+    }
+};
+
+class SceneFileTreesTest : public SceneFileLinksTest, public ::testing::WithParamInterface<Links>
+{
+public:
+    // For the table's links.
+    using SceneGraphTest::Link;
 };
 
 TEST_P(SceneFileTreesTest, AreCutIntoTreesAndTheReadAnswersFalse)
@@ -113,7 +111,7 @@ TEST_P(SceneFileTreesTest, AreCutIntoTreesAndTheReadAnswersFalse)
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, m_document);
     EXPECT_EQ(read, links.trees);
-    EXPECT_TRUE(FormTrees(copy));
+    EXPECT_TRUE(FormTrees({copy}));
     EXPECT_EQ(NodesOf(copy).size(), 4u) << "no node is lost";
     std::vector<CMorvekSceneNode*> roots;
     copy->ListRootSceneNodes(roots);
@@ -125,7 +123,7 @@ TEST_P(SceneFileTreesTest, AreCutIntoTreesAndTheReadAnswersFalse)
     Testing::TokenArchive archive(again.Tokens());
     EXPECT_TRUE(Container()->ReadFromArchive(&archive));
     ASSERT_NE(Container()->ActiveDocument(), copy);
-    EXPECT_TRUE(FormTrees(Container()->ActiveDocument()));
+    EXPECT_TRUE(FormTrees({Container()->ActiveDocument()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,6 +172,207 @@ INSTANTIATE_TEST_SUITE_P(
               [](CMorvekSceneNode*, CMorvekSceneNode* b, CMorvekSceneNode*, CMorvekSceneNode*, const CMorvekEntity* t)
               { SceneFileTreesTest::Link(b, nullptr, {t}); }}),
     [](const ::testing::TestParamInfo<Links>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Morvek
+
+namespace Morvek
+{
+namespace
+{
+
+// A ring of documents, which SetDefinitionDocument refuses, can come from a file: the test document's instance I
+// places a document D, whose instance J places the test document back, and whose instance K places D itself. The
+// reader takes it as it is; every climb and walk through the instances ends on it.
+TEST_F(SceneFileLinksTest, ARingOfDocumentsReadFromAFileEndsEveryClimbAndWalk)
+{
+    CMorvekDocument* placed = CMorvekDocument::Create(true);
+    CMorvekTransformNode* root = Node();
+    root->SetName(L"R");
+    Place(root, CMorvekMatrix::CreateTranslation(1, 0, 0));
+    CMorvekDocumentInstance* i = CMorvekDocumentInstance::Create(m_document);
+    i->SetName(L"I");
+    i->SetParent(root);
+    ASSERT_TRUE(i->SetDefinitionDocument(placed));
+    CMorvekTransformNode* inner = Node(nullptr, placed);
+    inner->SetName(L"Q");
+    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(placed);
+    plane->SetParent(inner);
+    for (const wchar_t* name : {L"J", L"K"})
+    {
+        CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(placed);
+        back->SetName(name);
+        back->SetParent(inner);
+        PlaceAsAFileMay(back, name[0] == L'J' ? m_document : placed);
+    }
+
+    bool read = false;
+    const std::vector<const CMorvekDocument*> documents = ReadBackAll(read);
+    EXPECT_TRUE(read);
+    ASSERT_EQ(documents.size(), 2u);
+    const CMorvekDocument* top = NamedIn(documents[0], L"R").empty() ? documents[1] : documents[0];
+    const CMorvekDocument* ring = top == documents[0] ? documents[1] : documents[0];
+    ASSERT_EQ(NamedIn(top, L"R").size(), 1u);
+    ASSERT_EQ(NamedIn(ring, L"Q").size(), 1u);
+    CMorvekSceneNode* r = NamedIn(top, L"R").front();
+    CMorvekSceneNode* q = NamedIn(ring, L"Q").front();
+    auto* j = dynamic_cast<CMorvekDocumentInstance*>(NamedIn(ring, L"J").front());
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(j->DefinitionDocument(), top);
+
+    // Climbs: each path ends where it meets itself.
+    for (const CMorvekSceneNode* node : NodesOf(ring))
+    {
+        EXPECT_LE(node->NodePathToRoot(true).nodes.size(), NodesOf(top).size() + NodesOf(ring).size()) << Named(node);
+        node->LocalToWorldMatrix(true);
+        EXPECT_TRUE(node->IsChildOf(r, false) || node->IsChildOf(q, true));
+    }
+    // Everything lies below everything else: no move closes a loop more, and no definition a ring more.
+    EXPECT_TRUE(r->SetParent(q).IsDefault());
+    EXPECT_TRUE(q->SetParent(r).IsDefault());
+    EXPECT_FALSE(j->SetDefinitionDocument(const_cast<CMorvekDocument*>(ring)));
+    EXPECT_EQ(j->DefinitionDocument(), top);
+    // Walks.
+    std::vector<CMorvekSceneNode*> nodes;
+    top->ListAllSceneNodes(nodes, true);
+    Testing::CountingVisitor visitor;
+    visitor.Traverse(r, CMorvekMatrix(), nullptr);
+    EXPECT_GT(visitor.visits, 0u);
+    const_cast<CMorvekDocument*>(top)->BoundingBox(0);
+    std::vector<CMorvekEntity*> referenced;
+    top->ListAllReferencedEntities(referenced, ENTITY_TRANSFORM);
+    // Deleting and restoring through the ring.
+    j->MarkAsDeleted(true);
+    EXPECT_TRUE(r->IsDeleted());
+    j->MarkAsDeleted(false);
+    EXPECT_FALSE(r->IsDeleted());
+    EXPECT_FALSE(q->IsDeleted());
+    EXPECT_NE(const_cast<CMorvekDocument*>(top)->CreateTreeCopy(true), nullptr);
+    const_cast<CMorvekDocument*>(top)->SetPartsAndAssemblies();
+}
+
+enum class LeftOut
+{
+    // The child's document is a material library when the child is moved, or becomes one afterwards.
+    Library,
+    LibraryAfterTheMove,
+    // The child's document is filed nowhere when the child is moved, or leaves its container afterwards.
+    FiledNowhere,
+    FiledNowhereAfterTheMove,
+    // The child's document is an ordinary second one, beside a file that holds the parent's alone.
+    BesideAStandAloneFile,
+    // The parent lies in a material library and the child in the document written.
+    ParentInALibrary,
+};
+
+struct LeftOutCase
+{
+    const char* name;
+    LeftOut where;
+};
+
+class LeftOutDocumentTest : public SceneFileLinksTest, public ::testing::WithParamInterface<LeftOutCase>
+{
+};
+
+// The file written keeps every link between what it holds and reads back true; a link to a node it does not hold
+// is left out, as the reader could not find that node.
+TEST_P(LeftOutDocumentTest, KeepsWhatTheFileHoldsAndReadsBackTrue)
+{
+    const LeftOut where = GetParam().where;
+    CMorvekDocument* aside = CMorvekDocument::Create(true);
+    CMorvekTransformNode* parent = Node(nullptr, where == LeftOut::ParentInALibrary ? aside : m_document);
+    parent->SetName(L"P");
+    CMorvekTransformNode* sibling = Node(nullptr, m_document);
+    sibling->SetName(L"S");
+    CMorvekTransformNode* child = Node(nullptr, where == LeftOut::ParentInALibrary ? m_document : aside);
+    child->SetName(L"C");
+    // The test document's list of instances names one of the other document, which the file leaves out too.
+    ASSERT_TRUE(CMorvekDocumentInstance::Create(aside)->SetDefinitionDocument(m_document));
+    if (where == LeftOut::ParentInALibrary)
+    {
+        sibling->SetParent(child);
+    }
+    else
+    {
+        sibling->SetParent(parent);
+    }
+    const auto file_again = [this, aside]
+    {
+        m_document->MarkAsCannotBeReseted(true);
+        aside->MarkAsCannotBeReseted(true);
+        CMorvekDocumentsContainer::Terminate();
+        Container()->SetActiveDocument(m_document);
+    };
+    if (where == LeftOut::Library || where == LeftOut::ParentInALibrary)
+    {
+        aside->SetAsMaterialLibrary(true);
+    }
+    else if (where == LeftOut::FiledNowhere)
+    {
+        file_again();
+    }
+    EXPECT_EQ(child->SetParent(parent), parent->ID());
+    if (where == LeftOut::LibraryAfterTheMove)
+    {
+        aside->SetAsMaterialLibrary(true);
+    }
+    else if (where == LeftOut::FiledNowhereAfterTheMove)
+    {
+        file_again();
+    }
+
+    bool read = false;
+    const CMorvekDocument* copy = nullptr;
+    if (where == LeftOut::BesideAStandAloneFile)
+    {
+        copy = ReadBack(read);
+    }
+    else
+    {
+        const std::vector<const CMorvekDocument*> documents = ReadBackAll(read);
+        ASSERT_EQ(documents.size(), 1u);
+        copy = documents[0];
+    }
+    EXPECT_TRUE(read);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(FormTrees({copy}));
+    EXPECT_TRUE(copy->InstancesReferencingThisDocument().IsEmpty());
+    if (where == LeftOut::ParentInALibrary)
+    {
+        // The child, the document's, is a root of the copy, with its own child.
+        ASSERT_EQ(NamedIn(copy, L"C").size(), 1u);
+        const CMorvekSceneNode* child_read = NamedIn(copy, L"C").front();
+        EXPECT_EQ(child_read->Parent(false), nullptr);
+        EXPECT_EQ(ChildrenOf(child_read), NamedIn(copy, L"S"));
+    }
+    else
+    {
+        ASSERT_EQ(NamedIn(copy, L"P").size(), 1u);
+        EXPECT_EQ(ChildrenOf(NamedIn(copy, L"P").front()), NamedIn(copy, L"S"));
+    }
+    // The scene itself keeps the link.
+    EXPECT_EQ(child->Parent(false), parent);
+    EXPECT_TRUE(child->SetParent(nullptr).IsDefault());
+    EXPECT_EQ(ChildrenOf(parent).size(), where == LeftOut::ParentInALibrary ? 0u : 1u);
+    m_document->MarkAsCannotBeReseted(false);
+    if (Container()->At(aside->UUID()) != aside)
+    {
+        delete aside;
+    }
+}
+
+constexpr LeftOutCase kLeftOutCases[] = {
+    {"AMaterialLibrary", LeftOut::Library},
+    {"ADocumentMadeAMaterialLibraryAfterTheMove", LeftOut::LibraryAfterTheMove},
+    {"ADocumentFiledNowhere", LeftOut::FiledNowhere},
+    {"ADocumentThatLeftItsContainerAfterTheMove", LeftOut::FiledNowhereAfterTheMove},
+    {"AnOrdinaryDocumentBesideAStandAloneFile", LeftOut::BesideAStandAloneFile},
+    {"AParentInAMaterialLibrary", LeftOut::ParentInALibrary},
+};
+
+INSTANTIATE_TEST_SUITE_P(Children, LeftOutDocumentTest, ::testing::ValuesIn(kLeftOutCases),
+                         [](const ::testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Morvek

@@ -133,6 +133,38 @@ TEST_F(CMorvek3DObjectTest, OnlyTheDiffuseTextureHasCoordinates)
     EXPECT_EQ(object->TextureCoordinatesTable(TextureBump), nullptr);
 }
 
+// Each resource lists the objects that use it: an object replaced leaves the lists of what it used, and its
+// replacement stays in those of what it uses, not joining the others'.
+TEST_F(CMorvek3DObjectTest, AReplacedObjectLeavesTheUsersOfWhatItUsed)
+{
+    struct Uses
+    {
+        CMorvekGeometry* geometry;
+        CMorvekMaterial* material;
+        CMorvekDecal* decal;
+        CMorvekTextureCoordinatesTable* coordinates;
+    };
+    std::vector<Uses> uses;
+    std::vector<CMorvek3DObject*> objects;
+    for (int k = 0; k < 2; ++k)
+    {
+        uses.push_back({Triangle(), Material(), Decal(), Coordinates()});
+        objects.push_back(Object(uses.back().geometry));
+        objects.back()->SetMaterial(uses.back().material);
+        objects.back()->SetDecal(uses.back().decal, 0);
+        objects.back()->SetTextureCoordinatesTable(uses.back().coordinates, TextureDiffuse);
+    }
+    ASSERT_TRUE(CMorvekEntity::ReplaceEntity(objects[0], objects[1]));
+    EXPECT_TRUE(UsersOf(uses[0].geometry).empty());
+    EXPECT_TRUE(UsersOf(uses[0].material).empty());
+    EXPECT_TRUE(UsersOf(uses[0].decal).empty());
+    EXPECT_TRUE(UsersOf(uses[0].coordinates).empty());
+    EXPECT_EQ(UsersOf(uses[1].geometry), Objects({objects[1]}));
+    EXPECT_EQ(UsersOf(uses[1].material), Objects({objects[1]}));
+    EXPECT_EQ(UsersOf(uses[1].decal), Objects({objects[1]}));
+    EXPECT_EQ(UsersOf(uses[1].coordinates), Objects({objects[1]}));
+}
+
 // A table held by one object alone is deleted when the object leaves it and revived when taken again.
 TEST_F(CMorvek3DObjectTest, ReplacingTheOnlyReferenceToATableDeletesItAndTakingItAgainRevivesIt)
 {

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Morvek
@@ -350,6 +354,375 @@ TEST_F(CMorvekSceneNodeTreeTest, ADocumentPlacedTwiceLiesBelowBothInstances)
     EXPECT_TRUE(ChildrenOf(innerChild).empty());
 }
 
+// A scene to replace nodes in: a tree R -> (M -> L, S -> I) in the test document, where the instance I places a
+// document P holding P -> (Q -> J), J an instance placing nothing; and a node U of R's kind that no document
+// holds. Every node is named after its letter.
+class ReplaceEntityTest : public SceneGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneGraphTest::SetUp();
+        m_placed = CMorvekDocument::Create(true);
+        CMorvekSceneNode* r = Named("R", Node());
+        Named("L", Node(Named("M", Node(r))));
+        CMorvekSceneNode* s = Named("S", Node(r));
+        CMorvekSceneNode* q = Named("Q", Node(Named("P", Node(nullptr, m_placed)), m_placed));
+        CMorvekDocumentInstance* i = CMorvekDocumentInstance::Create(m_document);
+        i->SetParent(s);
+        i->SetDefinitionDocument(m_placed);
+        Named("I", i);
+        CMorvekDocumentInstance* j = CMorvekDocumentInstance::Create(m_placed);
+        j->SetParent(q);
+        Named("J", j);
+        m_unheld.SetName(L"U");
+        m_nodes["U"] = &m_unheld;
+    }
+
+    CMorvekSceneNode* Named(const char* name, CMorvekSceneNode* node)
+    {
+        node->SetName(CMorvekString(name));
+        m_nodes[name] = node;
+        return node;
+    }
+
+    CMorvekSceneNode* At(const std::string& name) const { return m_nodes.at(name); }
+
+    // Each node's parent and children, through instances, by name; and the instances each document lists.
+    std::string Shape() const
+    {
+        std::string shape;
+        for (const auto& [name, node] : m_nodes)
+        {
+            shape += name;
+            shape += '<';
+            shape += NameOf(node->Parent(true));
+            shape += ">:";
+            for (const CMorvekSceneNode* child : ChildrenOf(node, true))
+            {
+                shape += NameOf(child);
+            }
+            shape += " ";
+        }
+        for (const CMorvekDocument* document : {m_document, m_placed})
+        {
+            std::vector<CMorvekDocumentInstance*> instances;
+            document->ListInstancesReferencingThisDocument(instances);
+            shape += "placed by";
+            for (const CMorvekDocumentInstance* instance : instances)
+            {
+                shape += ' ';
+                shape += NameOf(instance);
+            }
+            shape += "; ";
+        }
+        return shape;
+    }
+
+    // What the container writes reads back true, each document's nodes in their slots with the same names, parents
+    // and children: the documents read outline as the documents written do.
+    static void ExpectTheFileReadsBackTheSame()
+    {
+        std::vector<CMorvekDocument*> documents;
+        Container()->ListDocuments(documents);
+        std::multiset<std::string> written_outlines;
+        for (const CMorvekDocument* document : documents)
+        {
+            written_outlines.insert(Outline(document));
+        }
+        Testing::TokenArchive written;
+        ASSERT_TRUE(Container()->WriteIntoArchive(&written));
+        Testing::TokenArchive archive(written.Tokens());
+        EXPECT_TRUE(Container()->ReadFromArchive(&archive));
+        std::vector<CMorvekDocument*> all;
+        Container()->ListDocuments(all);
+        std::multiset<std::string> read_outlines;
+        for (const CMorvekDocument* document : all)
+        {
+            if (std::find(documents.begin(), documents.end(), document) == documents.end())
+            {
+                read_outlines.insert(Outline(document));
+            }
+        }
+        EXPECT_EQ(read_outlines, written_outlines);
+    }
+
+    // The document's nodes in slot order, each with its parent and children by name.
+    static std::string Outline(const CMorvekDocument* document)
+    {
+        std::vector<CMorvekSceneNode*> nodes;
+        document->ListAllSceneNodes(nodes, false);
+        std::string outline;
+        for (const CMorvekSceneNode* node : nodes)
+        {
+            outline += NameOf(node);
+            if (node != nullptr)
+            {
+                outline += '<';
+                outline += NameOf(node->Parent(false));
+                outline += ">:";
+                for (const CMorvekSceneNode* child : ChildrenOf(node))
+                {
+                    outline += NameOf(child);
+                }
+            }
+            outline += " ";
+        }
+        return outline;
+    }
+
+    static std::string NameOf(const CMorvekSceneNode* node)
+    {
+        if (node == nullptr)
+        {
+            return "-";
+        }
+        const std::wstring name(node->Name());
+        return std::string(name.begin(), name.end());
+    }
+
+    CMorvekDocument* m_placed = nullptr;
+    UnstoredNode m_unheld{ENTITY_TRANSFORM_NODE};
+    std::map<std::string, CMorvekSceneNode*> m_nodes;
+};
+
+struct RefusedReplacement
+{
+    const char* name;
+    const char* old_node;
+    const char* new_node;
+};
+
+class RefusedReplacementTest : public ReplaceEntityTest, public ::testing::WithParamInterface<RefusedReplacement>
+{
+};
+
+TEST_P(RefusedReplacementTest, AnswersFalseAndChangesNothing)
+{
+    CMorvekSceneNode* old_node = At(GetParam().old_node);
+    CMorvekSceneNode* new_node = At(GetParam().new_node);
+    ASSERT_EQ(old_node->EntityType(), new_node->EntityType());
+    const std::string before = Shape();
+    const CMorvekID reference = old_node->ID();
+    ASSERT_EQ(reference.Entity(), old_node);
+
+    EXPECT_FALSE(CMorvekEntity::ReplaceEntity(old_node, new_node));
+    EXPECT_EQ(Shape(), before);
+    EXPECT_EQ(reference.Entity(), old_node);
+    EXPECT_EQ(old_node->ID().Document()->EntityAt(old_node->EntityType(), old_node->ID().Index()), old_node);
+    EXPECT_TRUE(FormTrees({m_document, m_placed}));
+}
+
+// The replacement would lie below itself: it is the old node's descendant or ancestor, through the instance too.
+// Or no document holds it, so its identifier names nothing and every reference to the old node would be lost.
+constexpr RefusedReplacement kRefusedReplacements[] = {
+    {"ARootByItsChild", "R", "M"},
+    {"ARootByItsLeaf", "R", "L"},
+    {"AMiddleNodeByItsChild", "M", "L"},
+    {"ALeafByItsParent", "L", "M"},
+    {"ALeafByTheRoot", "L", "R"},
+    {"AnInstanceByANodeOfTheDocumentItPlaces", "I", "J"},
+    {"ANodeOfAPlacedDocumentByTheInstancePlacingIt", "J", "I"},
+    {"ARootOfAPlacedDocumentByTheRootAboveTheInstance", "P", "R"},
+    {"AnAncestorOfTheInstanceByARootOfThePlacedDocument", "S", "P"},
+    {"ANodeByOneNoDocumentHolds", "L", "U"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replacements, RefusedReplacementTest, ::testing::ValuesIn(kRefusedReplacements),
+                         [](const ::testing::TestParamInfo<RefusedReplacement>& info) { return info.param.name; });
+
+struct UnrelatedReplacement
+{
+    const char* name;
+    const char* old_node;
+    // Makes the replacement, with a child of its own, where it hangs: under the named node (in the document of that
+    // node), or a root of the test document (nullptr) or of a document of its own ("other").
+    const char* new_parent;
+    // The shape afterwards.
+    const char* expected;
+};
+
+class UnrelatedReplacementTest : public ReplaceEntityTest, public ::testing::WithParamInterface<UnrelatedReplacement>
+{
+};
+
+TEST_P(UnrelatedReplacementTest, TakesTheOldNodesPlaceAndChildren)
+{
+    const UnrelatedReplacement& row = GetParam();
+    CMorvekSceneNode* old_node = At(row.old_node);
+    CMorvekDocument* other = CMorvekDocument::Create(true);
+    KeepUUIDWhenRead(m_placed);
+    KeepUUIDWhenRead(other);
+    CMorvekSceneNode* new_node = nullptr;
+    if (row.new_parent == nullptr)
+    {
+        new_node = Named("N", Node());
+    }
+    else if (std::string(row.new_parent) == "other")
+    {
+        new_node = Named("N", Node(nullptr, other));
+    }
+    else
+    {
+        CMorvekSceneNode* parent = At(row.new_parent);
+        new_node = Named("N", Node(parent, parent->ID().Document()));
+    }
+    Named("n", Node(new_node, new_node->ID().Document()));
+    // Two children, so that their order shows.
+    Named("l", Node(old_node, old_node->ID().Document()));
+    const CMorvekID reference = old_node->ID();
+    const unsigned old_slot = reference.Index();
+    m_nodes.erase(row.old_node);
+
+    ASSERT_TRUE(CMorvekEntity::ReplaceEntity(old_node, new_node));
+    EXPECT_EQ(Shape(), row.expected);
+    EXPECT_EQ(reference.Entity(), new_node);
+    EXPECT_EQ(m_document->EntityAt(ENTITY_TRANSFORM_NODE, old_slot), nullptr);
+    EXPECT_TRUE(FormTrees({m_document, m_placed, other}));
+
+    ExpectTheFileReadsBackTheSame();
+}
+
+// Nodes and documents by name (Shape): R -> (M -> L, S -> I), I placing P -> (Q -> J); the old node gets a child l
+// after its own, the replacement N a child n.
+constexpr UnrelatedReplacement kUnrelatedReplacements[] = {
+    {"ASibling", "M", "R",
+     "I<S>:P J<Q>: L<N>: N<R>:nLl P<I>:Q Q<P>:J R<->:NS S<R>:I U<->: l<N>: n<N>: placed by; placed by I; "},
+    {"ANodeOfAnotherSubtree", "M", "S",
+     "I<S>:P J<Q>: L<N>: N<R>:nLl P<I>:Q Q<P>:J R<->:NS S<R>:I U<->: l<N>: n<N>: placed by; placed by I; "},
+    {"AnotherRoot", "M", nullptr,
+     "I<S>:P J<Q>: L<N>: N<R>:nLl P<I>:Q Q<P>:J R<->:NS S<R>:I U<->: l<N>: n<N>: placed by; placed by I; "},
+    {"ARootOfAnotherDocument", "L", "other",
+     "I<S>:P J<Q>: M<R>:N N<M>:nl P<I>:Q Q<P>:J R<->:MS S<R>:I U<->: l<N>: n<N>: placed by; placed by I; "},
+    {"ANodeOfThePlacedDocument", "L", "Q",
+     "I<S>:P J<Q>: M<R>:N N<M>:nl P<I>:Q Q<P>:J R<->:MS S<R>:I U<->: l<N>: n<N>: placed by; placed by I; "},
+    {"ARootByANodeOfAnotherTree", "R", "other",
+     "I<S>:P J<Q>: L<M>: M<N>:L N<->:nMSl P<I>:Q Q<P>:J S<N>:I U<->: l<N>: n<N>: placed by; placed by I; "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replacements, UnrelatedReplacementTest, ::testing::ValuesIn(kUnrelatedReplacements),
+                         [](const ::testing::TestParamInfo<UnrelatedReplacement>& info) { return info.param.name; });
+
+TEST_F(ReplaceEntityTest, ReplacingAnInstanceLeavesEachDocumentListingTheInstancesPlacingIt)
+{
+    // I places P; K, beside it, places another document; L places P too.
+    CMorvekDocument* other = CMorvekDocument::Create(true);
+    CMorvekSceneNode* root_of_other = Named("O", Node(nullptr, other));
+    CMorvekDocumentInstance* k = CMorvekDocumentInstance::Create(m_document);
+    k->SetParent(At("S"));
+    ASSERT_TRUE(k->SetDefinitionDocument(other));
+    Named("K", k);
+    CMorvekDocumentInstance* twin = CMorvekDocumentInstance::Create(m_document);
+    twin->SetParent(At("L"));
+    ASSERT_TRUE(twin->SetDefinitionDocument(m_placed));
+    Named("T", twin);
+    CMorvekSceneNode* instance = At("I");
+    m_nodes.erase("I");
+
+    ASSERT_TRUE(CMorvekEntity::ReplaceEntity(instance, k));
+    std::vector<CMorvekDocumentInstance*> placing;
+    m_placed->ListInstancesReferencingThisDocument(placing);
+    EXPECT_EQ(placing, std::vector<CMorvekDocumentInstance*>{twin});
+    other->ListInstancesReferencingThisDocument(placing);
+    EXPECT_EQ(placing, std::vector<CMorvekDocumentInstance*>{k});
+    EXPECT_EQ(At("P")->Parent(true), twin);
+    EXPECT_EQ(root_of_other->Parent(true), k);
+    EXPECT_EQ(ChildrenOf(At("S")), Nodes({k}));
+    EXPECT_TRUE(FormTrees({m_document, m_placed, other}));
+
+    // Two instances of one document: the one left is listed once.
+    m_nodes.erase("T");
+    CMorvekDocumentInstance* third = CMorvekDocumentInstance::Create(m_document);
+    ASSERT_TRUE(third->SetDefinitionDocument(m_placed));
+    ASSERT_TRUE(CMorvekEntity::ReplaceEntity(twin, third));
+    m_placed->ListInstancesReferencingThisDocument(placing);
+    EXPECT_EQ(placing, std::vector<CMorvekDocumentInstance*>{third});
+    EXPECT_EQ(third->Parent(false), At("L"));
+    EXPECT_TRUE(FormTrees({m_document, m_placed, other}));
+}
+
+// Moves made while the document is filed nowhere (kept past the container's end), where references into it resolve
+// to nothing: nodes a and b, the child c made under a while filed.
+struct MoveFiledNowhere
+{
+    const char* name;
+    void (*moves)(CMorvekSceneNode* a, CMorvekSceneNode* b, CMorvekSceneNode* c);
+    // The parent of c once the document is filed again: a, b or none.
+    char parent;
+};
+
+class MovesFiledNowhereTest : public SceneGraphTest, public ::testing::WithParamInterface<MoveFiledNowhere>
+{
+};
+
+TEST_P(MovesFiledNowhereTest, LeaveListsAndParentsAgreeingOnceFiledAgain)
+{
+    CMorvekTransformNode* a = Node();
+    CMorvekTransformNode* b = Node();
+    CMorvekTransformNode* c = Node(a);
+    Node(c);
+    m_document->MarkAsCannotBeReseted(true);
+    CMorvekDocumentsContainer::Terminate();
+    ASSERT_EQ(c->Parent(false), nullptr);
+    GetParam().moves(a, b, c);
+    Container()->SetActiveDocument(m_document);
+    m_document->MarkAsCannotBeReseted(false);
+    KeepUUIDWhenRead(m_document);
+
+    CMorvekSceneNode* parent = GetParam().parent == 'a' ? a : GetParam().parent == 'b' ? b : nullptr;
+    EXPECT_EQ(c->Parent(false), parent);
+    EXPECT_EQ(ChildrenOf(a), parent == a ? Nodes({c}) : Nodes({}));
+    EXPECT_EQ(ChildrenOf(b), parent == b ? Nodes({c}) : Nodes({}));
+    EXPECT_TRUE(FormTrees({m_document}));
+    Testing::TokenArchive written;
+    ASSERT_TRUE(m_document->WriteStandAloneIntoArchive(&written));
+    Testing::TokenArchive archive(written.Tokens());
+    EXPECT_TRUE(Container()->ReadFromArchive(&archive));
+    EXPECT_TRUE(FormTrees({Container()->ActiveDocument()}));
+}
+
+constexpr MoveFiledNowhere kMovesFiledNowhere[] = {
+    {"ToTheSameParentTwice",
+     [](CMorvekSceneNode* a, CMorvekSceneNode*, CMorvekSceneNode* c)
+     {
+         c->SetParent(a);
+         c->SetParent(a);
+     },
+     'a'},
+    {"ToAnotherParent", [](CMorvekSceneNode*, CMorvekSceneNode* b, CMorvekSceneNode* c) { c->SetParent(b); }, 'b'},
+    {"ToAnotherParentAndBack",
+     [](CMorvekSceneNode* a, CMorvekSceneNode* b, CMorvekSceneNode* c)
+     {
+         c->SetParent(b);
+         c->SetParent(a);
+     },
+     'a'},
+    {"ToNone", [](CMorvekSceneNode*, CMorvekSceneNode*, CMorvekSceneNode* c) { c->SetParent(nullptr); }, '-'},
+    {"ToNoneAndUnderAnother",
+     [](CMorvekSceneNode*, CMorvekSceneNode* b, CMorvekSceneNode* c)
+     {
+         c->SetParent(nullptr);
+         c->SetParent(b);
+         c->SetParent(b);
+     },
+     'b'},
+    // The move that would close a loop is refused there as well: a lies below c's child once a hangs there.
+    {"BelowItsOwnDescendantRefused",
+     [](CMorvekSceneNode* a, CMorvekSceneNode* b, CMorvekSceneNode* c)
+     {
+         std::vector<CMorvekSceneNode*> children;
+         c->Children(children, false);
+         b->SetParent(children.front());
+         EXPECT_TRUE(a->SetParent(b).IsDefault());
+         c->SetParent(a);
+         b->SetParent(nullptr);
+     },
+     'a'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovesFiledNowhereTest, ::testing::ValuesIn(kMovesFiledNowhere),
+                         [](const ::testing::TestParamInfo<MoveFiledNowhere>& info) { return info.param.name; });
+
 // The orders in which callers build a chain of documents, each document's root holding one document instance that
 // places the next document: from the first document down (each instance places a document made empty for it and
 // filled next), from the last document up (each places the part of the chain made before it), and every level
@@ -507,6 +880,41 @@ TEST_P(DocumentChainTest, RefusesEveryPlacementThatClosesALoop)
     EXPECT_EQ(side->SetParent(m_levels[kDocuments - 1].root), m_levels[kDocuments - 1].root->ID());
     EXPECT_TRUE(side->IsChildOf(m_levels[0].root, false));
     EXPECT_TRUE(m_levels[0].root->SetParent(side).IsDefault());
+}
+
+TEST_P(DocumentChainTest, RefusesEveryDefinitionThatClosesARing)
+{
+    // An instance of the chain placing its own document, the one placing it, or one further up.
+    const struct
+    {
+        std::size_t instance;
+        std::size_t definition;
+    } refused[] = {{0, 0}, {2, 2}, {2, 1}, {3, 0}, {kDocuments - 2, 0}, {kDocuments - 2, kDocuments - 3}};
+    for (const auto& [instance, definition] : refused)
+    {
+        EXPECT_FALSE(m_levels[instance].instance->SetDefinitionDocument(m_levels[definition].document))
+            << instance << " placing " << definition;
+    }
+    ExpectThePlacementsBuilt();
+    // From the last document, whatever of the chain an instance placed would close a ring through all below it.
+    CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(m_levels.back().document);
+    for (const Level& level : m_levels)
+    {
+        EXPECT_FALSE(back->SetDefinitionDocument(level.document));
+    }
+    EXPECT_FALSE(back->DefinitionUUID().IsValid());
+    std::vector<const CMorvekDocument*> documents;
+    for (const Level& level : m_levels)
+    {
+        documents.push_back(level.document);
+    }
+    EXPECT_TRUE(FormTrees(documents));
+    // Skipping down the chain closes none.
+    EXPECT_TRUE(m_levels[0].instance->SetDefinitionDocument(m_levels[3].document));
+    std::vector<CMorvekDocumentInstance*> placing;
+    m_levels[3].document->ListInstancesReferencingThisDocument(placing);
+    EXPECT_EQ(placing.size(), 2u);
+    EXPECT_TRUE(FormTrees(documents));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DocumentChainTest, ::testing::ValuesIn(kChainCases),

@@ -102,7 +102,8 @@ TEST_F(HostileScenesTest, LoopsAndForeignNodesEndEveryWalk)
     here->SetDefinitionDocument(other);
     CMorvekDocumentInstance* there = CMorvekDocumentInstance::Create(other);
     there->SetParent(foreign);
-    there->SetDefinitionDocument(m_document);
+    // A ring of two documents, as a file may hold it.
+    PlaceAsAFileMay(there, m_document);
     // x and y name each other as parent and list each other, themselves, the root and a node of the other
     // document, which lists the root back.
     Link(x, y, {y, root, x});
@@ -154,7 +155,7 @@ TEST_F(HostileScenesTest, ADocumentPlacingItselfEndsEveryWalk)
     plane->SetParent(root);
     CMorvekDocumentInstance* self = CMorvekDocumentInstance::Create(m_document);
     self->SetParent(root);
-    self->SetDefinitionDocument(m_document);
+    PlaceAsAFileMay(self, m_document);
     WalkEverything(root, plane);
 
     std::vector<CMorvekBoundingBox> boxes;
@@ -166,8 +167,8 @@ TEST_F(HostileScenesTest, ADocumentPlacingItselfEndsEveryWalk)
     ASSERT_EQ(roots.size(), 1u);
     const std::vector<CMorvekSceneNode*> children = ChildrenOf(roots[0]);
     ASSERT_EQ(children.size(), 2u);
-    // The copy's instance places one copy of the document, which places itself as the source does (its instance
-    // stays a root there: below its own definition's root it would close the loop the source was built with).
+    // The copy's instance places one copy of the document. Its own instance cannot place that copy, which would
+    // close a ring of the copy's own, and places what its source places: the source document, ring and all.
     CMorvekDocument* placed = children[1]->DefinitionDocument();
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(placed, m_document);
@@ -177,7 +178,7 @@ TEST_F(HostileScenesTest, ADocumentPlacingItselfEndsEveryWalk)
                                        [](const CMorvekSceneNode* node)
                                        { return node != nullptr && node->EntityType() == ENTITY_DOCUMENT_INSTANCE; });
     ASSERT_NE(instance, nodes.end());
-    EXPECT_EQ((*instance)->DefinitionDocument(), placed);
+    EXPECT_EQ((*instance)->DefinitionDocument(), m_document);
 }
 
 TEST_F(HostileScenesTest, DeepChainsAreWalkedWithoutRecursion)

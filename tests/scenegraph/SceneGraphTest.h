@@ -4,6 +4,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Morvek
@@ -39,6 +43,30 @@ protected:
 private:
     enumEntityType m_kind;
 };
+
+// Makes the instance place the definition as a file may hold it, whether or not SetDefinitionDocument would
+// refuse it (a ring of documents): the instance's record is read again naming the definition, and the
+// definition's record lists the instance. The instance has no children, which a record's read would add again.
+inline void PlaceAsAFileMay(CMorvekDocumentInstance* instance, CMorvekDocument* definition)
+{
+    ASSERT_EQ(instance->getNumChildren(false), 0);
+    // The record names the instance's own document and its parent's, which a file read renews alike.
+    for (const CMorvekUUID& uuid : {instance->ID().DocumentUUID(), definition->UUID()})
+    {
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(uuid, uuid);
+    }
+    if (const CMorvekSceneNode* parent = instance->Parent(false))
+    {
+        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(parent->ID().DocumentUUID(), parent->ID().DocumentUUID());
+    }
+    Testing::ArchiveTokens tokens =
+        Testing::WrittenTokens([instance](CMorvekArchiveBase* archive) { return instance->WriteIntoArchive(archive); });
+    tokens.back() = Testing::S(definition->UUID().ToText());
+    Testing::TokenArchive archive(tokens);
+    ASSERT_TRUE(instance->ReadFromArchive(&archive));
+    ASSERT_EQ(instance->DefinitionDocument(), definition);
+    definition->AddDocumentInstanceToInstancesReferencingThisDocument(instance);
+}
 
 // A fresh container with one initialised document, read as files of the current version are read, and small
 // builders of trees.
@@ -88,6 +116,77 @@ protected:
     }
 
     static std::vector<CMorvekSceneNode*> Nodes(std::initializer_list<CMorvekSceneNode*> nodes) { return nodes; }
+
+    // Whether the nodes of the documents form trees, through document instances too: every child a node lists
+    // names it as parent and is listed once anywhere, every node with a parent is listed by it, no climb through
+    // parents and placing instances comes back to a node, and each document lists exactly the instances that
+    // place it.
+    static ::testing::AssertionResult FormTrees(const std::vector<const CMorvekDocument*>& documents)
+    {
+        std::vector<CMorvekSceneNode*> nodes;
+        for (const CMorvekDocument* document : documents)
+        {
+            document->ListAllSceneNodes(nodes, false);
+        }
+        std::erase(nodes, nullptr);
+        std::map<const CMorvekSceneNode*, const CMorvekSceneNode*> listed_by;
+        for (const CMorvekSceneNode* node : nodes)
+        {
+            for (const CMorvekSceneNode* child : ChildrenOf(node))
+            {
+                if (child->Parent(false) != node || !listed_by.emplace(child, node).second)
+                {
+                    return ::testing::AssertionFailure() << Named(child) << " is listed where it does not hang";
+                }
+            }
+        }
+        for (const CMorvekSceneNode* node : nodes)
+        {
+            const CMorvekSceneNode* parent = node->Parent(false);
+            if (parent != nullptr && (!listed_by.contains(node) || listed_by.at(node) != parent))
+            {
+                return ::testing::AssertionFailure() << Named(node) << " is not listed by its parent";
+            }
+            std::size_t steps = 0;
+            for (parent = node->Parent(true); parent != nullptr && parent != node && steps <= nodes.size();
+                 parent = parent->Parent(true))
+            {
+                ++steps;
+            }
+            if (parent != nullptr)
+            {
+                return ::testing::AssertionFailure() << Named(node) << " lies below itself or a loop";
+            }
+        }
+        for (const CMorvekDocument* document : documents)
+        {
+            std::vector<CMorvekDocumentInstance*> listed;
+            document->ListInstancesReferencingThisDocument(listed);
+            std::set<const CMorvekSceneNode*> placing;
+            for (const CMorvekSceneNode* node : nodes)
+            {
+                if (node->DefinitionDocument() == document)
+                {
+                    placing.insert(node);
+                }
+            }
+            if (std::set<const CMorvekSceneNode*>(listed.begin(), listed.end()) != placing ||
+                listed.size() != placing.size())
+            {
+                return ::testing::AssertionFailure() << "a document does not list exactly the instances placing it";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The node's name, for messages.
+    static std::string Named(const CMorvekSceneNode* node)
+    {
+        const std::wstring name(node->Name());
+        std::string named = "node ";
+        named.append(name.begin(), name.end());
+        return named;
+    }
 
     static void ExpectNear(const CMorvekMatrix& actual, const CMorvekMatrix& expected)
     {

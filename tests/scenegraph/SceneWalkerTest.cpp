@@ -186,7 +186,7 @@ private:
         instance->SetDefinitionDocument(m_placed);
         if (cycle)
         {
-            NewInstance("J", nullptr, m_placed)->SetDefinitionDocument(m_top);
+            PlaceAsAFileMay(NewInstance("J", nullptr, m_placed), m_top);
         }
         CMorvekDocument* aside = CMorvekDocument::Create(true);
         Label(aside, "aside");
