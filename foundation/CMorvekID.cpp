@@ -165,6 +165,12 @@ CMorvekEntity* CMorvekID::Entity() const
     return entity;
 }
 
+CMorvekEntity* CMorvekID::EntityEvenIfLeftOut() const
+{
+    // Outside a write preparation the null reference caches nothing.
+    return m_index == 0 ? CachedEntity() : Entity();
+}
+
 unsigned CMorvekID::Index() const
 {
     return m_index;

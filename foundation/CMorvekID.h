@@ -65,6 +65,11 @@ public:
     // (CMorvekEntity::UnconfirmReferrers), as does the own identifier of an entity filed in a document that no
     // container files, and every copy of it.
     CMorvekEntity* Entity() const;
+    // The entity referred to, also while a write preparation names it by index 0 because it leaves the entity out
+    // of the write (deleted), where Entity answers null as the writer sees it; otherwise what Entity answers. The
+    // undo gives such an identifier its index back, so whatever keeps the scene whole inside the write bracket
+    // (a move that lets a parent go) asks this.
+    CMorvekEntity* EntityEvenIfLeftOut() const;
     // The entity as a T, the class whose kind is given: a document files under a kind only entities of its class,
     // so an identifier of that kind is answered without a cast, which would read the entity; others are cast.
     template <class T> T* EntityAs(enumEntityType kind) const

@@ -266,7 +266,14 @@ CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
         return m_parentID;
     }
     bool handedOver = false;
-    if (CMorvekSceneNode* old_parent = SceneNodeOf(m_parentID))
+    CMorvekSceneNode* old_parent = SceneNodeOf(m_parentID);
+    // Inside a write bracket a parent marked deleted is named by index 0 and resolves to none, yet lists this node
+    // still: it lets the node go all the same, so that its list and the node's reference agree after the undo.
+    if (old_parent == nullptr && m_parentID.IsDefault())
+    {
+        old_parent = AsSceneNode(m_parentID.EntityEvenIfLeftOut());
+    }
+    if (old_parent != nullptr)
     {
         handedOver = old_parent->RemoveChild(this, parent);
     }
