@@ -88,8 +88,9 @@ void BM_DestroyTransformWithReferrers(benchmark::State& state)
 }
 BENCHMARK(BM_DestroyTransformWithReferrers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Renumbers the users of one entity one by one, as a write preparation does, looking each one up in the entity's
-// back-references after its change. Each renumbering re-keys one element, so the whole is linear in the users.
+// Renumbers the users of one entity one by one, looking each one up in the entity's back-references after its
+// change: each user moves to a free slot, and the element that names it is re-keyed. Each renumbering re-keys one
+// element, so the whole is linear in the users.
 void BM_RenumberUsersOfOneEntity(benchmark::State& state)
 {
     SharedTransform shared(0);
@@ -101,36 +102,42 @@ void BM_RenumberUsersOfOneEntity(benchmark::State& state)
         users.push_back(CMorvekTransform::Create(shared.document));
         back_references.Insert(users.back()->ID());
     }
+    // The users sit in the slots from 2 on, behind the shared transform.
+    const unsigned first_slot = users.front()->ID().Index();
     bool found = true;
     for (auto _ : state)
     {
-        // Away from the slots and back again, so that every iteration renumbers every user.
-        for (const unsigned offset : {user_count + 1, 0u})
+        // Away from the slots, to free ones past them, and back again, so that every iteration renumbers every user.
+        for (const unsigned offset : {first_slot + user_count, first_slot})
         {
             for (unsigned k = 0; k < user_count; ++k)
             {
-                users[k]->ModifyID(offset + k + 1);
-                found = back_references.Contains(users[k]->ID()) && found;
+                found = users[k]->ModifyID(offset + k) && back_references.Contains(users[k]->ID()) && found;
             }
         }
     }
     if (!found)
     {
-        state.SkipWithError("a renumbered user was not found");
+        state.SkipWithError("a user was not renumbered, or not found renumbered");
     }
     state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
 }
 BENCHMARK(BM_RenumberUsersOfOneEntity)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-// Renumbers an entity that many identifiers name: one pass over its referrers.
+// Renumbers an entity that many identifiers name, to the free slot after it and back: one pass over its
+// referrers each way.
 void BM_ModifyIDOfEntityWithUsers(benchmark::State& state)
 {
     SharedTransform shared(static_cast<std::size_t>(state.range(0)));
     const unsigned index = shared.transform->ID().Index();
+    bool moved = true;
     for (auto _ : state)
     {
-        shared.transform->ModifyID(index + 1);
-        shared.transform->ModifyID(index);
+        moved = shared.transform->ModifyID(index + 1) && shared.transform->ModifyID(index) && moved;
+    }
+    if (!moved)
+    {
+        state.SkipWithError("the transform was not renumbered");
     }
     state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
 }

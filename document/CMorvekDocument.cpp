@@ -4,6 +4,8 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
 
+#include <utility>
+
 namespace Morvek
 {
 
@@ -70,7 +72,7 @@ CMorvekDocument* CMorvekDocument::Create(bool initialize)
 }
 
 CMorvekDocument::CMorvekDocument()
-    : m_kindsFiledPastDefaults(0), m_partsAndAssemblies(false), m_textureAttributesUsed(false),
+    : m_kindsFiledPastDefaults(0), m_defaultBeingMade(0), m_partsAndAssemblies(false), m_textureAttributesUsed(false),
       m_textureAttributesReset(true), m_materialLibrary(false), m_canBeReset(true), m_container(nullptr)
 {
 }
@@ -82,9 +84,9 @@ CMorvekDocument::~CMorvekDocument()
 
 unsigned CMorvekDocument::Store(CMorvekEntity* entity)
 {
-    unsigned index = 0;
-    File(entity, index);
-    return index;
+    // The entity's own Store files it here and gives it its identifier, so that what a copy filed this way writes
+    // names it.
+    return entity != nullptr && entity->Store(this) ? entity->ID().Index() : 0;
 }
 
 CMorvekEntity* CMorvekDocument::EntityAt(enumEntityType kind, unsigned index) const
@@ -271,7 +273,7 @@ void CMorvekDocument::Initialize()
     {
         if (const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind))
         {
-            descriptor->makeDefault(this);
+            MakeDefault(*descriptor);
         }
     }
     const CMorvekEntity* camera = Cams(0);
@@ -357,6 +359,11 @@ bool CMorvekDocument::File(CMorvekEntity* entity, unsigned& index)
     }
     const int position = CMorvekEntityKinds::Position(kind);
     Table& table = m_tables[position];
+    // Slot 0 is the default's, which no identifier names and no file holds: an entity put there would be lost.
+    if (table.empty() && static_cast<std::uint32_t>(kind) != m_defaultBeingMade)
+    {
+        table.push_back(nullptr);
+    }
     table.push_back(entity);
     index = static_cast<unsigned>(table.size() - 1);
     entity->m_holder = this;
@@ -392,8 +399,63 @@ void CMorvekDocument::LetGo(CMorvekEntity& entity)
     {
         empty_if_held(saved->entities, entity.m_slot);
         empty_if_held(table, entity.ID().Index());
+        if (entity.m_movedWhilePrepared)
+        {
+            --saved->moved;
+        }
     }
     ClearHolder(entity);
+}
+
+CMorvekEntity* CMorvekDocument::MakeDefault(const CMorvekEntityKind& descriptor)
+{
+    const std::uint32_t outer = std::exchange(m_defaultBeingMade, static_cast<std::uint32_t>(descriptor.kind));
+    CMorvekEntity* made = descriptor.makeDefault(this);
+    m_defaultBeingMade = outer;
+    return made;
+}
+
+bool CMorvekDocument::Move(CMorvekEntity& entity, unsigned index)
+{
+    if (entity.m_holder != this || index == 0 || entity.m_slot == 0)
+    {
+        return false;
+    }
+    const int position = entity.m_table;
+    SavedTable* saved = m_savedTables[position].get();
+    // Inside the write bracket the move is made in the table as the undo puts it back, where an entity stored inside
+    // has no slot yet; the compacted table the write reads stays as it is.
+    Table& slots = saved != nullptr ? saved->entities : m_tables[position];
+    const bool placed = entity.m_slot < slots.size() && slots[entity.m_slot] == &entity;
+    if (placed && index == entity.m_slot)
+    {
+        return true;
+    }
+    if (index < slots.size() ? slots[index] != nullptr : index - slots.size() >= kSlotsAModifyIDMayAdd)
+    {
+        return false;
+    }
+    if (index >= slots.size())
+    {
+        slots.resize(std::size_t{index} + 1, nullptr);
+    }
+    if (placed)
+    {
+        slots[entity.m_slot] = nullptr;
+    }
+    slots[index] = &entity;
+    entity.m_slot = index;
+    m_kindsFiledPastDefaults |= static_cast<std::uint32_t>(entity.EntityType());
+    if (saved == nullptr)
+    {
+        entity.Renumber(index);
+    }
+    else if (!entity.m_movedWhilePrepared)
+    {
+        entity.m_movedWhilePrepared = true;
+        ++saved->moved;
+    }
+    return true;
 }
 
 CMorvekEntity* CMorvekDocument::TakeOut(CMorvekEntity*& slot)
@@ -410,6 +472,7 @@ CMorvekEntity* CMorvekDocument::TakeOut(CMorvekEntity*& slot)
 void CMorvekDocument::ClearHolder(CMorvekEntity& entity)
 {
     entity.m_holder = nullptr;
+    entity.m_movedWhilePrepared = false;
     entity.m_table = 0;
     entity.m_slot = 0;
 }

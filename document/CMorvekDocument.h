@@ -29,6 +29,7 @@ class CMorvekCamera;
 class CMorvekDocumentInstance;
 class CMorvekDocumentsContainer;
 class CMorvekEntity;
+struct CMorvekEntityKind;
 class CMorvekImage;
 class CMorvekMaterial;
 class CMorvekMatrix;
@@ -57,11 +58,17 @@ public:
     CMorvekDocument(const CMorvekDocument&) = delete;
     CMorvekDocument& operator=(const CMorvekDocument&) = delete;
 
-    // Files the entity at the end of the table of its kind and answers its index; 0, with nothing filed, for
-    // null, for a kind outside the known ones, for an entity whose class is not the class of its kind, and for
-    // an entity a document holds already, this one or another. Entities file themselves through
-    // CMorvekEntity::Store.
+    // Files the entity at the end of the table of its kind and answers its index, giving it its identifier
+    // (this document's UUID, the index, its kind) and an unnamed entity its numbered name, as CMorvekEntity::Store,
+    // which it is, does; 0, with nothing filed, for null, for a kind outside the known ones, for an entity whose
+    // class is not the class of its kind, and for an entity a document holds already, this one or another. Slot 0
+    // is the default entity's: in a table without one (a document made without its defaults) it stays empty, and
+    // the first entity takes index 1.
     unsigned Store(CMorvekEntity* entity);
+
+    // How far past the end of its table ModifyID may move an entity: a renumbering does not make a table grow by
+    // more than half a megabyte of empty slots.
+    static constexpr unsigned kSlotsAModifyIDMayAdd = 65536;
 
     // The entity at the index of the table of the kind; null for an empty slot, an index past the table's end
     // or a kind outside the known ones.
@@ -214,7 +221,8 @@ public:
     // SceneFileWrite). False at the first archive failure.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) const;
     // Reads a document record into this document, which the container made, initialised and filed under the
-    // renewal of the stored UUID: each table is emptied and read afresh, entities landing at their stored slots.
+    // renewal of the stored UUID: each table is emptied and read afresh, entities landing at their stored slots (a
+    // write preparation in force is undone before the first table).
     // False at the first archive failure, for a UUID other than this document's, for an entity of a kind that
     // cannot be made, and for an entity record naming another slot (which is put right first); what was read
     // before stays.
@@ -279,15 +287,29 @@ public:
 
     // ---- Defined in document/CMorvekDocumentWritePreparation.cpp: writing, which the preparation and its undo
     // bracket.
+    //
+    // The write bracket is PrepareToWriteIntoArchive, the write, then PrepareToWriteIntoArchiveUndo; the container's
+    // pair brackets every document it writes and numbers their 3D characters as well. Its rule: whatever is done
+    // inside the bracket is made safe, and the undo restores only what still lives. No call is refused because a
+    // bracket is open. Whatever a call does meanwhile (destroy, store, replace, renumber, move, read a record into a
+    // document, reset a document, reset or terminate the container), no table, table as it was before the
+    // preparation, 3D-character numbering or back-reference collection is left holding anything freed; a write
+    // made inside still writes a file its reader takes; and the undo gives what still lives its layout back, keeps
+    // what was stored inside (behind the others) and passes over what was destroyed. So an entity destroyed inside
+    // leaves both forms of its table; ModifyID moves an entity in the table as the undo puts it back, its
+    // identifiers keeping the write's numbering until the undo; a document reset, or read into from a record,
+    // undoes its own preparation first; the container's Reset and Terminate undo the whole bracket first; a 3D
+    // character or string destroyed inside leaves the numbering, and characters a string numbers inside follow the
+    // others after the undo; and the back-reference collections hold the references to entities left out of the
+    // write, which are named by index 0 meanwhile, apart from their order until the undo (CMorvekIDCollection).
 
     // Compacts every table but the 3D-string information: slot 0 becomes null and the live entities follow in
     // their order, every identifier that refers to one carrying its new index, every identifier of a deleted one
-    // index 0. A table already prepared is left alone. Nothing may be stored, destroyed or re-referenced, and no
-    // identifier or back-reference looked up by value, until the undo; an entity destroyed all the same leaves no
-    // slot holding it, in either form of its table.
+    // index 0. A table already prepared is left alone.
     void PrepareToWriteIntoArchive();
-    // Puts every prepared table back exactly as it was, every entity at its former index; an entity stored while
-    // prepared is kept, after the others. Nothing happens to a table that is not prepared.
+    // Puts every prepared table back as it was, every entity that still lives at its former index (or the one a
+    // ModifyID inside gave it); an entity stored while prepared is kept, after the others. Nothing happens to a
+    // table that is not prepared.
     void PrepareToWriteIntoArchiveUndo();
 
 protected:
@@ -312,6 +334,11 @@ private:
     const Table* TableOf(enumEntityType kind) const;
     // Files the entity as Store does and becomes its holder; true when it was filed, with its index.
     bool File(CMorvekEntity* entity, unsigned& index);
+    // Makes the kind's default entity, which lands at slot 0 of its table (emptied by the caller); null when none is
+    // made.
+    CMorvekEntity* MakeDefault(const CMorvekEntityKind& descriptor);
+    // CMorvekEntity::ModifyID of an entity this document holds.
+    bool Move(CMorvekEntity& entity, unsigned index);
     // Empties every slot that holds the entity, in the table and, while the table is prepared for a write, in the
     // table as it was before, and lets the entity go; nothing when this document does not hold it.
     void LetGo(CMorvekEntity& entity);
@@ -321,14 +348,18 @@ private:
     // Clears the holder of an entity that no slot holds any more.
     static void ClearHolder(CMorvekEntity& entity);
 
-    // A table as it was before the write preparation, and the length of its compacted form.
+    // A table as the undo of the write preparation puts it back (as it was, with what ModifyID moved inside), the
+    // length of its compacted form, and how many of its entities ModifyID moved inside.
     struct SavedTable
     {
         Table entities;
         std::size_t preparedLength = 0;
+        std::size_t moved = 0;
     };
 
     std::uint32_t m_kindsFiledPastDefaults;
+    // The kind whose default is being made, which alone may take slot 0; 0 otherwise.
+    std::uint32_t m_defaultBeingMade;
     // Indexed by the bit position of the kind.
     std::array<Table, kEntityKindCount> m_tables;
     // Indexed as the tables; present exactly while the table is prepared for a write.

@@ -3,6 +3,8 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
 
+#include <vector>
+
 namespace Morvek
 {
 
@@ -41,9 +43,11 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
                 {
                     continue;
                 }
-                // Identifiers keep the entity they cache: the undo gives them their index back.
+                // Identifiers keep the entity they cache: the undo gives them their index back. Index 0 would put
+                // the back-references among the others out of order, so they are held apart meanwhile.
                 if (entity->IsDeleted())
                 {
+                    entity->HoldReferencesApart();
                     entity->RenumberInPlace(0);
                     continue;
                 }
@@ -57,6 +61,8 @@ void CMorvekDocument::PrepareToWriteIntoArchive()
 
 void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
 {
+    // The entities whose back-references are held apart from their collections' order while the table is renumbered.
+    std::vector<CMorvekEntity*> held_apart;
     for (int position = 0; position < kEntityKindCount; ++position)
     {
         std::unique_ptr<SavedTable> saved = std::move(m_savedTables[position]);
@@ -65,26 +71,49 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
             continue;
         }
         Table& table = m_tables[position];
-        table.swap(saved->entities);
-        const Table& prepared = saved->entities;
+        Table& slots = saved->entities;
+        held_apart.clear();
+        // The renumbering in place below keeps the order of the entities, and so of the back-references filed
+        // under their indexes, except for those ModifyID moved: theirs leave the order first.
+        if (saved->moved != 0)
+        {
+            for (CMorvekEntity* entity : slots)
+            {
+                if (entity != nullptr && entity->m_movedWhilePrepared)
+                {
+                    entity->m_movedWhilePrepared = false;
+                    entity->HoldReferencesApart();
+                    held_apart.push_back(entity);
+                }
+            }
+        }
+        // Entities stored while the table was prepared stood behind the compacted ones; they follow the restored
+        // ones now, in slots of their own, unless ModifyID gave them one.
+        for (std::size_t index = saved->preparedLength; index < table.size(); ++index)
+        {
+            CMorvekEntity* entity = table[index];
+            if (entity != nullptr && !(entity->m_slot < slots.size() && slots[entity->m_slot] == entity))
+            {
+                slots.push_back(entity);
+                entity->m_slot = static_cast<unsigned>(slots.size() - 1);
+            }
+        }
+        table.swap(slots);
         for (std::size_t index = 1; index < table.size(); ++index)
         {
             if (CMorvekEntity* entity = table[index])
             {
+                // Left out of the write: its back-references were held apart.
+                if (entity->ID().Index() == 0)
+                {
+                    held_apart.push_back(entity);
+                }
                 entity->RenumberInPlace(static_cast<unsigned>(index));
             }
         }
-        // Entities stored while the table was prepared stood behind the compacted ones; they follow the restored
-        // ones now, in slots of their own, renumbered as any entity is, since every identifier of the table is back
-        // in its place.
-        for (std::size_t index = saved->preparedLength; index < prepared.size(); ++index)
+        for (CMorvekEntity* entity : held_apart)
         {
-            if (CMorvekEntity* entity = prepared[index])
-            {
-                table.push_back(entity);
-                entity->m_slot = static_cast<unsigned>(table.size() - 1);
-                entity->ModifyID(entity->m_slot);
-            }
+            entity->FileReferencesAgain();
         }
     }
 }

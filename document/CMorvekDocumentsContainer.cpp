@@ -236,6 +236,9 @@ CMorvekDocument* CMorvekDocumentsContainer::ExampleDocument(CMorvekUUID& uuid)
 
 void CMorvekDocumentsContainer::DeleteDocuments(bool all)
 {
+    // An open write bracket is closed first: the documents kept get their own indexes and their characters their
+    // own orders back, rather than the write's for good, and those deleted go whole.
+    PrepareToWriteIntoArchiveUndo();
     for (auto position = m_documents.begin(); position != m_documents.end();)
     {
         CMorvekDocument* document = position->second;
@@ -256,9 +259,6 @@ void CMorvekDocumentsContainer::DeleteDocuments(bool all)
     m_tempUUID.Reset();
     m_example1UUID.Reset();
     m_example2UUID.Reset();
-    m_string3DCharacters.clear();
-    m_savedCharacterOrders.clear();
-    m_savedStringCounters.clear();
 }
 
 void CMorvekDocumentsContainer::EndCurrent()
@@ -288,6 +288,10 @@ public:
     }
     bool IsFiled(const CMorvekDocument& document) override { return document.m_container == &Current(); }
     void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override { document.LetGo(entity); }
+    bool Move(CMorvekDocument& document, CMorvekEntity& entity, unsigned index) override
+    {
+        return document.Move(entity, index);
+    }
     CMorvekDocument* ActiveDocument() override { return Current().ActiveDocument(); }
     CMorvekDocument* ScratchDocument() override { return Current().TheTempDocument(); }
     std::uint32_t VersionOfFileBeingRead() override { return Current().m_lastReadVersion; }

@@ -31,7 +31,8 @@ public:
     // The current instance; made on first use, with its scratch document.
     static CMorvekDocumentsContainer* DocumentsContainer();
     // Installs another instance (null allowed), without a scratch document: nothing when it is the current one;
-    // otherwise the current one, if any, drops the documents a partial reset drops and is deleted.
+    // otherwise the current one, if any, closes an open write bracket, drops the documents a partial reset drops
+    // and is deleted.
     static void SetDocumentContainer(CMorvekDocumentsContainer* container);
     // Ends the current instance, if any, as SetDocumentContainer does; the next use makes a new one.
     static void Terminate();
@@ -77,16 +78,17 @@ public:
         return Remember(uuid, remembered);
     }
 
-    // Deletes every document (all true) or those that can be reset and are no material library (all false),
-    // forgets the active, scratch and sample documents and the 3D-string numbering, then makes a new scratch
-    // document. There is no active document afterwards.
+    // Closes an open write bracket (PrepareToWriteIntoArchiveUndo), then deletes every document (all true) or those
+    // that can be reset and are no material library (all false), forgets the active, scratch and sample documents,
+    // then makes a new scratch document. There is no active document afterwards.
     void Reset(bool all);
     // Appends, in UUID order, the documents that are written: all but the scratch and sample documents and the
     // material libraries.
     void ListDocuments(std::vector<CMorvekDocument*>& documents) const;
     // Brackets a write of the listed documents (ListDocuments): the numbering of their 3D characters and each
-    // document's preparation, in list order; then the numbering's undo and each document's undo. The numbering is
-    // the CMorvekStrings3DNumberingInterface that the 3D text, a layer above, provides; none while none is.
+    // document's preparation, in list order; then the numbering's undo and the undo of every filed document. The
+    // numbering is the CMorvekStrings3DNumberingInterface that the 3D text, a layer above, provides; none while none
+    // is. What may be done inside the bracket is the write bracket's rule (CMorvekDocument::PrepareToWriteIntoArchive).
     void PrepareToWriteIntoArchive();
     void PrepareToWriteIntoArchiveUndo();
     // The fresh UUID that replaces a UUID read from a file; the same one for every occurrence until the
@@ -113,9 +115,13 @@ public:
     // Numbers the live characters of every 3D string of the documents 1 to n in the order of their current orders
     // (characters of one order in filing order), each string's counter becoming n + 1, and saves what they had;
     // while a numbering is in force a second call changes nothing. The undo puts the saved orders and counters
-    // back and forgets the numbering. The 3D text provides both as the numbering the write bracket runs.
+    // back, after which the characters a string numbered meanwhile follow its others, and forgets the numbering.
+    // The 3D text provides both as the numbering the write bracket runs.
     void PrepareStrings3DForWriteIntoArchive(std::vector<CMorvekDocument*>& documents);
     void PrepareStrings3DForWriteIntoArchiveUndo();
+    // A character or string going away leaves the numbering, so that the undo does not write into it.
+    void ForgetNumbered(CMorvekChar3D* character);
+    void ForgetNumbered(CMorvekString3D* string);
 
     // ---- Defined in operations/CMorvekDocumentsContainerFile.cpp: the scene file.
 
@@ -165,10 +171,15 @@ private:
     std::map<CMorvekUUID, CMorvekUUID> m_replacedUUIDs;
     uint32_t m_version;
     uint32_t m_lastReadVersion;
-    // The numbering of 3D characters while a file is written.
-    std::multimap<CMorvekString3D*, CMorvekChar3D*> m_string3DCharacters;
+    // The numbering of 3D characters while a file is written: each numbered character's own order, and each
+    // numbered string's own counter with the one the numbering gave it.
+    struct NumberedString
+    {
+        uint32_t counter;
+        uint32_t numbered;
+    };
     std::map<CMorvekChar3D*, uint32_t> m_savedCharacterOrders;
-    std::map<CMorvekString3D*, uint32_t> m_savedStringCounters;
+    std::map<CMorvekString3D*, NumberedString> m_savedStringCounters;
 
 private:
     // ---- Defined in operations/CMorvekDocumentsContainerFile.cpp.

@@ -41,6 +41,8 @@ public:
     // Empties the slot that holds the entity and clears the entity's holder, without deleting the entity; nothing
     // when the document does not hold it.
     virtual void LetGo(CMorvekDocument& document, CMorvekEntity& entity) = 0;
+    // CMorvekEntity::ModifyID of an entity the document holds: moves it to the slot the index names.
+    virtual bool Move(CMorvekDocument& document, CMorvekEntity& entity, unsigned index) = 0;
     // The active document, made when there is none; null when the active UUID names no filed document.
     virtual CMorvekDocument* ActiveDocument() = 0;
     // The scratch document for temporary entities, made on first use.

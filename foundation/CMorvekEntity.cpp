@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekDocumentsInterface.h"
+#include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekString.h"
 
 #include <optional>
@@ -19,8 +20,8 @@ constexpr unsigned kVersionWithPropertiesRecord = 10022;
 } // namespace
 
 CMorvekEntity::CMorvekEntity(const CMorvekEntity& other)
-    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_table(0), m_slot(0),
-      m_holder(nullptr)
+    : CMorvekDataMembersManager(other), m_deleted(false), m_deletedByIDTraversal(false), m_movedWhilePrepared(false),
+      m_table(0), m_slot(0), m_holder(nullptr)
 {
     m_id.m_deleted = false;
 }
@@ -73,8 +74,8 @@ bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
 bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
-    // A held entity takes only a record of its own slot: an own identifier naming another would have later
-    // operations take this entity for that slot's. The file reader stores each entity before reading its record,
+    // A held entity takes only a record of its own place: an own identifier naming another would have later
+    // operations take this entity for what sits there. The file reader stores each entity before reading its record,
     // so this is its refusal as well; a refused file read ends there, while a direct read leaves the entity as it
     // was, properties and own identifier included. The own identifier is no element of a back-reference
     // collection, so its fields are put back as they are.
@@ -94,7 +95,7 @@ bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
     }
     const bool id_read = m_id.ReadFromArchive(archive);
     // Also after a short read, which may have left the identifier half read.
-    if (held && !NamesItsSlot())
+    if (held && !NamesItsPlace(index))
     {
         if (properties)
         {
@@ -193,7 +194,13 @@ void CMorvekEntity::ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, b
     }
 }
 
-void CMorvekEntity::ModifyID(unsigned index)
+bool CMorvekEntity::ModifyID(unsigned index)
+{
+    CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
+    return m_holder != nullptr && documents != nullptr && documents->Move(*m_holder, *this, index);
+}
+
+void CMorvekEntity::Renumber(unsigned index)
 {
     // The next member is taken first: an identifier may leave the list as it changes (at index 0, or as a
     // collection element that became equal to another one).
@@ -207,6 +214,27 @@ void CMorvekEntity::ModifyID(unsigned index)
         id = next;
     }
     m_id.SetIndex(index);
+}
+
+void CMorvekEntity::HoldReferencesApart()
+{
+    // An element put aside (another one refers to the entity) leaves the list, so the next member is taken first.
+    for (CMorvekID* id = m_first; id != nullptr;)
+    {
+        CMorvekID* next = id->m_nextReferrer;
+        CMorvekIDCollection::HoldApart(*id);
+        id = next;
+    }
+}
+
+void CMorvekEntity::FileReferencesAgain()
+{
+    for (CMorvekID* id = m_first; id != nullptr;)
+    {
+        CMorvekID* next = id->m_nextReferrer;
+        CMorvekIDCollection::FileAgain(*id);
+        id = next;
+    }
 }
 
 bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_entity)
@@ -246,9 +274,9 @@ bool CMorvekEntity::MayBeReplacedBy(const CMorvekEntity&) const
 
 void CMorvekEntity::HandOverTo(CMorvekEntity&) {}
 
-bool CMorvekEntity::NamesItsSlot() const
+bool CMorvekEntity::NamesItsPlace(unsigned index) const
 {
-    return m_holder != nullptr && m_id.m_index == m_slot && m_id.m_entityType == EntityType() &&
+    return m_holder != nullptr && m_id.m_index == index && m_id.m_entityType == EntityType() &&
            m_id.m_documentUUID == CMorvekDocumentsInterface::Implementation()->UUIDOf(*m_holder);
 }
 

@@ -80,9 +80,14 @@ public:
     // Appends the referring identifiers other than the own one, in the order they joined, then the own identifier
     // when asked. The vector is not emptied first.
     void ListIDsReferencingThisEntity(std::vector<CMorvekID*>& ids, bool include_own);
-    // Gives the own identifier and every referring identifier the index; the entity stays where it is in its
-    // table.
-    void ModifyID(unsigned index);
+    // Moves the entity to the slot of its table that the index names, and gives the own identifier and every
+    // referring identifier that index, so that an entity's index is the slot it sits in. False, with nothing
+    // changed, for index 0, for a slot another entity holds, for an entity no document holds or that is its
+    // table's default, and for an index more than CMorvekDocument::kSlotsAModifyIDMayAdd past the table's end.
+    // While its table is prepared for a write, the move is made in the table as the undo puts it back, and the
+    // identifiers keep the write's numbering until the undo gives them the new index (see the write bracket's rule,
+    // CMorvekDocument::PrepareToWriteIntoArchive).
+    bool ModifyID(unsigned index);
     // Writes the index into the own identifier and every referring identifier, and nothing else: caches,
     // registrations and the filing of back-reference elements stay as they are, so that index 0 does not make an
     // identifier forget its entity. Only a bracket that gives every identifier its former index back before any
@@ -144,8 +149,17 @@ private:
     bool IsOwnID(const CMorvekID* id) const { return id == &m_id; }
     // Whether a document holds the entity.
     bool IsInItsSlot() const { return m_holder != nullptr; }
-    // Whether the own identifier names the slot the holder keeps the entity in: its document, its index, this kind.
-    bool NamesItsSlot() const;
+    // Whether the own identifier names the entity where its identifiers place it: its holder's document, this kind
+    // and the index (its slot, or while its table is prepared for a write, its place in the write).
+    bool NamesItsPlace(unsigned index) const;
+    // Gives the own identifier and every referring identifier the index, each element of a back-reference
+    // collection filed again under it: ModifyID without the move.
+    void Renumber(unsigned index);
+    // Around a renumbering in place that does not keep the order of the entities' indexes, the elements of
+    // back-reference collections that refer to the entity leave their collections' order, to be filed again under
+    // their new index afterwards (CMorvekIDCollection::HoldApart).
+    void HoldReferencesApart();
+    void FileReferencesAgain();
     // Has the holder, if any, empty the slot and let the entity go.
     void LeaveHolder();
     // The cache a reference to this entity takes: to be confirmed while its holder is filed in no container, as the
@@ -154,13 +168,16 @@ private:
 
     bool m_deleted;
     bool m_deletedByIDTraversal;
+    // ModifyID moved the entity while its table was prepared for a write: the undo, whose renumbering keeps the order
+    // of the others, takes its references out of the collections' order while it renumbers.
+    bool m_movedWhilePrepared;
     // The position of the holder's table among the kinds (CMorvekEntityKinds::Position of the kind it was filed
     // under), kept so that an entity deleted without Destroy, whose kind its base's destructor can no longer ask,
     // still finds its slot.
     std::uint8_t m_table;
     // The index of the holder's slot; 0 while no document holds the entity. It is where the table keeps the entity,
-    // which ModifyID does not move. While the holder is prepared for a write it stays the slot of the table as it was
-    // before the preparation, which the undo puts back, for every entity filed before the preparation; one filed
+    // and the index of its identifiers. While the holder is prepared for a write it is the slot in the table as the
+    // undo puts it back, for every entity filed before the preparation or moved by ModifyID inside it; one filed
     // inside the bracket holds its slot in the compacted table until the undo moves it behind the others.
     unsigned m_slot;
     CMorvekID m_id;
@@ -171,8 +188,8 @@ private:
 };
 
 inline CMorvekEntity::CMorvekEntity()
-    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_table(0), m_slot(0),
-      m_holder(nullptr)
+    : CMorvekDataMembersManager(true), m_deleted(false), m_deletedByIDTraversal(false), m_movedWhilePrepared(false),
+      m_table(0), m_slot(0), m_holder(nullptr)
 {
     // The own identifier counts as a live reference.
     m_id.m_deleted = false;

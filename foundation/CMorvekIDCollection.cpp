@@ -46,6 +46,13 @@ void CMorvekIDCollection::ReleaseIndex::operator()(Index* index) const noexcept
             delete run.elements[k];
         }
     }
+    if (index->heldApart)
+    {
+        for (Element* element : *index->heldApart)
+        {
+            delete element;
+        }
+    }
     delete index;
 }
 
@@ -66,6 +73,13 @@ CMorvekIDCollection& CMorvekIDCollection::operator=(const CMorvekIDCollection& o
     for (const CMorvekID* id : other.Entries())
     {
         Insert(*id);
+    }
+    if (other.m_index && other.m_index->heldApart)
+    {
+        for (const Element* element : *other.m_index->heldApart)
+        {
+            Insert(element->Identifier());
+        }
     }
     return *this;
 }
@@ -210,30 +224,40 @@ void CMorvekIDCollection::Take(const Place& place)
 bool CMorvekIDCollection::Insert(const CMorvekID& id)
 {
     FreePutAside();
-    return !id.IsDefault() && File(id, [&id, this] { return new Element(id, this); });
+    if (!id.IsDefault())
+    {
+        return File(id, [&id, this] { return new Element(id, this); });
+    }
+    // Only a write preparation leaves a null reference referring to an entity.
+    if (id.m_cache.IsEmpty() || HeldApartFor(id) != nullptr)
+    {
+        return false;
+    }
+    return KeepApart(*new Element(id, this));
 }
 
 void CMorvekIDCollection::InsertAll(std::span<const CMorvekID* const> ids)
 {
-    FreePutAside();
     for (const CMorvekID* id : ids)
     {
-        if (!id->IsDefault())
-        {
-            File(*id, [id, this] { return new Element(*id, this); });
-        }
+        Insert(*id);
     }
 }
 
 bool CMorvekIDCollection::Remove(const CMorvekID& id)
 {
     FreePutAside();
+    Element* element = nullptr;
     if (id.IsDefault())
     {
-        return false;
+        element = HeldApartFor(id);
+        if (element == nullptr)
+        {
+            return false;
+        }
+        m_index->heldApart->erase(element);
     }
-    Element* element = nullptr;
-    if (!m_index)
+    else if (!m_index)
     {
         if (m_lone == nullptr || m_lone->Identifier() != id)
         {
@@ -252,11 +276,7 @@ bool CMorvekIDCollection::Remove(const CMorvekID& id)
         Take(place);
     }
     delete element;
-    // The index goes with the last element.
-    if (m_index && m_index->count == 0)
-    {
-        m_index.reset();
-    }
+    ReleaseIndexIfEmpty();
     return true;
 }
 
@@ -264,7 +284,7 @@ bool CMorvekIDCollection::Contains(const CMorvekID& id) const
 {
     if (id.IsDefault())
     {
-        return false;
+        return HeldApartFor(id) != nullptr;
     }
     if (!m_index)
     {
@@ -341,33 +361,135 @@ bool CMorvekIDCollection::ReadFromArchive(CMorvekArchiveBase* archive, std::uint
     return true;
 }
 
-void CMorvekIDCollection::ElementChanging(CMorvekID& element)
+CMorvekIDCollection::Element* CMorvekIDCollection::HeldApartFor(const CMorvekID& id) const
 {
-    Element& holder = Element::Holding(element);
-    CMorvekIDCollection& owner = *holder.owner;
+    const CMorvekReferrerList* referent = id.m_cache.List();
+    if (referent == nullptr || !m_index || !m_index->heldApart)
+    {
+        return nullptr;
+    }
+    const auto held = m_index->heldApart->lower_bound(referent);
+    return held != m_index->heldApart->end() && (*held)->Referent() == referent ? *held : nullptr;
+}
+
+bool CMorvekIDCollection::KeepApart(Element& element)
+{
+    if (!m_index)
+    {
+        if (m_lone != nullptr)
+        {
+            Promote();
+        }
+        else
+        {
+            m_index.reset(new Index());
+        }
+    }
+    if (!m_index->heldApart)
+    {
+        m_index->heldApart = std::make_unique<std::set<Element*, ByReferent>>();
+    }
+    if (HeldApartFor(element) != nullptr)
+    {
+        return false;
+    }
+    m_index->heldApart->insert(&element);
+    element.heldApart = true;
+    return true;
+}
+
+void CMorvekIDCollection::ReleaseIndexIfEmpty()
+{
+    // The index goes with the last element.
+    if (m_index && m_index->count == 0 && (!m_index->heldApart || m_index->heldApart->empty()))
+    {
+        m_index.reset();
+    }
+}
+
+void CMorvekIDCollection::Unfile(Element& element)
+{
+    CMorvekIDCollection& owner = *element.owner;
+    if (element.heldApart)
+    {
+        owner.m_index->heldApart->erase(&element);
+        element.heldApart = false;
+        return;
+    }
     if (!owner.m_index)
     {
-        assert(owner.m_lone == &holder && "an element is filed under its value");
+        assert(owner.m_lone == &element && "an element is filed under its value");
         owner.m_lone = nullptr;
         return;
     }
     const Place place = owner.Find(element);
-    assert(place.held && place.run->elements[place.position] == &holder && "an element is filed under its value");
+    assert(place.held && place.run->elements[place.position] == &element && "an element is filed under its value");
     owner.Take(place);
 }
 
-void CMorvekIDCollection::ElementChanged(CMorvekID& element)
+void CMorvekIDCollection::Refile(Element& element)
 {
-    Element& holder = Element::Holding(element);
-    if (!element.IsDefault() && holder.owner->File(element, [&holder] { return &holder; }))
+    CMorvekIDCollection& owner = *element.owner;
+    if (!element.IsDefault() ? owner.File(element, [&element] { return &element; })
+                             : !element.m_cache.IsEmpty() && owner.KeepApart(element))
     {
         return;
     }
+    PutAside(element);
+}
+
+void CMorvekIDCollection::PutAside(Element& element)
+{
     // An element that left the collection is no back-reference any more: it drops its cache at once, so that it
     // leaves its entity's list now rather than when it is destroyed.
     element.m_collected = false;
     element.SetEntityPtr(nullptr);
-    PutAsideElements<Element>().push_back(&holder);
+    PutAsideElements<Element>().push_back(&element);
+}
+
+void CMorvekIDCollection::ElementChanging(CMorvekID& element)
+{
+    Unfile(Element::Holding(element));
+}
+
+void CMorvekIDCollection::ElementChanged(CMorvekID& element)
+{
+    Refile(Element::Holding(element));
+}
+
+void CMorvekIDCollection::HoldApart(CMorvekID& id)
+{
+    if (!id.m_collected)
+    {
+        return;
+    }
+    Element& element = Element::Holding(id);
+    if (element.heldApart)
+    {
+        return;
+    }
+    Unfile(element);
+    if (!element.owner->KeepApart(element))
+    {
+        PutAside(element);
+    }
+}
+
+void CMorvekIDCollection::FileAgain(CMorvekID& id)
+{
+    if (!id.m_collected)
+    {
+        return;
+    }
+    Element& element = Element::Holding(id);
+    if (!element.heldApart)
+    {
+        return;
+    }
+    CMorvekIDCollection& owner = *element.owner;
+    Unfile(element);
+    Refile(element);
+    owner.ReleaseIndexIfEmpty();
 }
 
 void CMorvekIDCollection::FreePutAside()

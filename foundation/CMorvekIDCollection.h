@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -27,6 +28,12 @@ class CMorvekArchiveBase;
 //
 // The elements are copies, so their deleted marks are set: a back-reference never keeps an entity alive in
 // deletion by traversal.
+//
+// While a write preparation is in force, the identifiers of the entities it leaves out of the write (deleted ones)
+// are the null reference by value but still refer to their entities, which the undo gives their indexes back
+// (CMorvekDocument's write bracket). Index 0 would put such an element out of order among its neighbours, so it is
+// held apart from the order until the undo files it again: it is neither counted, listed nor written meanwhile, as
+// a null reference would not be, and Insert, Remove and Contains find it by the entity it refers to.
 class MORVEK_EXPORT CMorvekIDCollection
 {
 public:
@@ -36,7 +43,8 @@ public:
     ~CMorvekIDCollection();
 
     // Adds a copy of the identifier; false (nothing added) for the null reference or when an equal identifier
-    // is already there.
+    // is already there. A reference that a write preparation left out is held apart (see above), unless one to
+    // the same entity is.
     bool Insert(const CMorvekID& id);
     // Inserts the identifiers of the entities, null ones aside, as Insert does one after the other. Entities made
     // one after the other follow every element held, each after the one before, and take the next places at the
@@ -54,10 +62,11 @@ public:
         }
         InsertAll(ids);
     }
-    // Removes the element equal to the identifier; false when there is none.
+    // Removes the element equal to the identifier (or, for a reference a write preparation left out, the element
+    // held apart that refers to the same entity); false when there is none.
     bool Remove(const CMorvekID& id);
     bool Contains(const CMorvekID& id) const;
-    // The number of elements.
+    // The number of elements, those held apart aside.
     std::size_t Count() const;
     bool IsEmpty() const;
     void Clear();
@@ -93,6 +102,7 @@ public:
 
 private:
     friend class CMorvekID;
+    friend class CMorvekEntity;
 
     // An element knows its collection, so that it can file itself again when its value changes. It derives from its
     // identifier, so that an identifier marked as collected turns back into its element by a downcast of a base
@@ -103,8 +113,30 @@ private:
         // The element whose base is an identifier marked as collected.
         static Element& Holding(CMorvekID& id) { return static_cast<Element&>(id); }
         const CMorvekID& Identifier() const { return *this; }
+        // The entity referred to, by the head of its list of referring identifiers; null without a cache.
+        const CMorvekReferrerList* Referent() const { return m_cache.List(); }
 
+        // Held apart from the order rather than filed in it. Declared first, so that it takes the room the
+        // identifier leaves at its end and an element stays the size of an identifier and a pointer.
+        bool heldApart = false;
         CMorvekIDCollection* owner;
+    };
+    static_assert(sizeof(Element) <= sizeof(CMorvekID) + sizeof(void*),
+                  "the mark of an element held apart takes no room of its own");
+    // The elements held apart, by the entity they refer to (one element per entity at most), then by address.
+    struct ByReferent
+    {
+        using is_transparent = void;
+        static const CMorvekReferrerList* Key(const Element* element) { return element->Referent(); }
+        static const CMorvekReferrerList* Key(const CMorvekReferrerList* referent) { return referent; }
+        bool operator()(const Element* a, const Element* b) const
+        {
+            return a->Referent() != b->Referent() ? std::less<>()(a->Referent(), b->Referent()) : std::less<>()(a, b);
+        }
+        template <class A, class B> bool operator()(const A& a, const B& b) const
+        {
+            return std::less<>()(Key(a), Key(b));
+        }
     };
 
     // The elements never move, since they are members of their entities' lists of referring identifiers: each is
@@ -139,7 +171,10 @@ private:
     struct Index
     {
         Runs runs;
+        // The elements in the runs.
         std::size_t count = 0;
+        // Made with the first element held apart, while a write preparation is in force.
+        std::unique_ptr<std::set<Element*, ByReferent>> heldApart;
     };
     // Where an identifier is or would go: a run (none when there are no runs) and a position in it.
     struct Place
@@ -160,6 +195,22 @@ private:
     void Put(const Place& place, Element* element);
     // Takes the element at the place out of the order; it stays as it is.
     void Take(const Place& place);
+    // The element held apart that refers to the entity of the identifier; null when there is none, and for an
+    // identifier that refers to none.
+    Element* HeldApartFor(const CMorvekID& id) const;
+    // Holds the element, which is in neither the order nor the elements held apart, apart; false, with nothing
+    // done, when another element held apart refers to its entity.
+    bool KeepApart(Element& element);
+    // The element leaves the order or the elements held apart, whichever holds it.
+    static void Unfile(Element& element);
+    // Files the element, which is in neither the order nor the elements held apart, under its value: in the order,
+    // held apart when it is a reference a write preparation left out, or put aside (null, or another element has
+    // its place) otherwise.
+    static void Refile(Element& element);
+    // Takes the element out of its entity's list, to be destroyed by the next change of any collection.
+    static void PutAside(Element& element);
+    // Drops the index once it holds no element, filed or held apart.
+    void ReleaseIndexIfEmpty();
 
     // Called by an element just before and just after its value changes in place: the element leaves the order,
     // then comes back under its new value or, null or equal to another element, is put aside. An element put aside
@@ -167,6 +218,12 @@ private:
     static void ElementChanging(CMorvekID& element);
     static void ElementChanged(CMorvekID& element);
     static void FreePutAside();
+    // Called by an entity for each identifier that refers to it, on either side of a renumbering in place that does
+    // not keep the order of the entities' indexes (a write preparation and its undo): an element filed in the order
+    // leaves it and is held apart, and an element held apart is filed again under its value. Nothing for an
+    // identifier that is no element, or already where it goes.
+    static void HoldApart(CMorvekID& id);
+    static void FileAgain(CMorvekID& id);
 
     // Destroys the elements, then the index.
     struct ReleaseIndex

@@ -188,7 +188,7 @@ bool CMorvekDocument::EmptyTableForReading(enumEntityType kind)
     }
     table.clear();
     const CMorvekEntityKind* descriptor = CMorvekEntityKinds::Find(kind);
-    return descriptor == nullptr || (descriptor->makeDefault(this) != nullptr && table.size() == 1);
+    return descriptor == nullptr || (MakeDefault(*descriptor) != nullptr && table.size() == 1);
 }
 
 bool CMorvekDocument::ReadEntityIntoNextSlot(CMorvekArchiveBase* archive, CMorvekEntity* entity, unsigned slot)
@@ -259,8 +259,14 @@ bool CMorvekDocument::ReadFromArchive(CMorvekArchiveBase* archive)
     // once the tables are in.
     CMorvekID active_camera;
     CMorvekID active_image;
-    if (!active_camera.ReadFromArchive(archive, ENTITY_CAMERA) ||
-        !active_image.ReadFromArchive(archive, ENTITY_IMAGE) || !ReadMaterialsFromArchive(archive))
+    if (!active_camera.ReadFromArchive(archive, ENTITY_CAMERA) || !active_image.ReadFromArchive(archive, ENTITY_IMAGE))
+    {
+        return false;
+    }
+    // The tables are emptied and read afresh: a write preparation in force is undone first, so that what the tables
+    // as they were still hold goes with the rest, and no undo later renumbers what the read freed.
+    PrepareToWriteIntoArchiveUndo();
+    if (!ReadMaterialsFromArchive(archive))
     {
         return false;
     }

@@ -44,6 +44,14 @@ CMorvekString OneUnit(wchar_t c)
 
 CMorvekChar3D::CMorvekChar3D() : m_char(0), m_order(0), m_deletedByGeneration(false) {}
 
+CMorvekChar3D::~CMorvekChar3D()
+{
+    if (CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::pDocumentsContainer)
+    {
+        container->ForgetNumbered(this);
+    }
+}
+
 CMorvekChar3D* CMorvekChar3D::Create(CMorvekDocument* document)
 {
     auto* character = new CMorvekChar3D();

@@ -29,6 +29,8 @@ public:
     // A character with code 0, order 0, no owner, no geometry, material or transform, stored in the document
     // (the active one when null) and named "3DChar~<index>"; null when the document does not take it.
     static CMorvekChar3D* Create(CMorvekDocument* document);
+    // Leaves the numbering of a write bracket in force, which would otherwise give the freed character its order back.
+    ~CMorvekChar3D() override;
 
     // The 3D-object record, the character as a one-character string (empty for 0), the order, the owner's
     // identifier and the generation matrix. The retired flag is not written. The reader takes the first unit of

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -45,12 +47,11 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
 {
     // A numbering in force holds the orders to restore: numbering again would record the numbers in their place,
     // and the undo could no longer give the characters their own orders back.
-    if (!m_savedCharacterOrders.empty())
+    if (!m_savedCharacterOrders.empty() || !m_savedStringCounters.empty())
     {
         return;
     }
-    m_string3DCharacters.clear();
-    m_savedStringCounters.clear();
+    std::multimap<CMorvekString3D*, CMorvekChar3D*> string_characters;
     std::set<CMorvekString3D*> strings;
     for (CMorvekDocument* document : documents)
     {
@@ -69,8 +70,8 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
             {
                 continue;
             }
-            m_string3DCharacters.emplace(string, character);
-            m_savedStringCounters.try_emplace(string, string->MaxOrder());
+            string_characters.emplace(string, character);
+            m_savedStringCounters.try_emplace(string, NumberedString{string->MaxOrder(), 0});
             strings.insert(string);
         }
     }
@@ -85,7 +86,7 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
     for (CMorvekString3D* string : strings)
     {
         characters.clear();
-        const auto [first, last] = m_string3DCharacters.equal_range(string);
+        const auto [first, last] = string_characters.equal_range(string);
         for (auto filed = first; filed != last; ++filed)
         {
             characters.push_back({filed->second->Order(), characters.size(), filed->second});
@@ -98,23 +99,63 @@ void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchive(std::vector<
         {
             filed.character->SetOrder(number++);
         }
-        string->SetMaxOrder(static_cast<uint32_t>(characters.size()) + 1);
+        string->SetMaxOrder(number);
+        m_savedStringCounters.at(string).numbered = number;
     }
 }
 
 void CMorvekDocumentsContainer::PrepareStrings3DForWriteIntoArchiveUndo()
 {
+    // A string that numbered characters inside the bracket gave them orders from the counter the numbering set on;
+    // once its other characters have their own orders back, those follow them, from the string's own counter (or
+    // past its highest restored order) on, in the order they were given.
+    std::vector<std::pair<CMorvekChar3D*, uint32_t>> numbered_inside;
+    for (const auto& [string, counters] : m_savedStringCounters)
+    {
+        uint32_t next = counters.counter;
+        const uint32_t now = string->MaxOrder();
+        if (now > counters.numbered)
+        {
+            CMorvekString3D::CharacterOrders orders;
+            string->CharOrders(orders, true);
+            for (const auto& [order, character] : orders)
+            {
+                if (const auto saved = m_savedCharacterOrders.find(character); saved != m_savedCharacterOrders.end())
+                {
+                    next = std::max(next, saved->second + 1);
+                }
+            }
+            for (const auto& [order, character] : orders)
+            {
+                if (order >= counters.numbered && !m_savedCharacterOrders.contains(character))
+                {
+                    numbered_inside.emplace_back(character, next + (order - counters.numbered));
+                }
+            }
+            next += now - counters.numbered;
+        }
+        string->SetMaxOrder(next);
+    }
     for (const auto& [character, order] : m_savedCharacterOrders)
     {
         character->SetOrder(order);
     }
-    for (const auto& [string, counter] : m_savedStringCounters)
+    for (const auto& [character, order] : numbered_inside)
     {
-        string->SetMaxOrder(counter);
+        character->SetOrder(order);
     }
-    m_string3DCharacters.clear();
     m_savedCharacterOrders.clear();
     m_savedStringCounters.clear();
+}
+
+void CMorvekDocumentsContainer::ForgetNumbered(CMorvekChar3D* character)
+{
+    m_savedCharacterOrders.erase(character);
+}
+
+void CMorvekDocumentsContainer::ForgetNumbered(CMorvekString3D* string)
+{
+    m_savedStringCounters.erase(string);
 }
 
 } // namespace Morvek

@@ -66,6 +66,14 @@ constexpr double kDefaultDepth = 0.2;
 
 CMorvekString3D::CMorvekString3D() : CMorvekSceneNode(false), m_maxOrder(0) {}
 
+CMorvekString3D::~CMorvekString3D()
+{
+    if (CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::pDocumentsContainer)
+    {
+        container->ForgetNumbered(this);
+    }
+}
+
 CMorvekString3D* CMorvekString3D::Create(CMorvekDocument* document)
 {
     auto* string = new CMorvekString3D();

@@ -37,6 +37,8 @@ public:
     // An assembly node (node type 1) with an empty text, max order 0 and no style, stored in the document (the
     // active one when null) and named "3DString~<index>"; null when the document does not take it.
     static CMorvekString3D* Create(CMorvekDocument* document);
+    // Leaves the numbering of a write bracket in force, which would otherwise give the freed string its counter back.
+    ~CMorvekString3D() override;
 
     // The node record, the max order and the style's identifier. Files before 10009 hold the style's fields in
     // the record instead (font, aspect, depth, max order, and from 10007 the left-justified flag): they are kept

@@ -352,6 +352,10 @@ public:
     }
     bool IsFiled(const CMorvekDocument& document) override { return m_provided.IsFiled(document); }
     void LetGo(CMorvekDocument& document, CMorvekEntity& entity) override { m_provided.LetGo(document, entity); }
+    bool Move(CMorvekDocument& document, CMorvekEntity& entity, unsigned index) override
+    {
+        return m_provided.Move(document, entity, index);
+    }
     CMorvekDocument* ActiveDocument() override { return m_provided.ActiveDocument(); }
     CMorvekDocument* ScratchDocument() override { return m_provided.ScratchDocument(); }
     std::uint32_t VersionOfFileBeingRead() override { return m_provided.VersionOfFileBeingRead(); }

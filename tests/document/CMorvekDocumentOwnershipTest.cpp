@@ -153,22 +153,30 @@ TEST_P(CMorvekDocumentOwnership, OneSlotHoldsEachEntityAndIdentifiersResolveAsTh
         EXPECT_EQ(m_reference.Entity(), Resolved(m_second));
         break;
     case Operation::ModifyIDThenDestroy:
-        // The identifiers take the index; the entity stays in its slot, which is what its destruction empties.
-        m_first->ModifyID(7);
+        // The entity moves to the slot its identifiers take, which is what its destruction empties.
+        ASSERT_TRUE(m_first->ModifyID(7));
         EXPECT_EQ(m_reference.Index(), 7u);
-        EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, m_first, m_second}));
+        EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, nullptr, m_second, nullptr, nullptr, nullptr,
+                                                        nullptr, m_first}));
+        EXPECT_EQ(m_reference.Entity(), Resolved(m_first));
         CMorvekEntity::Destroy(m_first);
-        EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, nullptr, m_second}));
+        EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, nullptr, m_second, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr}));
         EXPECT_TRUE(m_reference.IsDefault());
         break;
     case Operation::StoreTwiceHere:
     case Operation::StoreHereThenElsewhere:
     {
-        // Filed by the document alone, the entity's own identifier stays unset.
+        // Filed by the document, the entity takes its identifier as CMorvekEntity::Store gives it.
         auto* fresh = new CMorvekTransformNode(*m_second);
         CMorvekDocument* again = RowOperation() == Operation::StoreTwiceHere ? m_document : m_other;
         EXPECT_EQ(m_document->Store(fresh), 3u);
+        EXPECT_EQ(fresh->ID().Index(), 3u);
+        EXPECT_EQ(fresh->ID().EntityType(), ENTITY_TRANSFORM_NODE);
+        EXPECT_EQ(fresh->ID().DocumentUUID(), m_document->UUID());
+        EXPECT_EQ(fresh->ID().Entity(), Resolved(fresh));
         EXPECT_EQ(again->Store(fresh), 0u);
+        EXPECT_EQ(fresh->ID().Index(), 3u);
         EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, m_first, m_second, fresh}));
         EXPECT_EQ(Nodes(m_other), std::vector<CMorvekEntity*>{DefaultNode(m_other)});
         break;
@@ -194,12 +202,14 @@ TEST_P(CMorvekDocumentOwnership, OneSlotHoldsEachEntityAndIdentifiersResolveAsTh
         const auto write = [this](CMorvekArchiveBase* archive) { return m_first->WriteIntoArchive(archive); };
         Testing::ArchiveTokens record = Testing::RecordNaming(Testing::WrittenTokens(write), *m_first, *m_second);
         unsigned index = 1;
+        std::vector<CMorvekEntity*> nodes{default_node, m_first, m_second};
         if (RowOperation() == Operation::ModifyIDThenOwnRead)
         {
-            // The entity's own record names the index its identifiers took, while it sits in slot 1.
-            m_first->ModifyID(7);
-            index = 7;
+            // The entity's own record of before names the slot it has left.
             record = Testing::WrittenTokens(write);
+            ASSERT_TRUE(m_first->ModifyID(7));
+            index = 7;
+            nodes = {default_node, nullptr, m_second, nullptr, nullptr, nullptr, nullptr, m_first};
         }
         const Testing::ArchiveTokens before = Testing::WrittenTokens(write);
         Testing::TokenArchive archive(record);
@@ -208,11 +218,12 @@ TEST_P(CMorvekDocumentOwnership, OneSlotHoldsEachEntityAndIdentifiersResolveAsTh
         EXPECT_EQ(m_first->ID().Index(), index);
         EXPECT_EQ(m_reference.Index(), index);
         EXPECT_EQ(m_second->ID().Index(), 2u);
-        EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, m_first, m_second}));
+        EXPECT_EQ(Nodes(), nodes);
         EXPECT_EQ(m_reference.Entity(), Resolved(m_first));
         EXPECT_EQ(m_first->ID().Entity(), Resolved(m_first));
         CMorvekEntity::Destroy(m_first);
-        EXPECT_EQ(Nodes(), (std::vector<CMorvekEntity*>{default_node, nullptr, m_second}));
+        nodes[index] = nullptr;
+        EXPECT_EQ(Nodes(), nodes);
         break;
     }
     case Operation::MadeThereResolvedThroughACopy:

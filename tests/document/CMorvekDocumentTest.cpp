@@ -1,10 +1,19 @@
 #include "document/CMorvekDocument.h"
 
+#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekEntityKind.h"
+#include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvekTransformNode.h"
 #include "support/FreshContainerTest.h"
+#include "support/RecordChecks.h"
+#include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace Morvek
 {
@@ -58,6 +67,25 @@ constexpr TableCase kTables[] = {
     {ENTITY_DECAL_OBJECT, &CMorvekDocument::DecalObject, true},
 };
 
+// Writes the container, undoes the preparation, resets the container and reads the file written into it alone;
+// answers the document read in place of the one given, or null when the file does not read whole.
+const CMorvekDocument* WrittenAndReadAlone(const CMorvekDocument& document)
+{
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+    const CMorvekUUID uuid = document.UUID();
+    container->PrepareToWriteIntoArchive();
+    const Testing::ArchiveTokens file = Testing::WrittenTokens([container](CMorvekArchiveBase* archive)
+                                                               { return container->WriteIntoArchive(archive); });
+    container->PrepareToWriteIntoArchiveUndo();
+    container->Reset(true);
+    Testing::TokenArchive archive(file);
+    if (!container->ReadFromArchive(&archive) || !archive.AllRead())
+    {
+        return nullptr;
+    }
+    return container->At(container->ReplacedUUID(uuid));
+}
+
 class CMorvekDocumentTablesTest : public FreshContainerTest, public ::testing::WithParamInterface<TableCase>
 {
 };
@@ -81,6 +109,29 @@ TEST_P(CMorvekDocumentTablesTest, InitialisedDocumentHoldsTheDefaultOfEveryKindA
     CMorvekDocument* empty = CMorvekDocument::Create(false);
     EXPECT_EQ(empty->TableSize(table.kind), 0u);
     EXPECT_EQ((empty->*table.accessor)(0), nullptr);
+}
+
+// Slot 0 is the default's, which no identifier names and no file holds: in a document made without its defaults it
+// stays empty, and the first entity of the kind takes index 1, which the file written keeps.
+TEST_P(CMorvekDocumentTablesTest, ADocumentMadeWithoutDefaultsFilesItsFirstEntityAtIndexOneAndTheFileKeepsIt)
+{
+    const TableCase& table = GetParam();
+    CMorvekDocument* document = CMorvekDocument::Create(false);
+    const CMorvekEntityKind* kind = CMorvekEntityKinds::Find(static_cast<std::uint32_t>(table.kind));
+    ASSERT_NE(kind, nullptr);
+    CMorvekEntity* entity = kind->makeForReading(document);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->ID().Index(), 1u);
+    EXPECT_EQ(document->TableSize(table.kind), 2u);
+    EXPECT_EQ((document->*table.accessor)(0), nullptr);
+    EXPECT_EQ((document->*table.accessor)(1), entity);
+    EXPECT_EQ(CMorvekID(entity->ID()).Entity(), entity);
+
+    const CMorvekDocument* read = WrittenAndReadAlone(*document);
+    ASSERT_NE(read, nullptr);
+    const CMorvekEntity* kept = (read->*table.accessor)(1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->EntityType(), table.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CMorvekDocumentTablesTest, ::testing::ValuesIn(kTables));
@@ -124,6 +175,35 @@ TEST_F(CMorvekDocumentTest, StoreRefusesWhatDoesNotBelongInATable)
     EXPECT_EQ(document->TableSize(ENTITY_TRANSFORM), 1u);
     EXPECT_EQ(document->EntityAt(static_cast<enumEntityType>(0x400000), 0), nullptr);
     EXPECT_EQ(document->EntityAt(static_cast<enumEntityType>(0x3), 0), nullptr);
+}
+
+// Copies filed through the document take their identifiers as the entities' own Store gives them, so that the
+// records the container writes name them and its reader takes every table.
+TEST_F(CMorvekDocumentTest, StoreGivesACopyItsIdentifierAndTheFileWrittenReadsItBack)
+{
+    CMorvekDocument* document = CMorvekDocument::Create(true);
+    const CMorvekTransformNode* node = CMorvekTransformNode::Create(document);
+    const CMorvekTransform* transform = CMorvekTransform::Create(document);
+    auto* node_copy = new CMorvekTransformNode(*node);
+    auto* transform_copy = new CMorvekTransform(*transform);
+    EXPECT_EQ(document->Store(node_copy), 2u);
+    EXPECT_EQ(document->Store(transform_copy), 2u);
+    for (const CMorvekEntity* copy : std::vector<const CMorvekEntity*>{node_copy, transform_copy})
+    {
+        EXPECT_EQ(copy->ID().Index(), 2u);
+        EXPECT_EQ(copy->ID().EntityType(), copy->EntityType());
+        EXPECT_EQ(copy->ID().DocumentUUID(), document->UUID());
+        EXPECT_EQ(CMorvekID(copy->ID()).Entity(), copy);
+    }
+
+    const CMorvekDocument* read = WrittenAndReadAlone(*document);
+    ASSERT_NE(read, nullptr);
+    for (const enumEntityType kind : {ENTITY_TRANSFORM_NODE, ENTITY_TRANSFORM})
+    {
+        ASSERT_EQ(read->TableSize(kind), 3u) << kind;
+        EXPECT_NE(read->EntityAt(kind, 1), nullptr) << kind;
+        EXPECT_NE(read->EntityAt(kind, 2), nullptr) << kind;
+    }
 }
 
 TEST_F(CMorvekDocumentTest, ResetLeavesTheDefaultsAndKeepsIdentityUnitAndResetFlag)

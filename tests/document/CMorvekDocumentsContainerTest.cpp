@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace Morvek
@@ -199,6 +200,87 @@ TEST_F(CMorvekDocumentsContainerTest, SetDocumentContainerReplacesTheInstance)
     CMorvekDocumentsContainer::SetDocumentContainer(nullptr);
     EXPECT_EQ(CMorvekDocumentsContainer::pDocumentsContainer, nullptr);
 }
+
+// How the container that brackets a write ends or starts again before the undo; every way but the whole reset
+// keeps the document that cannot be reset.
+struct ClosingCase
+{
+    const char* name;
+    void (*close)(CMorvekDocument& kept);
+    bool keepsTheDocument;
+};
+
+const ClosingCase kClosingCases[] = {
+    {"ResetPartly", [](CMorvekDocument&) { CMorvekDocumentsContainer::DocumentsContainer()->Reset(false); }, true},
+    {"ResetWhole",
+     [](CMorvekDocument& kept)
+     {
+         kept.MarkAsCannotBeReseted(false);
+         CMorvekDocumentsContainer::DocumentsContainer()->Reset(true);
+     },
+     false},
+    {"Terminate", [](CMorvekDocument&) { CMorvekDocumentsContainer::Terminate(); }, true},
+    {"InstallAnother",
+     [](CMorvekDocument&)
+     { CMorvekDocumentsContainer::SetDocumentContainer(CMorvekDocumentsContainerTestAccess::MakeBareContainer()); },
+     true},
+};
+
+class CMorvekDocumentsContainerClosingTest : public CMorvekDocumentsContainerTest,
+                                             public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+// Resetting or ending the container closes an open write bracket first: a document it keeps comes out with its
+// own table and indexes rather than the write's for good, and one it deletes goes whole, deleted entities
+// included (the sanitizer build sees what would leak or be freed twice).
+TEST_P(CMorvekDocumentsContainerClosingTest, ClosesAnOpenWriteBracketFirst)
+{
+    CMorvekDocument* kept = CMorvekDocument::Create(true);
+    kept->MarkAsCannotBeReseted(true);
+    CMorvekDocument* deleted = CMorvekDocument::Create(true);
+    std::vector<CMorvekEntity*> table{kept->Transforms(0)};
+    std::vector<CMorvekID> names;
+    for (int k = 0; k < 4; ++k)
+    {
+        CMorvekTransform* transform = CMorvekTransform::Create(kept);
+        transform->MarkAsDeletedNoTraversal(k == 1);
+        CMorvekTransform::Create(deleted)->MarkAsDeletedNoTraversal(k == 1);
+        table.push_back(transform);
+        names.push_back(transform->ID());
+    }
+    CMorvekEntity::Destroy(table[1]);
+    table[1] = nullptr;
+    Container()->PrepareToWriteIntoArchive();
+    ASSERT_EQ(kept->TableSize(ENTITY_TRANSFORM), 3u);
+    GetParam().close(*kept);
+    if (!GetParam().keepsTheDocument)
+    {
+        return;
+    }
+    ASSERT_EQ(kept->TableSize(ENTITY_TRANSFORM), table.size());
+    for (unsigned index = 0; index < table.size(); ++index)
+    {
+        EXPECT_EQ(kept->Transforms(index), table[index]) << index;
+        if (index > 0 && table[index] != nullptr)
+        {
+            EXPECT_EQ(table[index]->ID().Index(), index);
+            EXPECT_EQ(names[index - 1].Index(), index);
+        }
+    }
+    // Filed again, the document is written as any other: its own indexes are what the preparation compacts.
+    Container()->SetActiveDocument(kept);
+    Container()->PrepareToWriteIntoArchive();
+    EXPECT_EQ(kept->TableSize(ENTITY_TRANSFORM), 3u);
+    EXPECT_EQ(names[3].Index(), 2u);
+    Container()->PrepareToWriteIntoArchiveUndo();
+    EXPECT_EQ(names[3].Index(), 4u);
+    EXPECT_EQ(names[3].Entity(), table[4]);
+}
+
+INSTANTIATE_TEST_SUITE_P(CMorvekDocumentsContainer, CMorvekDocumentsContainerClosingTest,
+                         ::testing::ValuesIn(kClosingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Morvek

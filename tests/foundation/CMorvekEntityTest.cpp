@@ -1,6 +1,7 @@
 #include "foundation/CMorvekEntity.h"
 
 #include "document/CMorvekDocument.h"
+#include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,25 +227,100 @@ TEST_F(CMorvekEntityTest, ReplaceEntityRefusesAnEntityNoDocumentHolds)
     EXPECT_EQ(Referrers(old_transform), std::vector<CMorvekID*>{&reference});
 }
 
-TEST_F(CMorvekEntityTest, ModifyIDRenumbersTheOwnAndEveryReferringIdentifier)
+struct ModifyIDCase
 {
-    CMorvekTransform* transform = CMorvekTransform::Create(m_document);
-    CMorvekID first = transform->ID();
-    CMorvekID second = transform->ID();
-    transform->ModifyID(7);
-    EXPECT_EQ(transform->ID().Index(), 7u);
-    EXPECT_EQ(first.Index(), 7u);
-    EXPECT_EQ(second.Index(), 7u);
-    EXPECT_EQ(first.Entity(), transform);
-    EXPECT_EQ(m_document->Transforms(1), transform);
+    const char* name;
+    // The index asked for, past the end of the table of 5 slots by this much when far is set.
+    unsigned index;
+    bool far;
+    bool moves;
+};
 
+const ModifyIDCase kModifyIDCases[] = {
+    {"ToAnEmptySlot", 3, false, true},
+    {"PastTheEnd", 9, false, true},
+    {"AsFarPastTheEndAsItMay", CMorvekDocument::kSlotsAModifyIDMayAdd - 1, true, true},
+    {"ToItsOwnSlot", 1, false, true},
+    {"ToZero", 0, false, false},
+    {"OntoASlotAnotherEntityHolds", 2, false, false},
+    {"FurtherPastTheEnd", CMorvekDocument::kSlotsAModifyIDMayAdd, true, false},
+};
+
+class CMorvekEntityModifyID : public CMorvekEntityTest, public ::testing::WithParamInterface<ModifyIDCase>
+{
+};
+
+// The transforms [default, renumbered, other, empty, last], the renumbered one named by two identifiers and by a
+// back-reference collection beside the other two. An entity's index is the slot it sits in: ModifyID moves it there,
+// every identifier and collection element following, or refuses and changes nothing.
+TEST_P(CMorvekEntityModifyID, MovesTheEntityToTheSlotItsIndexNamesOrRefuses)
+{
+    const ModifyIDCase& c = GetParam();
+    CMorvekTransform* renumbered = CMorvekTransform::Create(m_document);
+    CMorvekTransform* other = CMorvekTransform::Create(m_document);
+    CMorvekEntity::Destroy(CMorvekTransform::Create(m_document));
+    CMorvekTransform* last = CMorvekTransform::Create(m_document);
+    CMorvekID first = renumbered->ID();
+    CMorvekID second = renumbered->ID();
+    CMorvekIDCollection users;
+    for (const CMorvekTransform* user : {last, renumbered, other})
+    {
+        users.Insert(user->ID());
+    }
+    const unsigned size = m_document->TableSize(ENTITY_TRANSFORM);
+    ASSERT_EQ(size, 5u);
+    const unsigned index = c.far ? size + c.index : c.index;
+
+    EXPECT_EQ(renumbered->ModifyID(index), c.moves);
+    const unsigned slot = c.moves ? index : 1;
+    EXPECT_EQ(m_document->Transforms(slot), renumbered);
+    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), std::max(size, slot + 1));
+    if (slot != 1)
+    {
+        EXPECT_EQ(m_document->Transforms(1), nullptr);
+    }
+    EXPECT_EQ(m_document->Transforms(2), other);
+    EXPECT_EQ(m_document->Transforms(4), last);
+    EXPECT_EQ(other->ID().Index(), 2u);
+    for (const CMorvekID* id : std::vector<const CMorvekID*>{&renumbered->ID(), &first, &second})
+    {
+        EXPECT_EQ(id->Index(), slot);
+        EXPECT_EQ(id->Entity(), renumbered);
+    }
+    // The collection's element followed, filed again under its new index: it is found, in order.
+    EXPECT_TRUE(users.Contains(renumbered->ID()));
+    EXPECT_TRUE(users.Contains(other->ID()));
+    std::vector<unsigned> indexes;
+    users.ForEachEntry([&indexes](const CMorvekID& id) { indexes.push_back(id.Index()); });
+    std::vector<unsigned> expected{2, 4, slot};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(indexes, expected);
+    // Every referrer is listed, once, and the own identifier last.
     std::vector<CMorvekID*> ids{nullptr};
-    transform->ListIDsReferencingThisEntity(ids, false);
-    EXPECT_EQ(ids.size(), 3u);
-    transform->ListIDsReferencingThisEntity(ids, true);
-    ASSERT_EQ(ids.size(), 6u);
-    EXPECT_EQ(ids.back()->Index(), 7u);
-    EXPECT_EQ(ids.back()->Entity(), transform);
+    renumbered->ListIDsReferencingThisEntity(ids, false);
+    EXPECT_EQ(ids.size(), 4u);
+    renumbered->ListIDsReferencingThisEntity(ids, true);
+    ASSERT_EQ(ids.size(), 8u);
+    EXPECT_EQ(ids.back(), &renumbered->ID());
+    // What sits in a slot is what the slot's index names.
+    EXPECT_EQ(CMorvekID(renumbered->ID()).Entity(), m_document->Transforms(renumbered->ID().Index()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CMorvekEntity, CMorvekEntityModifyID, ::testing::ValuesIn(kModifyIDCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Neither an entity no document holds nor a table's default, which slot 0 keeps and no identifier names, has a slot
+// to move from.
+TEST_F(CMorvekEntityTest, ModifyIDRefusesAnEntityNoDocumentHoldsAndADefault)
+{
+    CMorvekTransform* stored = CMorvekTransform::Create(m_document);
+    CMorvekTransform copy(*stored);
+    EXPECT_FALSE(copy.ModifyID(5));
+    EXPECT_EQ(copy.ID().Index(), 0u);
+    CMorvekEntity* default_transform = m_document->Transforms(0);
+    EXPECT_FALSE(default_transform->ModifyID(5));
+    EXPECT_EQ(m_document->Transforms(0), default_transform);
+    EXPECT_EQ(m_document->TableSize(ENTITY_TRANSFORM), 2u);
 }
 
 TEST_F(CMorvekEntityTest, HasTheOnePropertyName)

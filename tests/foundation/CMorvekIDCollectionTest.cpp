@@ -129,11 +129,15 @@ TEST_F(CMorvekIDCollectionTest, FollowsRenumberedAndReplacedElements)
     {
         m_collection.Insert(m_users[k]->ID());
     }
-    m_users[0]->ModifyID(9);
+    ASSERT_TRUE(m_users[0]->ModifyID(9));
     EXPECT_EQ(Indexes(), (std::vector<unsigned>{2, 3, 9}));
     EXPECT_TRUE(m_collection.Contains(m_users[0]->ID()));
     EXPECT_FALSE(m_collection.Insert(m_users[0]->ID()));
-    m_users[0]->ModifyID(1);
+    // Onto the index of another user: refused, so that the two stay apart.
+    EXPECT_FALSE(m_users[0]->ModifyID(2));
+    EXPECT_EQ(Indexes(), (std::vector<unsigned>{2, 3, 9}));
+    EXPECT_TRUE(m_collection.Contains(m_users[1]->ID()));
+    ASSERT_TRUE(m_users[0]->ModifyID(1));
 
     // The element of users[1] now names users[2], which the collection already holds: one of them goes.
     ASSERT_TRUE(CMorvekEntity::ReplaceEntity(m_users[1], m_users[2]));
@@ -149,18 +153,18 @@ TEST_F(CMorvekIDCollectionTest, ElementsRenumberedOneByOneStayFindable)
     {
         m_collection.Insert(user->ID());
     }
-    // As a write preparation renumbers: each user in turn, with lookups in between.
+    // Each user in turn, with lookups in between.
     for (std::size_t k = 0; k < m_users.size(); ++k)
     {
-        m_users[k]->ModifyID(static_cast<unsigned>(100 - k));
+        ASSERT_TRUE(m_users[k]->ModifyID(static_cast<unsigned>(100 - k)));
         EXPECT_TRUE(m_collection.Contains(m_users[k]->ID()));
         EXPECT_EQ(m_collection.Count(), m_users.size());
     }
     EXPECT_EQ(Indexes(), (std::vector<unsigned>{93, 94, 95, 96, 97, 98, 99, 100}));
-    // Back to the indexes of their slots, which the tear-down deletes them by.
+    // And back to the slots they left.
     for (std::size_t k = 0; k < m_users.size(); ++k)
     {
-        m_users[k]->ModifyID(static_cast<unsigned>(k + 1));
+        ASSERT_TRUE(m_users[k]->ModifyID(static_cast<unsigned>(k + 1)));
     }
     EXPECT_EQ(Indexes(), (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
@@ -217,7 +221,7 @@ TEST_F(CMorvekIDCollectionTest, EmptiedByRemovalsItFillsAgainInOrder)
         {
             ASSERT_TRUE(m_collection.Insert(user->ID())) << round;
         }
-        m_users[50]->ModifyID(kUsers + 1 + unsigned(round));
+        ASSERT_TRUE(m_users[50]->ModifyID(kUsers + 1 + unsigned(round)));
         std::vector<unsigned> expected;
         for (CMorvekTransform* user : m_users)
         {
@@ -232,21 +236,22 @@ TEST_F(CMorvekIDCollectionTest, EmptiedByRemovalsItFillsAgainInOrder)
         }
         EXPECT_TRUE(m_collection.IsEmpty()) << round;
         EXPECT_TRUE(Indexes().empty()) << round;
-        m_users[50]->ModifyID(51);
+        ASSERT_TRUE(m_users[50]->ModifyID(51));
     }
 }
 
 // Many elements, changed in every way in a random order, against a plain ordered set of their indexes: insertions
-// before, between and after the elements held, removals anywhere, renumberings up and down, and users that go away.
+// before, between and after the elements held, removals anywhere, renumberings up and down onto free slots (and
+// refused ones onto held slots), and users that go away.
 TEST_F(CMorvekIDCollectionTest, StaysInOrderThroughRandomInsertionsRemovalsRenumberingsAndDeletions)
 {
     constexpr unsigned kUsers = 300;
     AddUsers(kUsers);
-    // Each live user's index of its slot (1 to kUsers) and its index now; renumbered users take free values above.
-    std::map<CMorvekTransform*, unsigned> slots;
+    // Each live user's index, the slot it sits in; the slots up to four times the users' are free or held.
+    std::map<CMorvekTransform*, unsigned> indexes;
     for (CMorvekTransform* user : m_users)
     {
-        slots[user] = user->ID().Index();
+        indexes[user] = user->ID().Index();
     }
     std::set<unsigned> free_indexes;
     for (unsigned index = kUsers + 1; index <= 4 * kUsers; ++index)
@@ -257,49 +262,44 @@ TEST_F(CMorvekIDCollectionTest, StaysInOrderThroughRandomInsertionsRemovalsRenum
     std::mt19937 random(20261216);
     const auto any_user = [&]
     {
-        auto user = slots.begin();
-        std::advance(user, std::uniform_int_distribution<std::size_t>(0, slots.size() - 1)(random));
+        auto user = indexes.begin();
+        std::advance(user, std::uniform_int_distribution<std::size_t>(0, indexes.size() - 1)(random));
         return user;
     };
-    for (int step = 0; step < 4000 && !slots.empty(); ++step)
+    for (int step = 0; step < 4000 && !indexes.empty(); ++step)
     {
-        const auto [user, slot] = *any_user();
-        const unsigned index = user->ID().Index();
+        const auto [user, index] = *any_user();
         switch (std::uniform_int_distribution<int>(0, 9)(random))
         {
-        case 0: // goes away, as from its slot
-            if (index != slot)
-            {
-                user->ModifyID(slot);
-                free_indexes.insert(index);
-                if (expected.erase(index) != 0)
-                {
-                    expected.insert(slot);
-                }
-            }
+        case 0: // goes away, from wherever it sits
             CMorvekEntity::Destroy(user);
-            slots.erase(user);
-            expected.erase(slot);
+            indexes.erase(user);
+            free_indexes.insert(index);
+            expected.erase(index);
             break;
         case 1:
-        case 2: // renumbered to a free index above or below the ones held
+        case 2: // renumbered to a free slot below, between or above the ones held
         {
             auto to = free_indexes.begin();
             std::advance(to, std::uniform_int_distribution<std::size_t>(0, free_indexes.size() - 1)(random));
             const unsigned renumbered = *to;
             free_indexes.erase(to);
-            if (index != slot)
-            {
-                free_indexes.insert(index);
-            }
-            user->ModifyID(renumbered);
+            free_indexes.insert(index);
+            ASSERT_TRUE(user->ModifyID(renumbered)) << "step " << step;
+            indexes[user] = renumbered;
             if (expected.erase(index) != 0)
             {
                 expected.insert(renumbered);
             }
             break;
         }
-        case 3:
+        case 3: // onto the slot another user holds (or its own, which changes nothing)
+        {
+            const unsigned held = any_user()->second;
+            EXPECT_EQ(user->ModifyID(held), held == index) << "step " << step;
+            EXPECT_EQ(user->ID().Index(), index);
+            break;
+        }
         case 4:
         case 5: // removed
             EXPECT_EQ(m_collection.Remove(user->ID()), expected.erase(index) != 0) << "step " << step;
@@ -311,10 +311,153 @@ TEST_F(CMorvekIDCollectionTest, StaysInOrderThroughRandomInsertionsRemovalsRenum
         ASSERT_EQ(Indexes(), std::vector<unsigned>(expected.begin(), expected.end())) << "step " << step;
         ASSERT_EQ(m_collection.Count(), expected.size());
     }
-    for (const auto& [user, slot] : slots)
+    for (const auto& [user, index] : indexes)
     {
-        EXPECT_EQ(m_collection.Contains(user->ID()), expected.contains(user->ID().Index()));
-        user->ModifyID(slot);
+        EXPECT_EQ(m_collection.Contains(user->ID()), expected.contains(index));
+        EXPECT_EQ(m_document->Transforms(index), user);
+    }
+}
+
+// While the document is prepared for a write, users deleted before it are named by index 0 and left out of the
+// write, and the others carry their places in it: collections holding both kinds go through insertions, removals,
+// copies, destructions, replacements and renumberings of either kind of user, each checked against a plain set of
+// the users it holds (those left out neither counted nor listed, but found), and after the undo every element
+// carries its user's own index again, in order, which removing them all one by one relies on.
+TEST_F(CMorvekIDCollectionTest, InsideAWriteBracketAndAfterItFollowsPlainSetsOfUsers)
+{
+    constexpr unsigned kUsers = 240;
+    constexpr std::size_t kCollections = 6;
+    AddUsers(kUsers);
+    std::mt19937 random(20270101);
+    const auto any = [&random](std::size_t count)
+    { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    // Holes, so that the write's places differ from the slots, and every third user deleted.
+    std::vector<CMorvekTransform*> users;
+    for (std::size_t k = 0; k < m_users.size(); ++k)
+    {
+        if (k % 7 == 3)
+        {
+            CMorvekEntity::Destroy(m_users[k]);
+            continue;
+        }
+        m_users[k]->MarkAsDeletedNoTraversal(k % 3 == 0);
+        users.push_back(m_users[k]);
+    }
+    std::set<const CMorvekEntity*> left_out;
+    for (const CMorvekTransform* user : users)
+    {
+        if (user->IsDeleted())
+        {
+            left_out.insert(user);
+        }
+    }
+    std::vector<CMorvekIDCollection> collections(kCollections);
+    std::vector<std::set<CMorvekEntity*>> members(kCollections);
+    for (std::size_t c = 0; c < kCollections; ++c)
+    {
+        for (CMorvekTransform* user : users)
+        {
+            if (any(2) == 0)
+            {
+                collections[c].Insert(user->ID());
+                members[c].insert(user);
+            }
+        }
+    }
+    const auto check = [&](std::size_t c, bool prepared, int step)
+    {
+        std::vector<const CMorvekID*> entries = collections[c].Entries();
+        std::set<CMorvekEntity*> listed;
+        for (std::size_t k = 0; k < entries.size(); ++k)
+        {
+            EXPECT_TRUE(k == 0 || *entries[k - 1] < *entries[k]) << "in order, step " << step;
+            CMorvekEntity* entity = entries[k]->Entity();
+            ASSERT_NE(entity, nullptr) << "step " << step;
+            // The compacted table inside the bracket, the table as it was outside it.
+            EXPECT_EQ(m_document->Transforms(entries[k]->Index()), entity) << "step " << step;
+            listed.insert(entity);
+        }
+        std::set<CMorvekEntity*> counted;
+        for (CMorvekEntity* member : members[c])
+        {
+            EXPECT_TRUE(collections[c].Contains(member->ID())) << "step " << step;
+            if (!prepared || !left_out.contains(member))
+            {
+                counted.insert(member);
+            }
+        }
+        EXPECT_EQ(listed, counted) << "step " << step;
+        EXPECT_EQ(collections[c].Count(), counted.size()) << "step " << step;
+    };
+
+    m_document->PrepareToWriteIntoArchive();
+    for (int step = 0; step < 3000 && users.size() > 2; ++step)
+    {
+        const std::size_t c = any(kCollections);
+        const std::size_t u = any(users.size());
+        CMorvekTransform* user = users[u];
+        switch (any(20))
+        {
+        case 0: // destroyed
+            for (std::set<CMorvekEntity*>& held : members)
+            {
+                held.erase(user);
+            }
+            left_out.erase(user);
+            users.erase(users.begin() + static_cast<std::ptrdiff_t>(u));
+            CMorvekEntity::Destroy(user);
+            break;
+        case 1: // replaced by another user, which takes its place wherever it was held
+        {
+            CMorvekTransform* replacement = users[(u + 1 + any(users.size() - 1)) % users.size()];
+            for (std::set<CMorvekEntity*>& held : members)
+            {
+                if (held.erase(user) != 0)
+                {
+                    held.insert(replacement);
+                }
+            }
+            left_out.erase(user);
+            users.erase(users.begin() + static_cast<std::ptrdiff_t>(u));
+            ASSERT_TRUE(CMorvekEntity::ReplaceEntity(user, replacement)) << "step " << step;
+            break;
+        }
+        case 2: // moved in the table as the undo puts it back: nothing changes until the undo
+            user->ModifyID(static_cast<unsigned>(m_document->TableSize(ENTITY_TRANSFORM) + 1 + any(8)));
+            break;
+        case 3: // a new user, stored inside the bracket
+            users.push_back(CMorvekTransform::Create(m_document));
+            break;
+        case 4: // a copy over another collection
+        {
+            const std::size_t into = any(kCollections);
+            collections[into] = collections[c];
+            members[into] = members[c];
+            break;
+        }
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+            EXPECT_EQ(collections[c].Remove(user->ID()), members[c].erase(user) != 0) << "step " << step;
+            break;
+        default:
+            EXPECT_EQ(collections[c].Insert(user->ID()), members[c].insert(user).second) << "step " << step;
+            break;
+        }
+        check(c, true, step);
+    }
+    m_document->PrepareToWriteIntoArchiveUndo();
+    for (std::size_t c = 0; c < kCollections; ++c)
+    {
+        check(c, false, -1);
+        for (CMorvekEntity* member : members[c])
+        {
+            EXPECT_TRUE(collections[c].Remove(member->ID()));
+        }
+        EXPECT_TRUE(collections[c].IsEmpty());
     }
 }
 

@@ -130,6 +130,78 @@ TEST_F(CMorvekSceneNodeTreeTest, AMovedChildGoesWithItsNewParentOnly)
     EXPECT_EQ(ChildrenOf(new_parent), Nodes({child}));
 }
 
+struct MoveInsideABracketCase
+{
+    const char* name;
+    // The old parent alone is marked deleted, or with its subtree, the child included.
+    bool subtree_deleted;
+    // The child moves to no parent, to a live root or to a root marked deleted.
+    enum class To
+    {
+        None,
+        LiveRoot,
+        DeletedRoot
+    } to;
+};
+
+const MoveInsideABracketCase kMovesInsideABracket[] = {
+    {"ToNoneFromADeletedParent", false, MoveInsideABracketCase::To::None},
+    {"ToALiveRootFromADeletedParent", false, MoveInsideABracketCase::To::LiveRoot},
+    {"ToADeletedRootFromADeletedParent", false, MoveInsideABracketCase::To::DeletedRoot},
+    {"ToNoneFromADeletedSubtree", true, MoveInsideABracketCase::To::None},
+    {"ToALiveRootFromADeletedSubtree", true, MoveInsideABracketCase::To::LiveRoot},
+};
+
+class CMorvekSceneNodeTreeMoveInsideABracket : public CMorvekSceneNodeTreeTest,
+                                               public ::testing::WithParamInterface<MoveInsideABracketCase>
+{
+};
+
+// Inside the write bracket a node marked deleted is named by index 0, so the child's reference to its parent
+// resolves to none: the move must still take the child out of that parent's list, so that after the undo the lists
+// and the parent references agree.
+TEST_P(CMorvekSceneNodeTreeMoveInsideABracket, LeavesTheListsAndParentReferencesAgreeingAfterTheUndo)
+{
+    const MoveInsideABracketCase& c = GetParam();
+    CMorvekTransformNode* old_parent = Node();
+    CMorvekTransformNode* sibling = Node(old_parent);
+    CMorvekTransformNode* child = Node(old_parent);
+    CMorvekTransformNode* grandchild = Node(child);
+    CMorvekTransformNode* live_root = Node();
+    CMorvekTransformNode* deleted_root = Node();
+    deleted_root->MarkAsDeletedNoTraversal(true);
+    if (c.subtree_deleted)
+    {
+        old_parent->MarkAsDeleted(true);
+        ASSERT_TRUE(child->IsDeleted());
+    }
+    else
+    {
+        old_parent->MarkAsDeletedNoTraversal(true);
+    }
+    CMorvekSceneNode* const to = c.to == MoveInsideABracketCase::To::None       ? nullptr
+                                 : c.to == MoveInsideABracketCase::To::LiveRoot ? live_root
+                                                                                : deleted_root;
+    Container()->PrepareToWriteIntoArchive();
+    child->SetParent(to);
+    Container()->PrepareToWriteIntoArchiveUndo();
+
+    EXPECT_EQ(ChildrenOf(old_parent), Nodes({sibling}));
+    EXPECT_EQ(sibling->Parent(false), old_parent);
+    EXPECT_EQ(child->Parent(false), to);
+    EXPECT_EQ(ChildrenOf(child), Nodes({grandchild}));
+    EXPECT_EQ(grandchild->Parent(false), child);
+    EXPECT_EQ(ChildrenOf(live_root), to == live_root ? Nodes({child}) : Nodes({}));
+    EXPECT_EQ(ChildrenOf(deleted_root), to == deleted_root ? Nodes({child}) : Nodes({}));
+    std::vector<CMorvekSceneNode*> roots;
+    m_document->ListRootSceneNodes(roots);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), child), to == nullptr ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CMorvekSceneNodeTree, CMorvekSceneNodeTreeMoveInsideABracket,
+                         ::testing::ValuesIn(kMovesInsideABracket),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CMorvekSceneNodeTreeTest, ListsAllChildrenTreesInBlocks)
 {
     CMorvekTransformNode* node = Node();

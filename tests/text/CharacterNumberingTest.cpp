@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -127,6 +129,125 @@ TEST_F(CharacterNumberingTest, ASecondPreparationChangesNothingAndTheUndoRestore
     EXPECT_EQ(second->MaxOrder(), 3u);
     Container()->PrepareStrings3DForWriteIntoArchiveUndo();
     EXPECT_EQ(OrdersOf(first_characters), first_orders);
+}
+
+// The numbered string and characters, and the orders the undo should give back to what is left of them.
+struct Numbered
+{
+    CMorvekDocument* document;
+    CMorvekString3D* string;
+    std::vector<CMorvekChar3D*> characters;
+    std::vector<std::uint32_t> restored;
+};
+
+void UndoTheWritePreparation()
+{
+    CMorvekDocumentsContainer::DocumentsContainer()->PrepareToWriteIntoArchiveUndo();
+}
+
+struct NumberedInsideCase
+{
+    const char* name;
+    // Changes the numbered characters, their string or their document inside the bracket, and ends the bracket.
+    void (*change)(Numbered& numbered);
+};
+
+const NumberedInsideCase kNumberedInsideCases[] = {
+    {"DestroyACharacter",
+     [](Numbered& numbered)
+     {
+         CMorvekEntity::Destroy(numbered.characters[1]);
+         numbered.characters.erase(numbered.characters.begin() + 1);
+         numbered.restored.erase(numbered.restored.begin() + 1);
+         UndoTheWritePreparation();
+     }},
+    {"DestroyTheString",
+     [](Numbered& numbered)
+     {
+         CMorvekEntity::Destroy(std::exchange(numbered.string, nullptr));
+         UndoTheWritePreparation();
+     }},
+    {"ResetTheDocument",
+     [](Numbered& numbered)
+     {
+         numbered.document->Reset();
+         numbered = {numbered.document, nullptr, {}, {}};
+         UndoTheWritePreparation();
+     }},
+    {"ResetTheContainer",
+     [](Numbered& numbered)
+     {
+         CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::DocumentsContainer();
+         container->Reset(false);
+         ASSERT_EQ(container->At(numbered.document->UUID()), numbered.document);
+     }},
+    {"TerminateTheContainer", [](Numbered&) { CMorvekDocumentsContainer::Terminate(); }},
+};
+
+class CharacterNumberingInside : public CharacterNumberingTest, public ::testing::WithParamInterface<NumberedInsideCase>
+{
+};
+
+// The undo of the numbering writes the saved orders and counters back into the characters and strings still
+// there, never into one destroyed inside the bracket (the sanitizers report the write), and a container that is
+// reset or ends undoes the numbering first: a document it keeps does not keep the write's numbers for good.
+TEST_P(CharacterNumberingInside, TheUndoRestoresWhatIsLeftAndWritesIntoNothingFreed)
+{
+    const std::vector<std::uint32_t> orders = {7, 3, 12};
+    CMorvekString3D* string = String();
+    Numbered numbered{m_document, string, Characters(string, orders), orders};
+    m_document->MarkAsCannotBeReseted(true);
+    Container()->PrepareToWriteIntoArchive();
+    ASSERT_EQ(OrdersOf(numbered.characters), (std::vector<std::uint32_t>{2, 1, 3}));
+    GetParam().change(numbered);
+    EXPECT_EQ(OrdersOf(numbered.characters), numbered.restored);
+    if (numbered.string != nullptr)
+    {
+        EXPECT_EQ(numbered.string->MaxOrder(), kOwnCounter);
+    }
+    if (CMorvekDocumentsContainer::pDocumentsContainer == nullptr)
+    {
+        // Kept past its container, the document is the caller's to delete.
+        delete m_document;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CharacterNumbering, CharacterNumberingInside, ::testing::ValuesIn(kNumberedInsideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A string regenerated inside the bracket gives its new characters orders after the numbered ones: once those have
+// their own orders back, the new ones follow them, from the string's own counter on, and the text stays the text.
+TEST_F(CharacterNumberingTest, CharactersAStringNumbersInsideTheBracketFollowItsOthersAfterTheUndo)
+{
+    const Testing::TestTextGenerator generator(m_document);
+    CMorvekString3D* string = String();
+    string->SetString(L"AB");
+    ASSERT_TRUE(string->RegenerateChars3D(nullptr));
+    CMorvekString3D::CharacterOrders orders;
+    string->CharOrders(orders, false);
+    ASSERT_EQ(orders.size(), 2u);
+    CMorvekChar3D* first = orders.begin()->second;
+    CMorvekChar3D* second = std::next(orders.begin())->second;
+    first->SetOrder(5);
+    second->SetOrder(9);
+    string->SetMaxOrder(kOwnCounter);
+
+    Container()->PrepareToWriteIntoArchive();
+    string->SetString(L"ABCD");
+    ASSERT_TRUE(string->RegenerateChars3D(nullptr));
+    Container()->PrepareToWriteIntoArchiveUndo();
+
+    EXPECT_EQ(first->Order(), 5u);
+    EXPECT_EQ(second->Order(), 9u);
+    string->CharOrders(orders, false);
+    std::vector<std::uint32_t> all;
+    for (const auto& [order, character] : orders)
+    {
+        all.push_back(order);
+    }
+    EXPECT_EQ(all, (std::vector<std::uint32_t>{5, 9, kOwnCounter + 1, kOwnCounter + 2}));
+    EXPECT_EQ(string->MaxOrder(), kOwnCounter + 2);
+    EXPECT_EQ(Text(string), L"ABCD");
 }
 
 } // namespace
