@@ -331,6 +331,8 @@ protected:
 private:
     friend class DocumentScene;
     friend class SceneWalk;
+    // Tests read the references as stored, without resolving them, which a document filed nowhere does not do.
+    friend class CMorvekSceneNodeTestAccess;
 
     // A children-list entry. While the entry is the one through which its child was added, it also points at the
     // child, which knows the entry in turn, so that the child leaves the list in constant time and walks need not

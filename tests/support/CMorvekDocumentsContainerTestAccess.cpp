@@ -24,6 +24,36 @@ CMorvekDocumentsContainer* CMorvekDocumentsContainerTestAccess::MakeBareContaine
     return new CMorvekDocumentsContainer();
 }
 
+bool CMorvekDocumentsContainerTestAccess::WriteInsideTheBracket(CMorvekArchiveBase* archive, bool bracket_open)
+{
+    CMorvekDocumentsContainer* container = CMorvekDocumentsContainer::pDocumentsContainer;
+    if (!bracket_open)
+    {
+        container->PrepareToWriteIntoArchive();
+    }
+    const bool wrote = container->WriteIntoArchive(archive);
+    if (!bracket_open)
+    {
+        container->PrepareToWriteIntoArchiveUndo();
+    }
+    return wrote;
+}
+
+void CMorvekDocumentsContainerTestAccess::ListFiledDocuments(std::vector<CMorvekDocument*>& documents)
+{
+    if (CMorvekDocumentsContainer::pDocumentsContainer == nullptr)
+    {
+        return;
+    }
+    for (const auto& [uuid, document] : CMorvekDocumentsContainer::pDocumentsContainer->m_documents)
+    {
+        if (document != nullptr)
+        {
+            documents.push_back(document);
+        }
+    }
+}
+
 void CMorvekDocumentsContainerTestAccess::SetLastReadVersion(uint32_t version)
 {
     InstalledContainer()->m_lastReadVersion = version;

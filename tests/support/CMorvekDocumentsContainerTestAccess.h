@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Morvek
 {
 
+class CMorvekArchiveBase;
+class CMorvekDocument;
 class CMorvekDocumentsContainer;
 class CMorvekUUID;
 
@@ -24,6 +27,14 @@ public:
     static void SetReplacedUUID(const CMorvekUUID& read, const CMorvekUUID& renewed);
     // A container made as the library makes one, without any document; owned by the caller.
     static CMorvekDocumentsContainer* MakeBareContainer();
+    // Appends every document the current container files, in UUID order: the scratch and sample documents and the
+    // material libraries too, which ListDocuments leaves out. Nothing, and no container made, when none is
+    // installed.
+    static void ListFiledDocuments(std::vector<CMorvekDocument*>& documents);
+    // Writes the current container into the archive as saving a file does: inside the container's write bracket,
+    // or inside the caller's when bracket_open says the caller has it open. Answers what the write answers (false
+    // when it fails); the container must be installed.
+    static bool WriteInsideTheBracket(CMorvekArchiveBase* archive, bool bracket_open);
 };
 
 namespace Testing

@@ -1,0 +1,559 @@
+// Sequences of public calls that callers make, each of which must leave a whole scene: nothing freed reachable,
+// every tree a tree, and a scene file that reads back with what the documents held (see SceneChecker). Where the
+// sound answer to a call is a refusal, the row checks that the call changed nothing a caller can see.
+
+#include "appearance/CMorvekMaterial.h"
+#include "appearance/CMorvekMaterialGroup.h"
+#include "archive/BinaryArchive.h"
+#include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
+#include "foundation/CMorvekEntity.h"
+#include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekTransform.h"
+#include "scenegraph/CMorvek3DObject.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
+#include "scenegraph/CMorvekNodeVisitor.h"
+#include "scenegraph/CMorvekTransformNode.h"
+#include "support/CMorvekDocumentsContainerTestAccess.h"
+#include "support/FreshContainerTest.h"
+#include "support/SceneChecker.h"
+#include "support/TestTextGenerator.h"
+#include "support/TokenArchive.h"
+#include "text/CMorvekString3D.h"
+#include "viewing/CMorvekCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Morvek
+{
+namespace
+{
+
+using Testing::ArchiveTokens;
+using Testing::SceneChecker;
+using Testing::TokenArchive;
+
+// The scene of one row: documents made filed, kept past the end of their container or made material libraries,
+// the write bracket opened and closed, and the checks, all through the checker the fixture holds.
+class WholeSceneCase : public FreshContainerTest
+{
+public:
+    using FreshContainerTest::Container;
+
+    CMorvekDocument* Document() { return CMorvekDocument::Create(true); }
+
+    // A transform node with a transform of its own, under the parent when one is given.
+    CMorvekTransformNode* Node(CMorvekDocument* document, CMorvekSceneNode* parent = nullptr)
+    {
+        CMorvekTransformNode* node = CMorvekTransformNode::Create(document);
+        CMorvekTransform* transform = CMorvekTransform::Create(document);
+        transform->LoadMatrix(CMorvekMatrix::CreateTranslation(1, 0, 0));
+        node->SetLocalTransform(transform);
+        if (parent != nullptr)
+        {
+            node->SetParent(parent);
+        }
+        return node;
+    }
+
+    // A 3D string of three characters under the parent.
+    CMorvekString3D* Text(CMorvekDocument* document, CMorvekSceneNode* parent)
+    {
+        CMorvekString3D* string = CMorvekString3D::Create(document);
+        string->SetParent(parent);
+        string->SetString(L"Abc");
+        const Testing::TestTextGenerator generator(document);
+        EXPECT_TRUE(string->RegenerateChars3D(CMorvekMaterial::Create(document)));
+        return string;
+    }
+
+    CMorvekDocumentInstance* Instance(CMorvekDocument* document, CMorvekSceneNode* parent, CMorvekDocument* definition)
+    {
+        CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(document);
+        instance->SetParent(parent);
+        instance->SetDefinitionDocument(definition);
+        return instance;
+    }
+
+    // The document survives the end of its container, filed nowhere, and the checker names it.
+    void Keep(CMorvekDocument* document)
+    {
+        document->MarkAsCannotBeReseted(true);
+        checker.NameDocument(document);
+    }
+    void EndContainer() { CMorvekDocumentsContainer::Terminate(); }
+    void FileAgain(CMorvekDocument* document) { Container()->SetActiveDocument(document); }
+
+    void OpenBracket()
+    {
+        Container()->PrepareToWriteIntoArchive();
+        checker.SetBracketOpen(true);
+    }
+    // The caller's write inside its bracket, then the undo.
+    void WriteAndCloseBracket()
+    {
+        BinaryArchive archive;
+        EXPECT_TRUE(Container()->WriteIntoArchive(&archive)) << archive.FailureText();
+        Container()->PrepareToWriteIntoArchiveUndo();
+        checker.SetBracketOpen(false);
+    }
+
+    void ExpectWhole(const char* when)
+    {
+        const std::string faults = checker.Check();
+        EXPECT_TRUE(faults.empty()) << when << ":\n" << faults;
+    }
+    // What a caller can see of the documents is the same after the call as before it.
+    void ExpectUnchangedBy(const std::function<void()>& call)
+    {
+        const SceneChecker::Snapshot before = checker.TakeSnapshot();
+        call();
+        EXPECT_EQ(SceneChecker::Difference(before, checker.TakeSnapshot()), "");
+    }
+
+    SceneChecker checker;
+
+protected:
+    void TearDown() override
+    {
+        // The documents the container files go with its reset; those filed nowhere are the caller's to delete.
+        std::vector<CMorvekDocument*> filed;
+        CMorvekDocumentsContainerTestAccess::ListFiledDocuments(filed);
+        std::vector<CMorvekDocument*> unfiled;
+        for (CMorvekDocument* document : checker.Documents())
+        {
+            if (std::find(filed.begin(), filed.end(), document) == filed.end())
+            {
+                unfiled.push_back(document);
+            }
+        }
+        FreshContainerTest::TearDown();
+        for (CMorvekDocument* document : unfiled)
+        {
+            delete document;
+        }
+    }
+};
+
+struct Row
+{
+    const char* name;
+    void (*run)(WholeSceneCase& scene);
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Destroys its victim when the walk applies to the node named, then walks on below it.
+class DestroyingVisitor final : public CMorvekNodeVisitor
+{
+public:
+    DestroyingVisitor(CMorvekSceneNode* when, CMorvekSceneNode* victim) : m_when(when), m_victim(victim) {}
+    bool Apply(CMorvekSceneNode* node, CMorvekMatrix&, CMorvekSceneNode*) override
+    {
+        if (node == m_when && m_victim != nullptr)
+        {
+            CMorvekSceneNode* victim = m_victim;
+            m_victim = nullptr;
+            CMorvekEntity::Destroy(victim);
+        }
+        return true;
+    }
+
+private:
+    CMorvekSceneNode* m_when;
+    CMorvekSceneNode* m_victim;
+};
+
+// A root with children a and b, a with the child a1; the visitor destroys from within the walk of the document.
+enum class Victim
+{
+    Sibling,
+    Uncle,
+    Visited
+};
+void WalkDestroying(WholeSceneCase& scene, Victim victim)
+{
+    CMorvekDocument* document = scene.Document();
+    CMorvekTransformNode* root = scene.Node(document);
+    CMorvekTransformNode* a = scene.Node(document, root);
+    CMorvekTransformNode* b = scene.Node(document, root);
+    CMorvekTransformNode* a1 = scene.Node(document, a);
+    scene.Node(document, a1);
+    scene.Node(document, b);
+    DestroyingVisitor visitor(victim == Victim::Uncle ? a1 : a, victim == Victim::Visited ? a : b);
+    CMorvekMatrix identity;
+    visitor.Traverse(document, identity, nullptr);
+}
+
+// A chain root - middle - leaf in one document; the replacement the row names is refused.
+void ReplaceInChain(WholeSceneCase& scene, int replaced, int replacement)
+{
+    CMorvekDocument* document = scene.Document();
+    CMorvekTransformNode* root = scene.Node(document);
+    CMorvekTransformNode* middle = scene.Node(document, root);
+    CMorvekTransformNode* leaf = scene.Node(document, middle);
+    scene.Node(document, middle);
+    CMorvekSceneNode* const chain[] = {root, middle, leaf};
+    scene.ExpectUnchangedBy([&] { EXPECT_FALSE(CMorvekEntity::ReplaceEntity(chain[replaced], chain[replacement])); });
+}
+
+// Two documents, the first placing the second through an instance under a node, and the second with an instance
+// under a node that places none yet: the instance that would close a ring of two.
+struct OpenRing
+{
+    CMorvekDocument* first;
+    CMorvekDocument* second;
+    CMorvekDocumentInstance* back;
+};
+
+OpenRing MakeOpenRing(WholeSceneCase& scene)
+{
+    CMorvekDocument* first = scene.Document();
+    CMorvekDocument* second = scene.Document();
+    scene.Instance(first, scene.Node(first), second);
+    return {first, second, scene.Instance(second, scene.Node(second), nullptr)};
+}
+
+// A 3D string on a node, then the change inside the write bracket, with the scene whole while it is open.
+void TextChangedInsideTheBracket(WholeSceneCase& scene, const std::function<void(CMorvekDocument*)>& change)
+{
+    CMorvekDocument* document = scene.Document();
+    scene.Text(document, scene.Node(document));
+    scene.OpenBracket();
+    change(document);
+    scene.ExpectWhole("the bracket open");
+    scene.WriteAndCloseBracket();
+}
+
+// A document's record read back into the document by its own reader, as a caller that reverts a document does.
+void ReadOwnRecord(CMorvekDocument* document)
+{
+    TokenArchive record;
+    ASSERT_TRUE(document->WriteIntoArchive(&record));
+    const Testing::ScopedLastReadVersion version(CMorvekDocumentsContainer::kCurrentVersion);
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
+    TokenArchive reading(record.Tokens());
+    document->ReadFromArchive(&reading);
+}
+
+// The record of an entity or a document.
+template <class Written> ArchiveTokens RecordOf(Written* written)
+{
+    TokenArchive archive;
+    EXPECT_TRUE(written->WriteIntoArchive(&archive));
+    return archive.Tokens();
+}
+
+const Row kRows[] = {
+    // 1
+    {"OwnRecordReadInsideTheBracket",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* root = scene.Node(document);
+         scene.Node(document, root);
+         scene.Node(document, root);
+         scene.OpenBracket();
+         ReadOwnRecord(document);
+         scene.ExpectWhole("the bracket open");
+         scene.WriteAndCloseBracket();
+     }},
+    // 2
+    {"CharacterDestroyedInsideTheBracket",
+     [](WholeSceneCase& scene)
+     {
+         TextChangedInsideTheBracket(scene,
+                                     [](CMorvekDocument* document) { CMorvekEntity::Destroy(document->Chars3D(1)); });
+     }},
+    {"DocumentResetInsideTheBracket", [](WholeSceneCase& scene)
+     { TextChangedInsideTheBracket(scene, [](CMorvekDocument* document) { document->Reset(); }); }},
+    // 3
+    {"RenumberedThenDestroyedInsideTheBracket",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         // A hole before it, so that the write numbers it apart from its slot.
+         CMorvekEntity::Destroy(scene.Node(document));
+         CMorvekTransformNode* first = scene.Node(document);
+         scene.Node(document, first);
+         scene.Node(document);
+         scene.OpenBracket();
+         first->ModifyID(9);
+         CMorvekEntity::Destroy(first);
+         scene.ExpectWhole("the bracket open");
+         scene.WriteAndCloseBracket();
+     }},
+    // 4
+    {"KeptDocumentPreparedThenContainerEnded",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         scene.Text(document, scene.Node(document));
+         // Orders 1 and 3, which a write numbers 1 and 2.
+         CMorvekEntity::Destroy(document->Chars3D(2));
+         scene.Keep(document);
+         const SceneChecker::Snapshot before = SceneChecker::SnapshotOf({document});
+         scene.Container()->PrepareToWriteIntoArchive();
+         scene.EndContainer();
+         EXPECT_EQ(SceneChecker::Difference(before, SceneChecker::SnapshotOf({document})), "");
+     }},
+    // 5
+    {"SiblingDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Sibling); }},
+    {"UncleDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Uncle); }},
+    {"VisitedNodeDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Visited); }},
+    // 6
+    {"RootReplacedByItsChild", [](WholeSceneCase& scene) { ReplaceInChain(scene, 0, 1); }},
+    {"RootReplacedByItsLeaf", [](WholeSceneCase& scene) { ReplaceInChain(scene, 0, 2); }},
+    {"MiddleReplacedByItsChild", [](WholeSceneCase& scene) { ReplaceInChain(scene, 1, 2); }},
+    // 7
+    {"LeafReplacedByItsParent", [](WholeSceneCase& scene) { ReplaceInChain(scene, 2, 1); }},
+    {"LeafReplacedByTheRoot", [](WholeSceneCase& scene) { ReplaceInChain(scene, 2, 0); }},
+    // 8
+    {"InstanceReplacedByOnePlacingAnotherDocument",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* first = scene.Document();
+         scene.Node(first);
+         CMorvekDocument* second = scene.Document();
+         scene.Node(second);
+         CMorvekDocument* placing = scene.Document();
+         CMorvekTransformNode* root = scene.Node(placing);
+         CMorvekDocumentInstance* replaced = scene.Instance(placing, root, first);
+         CMorvekDocumentInstance* replacement = scene.Instance(placing, root, second);
+         CMorvekEntity::ReplaceEntity(replaced, replacement);
+     }},
+    // 9
+    {"ReplacedByANodeNoDocumentHolds",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* root = scene.Node(document);
+         CMorvekTransformNode* child = scene.Node(document, root);
+         auto* unheld = new CMorvekTransformNode(*scene.Node(document));
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(CMorvekEntity::ReplaceEntity(child, unheld)); });
+         delete unheld;
+     }},
+    // 10
+    {"CopyFiledThroughTheDocument",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* node = scene.Node(document);
+         // The copy takes the transform reference member by member, which the transform does not list: the
+         // caller's own doing, which leaves the trees unbound.
+         scene.checker.SetTreesBound(false);
+         EXPECT_NE(document->Store(new CMorvekTransformNode(*node)), 0u);
+     }},
+    // 11
+    {"DocumentMadeWithoutDefaults",
+     [](WholeSceneCase&)
+     {
+         CMorvekDocument* document = CMorvekDocument::Create(false);
+         CMorvekTransformNode::Create(document);
+         CMorvekTransformNode::Create(document);
+     }},
+    // 12
+    {"NodeRenumberedOntoAnotherNodesIndex",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* renumbered = scene.Node(document);
+         CMorvekTransformNode* other = scene.Node(document);
+         other->SetLocalTransform(renumbered->LocalTransform());
+         scene.ExpectUnchangedBy([&] { renumbered->ModifyID(other->ID().Index()); });
+         CMorvekEntity::Destroy(renumbered);
+     }},
+    {"InstanceRenumberedOntoAnotherInstancesIndex",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* placed = scene.Document();
+         scene.Node(placed);
+         CMorvekDocument* placing = scene.Document();
+         CMorvekTransformNode* root = scene.Node(placing);
+         CMorvekDocumentInstance* other = scene.Instance(placing, root, placed);
+         CMorvekDocumentInstance* renumbered = scene.Instance(placing, root, placed);
+         scene.ExpectUnchangedBy([&] { renumbered->ModifyID(other->ID().Index()); });
+         CMorvekEntity::Destroy(renumbered);
+     }},
+    // 13
+    {"ChildReplacedByItsSibling",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* root = scene.Node(document);
+         CMorvekTransformNode* child = scene.Node(document, root);
+         CMorvekTransformNode* sibling = scene.Node(document, root);
+         CMorvekEntity::ReplaceEntity(child, sibling);
+     }},
+    {"ChildReplacedByAnotherRoot",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* child = scene.Node(document, scene.Node(document));
+         CMorvekEntity::ReplaceEntity(child, scene.Node(document));
+     }},
+    {"ChildReplacedByARootOfAnotherDocument",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* child = scene.Node(document, scene.Node(document));
+         CMorvekEntity::ReplaceEntity(child, scene.Node(scene.Document()));
+     }},
+    // 14
+    {"InstancePlacingItsOwnDocument",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekDocumentInstance* instance = scene.Instance(document, scene.Node(document), nullptr);
+         scene.ExpectUnchangedBy([&] { instance->SetDefinitionDocument(document); });
+     }},
+    {"InstancesPlacingEachOthersDocuments",
+     [](WholeSceneCase& scene)
+     {
+         const OpenRing ring = MakeOpenRing(scene);
+         scene.ExpectUnchangedBy([&] { ring.back->SetDefinitionDocument(ring.first); });
+     }},
+    {"RingOfInstancesReadFromAFile",
+     [](WholeSceneCase& scene)
+     {
+         // A file in which the first document places the second and the second the first: the second's
+         // instance, written placing none, is made to place the first, which is made to list it.
+         const auto [first, second, back] = MakeOpenRing(scene);
+         CMorvekDocumentsContainer* container = scene.Container();
+         container->PrepareToWriteIntoArchive();
+         TokenArchive whole;
+         ASSERT_TRUE(container->WriteIntoArchive(&whole));
+         const std::size_t first_length = RecordOf(first).size();
+         const ArchiveTokens back_record = RecordOf(back);
+         const unsigned back_index = back->ID().Index();
+         container->PrepareToWriteIntoArchiveUndo();
+         ArchiveTokens tokens = whole.Tokens();
+         const auto at = std::search(tokens.begin(), tokens.end(), back_record.begin(), back_record.end());
+         ASSERT_NE(at, tokens.end());
+         *(at + static_cast<std::ptrdiff_t>(back_record.size()) - 1) = Testing::S(first->UUID().ToText());
+         // The version, the count, the first document's UUID, then its record, which ends with the count of the
+         // instances placing it and their identifiers.
+         ASSERT_EQ(tokens[2], Testing::S(first->UUID().ToText()));
+         const auto count = tokens.begin() + 3 + static_cast<std::ptrdiff_t>(first_length) - 1;
+         ASSERT_EQ(*count, Testing::U(0));
+         *count = Testing::U(1);
+         tokens.insert(count + 1, {Testing::U(back_index), Testing::S(second->UUID().ToText()),
+                                   Testing::U(ENTITY_DOCUMENT_INSTANCE)});
+         TokenArchive reading(tokens);
+         container->ReadFromArchive(&reading);
+     }},
+    // 15
+    {"GroupedMaterialRenumberedOntoAFreeIndexThenWrittenThenReset",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekMaterialGroup* group = CMorvekMaterialGroup::Create(document);
+         CMorvekMaterial* material = CMorvekMaterial::Create(document);
+         material->SetGroup(group);
+         CMorvekMaterial::Create(document)->SetGroup(group);
+         CMorvek3DObject::Create(document)->SetMaterial(material);
+         material->ModifyID(9);
+         scene.OpenBracket();
+         scene.WriteAndCloseBracket();
+         scene.Container()->Reset(true);
+     }},
+    {"CameraSharingItsTransformWithItsCopyRenumberedThenWrittenThenReset",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekCamera* camera = CMorvekCamera::Create(document);
+         CMorvekTransform* transform = CMorvekTransform::Create(document);
+         camera->SetLocalTransform(transform);
+         camera->CreateTreeCopy(document, nullptr, true);
+         camera->ModifyID(9);
+         scene.OpenBracket();
+         scene.WriteAndCloseBracket();
+         scene.Container()->Reset(true);
+     }},
+    // 16
+    {"ParentSetTwiceWhileFiledNowhere",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* parent = scene.Node(document);
+         CMorvekTransformNode* child = scene.Node(document);
+         scene.Keep(document);
+         scene.EndContainer();
+         child->SetParent(parent);
+         child->SetParent(parent);
+         scene.ExpectWhole("filed nowhere");
+         scene.FileAgain(document);
+     }},
+    {"MovedToAnotherParentWhileFiledNowhere",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* parent = scene.Node(document);
+         CMorvekTransformNode* other = scene.Node(document);
+         CMorvekTransformNode* child = scene.Node(document, parent);
+         scene.Keep(document);
+         scene.EndContainer();
+         child->SetParent(other);
+         scene.ExpectWhole("filed nowhere");
+         scene.FileAgain(document);
+     }},
+    // 17
+    {"MaterialLibraryNodeMadeAWrittenNodesChild",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* library = scene.Document();
+         library->SetAsMaterialLibrary(true);
+         CMorvekTransformNode* child = scene.Node(library);
+         CMorvekDocument* written = scene.Document();
+         child->SetParent(scene.Node(written));
+     }},
+    {"NodeFiledNowhereMadeAWrittenNodesChild",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* kept = scene.Document();
+         CMorvekTransformNode* child = scene.Node(kept);
+         scene.Keep(kept);
+         scene.EndContainer();
+         CMorvekDocument* written = scene.Document();
+         child->SetParent(scene.Node(written));
+     }},
+    // 18
+    {"UnparentedInsideTheBracketUnderADeletedParent",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* parent = scene.Node(document);
+         CMorvekTransformNode* child = scene.Node(document, parent);
+         scene.Node(document, parent);
+         parent->MarkAsDeleted(true);
+         scene.OpenBracket();
+         child->SetParent(nullptr);
+         scene.ExpectWhole("the bracket open");
+         scene.WriteAndCloseBracket();
+     }},
+};
+
+class WholeSceneCases : public WholeSceneCase, public ::testing::WithParamInterface<Row>
+{
+};
+
+TEST_P(WholeSceneCases, LeaveAWholeScene)
+{
+    GetParam().run(*this);
+    ExpectWhole("after the sequence");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WholeSceneCases, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Morvek
