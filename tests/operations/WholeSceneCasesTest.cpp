@@ -254,7 +254,8 @@ template <class Written> ArchiveTokens RecordOf(Written* written)
 }
 
 const Row kRows[] = {
-    // 1
+    // Inside the write bracket: a document's own record read again, a 3D text's characters or the whole document
+    // gone, an entity renumbered then destroyed, the container ended with a kept document prepared.
     {"OwnRecordReadInsideTheBracket",
      [](WholeSceneCase& scene)
      {
@@ -267,7 +268,6 @@ const Row kRows[] = {
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
      }},
-    // 2
     {"CharacterDestroyedInsideTheBracket",
      [](WholeSceneCase& scene)
      {
@@ -276,7 +276,6 @@ const Row kRows[] = {
      }},
     {"DocumentResetInsideTheBracket", [](WholeSceneCase& scene)
      { TextChangedInsideTheBracket(scene, [](CMorvekDocument* document) { document->Reset(); }); }},
-    // 3
     {"RenumberedThenDestroyedInsideTheBracket",
      [](WholeSceneCase& scene)
      {
@@ -287,12 +286,11 @@ const Row kRows[] = {
          scene.Node(document, first);
          scene.Node(document);
          scene.OpenBracket();
-         first->ModifyID(9);
+         ASSERT_TRUE(first->ModifyID(9));
          CMorvekEntity::Destroy(first);
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
      }},
-    // 4
     {"KeptDocumentPreparedThenContainerEnded",
      [](WholeSceneCase& scene)
      {
@@ -306,18 +304,17 @@ const Row kRows[] = {
          scene.EndContainer();
          EXPECT_EQ(SceneChecker::Difference(before, SceneChecker::SnapshotOf({document})), "");
      }},
-    // 5
+    // Visitors that destroy what the walk has scheduled, or the node they visit.
     {"SiblingDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Sibling); }},
     {"UncleDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Uncle); }},
     {"VisitedNodeDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Visited); }},
-    // 6
+    // Replacements: by a relative (refused), of instances placing different documents, by an entity no document
+    // holds (refused).
     {"RootReplacedByItsChild", [](WholeSceneCase& scene) { ReplaceInChain(scene, 0, 1); }},
     {"RootReplacedByItsLeaf", [](WholeSceneCase& scene) { ReplaceInChain(scene, 0, 2); }},
     {"MiddleReplacedByItsChild", [](WholeSceneCase& scene) { ReplaceInChain(scene, 1, 2); }},
-    // 7
     {"LeafReplacedByItsParent", [](WholeSceneCase& scene) { ReplaceInChain(scene, 2, 1); }},
     {"LeafReplacedByTheRoot", [](WholeSceneCase& scene) { ReplaceInChain(scene, 2, 0); }},
-    // 8
     {"InstanceReplacedByOnePlacingAnotherDocument",
      [](WholeSceneCase& scene)
      {
@@ -331,7 +328,6 @@ const Row kRows[] = {
          CMorvekDocumentInstance* replacement = scene.Instance(placing, root, second);
          CMorvekEntity::ReplaceEntity(replaced, replacement);
      }},
-    // 9
     {"ReplacedByANodeNoDocumentHolds",
      [](WholeSceneCase& scene)
      {
@@ -342,7 +338,8 @@ const Row kRows[] = {
          scene.ExpectUnchangedBy([&] { EXPECT_FALSE(CMorvekEntity::ReplaceEntity(child, unheld)); });
          delete unheld;
      }},
-    // 10
+    // Filing and renumbering: a copy filed through the document, a document made without defaults, renumbering
+    // onto an index another entity holds (refused).
     {"CopyFiledThroughTheDocument",
      [](WholeSceneCase& scene)
      {
@@ -353,7 +350,6 @@ const Row kRows[] = {
          scene.checker.SetTreesBound(false);
          EXPECT_NE(document->Store(new CMorvekTransformNode(*node)), 0u);
      }},
-    // 11
     {"DocumentMadeWithoutDefaults",
      [](WholeSceneCase&)
      {
@@ -361,7 +357,6 @@ const Row kRows[] = {
          CMorvekTransformNode::Create(document);
          CMorvekTransformNode::Create(document);
      }},
-    // 12
     {"NodeRenumberedOntoAnotherNodesIndex",
      [](WholeSceneCase& scene)
      {
@@ -369,7 +364,7 @@ const Row kRows[] = {
          CMorvekTransformNode* renumbered = scene.Node(document);
          CMorvekTransformNode* other = scene.Node(document);
          other->SetLocalTransform(renumbered->LocalTransform());
-         scene.ExpectUnchangedBy([&] { renumbered->ModifyID(other->ID().Index()); });
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(renumbered->ModifyID(other->ID().Index())); });
          CMorvekEntity::Destroy(renumbered);
      }},
     {"InstanceRenumberedOntoAnotherInstancesIndex",
@@ -381,10 +376,10 @@ const Row kRows[] = {
          CMorvekTransformNode* root = scene.Node(placing);
          CMorvekDocumentInstance* other = scene.Instance(placing, root, placed);
          CMorvekDocumentInstance* renumbered = scene.Instance(placing, root, placed);
-         scene.ExpectUnchangedBy([&] { renumbered->ModifyID(other->ID().Index()); });
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(renumbered->ModifyID(other->ID().Index())); });
          CMorvekEntity::Destroy(renumbered);
      }},
-    // 13
+    // A child replaced by a node unrelated to it.
     {"ChildReplacedByItsSibling",
      [](WholeSceneCase& scene)
      {
@@ -408,19 +403,19 @@ const Row kRows[] = {
          CMorvekTransformNode* child = scene.Node(document, scene.Node(document));
          CMorvekEntity::ReplaceEntity(child, scene.Node(scene.Document()));
      }},
-    // 14
+    // Rings of documents placing each other.
     {"InstancePlacingItsOwnDocument",
      [](WholeSceneCase& scene)
      {
          CMorvekDocument* document = scene.Document();
          CMorvekDocumentInstance* instance = scene.Instance(document, scene.Node(document), nullptr);
-         scene.ExpectUnchangedBy([&] { instance->SetDefinitionDocument(document); });
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(instance->SetDefinitionDocument(document)); });
      }},
     {"InstancesPlacingEachOthersDocuments",
      [](WholeSceneCase& scene)
      {
          const OpenRing ring = MakeOpenRing(scene);
-         scene.ExpectUnchangedBy([&] { ring.back->SetDefinitionDocument(ring.first); });
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(ring.back->SetDefinitionDocument(ring.first)); });
      }},
     {"RingOfInstancesReadFromAFile",
      [](WholeSceneCase& scene)
@@ -451,7 +446,7 @@ const Row kRows[] = {
          TokenArchive reading(tokens);
          container->ReadFromArchive(&reading);
      }},
-    // 15
+    // Renumbered onto a free index, then written and reset.
     {"GroupedMaterialRenumberedOntoAFreeIndexThenWrittenThenReset",
      [](WholeSceneCase& scene)
      {
@@ -461,7 +456,7 @@ const Row kRows[] = {
          material->SetGroup(group);
          CMorvekMaterial::Create(document)->SetGroup(group);
          CMorvek3DObject::Create(document)->SetMaterial(material);
-         material->ModifyID(9);
+         ASSERT_TRUE(material->ModifyID(9));
          scene.OpenBracket();
          scene.WriteAndCloseBracket();
          scene.Container()->Reset(true);
@@ -474,12 +469,12 @@ const Row kRows[] = {
          CMorvekTransform* transform = CMorvekTransform::Create(document);
          camera->SetLocalTransform(transform);
          camera->CreateTreeCopy(document, nullptr, true);
-         camera->ModifyID(9);
+         ASSERT_TRUE(camera->ModifyID(9));
          scene.OpenBracket();
          scene.WriteAndCloseBracket();
          scene.Container()->Reset(true);
      }},
-    // 16
+    // Moves while the document is filed nowhere, and children in documents a file leaves out.
     {"ParentSetTwiceWhileFiledNowhere",
      [](WholeSceneCase& scene)
      {
@@ -506,7 +501,6 @@ const Row kRows[] = {
          scene.ExpectWhole("filed nowhere");
          scene.FileAgain(document);
      }},
-    // 17
     {"MaterialLibraryNodeMadeAWrittenNodesChild",
      [](WholeSceneCase& scene)
      {
@@ -526,7 +520,7 @@ const Row kRows[] = {
          CMorvekDocument* written = scene.Document();
          child->SetParent(scene.Node(written));
      }},
-    // 18
+    // A move inside the write bracket under a parent the write leaves out.
     {"UnparentedInsideTheBracketUnderADeletedParent",
      [](WholeSceneCase& scene)
      {
