@@ -15,27 +15,15 @@ namespace
 
 constexpr std::size_t kFirstTableSize = 64;
 
-// The address (and the number that goes with it) spread over all 64 bits: Fibonacci hashing, whose top bits spread
-// addresses that differ in any of theirs.
-std::uint64_t Spread(const void* address, std::uint64_t number = 0)
-{
-    const std::uint64_t bits = (reinterpret_cast<std::uintptr_t>(address) >> 4) ^ (number * 0xC2B2AE3D27D4EB4Full);
-    return bits * 0x9E3779B97F4A7C15ull;
-}
-
 // Where the search for the address (and the number that goes with it) starts in a table of mask + 1 slots, a
-// power of two: the top bits of its spread.
+// power of two: Fibonacci hashing, whose top bits spread addresses that differ in any of theirs.
 std::size_t SlotOf(const void* address, std::size_t mask, std::uint64_t number)
 {
-    return static_cast<std::size_t>(Spread(address, number) >> (64 - std::popcount(mask)));
+    const std::uint64_t bits = (reinterpret_cast<std::uintptr_t>(address) >> 4) ^ (number * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - std::popcount(mask)));
 }
 
 } // namespace
-
-std::size_t SceneWalk::DocumentHash::operator()(const CMorvekDocument* document) const
-{
-    return static_cast<std::size_t>(Spread(document));
-}
 
 SceneWalk::ReachedSet::ReachedSet() : m_inline{}, m_inlineCount(0), m_slotCount(0) {}
 

@@ -104,14 +104,6 @@ private:
         std::size_t rootsCount = 0;
     };
 
-    // The documents of a chain made one after the other lie one distance apart in memory, which the identity hash
-    // of their addresses, taken modulo a prime number of buckets, sends into a single bucket whenever the distance
-    // is a multiple of that prime: the addresses are spread first.
-    struct DocumentHash
-    {
-        std::size_t operator()(const CMorvekDocument* document) const;
-    };
-
     struct Placement
     {
         const CMorvekDocument* document;
@@ -127,7 +119,7 @@ private:
     // the next, rather than in arrays large enough to be mapped afresh from the system for each walk.
     ReachedSet m_reached;
     // Entries stay where they are made, so that a placement keeps its document's.
-    std::unordered_map<const CMorvekDocument*, Met, DocumentHash> m_met;
+    std::unordered_map<const CMorvekDocument*, Met> m_met;
     std::deque<CMorvekSceneNode*> m_roots;
     // The roots of the document being listed, in room kept from one listing to the next.
     std::vector<CMorvekSceneNode*> m_listed;
