@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/KindListCheck.h"
 
 namespace Morvek
 {
@@ -11,7 +12,7 @@ namespace
 {
 
 // A new document receives the default of every registered kind in this order.
-constexpr enumEntityType kKindsInCreationOrder[kEntityKindCount] = {
+constexpr enumEntityType kKindsInCreationOrder[] = {
     ENTITY_TRANSFORM,
     ENTITY_TRANSFORM_NODE,
     ENTITY_3D_OBJECT,
@@ -37,7 +38,7 @@ constexpr enumEntityType kKindsInCreationOrder[kEntityKindCount] = {
 };
 
 // Entities are deleted table by table in this order.
-constexpr enumEntityType kKindsInDestroyOrder[kEntityKindCount] = {
+constexpr enumEntityType kKindsInDestroyOrder[] = {
     ENTITY_CAMERA,
     ENTITY_3D_OBJECT,
     ENTITY_GEOMETRY,
@@ -61,6 +62,11 @@ constexpr enumEntityType kKindsInDestroyOrder[kEntityKindCount] = {
     ENTITY_SECTION_PLANE,
     ENTITY_DECAL_OBJECT,
 };
+
+// Each order names every kind once: a table left out would keep its entities past the document, or go without
+// its default.
+static_assert(ListsEachKindOnce<kKindsInCreationOrder, kAllEntityKinds>());
+static_assert(ListsEachKindOnce<kKindsInDestroyOrder, kAllEntityKinds>());
 
 } // namespace
 

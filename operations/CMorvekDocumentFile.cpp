@@ -10,8 +10,7 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
-
-#include <array>
+#include "foundation/KindListCheck.h"
 
 namespace Morvek
 {
@@ -29,7 +28,7 @@ constexpr uint32_t kLastVersionNamingMaterialGroups = 10032;
 constexpr unsigned kReservedValueCount = 94;
 
 // The tables in the order their sections follow the materials section.
-constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
+constexpr enumEntityType kTablesInFileOrder[] = {
     ENTITY_TRANSFORM_NODE,
     ENTITY_3D_OBJECT,
     ENTITY_GEOMETRY,
@@ -52,6 +51,9 @@ constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
     ENTITY_SECTION_PLANE,
     ENTITY_DECAL_OBJECT,
 };
+// Every table but the materials' has its section here, the materials' comes before them all: a table left out
+// would be lost from every file.
+static_assert(ListsEachKindOnce<kTablesInFileOrder, kAllEntityKinds & ~static_cast<std::uint32_t>(ENTITY_MATERIAL)>());
 
 uint32_t VersionRead()
 {
