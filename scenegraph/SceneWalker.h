@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,10 @@ class CMorvekDocument;
 // stack of its own and calls the hooks; WalkScene runs a walker over one subtree or over a document's roots.
 //
 // The hooks. Hooks is any class with a State and Reach; each other hook may be left out, which the walker finds
-// out with `requires` and then does what "absent" says. Each node reached for the first time in its placement
-// gets one Reach; its children start from copies of the state Reach leaves.
+// out with `requires` and then does what "absent" says. A member of a hook's name that the walker cannot call as
+// that hook (a parameter more or fewer, another type) is no absent hook: the walker does not compile with it, and
+// says which hook and what form it expects (see SceneWalker::FormOf). Each node reached for the first time in its
+// placement gets one Reach; its children start from copies of the state Reach leaves.
 //   using State = ...;
 //   WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state);
 //     the visit, before the node's children. Skip: the children are left out; Descend: they are walked, then
@@ -73,6 +76,27 @@ enum class PlacedDocuments
     AfterChildren
 };
 
+// The hooks a walker calls, by name.
+enum class WalkerHook
+{
+    Reach,
+    Leave,
+    TakesUpPlacedDocuments,
+    EntersDocumentsOnPath,
+    Enters,
+    Left,
+    Admit,
+    Place
+};
+
+// How a class of hooks has one of them (SceneWalker::FormOf).
+enum class HookForm
+{
+    Absent,   // no member of the hook's name: the walker does what "absent" says
+    Callable, // the walker calls it as the hook
+    Mistyped  // a member of the hook's name that the walker cannot call as the hook: the walker does not compile
+};
+
 // A walk of scene trees in a stack of its own, without recursion, so that chains of nodes of any depth and chains
 // of document instances of any length can be walked: a placed document's roots are taken up in the same stack as
 // the instance's children.
@@ -101,11 +125,95 @@ public:
     SceneWalker(SceneWalk& walk, Hooks& hooks, bool check_every_node = false)
         : m_walk(walk), m_hooks(hooks), m_checkEveryNode(check_every_node)
     {
+        // Asked here, where Hooks is complete.
+        static_assert(FormOf(WalkerHook::Reach) == HookForm::Callable,
+                      "SceneWalker: the hooks need Reach, callable as "
+                      "WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state)");
+        static_assert(FormOf(WalkerHook::Leave) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Leave is not callable as "
+                      "void Leave(CMorvekSceneNode* node, State& state, State* parent_state)");
+        static_assert(FormOf(WalkerHook::TakesUpPlacedDocuments) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' TakesUpPlacedDocuments is not callable as "
+                      "static constexpr PlacedDocuments TakesUpPlacedDocuments()");
+        static_assert(FormOf(WalkerHook::EntersDocumentsOnPath) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' EntersDocumentsOnPath is not callable as "
+                      "static constexpr bool EntersDocumentsOnPath()");
+        static_assert(FormOf(WalkerHook::Enters) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Enters is not callable as bool Enters(CMorvekSceneNode* instance, "
+                      "const CMorvekDocument* document, State& instance_state, State& roots_state)");
+        static_assert(FormOf(WalkerHook::Left) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Left is not callable as "
+                      "void Left(CMorvekSceneNode* instance, State& roots_state, State* instance_state)");
+        static_assert(FormOf(WalkerHook::Admit) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Admit is not callable as void Admit(SceneWalker& walker, "
+                      "CMorvekSceneNode* node, CMorvekSceneNode* parent, const State& parent_state)");
+        static_assert(FormOf(WalkerHook::Place) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Place is not callable as void Place(SceneWalker& walker, "
+                      "CMorvekSceneNode* instance, CMorvekDocument* document, State& instance_state)");
     }
     SceneWalker(const SceneWalker&) = delete;
     SceneWalker& operator=(const SceneWalker&) = delete;
 
     SceneWalk& Walk() { return m_walk; }
+
+    // How Hooks has the hook: a function the walker calls as the hook (see the top of this file), none of its name,
+    // or a member of its name that the walker cannot call so (a parameter more or fewer, another type or result),
+    // which would otherwise pass for absent and never be called; the walker does not compile with such a member. A
+    // hook is one function of its name: an overloaded or template member of a hook's name is taken for the hook
+    // when the walker can call it, and for absent otherwise, since its name alone cannot be asked for.
+    static constexpr HookForm FormOf(WalkerHook hook)
+    {
+        switch (hook)
+        {
+        case WalkerHook::Reach:
+            return Form(
+                requires { &Hooks::Reach; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, State & state) {
+                    {
+                        hooks.Reach(node, node, state)
+                        } -> std::same_as<WalkStep>;
+                });
+        case WalkerHook::Leave:
+            return Form(
+                requires { &Hooks::Leave; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, State & state) { hooks.Leave(node, state, &state); });
+        case WalkerHook::TakesUpPlacedDocuments:
+            return Form(
+                requires { &Hooks::TakesUpPlacedDocuments; },
+                requires { typename std::integral_constant<PlacedDocuments, Hooks::TakesUpPlacedDocuments()>; });
+        case WalkerHook::EntersDocumentsOnPath:
+            return Form(
+                requires { &Hooks::EntersDocumentsOnPath; },
+                requires { typename std::bool_constant<Hooks::EntersDocumentsOnPath()>; } &&
+                    requires {
+                        {
+                            Hooks::EntersDocumentsOnPath()
+                            } -> std::same_as<bool>;
+                    });
+        case WalkerHook::Enters:
+            return Form(
+                requires { &Hooks::Enters; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, const CMorvekDocument* document, State& state) {
+                    {
+                        hooks.Enters(node, document, state, state)
+                        } -> std::same_as<bool>;
+                });
+        case WalkerHook::Left:
+            return Form(
+                requires { &Hooks::Left; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, State & state) { hooks.Left(node, state, &state); });
+        case WalkerHook::Admit:
+            return Form(
+                requires { &Hooks::Admit; }, requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node,
+                                                      const State& state) { hooks.Admit(walker, node, node, state); });
+        case WalkerHook::Place:
+            return Form(
+                requires { &Hooks::Place; },
+                requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node, CMorvekDocument * document,
+                         State & state) { hooks.Place(walker, node, document, state); });
+        }
+        return HookForm::Absent;
+    }
 
     // Schedules the node, to be reached from the parent with the state; nothing for null or a node reached before
     // in its placement.
@@ -255,9 +363,19 @@ private:
         bool scheduled;
     };
 
+    static constexpr HookForm Form(bool named, bool callable)
+    {
+        if (callable)
+        {
+            return HookForm::Callable;
+        }
+        return named ? HookForm::Mistyped : HookForm::Absent;
+    }
+    static constexpr bool Has(WalkerHook hook) { return FormOf(hook) == HookForm::Callable; }
+
     static constexpr PlacedDocuments Placed()
     {
-        if constexpr (requires { Hooks::TakesUpPlacedDocuments(); })
+        if constexpr (Has(WalkerHook::TakesUpPlacedDocuments))
         {
             return Hooks::TakesUpPlacedDocuments();
         }
@@ -268,7 +386,7 @@ private:
     }
     static constexpr bool EntersOnPath()
     {
-        if constexpr (requires { Hooks::EntersDocumentsOnPath(); })
+        if constexpr (Has(WalkerHook::EntersDocumentsOnPath))
         {
             return Hooks::EntersDocumentsOnPath();
         }
@@ -277,45 +395,11 @@ private:
             return false;
         }
     }
-    // Which of the hooks that may be left out Hooks has; functions, so that they are asked only once Hooks is
-    // complete.
-    static constexpr bool Admits()
-    {
-        return requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node, const State& state)
-        {
-            hooks.Admit(walker, node, node, state);
-        };
-    }
-    static constexpr bool Places()
-    {
-        return requires(Hooks & hooks, SceneWalker & walker, CMorvekDocument * document, State & state)
-        {
-            hooks.Place(walker, nullptr, document, state);
-        };
-    }
-    static constexpr bool HasEnters()
-    {
-        return requires(Hooks & hooks, const CMorvekDocument* document, State& state)
-        {
-            {
-                hooks.Enters(nullptr, document, state, state)
-                } -> std::same_as<bool>;
-        };
-    }
-    static constexpr bool HasLeave()
-    {
-        return requires(Hooks & hooks, State & state)
-        {
-            hooks.Leave(nullptr, state, &state);
-        };
-    }
-    static constexpr bool HasLeft()
-    {
-        return requires(Hooks & hooks, State & state)
-        {
-            hooks.Left(nullptr, state, &state);
-        };
-    }
+    static constexpr bool Admits() { return Has(WalkerHook::Admit); }
+    static constexpr bool Places() { return Has(WalkerHook::Place); }
+    static constexpr bool HasEnters() { return Has(WalkerHook::Enters); }
+    static constexpr bool HasLeave() { return Has(WalkerHook::Leave); }
+    static constexpr bool HasLeft() { return Has(WalkerHook::Left); }
 
     Frame NodeFrame(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
                     State&& state) const

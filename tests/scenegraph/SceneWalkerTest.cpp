@@ -25,7 +25,7 @@ constexpr int kChainNodes = 100000;
 constexpr int kChainDocuments = 10000;
 
 // The hooks a recorder has beside Reach, which every walk needs.
-enum WalkerHook : unsigned
+enum RecordedHook : unsigned
 {
     kLeaveHook = 1,
     kEntersHook = 2,
@@ -370,20 +370,32 @@ private:
     std::vector<std::string> m_events;
 };
 
+// The static hooks of a recorder, there or left out as its arguments say. Bases, not members a requires clause
+// leaves out, since g++ 12 takes the address of a static member whose constraint fails, and the walker would take
+// such a member for a mistyped hook.
+template <PlacedDocuments kPlaced> struct RecordedPlacement
+{
+    static constexpr PlacedDocuments TakesUpPlacedDocuments() { return kPlaced; }
+};
+template <> struct RecordedPlacement<PlacedDocuments::Skipped>
+{
+};
+template <bool kOnPath> struct RecordedPath
+{
+    static constexpr bool EntersDocumentsOnPath() { return true; }
+};
+template <> struct RecordedPath<false>
+{
+};
+
 // Hooks that write each call down and answer as the row says: Reach adds 1 to the state, Enters and Place give a
 // placed document's roots 10 more than the instance's state.
 template <unsigned kHooks, PlacedDocuments kPlaced = PlacedDocuments::Skipped, bool kOnPath = false>
-class WalkerRecorder
+class WalkerRecorder : public RecordedPlacement<kPlaced>, public RecordedPath<kOnPath>
 {
 public:
     using State = int;
     using Walker = SceneWalker<WalkerRecorder>;
-
-    static constexpr PlacedDocuments TakesUpPlacedDocuments() requires(kPlaced != PlacedDocuments::Skipped)
-    {
-        return kPlaced;
-    }
-    static constexpr bool EntersDocumentsOnPath() requires kOnPath { return true; }
 
     WalkerRecorder(const WalkerCase& row, const WalkerScenes& scenes, WalkerLog& log)
         : m_row(row), m_scenes(scenes), m_log(log)
@@ -507,6 +519,60 @@ constexpr unsigned kNoHooks = 0;
 constexpr auto kSkipped = PlacedDocuments::Skipped;
 constexpr auto kBefore = PlacedDocuments::BeforeChildren;
 constexpr auto kAfter = PlacedDocuments::AfterChildren;
+
+// Hooks whose every hook but Reach is under its name, each off by a parameter or a type; and hooks whose Reach is.
+// A walker with either does not compile; FormOf tells each mistyped hook from an absent one.
+struct MistypedHooks
+{
+    using State = int;
+    WalkStep Reach(CMorvekSceneNode*, CMorvekSceneNode*, int&) { return WalkStep::Descend; }
+    // The parent's state left out.
+    void Leave(CMorvekSceneNode*, int&) {}
+    // A bool where the walker takes its answer as a PlacedDocuments.
+    static constexpr bool TakesUpPlacedDocuments() { return true; }
+    // Not a constant: the walker asks it at compile time.
+    static bool EntersDocumentsOnPath() { return true; }
+    // The roots' state left out.
+    bool Enters(CMorvekSceneNode*, const CMorvekDocument*, int&) { return true; }
+    // A parameter more.
+    void Left(CMorvekSceneNode*, int&, int*, int) {}
+    // The walker left out.
+    void Admit(CMorvekSceneNode*, CMorvekSceneNode*, const int&) {}
+    // The instance's state taken as a pointer.
+    void Place(SceneWalker<MistypedHooks>&, CMorvekSceneNode*, CMorvekDocument*, int*) {}
+};
+
+// Whether the walker with the hooks has each hook but Reach in the form.
+template <class Hooks> constexpr bool EveryHookBeyondReachIs(HookForm form)
+{
+    for (const WalkerHook hook :
+         {WalkerHook::Leave, WalkerHook::TakesUpPlacedDocuments, WalkerHook::EntersDocumentsOnPath, WalkerHook::Enters,
+          WalkerHook::Left, WalkerHook::Admit, WalkerHook::Place})
+    {
+        if (SceneWalker<Hooks>::FormOf(hook) != form)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(SceneWalker<MistypedHooks>::FormOf(WalkerHook::Reach) == HookForm::Callable);
+static_assert(EveryHookBeyondReachIs<MistypedHooks>(HookForm::Mistyped));
+
+struct MistypedReach
+{
+    using State = int;
+    // The parent left out.
+    WalkStep Reach(CMorvekSceneNode*, int&) { return WalkStep::Descend; }
+};
+static_assert(SceneWalker<MistypedReach>::FormOf(WalkerHook::Reach) == HookForm::Mistyped);
+static_assert(EveryHookBeyondReachIs<MistypedReach>(HookForm::Absent));
+
+// The recorders' hooks, each there or left out by its constraint, are callable or absent.
+static_assert(EveryHookBeyondReachIs<WalkerRecorder<kLeaveHook | kEntersHook | kLeftHook | kAdmitHook | kPlaceHook,
+                                                    kAfter, true>>(HookForm::Callable));
+static_assert(EveryHookBeyondReachIs<WalkerRecorder<kNoHooks>>(HookForm::Absent));
 
 const WalkerCase kWalkerCases[] = {
     // Reach and Leave.
