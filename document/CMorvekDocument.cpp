@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/DestructionWatch.h"
 #include "foundation/KindListCheck.h"
 
 namespace Morvek
@@ -83,6 +84,8 @@ CMorvekDocument::CMorvekDocument()
 
 CMorvekDocument::~CMorvekDocument()
 {
+    // A walk that placed the document passes it over from now on.
+    DestructionWatch::Record(this);
     Destroy();
 }
 

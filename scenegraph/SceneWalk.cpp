@@ -1,6 +1,7 @@
 #include "scenegraph/SceneWalk.h"
 
 #include "document/CMorvekDocument.h"
+#include "foundation/DestructionWatch.h"
 #include "scenegraph/DocumentScene.h"
 
 #include <algorithm>
@@ -94,6 +95,7 @@ void SceneWalk::ReachedSet::Grow()
 
 SceneWalk::SceneWalk(const CMorvekDocument* document) : m_placements(0)
 {
+    DestructionWatch::Open();
     Met* met = document != nullptr ? &m_met[document] : nullptr;
     if (met != nullptr)
     {
@@ -102,7 +104,10 @@ SceneWalk::SceneWalk(const CMorvekDocument* document) : m_placements(0)
     m_path.push_back(Placement{document, met, 0, nullptr});
 }
 
-SceneWalk::~SceneWalk() = default;
+SceneWalk::~SceneWalk()
+{
+    DestructionWatch::Close();
+}
 
 bool SceneWalk::Visit(const CMorvekSceneNode* node)
 {
@@ -149,16 +154,18 @@ SceneWalk::Roots SceneWalk::RootsOf(const CMorvekDocument* document)
     // A placement's roots are asked for as it is entered.
     const Placement& current = m_path.back();
     Met& met = current.document == document && document != nullptr ? *current.met : m_met[document];
-    if (!met.listed)
+    if (!met.listed || met.rootsListed != DestructionWatch::Serial())
     {
+        // A listing made before a destruction stays where it is, for the placements that walk it still.
         met.listed = true;
+        met.rootsListed = DestructionWatch::Serial();
         m_listed.clear();
         DocumentScene::ListRoots(document, m_listed);
         met.rootsFirst = m_roots.size();
         met.rootsCount = m_listed.size();
         m_roots.insert(m_roots.end(), m_listed.begin(), m_listed.end());
     }
-    return Roots{met.rootsFirst, met.rootsCount};
+    return Roots{met.rootsFirst, met.rootsCount, met.rootsListed};
 }
 
 } // namespace Morvek

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DestructionWatch.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -116,6 +117,14 @@ enum class HookForm
 // its children, and for the last root of a placed document when Hooks has no Left, so that a chain of documents
 // each placing the next is walked in constant room too. The parent_state of a leave then is that of some node
 // above, so a walk whose leave uses parent_state answers Descend, and has Left when it gathers a placed document.
+//
+// A hook may destroy nodes and documents, the one it is given included; the walk then passes them over, reading
+// nothing of them (it asks DestructionWatch, which costs a comparison per step while nothing is destroyed). A node
+// destroyed before its visit, or whose parent was, is not visited; one its own visit destroys gets no children and
+// no leave; once a node is destroyed, the children and the placed document it had left to walk are left out, while
+// the subtree of a child whose walk is under way is walked on; an instance destroyed among the roots of what it
+// places gets no Left, and those roots not yet reached are left out. A placed document's roots are listed afresh
+// when a node was destroyed since the walk last listed them.
 template <class Hooks> class SceneWalker
 {
 public:
@@ -238,6 +247,7 @@ public:
                 done.opened = false;
                 done.ofRoots = false;
                 done.checked = m_admitted.checked;
+                done.since = m_hookSince;
                 done.state = std::move(state);
                 m_batch = m_replaceAt;
                 m_replaceAt = kNone;
@@ -278,7 +288,7 @@ public:
         }
         else
         {
-            Frame end = RootsFrame(SceneWalk::Roots{0, 0}, nullptr, State{});
+            Frame end = RootsFrame(SceneWalk::Roots{0, 0, 0}, nullptr, State{});
             end.placements = 1;
             m_frames.push_back(std::move(end));
         }
@@ -322,6 +332,7 @@ public:
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::uint64_t kOutsideHooks = static_cast<std::uint64_t>(-1);
 
     struct Frame
     {
@@ -351,6 +362,9 @@ private:
         bool leaves;
         // Whether the frame below is the placing instance's own.
         bool aboveInstance;
+        // The destruction serial (DestructionWatch) when the frame took hold of what it holds: the node, its parent
+        // and the document it places, its children from its visit on, or a document's roots and their parent.
+        std::uint64_t since;
         State state;
     };
 
@@ -419,6 +433,7 @@ private:
                      .checked = checked,
                      .leaves = false,
                      .aboveInstance = false,
+                     .since = std::min(DestructionWatch::Serial(), m_hookSince),
                      .state = std::move(state)};
     }
     // A node's frame on top.
@@ -444,6 +459,7 @@ private:
                      .checked = false,
                      .leaves = false,
                      .aboveInstance = false,
+                     .since = std::min(roots.listed, m_hookSince),
                      .state = std::move(state)};
     }
 
@@ -489,21 +505,30 @@ private:
         m_batch = kNone;
     }
 
-    // The visit of the top frame's node; false when it stopped the walk.
+    // The visit of the top frame's node; false when it stopped the walk. A node destroyed since it was scheduled,
+    // or whose parent was, is passed over with its subtree, and so is a node its own visit destroyed.
     bool Open(std::size_t top)
     {
+        if (Destroyed(m_frames[top].node, m_frames[top].since) || Destroyed(m_frames[top].parent, m_frames[top].since))
+        {
+            LeavePlacements(m_frames[top].placements);
+            m_frames.pop_back();
+            return true;
+        }
         const WalkStep step = m_hooks.Reach(m_frames[top].node, m_frames[top].parent, m_frames[top].state);
         if (step == WalkStep::Stop)
         {
             return false;
         }
-        if (step == WalkStep::Skip)
+        if (step == WalkStep::Skip || Destroyed(m_frames[top].node, m_frames[top].since))
         {
             LeavePlacements(m_frames[top].placements);
             m_frames.pop_back();
             return true;
         }
         Frame& frame = m_frames[top];
+        // The node is whole now, and its children are taken now.
+        frame.since = DestructionWatch::Serial();
         frame.opened = true;
         frame.leaves = step == WalkStep::Descend || step == WalkStep::LeaveOnly;
         frame.keep = m_children.size();
@@ -530,6 +555,13 @@ private:
     void AdmitNext(std::size_t top)
     {
         Frame& frame = m_frames[top];
+        if (Destroyed(frame.ofRoots ? frame.parent : frame.node, frame.since))
+        {
+            // What is left below a node destroyed since (or of what an instance destroyed since places) is passed
+            // over with it.
+            PassOver(frame);
+            return;
+        }
         CMorvekSceneNode* node = nullptr;
         CMorvekSceneNode* parent = nullptr;
         CMorvekSceneNode* anchor = nullptr;
@@ -537,7 +569,7 @@ private:
         if (frame.ofRoots)
         {
             node = m_walk.RootAt(frame.next++);
-            if (!m_walk.Visit(node))
+            if (Destroyed(node, frame.since) || !m_walk.Visit(node))
             {
                 return;
             }
@@ -548,7 +580,8 @@ private:
         {
             const CMorvekSceneNode::WalkChild child = m_children[frame.next++];
             checked = frame.checked || !child.tracked;
-            if (checked ? !m_walk.Visit(child.node) : child.node == frame.anchor)
+            if (Destroyed(child.node, frame.since) ||
+                (checked ? !m_walk.Visit(child.node) : child.node == frame.anchor))
             {
                 return;
             }
@@ -560,10 +593,12 @@ private:
         if constexpr (Admits())
         {
             m_admitted = Admitted{node, anchor, checked, false};
+            m_hookSince = DestructionWatch::Serial();
             m_replaceAt = done ? top : kNone;
             m_batch = m_frames.size();
             m_hooks.Admit(*this, node, parent, m_frames[top].state);
             m_admitted = Admitted{};
+            m_hookSince = kOutsideHooks;
             m_replaceAt = kNone;
             FinishBatch();
         }
@@ -577,6 +612,7 @@ private:
             frame.opened = false;
             frame.ofRoots = false;
             frame.checked = checked;
+            frame.since = DestructionWatch::Serial();
         }
         else
         {
@@ -584,14 +620,35 @@ private:
         }
     }
 
+    // Leaves out what is left of the frame: its children or roots, what its node places, and its node's leave.
+    static void PassOver(Frame& frame)
+    {
+        frame.next = frame.end;
+        frame.placed = nullptr;
+        frame.leaves = false;
+    }
+
+    // Whether the node or document the walk took hold of with the destruction serial was destroyed since.
+    static bool Destroyed(const void* object, std::uint64_t since)
+    {
+        return DestructionWatch::DestroyedSince(object, since);
+    }
+
     void TakeUpPlaced(std::size_t top)
     {
         CMorvekDocument* document = m_frames[top].placed;
         m_frames[top].placed = nullptr;
+        if (Destroyed(m_frames[top].node, m_frames[top].since) || Destroyed(document, m_frames[top].since))
+        {
+            PassOver(m_frames[top]);
+            return;
+        }
         if constexpr (Places())
         {
             m_batch = m_frames.size();
+            m_hookSince = DestructionWatch::Serial();
             m_hooks.Place(*this, m_frames[top].node, document, m_frames[top].state);
+            m_hookSince = kOutsideHooks;
             const std::size_t batch = m_batch;
             FinishBatch();
             // A placement whose instance's frame is done and whose document's roots are one frame: the roots
@@ -640,7 +697,7 @@ private:
         Frame& frame = m_frames[top];
         if constexpr (HasLeave())
         {
-            if (frame.node != nullptr && frame.leaves)
+            if (frame.node != nullptr && frame.leaves && !Destroyed(frame.node, frame.since))
             {
                 m_hooks.Leave(frame.node, frame.state, ParentState(top));
             }
@@ -648,7 +705,7 @@ private:
         LeavePlacements(frame.placements);
         if constexpr (HasLeft())
         {
-            if (frame.placing != nullptr)
+            if (frame.placing != nullptr && !Destroyed(frame.placing, frame.since))
             {
                 m_hooks.Left(frame.placing, frame.state, frame.aboveInstance ? &m_frames[top - 1].state : nullptr);
             }
@@ -699,6 +756,9 @@ private:
     std::size_t m_batch = 0;
     std::size_t m_replaceAt = kNone;
     Admitted m_admitted{};
+    // The destruction serial as Admit or Place was called, while it runs: what the walk gave it was whole then,
+    // and what it schedules is taken hold of then, whatever it destroys before it schedules.
+    std::uint64_t m_hookSince = kOutsideHooks;
 };
 
 // Walks, with the hooks, the subtree of top or, when top is null, the roots of the document (each reached with no

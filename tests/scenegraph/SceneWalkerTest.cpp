@@ -58,6 +58,14 @@ struct WalkerDecline
     int from_call = 1;
 };
 
+// The call of the hooks in which a node is destroyed.
+enum class WalkerCall
+{
+    Reach,
+    Admit,
+    Place
+};
+
 struct WalkerAnswer
 {
     const char* label;
@@ -82,6 +90,10 @@ struct WalkerCase
     // Where the walk starts: the node, or the roots of top when null.
     const char* start = nullptr;
     bool check_every_node = false;
+    // The call for the first node destroys the second: Reach, or Admit or Place, which then schedule as they would.
+    WalkerCall destroys_in = WalkerCall::Reach;
+    const char* destroy_at = nullptr;
+    const char* destroyed = nullptr;
     // The calls: Reach(node,parent,state), Leave(node,state,parent state), Enters(instance,document,instance
     // state), Left(instance,roots state,instance state), Admit(node,parent,parent state), Place(instance,document,
     // instance state) followed by Entered(document) or Refused(document), and Run= with Run's answer. Null as "-".
@@ -406,6 +418,7 @@ public:
     {
         m_log.Add("Reach", node, parent, state);
         ++state;
+        DestroyIn(WalkerCall::Reach, node);
         const std::string label = m_scenes.LabelOf(node);
         for (const WalkerAnswer& answer : m_row.steps)
         {
@@ -441,6 +454,7 @@ public:
         m_log.Add("Admit", node, parent, parent_state);
         // Read before the first schedule, which may move it.
         const int state = parent_state;
+        DestroyIn(WalkerCall::Admit, node);
         if (!Declines(node))
         {
             walker.Schedule(node, parent, int(state));
@@ -455,6 +469,7 @@ public:
     {
         m_log.Add("Place", instance, document, instance_state);
         const int roots_state = instance_state + 10;
+        DestroyIn(WalkerCall::Place, instance);
         if (Declines(instance))
         {
             return;
@@ -469,6 +484,15 @@ public:
     }
 
 private:
+    // Destroys the row's node when the call is the row's, for its node.
+    void DestroyIn(WalkerCall call, const CMorvekSceneNode* node)
+    {
+        if (m_row.destroy_at != nullptr && call == m_row.destroys_in && m_scenes.LabelOf(node) == m_row.destroy_at)
+        {
+            CMorvekEntity::Destroy(m_scenes.NodeOf(m_row.destroyed));
+        }
+    }
+
     // Whether the row's answer to this call for the node is no.
     bool Declines(const CMorvekSceneNode* node)
     {
@@ -713,6 +737,69 @@ const WalkerCase kWalkerCases[] = {
      .walk = WalkWith<kNoHooks>,
      .check_every_node = true,
      .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Reach(B,R,1) Run=true"},
+
+    // Nodes destroyed by the hooks: passed over with what is left of their subtrees, no Leave nor Left for them.
+    {.name = "ANodeDestroyedInItsReachGetsNoLeaveNorChildren",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook>,
+     .destroy_at = "A",
+     .destroyed = "A",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(I,R,1) Reach(C,I,2) Leave(C,3,2) Leave(I,2,1) Reach(B,R,1) "
+                 "Leave(B,2,1) Leave(R,1,-) Run=true"},
+    {.name = "ARootDestroyedBelowItGetsNoLeaveNorMoreChildren",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook>,
+     .destroy_at = "Aa",
+     .destroyed = "R",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Leave(Aa,3,2) Leave(A,2,1) Run=true"},
+    {.name = "ANodeDestroyedBelowItsLastChildGetsNoLeave",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook>,
+     .destroy_at = "B",
+     .destroyed = "R",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Leave(Aa,3,2) Leave(A,2,1) Reach(I,R,1) Reach(C,I,2) "
+                 "Leave(C,3,2) Leave(I,2,1) Reach(B,R,1) Leave(B,2,1) Run=true"},
+    {.name = "AnInstanceDestroyedAmongItsRootsGetsNoLeftNorLeave",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook | kEntersHook | kLeftHook, kBefore>,
+     .destroy_at = "X",
+     .destroyed = "I",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Leave(Aa,3,2) Leave(A,2,1) Reach(I,R,1) Enters(I,part,2) "
+                 "Reach(X,I,12) Reach(Y,X,13) Leave(Y,14,13) Leave(X,13,12) Reach(B,R,1) Leave(B,2,1) Leave(R,1,-) "
+                 "Run=true"},
+    {.name = "AnInstanceDestroyedWhoseRootsTookItsPlaceGetsNoLeft",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kEntersHook | kLeftHook, kAfter>,
+     .steps = {{"I", WalkStep::DescendNoLeave}},
+     .destroy_at = "Y",
+     .destroyed = "I",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Reach(I,R,1) Reach(C,I,2) Enters(I,part,2) Reach(X,I,12) "
+                 "Reach(Y,X,13) Reach(B,R,1) Run=true"},
+    {.name = "WhatAdmitDestroysBeforeItSchedulesItIsNotReached",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kAdmitHook>,
+     .destroys_in = WalkerCall::Admit,
+     .destroy_at = "A",
+     .destroyed = "A",
+     .expected = "Admit(R,-,0) Reach(R,-,0) Admit(A,R,1) Admit(I,R,1) Reach(I,R,1) Admit(C,I,2) Reach(C,I,2) "
+                 "Admit(B,R,1) Reach(B,R,1) Run=true"},
+    {.name = "TheLastChildThatAdmitDestroysIsNotReached",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kAdmitHook>,
+     .otherwise = WalkStep::DescendNoLeave,
+     .destroys_in = WalkerCall::Admit,
+     .destroy_at = "B",
+     .destroyed = "B",
+     .expected = "Admit(R,-,0) Reach(R,-,0) Admit(A,R,1) Reach(A,R,1) Admit(Aa,A,2) Reach(Aa,A,2) Admit(I,R,1) "
+                 "Reach(I,R,1) Admit(C,I,2) Reach(C,I,2) Admit(B,R,1) Run=true"},
+    {.name = "RootsAPlaceSchedulesForTheInstanceItDestroyedAreNotReached",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kPlaceHook, kAfter>,
+     .destroys_in = WalkerCall::Place,
+     .destroy_at = "I",
+     .destroyed = "I",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Reach(I,R,1) Reach(C,I,2) Place(I,part,2) Entered(part) "
+                 "Reach(B,R,1) Run=true"},
 
     // Deep chains.
     {.name = "AChainOfNodesWithoutLeave",
