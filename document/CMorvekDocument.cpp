@@ -3,6 +3,8 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/DestructionWatch.h"
+#include "foundation/KindListCheck.h"
 
 #include <utility>
 
@@ -13,7 +15,7 @@ namespace
 {
 
 // A new document receives the default of every registered kind in this order.
-constexpr enumEntityType kKindsInCreationOrder[kEntityKindCount] = {
+constexpr enumEntityType kKindsInCreationOrder[] = {
     ENTITY_TRANSFORM,
     ENTITY_TRANSFORM_NODE,
     ENTITY_3D_OBJECT,
@@ -39,7 +41,7 @@ constexpr enumEntityType kKindsInCreationOrder[kEntityKindCount] = {
 };
 
 // Entities are deleted table by table in this order.
-constexpr enumEntityType kKindsInDestroyOrder[kEntityKindCount] = {
+constexpr enumEntityType kKindsInDestroyOrder[] = {
     ENTITY_CAMERA,
     ENTITY_3D_OBJECT,
     ENTITY_GEOMETRY,
@@ -64,6 +66,11 @@ constexpr enumEntityType kKindsInDestroyOrder[kEntityKindCount] = {
     ENTITY_DECAL_OBJECT,
 };
 
+// Each order names every kind once: a table left out would keep its entities past the document, or go without
+// its default.
+static_assert(ListsEachKindOnce<kKindsInCreationOrder, kAllEntityKinds>());
+static_assert(ListsEachKindOnce<kKindsInDestroyOrder, kAllEntityKinds>());
+
 } // namespace
 
 CMorvekDocument* CMorvekDocument::Create(bool initialize)
@@ -79,6 +86,8 @@ CMorvekDocument::CMorvekDocument()
 
 CMorvekDocument::~CMorvekDocument()
 {
+    // A walk that placed the document passes it over from now on.
+    DestructionWatch::Record(this);
     Destroy();
 }
 

@@ -36,6 +36,12 @@ enum enumEntityType : std::int32_t
 // Number of entity kinds, and so of tables in a document.
 inline constexpr int kEntityKindCount = 22;
 
+// Every kind: the lowest kEntityKindCount bits. A kind added to the enumeration raises the count, which every list
+// of kinds checked against this mask (see KindListCheck) then reports as one short.
+inline constexpr std::uint32_t kAllEntityKinds = (std::uint32_t{1} << kEntityKindCount) - 1;
+static_assert(static_cast<std::uint32_t>(ENTITY_DECAL_OBJECT) == (std::uint32_t{1} << (kEntityKindCount - 1)),
+              "kEntityKindCount must count the kinds of enumEntityType: its last kind is not the count's top bit");
+
 // The kinds whose entities are scene nodes.
 inline constexpr std::uint32_t kSceneNodeKinds =
     ENTITY_3D_OBJECT | ENTITY_CAMERA | ENTITY_TRANSFORM_NODE | ENTITY_DOCUMENT_INSTANCE | ENTITY_BSPLINE |

@@ -10,9 +10,9 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
+#include "foundation/KindListCheck.h"
 #include "scenegraph/SceneFileWrite.h"
 
-#include <array>
 
 namespace Morvek
 {
@@ -30,7 +30,7 @@ constexpr uint32_t kLastVersionNamingMaterialGroups = 10032;
 constexpr unsigned kReservedValueCount = 94;
 
 // The tables in the order their sections follow the materials section.
-constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
+constexpr enumEntityType kTablesInFileOrder[] = {
     ENTITY_TRANSFORM_NODE,
     ENTITY_3D_OBJECT,
     ENTITY_GEOMETRY,
@@ -53,6 +53,9 @@ constexpr std::array<enumEntityType, 21> kTablesInFileOrder = {
     ENTITY_SECTION_PLANE,
     ENTITY_DECAL_OBJECT,
 };
+// Every table but the materials' has its section here, the materials' comes before them all: a table left out
+// would be lost from every file.
+static_assert(ListsEachKindOnce<kTablesInFileOrder, kAllEntityKinds & ~static_cast<std::uint32_t>(ENTITY_MATERIAL)>());
 
 uint32_t VersionRead()
 {

@@ -15,7 +15,9 @@ class CMorvekSceneNode;
 // walk enters its definition document, so an instanced document is walked once per placement, each time with
 // that placement's matrix and the instance as parent of its roots. The walk neither skips deleted or hidden nodes
 // (Apply decides) nor follows a loop: in a tree each node is reached once per placement (a file's inconsistent
-// lists may have it reached once more, see SceneWalk), and a document is not entered from within itself.
+// lists may have it reached once more, see SceneWalk), and a document is not entered from within itself. Apply
+// may destroy nodes, the one it visits included, and reset documents: the walk passes over what is destroyed, with
+// the children it had left to walk below it, and never reads it again (see SceneWalker).
 //
 // The walk keeps a stack of its own, so that trees of any depth and chains of instanced documents of any length
 // are walked without recursion, and it calls the node form of Traverse for every child and root it reaches and

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
+#include "foundation/DestructionWatch.h"
 #include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/SceneFileWrite.h"
 
@@ -68,6 +69,8 @@ CMorvekSceneNode& CMorvekSceneNode::operator=(const CMorvekSceneNode& other)
 
 CMorvekSceneNode::~CMorvekSceneNode()
 {
+    // A walk that scheduled the node, or is visiting it, passes it over from now on.
+    DestructionWatch::Record(this);
     // The transform's set would otherwise keep an identifier of a node that no longer exists.
     if (CMorvekTransform* transform = LocalTransform())
     {

@@ -1,6 +1,7 @@
 #include "scenegraph/SceneWalk.h"
 
 #include "document/CMorvekDocument.h"
+#include "foundation/DestructionWatch.h"
 #include "scenegraph/DocumentScene.h"
 
 #include <algorithm>
@@ -15,27 +16,15 @@ namespace
 
 constexpr std::size_t kFirstTableSize = 64;
 
-// The address (and the number that goes with it) spread over all 64 bits: Fibonacci hashing, whose top bits spread
-// addresses that differ in any of theirs.
-std::uint64_t Spread(const void* address, std::uint64_t number = 0)
-{
-    const std::uint64_t bits = (reinterpret_cast<std::uintptr_t>(address) >> 4) ^ (number * 0xC2B2AE3D27D4EB4Full);
-    return bits * 0x9E3779B97F4A7C15ull;
-}
-
 // Where the search for the address (and the number that goes with it) starts in a table of mask + 1 slots, a
-// power of two: the top bits of its spread.
+// power of two: Fibonacci hashing, whose top bits spread addresses that differ in any of theirs.
 std::size_t SlotOf(const void* address, std::size_t mask, std::uint64_t number)
 {
-    return static_cast<std::size_t>(Spread(address, number) >> (64 - std::popcount(mask)));
+    const std::uint64_t bits = (reinterpret_cast<std::uintptr_t>(address) >> 4) ^ (number * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - std::popcount(mask)));
 }
 
 } // namespace
-
-std::size_t SceneWalk::DocumentHash::operator()(const CMorvekDocument* document) const
-{
-    return static_cast<std::size_t>(Spread(document));
-}
 
 SceneWalk::ReachedSet::ReachedSet() : m_inline{}, m_inlineCount(0), m_slotCount(0) {}
 
@@ -106,6 +95,7 @@ void SceneWalk::ReachedSet::Grow()
 
 SceneWalk::SceneWalk(const CMorvekDocument* document) : m_placements(0)
 {
+    DestructionWatch::Open();
     Met* met = document != nullptr ? &m_met[document] : nullptr;
     if (met != nullptr)
     {
@@ -114,7 +104,10 @@ SceneWalk::SceneWalk(const CMorvekDocument* document) : m_placements(0)
     m_path.push_back(Placement{document, met, 0, nullptr});
 }
 
-SceneWalk::~SceneWalk() = default;
+SceneWalk::~SceneWalk()
+{
+    DestructionWatch::Close();
+}
 
 bool SceneWalk::Visit(const CMorvekSceneNode* node)
 {
@@ -161,16 +154,18 @@ SceneWalk::Roots SceneWalk::RootsOf(const CMorvekDocument* document)
     // A placement's roots are asked for as it is entered.
     const Placement& current = m_path.back();
     Met& met = current.document == document && document != nullptr ? *current.met : m_met[document];
-    if (!met.listed)
+    if (!met.listed || met.rootsListed != DestructionWatch::Serial())
     {
+        // A listing made before a destruction stays where it is, for the placements that walk it still.
         met.listed = true;
+        met.rootsListed = DestructionWatch::Serial();
         m_listed.clear();
         DocumentScene::ListRoots(document, m_listed);
         met.rootsFirst = m_roots.size();
         met.rootsCount = m_listed.size();
         m_roots.insert(m_roots.end(), m_listed.begin(), m_listed.end());
     }
-    return Roots{met.rootsFirst, met.rootsCount};
+    return Roots{met.rootsFirst, met.rootsCount, met.rootsListed};
 }
 
 } // namespace Morvek

@@ -34,7 +34,8 @@ class CMorvekEntity;
 class MORVEK_EXPORT SceneWalk
 {
 public:
-    // Begins a walk in a document, the first on its path; null when the start lies in none.
+    // Begins a walk in a document, the first on its path; null when the start lies in none. The walk keeps a
+    // DestructionWatch open as long as it lives.
     explicit SceneWalk(const CMorvekDocument* document);
     ~SceneWalk();
     SceneWalk(const SceneWalk&) = delete;
@@ -49,12 +50,15 @@ public:
     bool Enter(const CMorvekDocument* document, bool even_on_path = false);
     // Back to the placement Enter left; nothing when none was entered.
     void Leave();
-    // Where the document's roots (DocumentScene::ListRoots) are listed among the walk's roots (RootAt): listed
-    // once per walk however often the document is placed, since a walk does not change which nodes are roots.
+    // Where the document's roots (DocumentScene::ListRoots) are listed among the walk's roots (RootAt), and the
+    // destruction serial (DestructionWatch) at their listing: listed once per walk however often the document is
+    // placed, since a walk does not change which nodes are roots, unless a visit destroyed a node since the last
+    // listing, which leaves the list of the roots of then, not of the document's roots now.
     struct Roots
     {
         std::size_t first;
         std::size_t count;
+        std::uint64_t listed;
     };
     Roots RootsOf(const CMorvekDocument* document);
     CMorvekSceneNode* RootAt(std::size_t index) const { return m_roots[index]; }
@@ -102,14 +106,7 @@ private:
         bool listed = false;
         std::size_t rootsFirst = 0;
         std::size_t rootsCount = 0;
-    };
-
-    // The documents of a chain made one after the other lie one distance apart in memory, which the identity hash
-    // of their addresses, taken modulo a prime number of buckets, sends into a single bucket whenever the distance
-    // is a multiple of that prime: the addresses are spread first.
-    struct DocumentHash
-    {
-        std::size_t operator()(const CMorvekDocument* document) const;
+        std::uint64_t rootsListed = 0;
     };
 
     struct Placement
@@ -127,7 +124,7 @@ private:
     // the next, rather than in arrays large enough to be mapped afresh from the system for each walk.
     ReachedSet m_reached;
     // Entries stay where they are made, so that a placement keeps its document's.
-    std::unordered_map<const CMorvekDocument*, Met, DocumentHash> m_met;
+    std::unordered_map<const CMorvekDocument*, Met> m_met;
     std::deque<CMorvekSceneNode*> m_roots;
     // The roots of the document being listed, in room kept from one listing to the next.
     std::vector<CMorvekSceneNode*> m_listed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DestructionWatch.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/SceneWalk.h"
 
@@ -7,6 +8,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,8 +22,10 @@ class CMorvekDocument;
 // stack of its own and calls the hooks; WalkScene runs a walker over one subtree or over a document's roots.
 //
 // The hooks. Hooks is any class with a State and Reach; each other hook may be left out, which the walker finds
-// out with `requires` and then does what "absent" says. Each node reached for the first time in its placement
-// gets one Reach; its children start from copies of the state Reach leaves.
+// out with `requires` and then does what "absent" says. A member of a hook's name that the walker cannot call as
+// that hook (a parameter more or fewer, another type) is no absent hook: the walker does not compile with it, and
+// says which hook and what form it expects (see SceneWalker::FormOf). Each node reached for the first time in its
+// placement gets one Reach; its children start from copies of the state Reach leaves.
 //   using State = ...;
 //   WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state);
 //     the visit, before the node's children. Skip: the children are left out; Descend: they are walked, then
@@ -73,6 +77,27 @@ enum class PlacedDocuments
     AfterChildren
 };
 
+// The hooks a walker calls, by name.
+enum class WalkerHook
+{
+    Reach,
+    Leave,
+    TakesUpPlacedDocuments,
+    EntersDocumentsOnPath,
+    Enters,
+    Left,
+    Admit,
+    Place
+};
+
+// How a class of hooks has one of them (SceneWalker::FormOf).
+enum class HookForm
+{
+    Absent,   // no member of the hook's name: the walker does what "absent" says
+    Callable, // the walker calls it as the hook
+    Mistyped  // a member of the hook's name that the walker cannot call as the hook: the walker does not compile
+};
+
 // A walk of scene trees in a stack of its own, without recursion, so that chains of nodes of any depth and chains
 // of document instances of any length can be walked: a placed document's roots are taken up in the same stack as
 // the instance's children.
@@ -92,6 +117,14 @@ enum class PlacedDocuments
 // its children, and for the last root of a placed document when Hooks has no Left, so that a chain of documents
 // each placing the next is walked in constant room too. The parent_state of a leave then is that of some node
 // above, so a walk whose leave uses parent_state answers Descend, and has Left when it gathers a placed document.
+//
+// A hook may destroy nodes and documents, the one it is given included; the walk then passes them over, reading
+// nothing of them (it asks DestructionWatch, which costs a comparison per step while nothing is destroyed). A node
+// destroyed before its visit, or whose parent was, is not visited; one its own visit destroys gets no children and
+// no leave; once a node is destroyed, the children and the placed document it had left to walk are left out, while
+// the subtree of a child whose walk is under way is walked on; an instance destroyed among the roots of what it
+// places gets no Left, and those roots not yet reached are left out. A placed document's roots are listed afresh
+// when a node was destroyed since the walk last listed them.
 template <class Hooks> class SceneWalker
 {
 public:
@@ -101,11 +134,95 @@ public:
     SceneWalker(SceneWalk& walk, Hooks& hooks, bool check_every_node = false)
         : m_walk(walk), m_hooks(hooks), m_checkEveryNode(check_every_node)
     {
+        // Asked here, where Hooks is complete.
+        static_assert(FormOf(WalkerHook::Reach) == HookForm::Callable,
+                      "SceneWalker: the hooks need Reach, callable as "
+                      "WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode* parent, State& state)");
+        static_assert(FormOf(WalkerHook::Leave) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Leave is not callable as "
+                      "void Leave(CMorvekSceneNode* node, State& state, State* parent_state)");
+        static_assert(FormOf(WalkerHook::TakesUpPlacedDocuments) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' TakesUpPlacedDocuments is not callable as "
+                      "static constexpr PlacedDocuments TakesUpPlacedDocuments()");
+        static_assert(FormOf(WalkerHook::EntersDocumentsOnPath) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' EntersDocumentsOnPath is not callable as "
+                      "static constexpr bool EntersDocumentsOnPath()");
+        static_assert(FormOf(WalkerHook::Enters) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Enters is not callable as bool Enters(CMorvekSceneNode* instance, "
+                      "const CMorvekDocument* document, State& instance_state, State& roots_state)");
+        static_assert(FormOf(WalkerHook::Left) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Left is not callable as "
+                      "void Left(CMorvekSceneNode* instance, State& roots_state, State* instance_state)");
+        static_assert(FormOf(WalkerHook::Admit) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Admit is not callable as void Admit(SceneWalker& walker, "
+                      "CMorvekSceneNode* node, CMorvekSceneNode* parent, const State& parent_state)");
+        static_assert(FormOf(WalkerHook::Place) != HookForm::Mistyped,
+                      "SceneWalker: the hooks' Place is not callable as void Place(SceneWalker& walker, "
+                      "CMorvekSceneNode* instance, CMorvekDocument* document, State& instance_state)");
     }
     SceneWalker(const SceneWalker&) = delete;
     SceneWalker& operator=(const SceneWalker&) = delete;
 
     SceneWalk& Walk() { return m_walk; }
+
+    // How Hooks has the hook: a function the walker calls as the hook (see the top of this file), none of its name,
+    // or a member of its name that the walker cannot call so (a parameter more or fewer, another type or result),
+    // which would otherwise pass for absent and never be called; the walker does not compile with such a member. A
+    // hook is one function of its name: an overloaded or template member of a hook's name is taken for the hook
+    // when the walker can call it, and for absent otherwise, since its name alone cannot be asked for.
+    static constexpr HookForm FormOf(WalkerHook hook)
+    {
+        switch (hook)
+        {
+        case WalkerHook::Reach:
+            return Form(
+                requires { &Hooks::Reach; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, State & state) {
+                    {
+                        hooks.Reach(node, node, state)
+                        } -> std::same_as<WalkStep>;
+                });
+        case WalkerHook::Leave:
+            return Form(
+                requires { &Hooks::Leave; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, State & state) { hooks.Leave(node, state, &state); });
+        case WalkerHook::TakesUpPlacedDocuments:
+            return Form(
+                requires { &Hooks::TakesUpPlacedDocuments; },
+                requires { typename std::integral_constant<PlacedDocuments, Hooks::TakesUpPlacedDocuments()>; });
+        case WalkerHook::EntersDocumentsOnPath:
+            return Form(
+                requires { &Hooks::EntersDocumentsOnPath; },
+                requires { typename std::bool_constant<Hooks::EntersDocumentsOnPath()>; } &&
+                    requires {
+                        {
+                            Hooks::EntersDocumentsOnPath()
+                            } -> std::same_as<bool>;
+                    });
+        case WalkerHook::Enters:
+            return Form(
+                requires { &Hooks::Enters; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, const CMorvekDocument* document, State& state) {
+                    {
+                        hooks.Enters(node, document, state, state)
+                        } -> std::same_as<bool>;
+                });
+        case WalkerHook::Left:
+            return Form(
+                requires { &Hooks::Left; },
+                requires(Hooks & hooks, CMorvekSceneNode * node, State & state) { hooks.Left(node, state, &state); });
+        case WalkerHook::Admit:
+            return Form(
+                requires { &Hooks::Admit; }, requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node,
+                                                      const State& state) { hooks.Admit(walker, node, node, state); });
+        case WalkerHook::Place:
+            return Form(
+                requires { &Hooks::Place; },
+                requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node, CMorvekDocument * document,
+                         State & state) { hooks.Place(walker, node, document, state); });
+        }
+        return HookForm::Absent;
+    }
 
     // Schedules the node, to be reached from the parent with the state; nothing for null or a node reached before
     // in its placement.
@@ -130,6 +247,7 @@ public:
                 done.opened = false;
                 done.ofRoots = false;
                 done.checked = m_admitted.checked;
+                done.since = m_hookSince;
                 done.state = std::move(state);
                 m_batch = m_replaceAt;
                 m_replaceAt = kNone;
@@ -170,7 +288,7 @@ public:
         }
         else
         {
-            Frame end = RootsFrame(SceneWalk::Roots{0, 0}, nullptr, State{});
+            Frame end = RootsFrame(SceneWalk::Roots{0, 0, 0}, nullptr, State{});
             end.placements = 1;
             m_frames.push_back(std::move(end));
         }
@@ -214,6 +332,7 @@ public:
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::uint64_t kOutsideHooks = static_cast<std::uint64_t>(-1);
 
     struct Frame
     {
@@ -243,6 +362,9 @@ private:
         bool leaves;
         // Whether the frame below is the placing instance's own.
         bool aboveInstance;
+        // The destruction serial (DestructionWatch) when the frame took hold of what it holds: the node, its parent
+        // and the document it places, its children from its visit on, or a document's roots and their parent.
+        std::uint64_t since;
         State state;
     };
 
@@ -255,9 +377,19 @@ private:
         bool scheduled;
     };
 
+    static constexpr HookForm Form(bool named, bool callable)
+    {
+        if (callable)
+        {
+            return HookForm::Callable;
+        }
+        return named ? HookForm::Mistyped : HookForm::Absent;
+    }
+    static constexpr bool Has(WalkerHook hook) { return FormOf(hook) == HookForm::Callable; }
+
     static constexpr PlacedDocuments Placed()
     {
-        if constexpr (requires { Hooks::TakesUpPlacedDocuments(); })
+        if constexpr (Has(WalkerHook::TakesUpPlacedDocuments))
         {
             return Hooks::TakesUpPlacedDocuments();
         }
@@ -268,7 +400,7 @@ private:
     }
     static constexpr bool EntersOnPath()
     {
-        if constexpr (requires { Hooks::EntersDocumentsOnPath(); })
+        if constexpr (Has(WalkerHook::EntersDocumentsOnPath))
         {
             return Hooks::EntersDocumentsOnPath();
         }
@@ -277,45 +409,11 @@ private:
             return false;
         }
     }
-    // Which of the hooks that may be left out Hooks has; functions, so that they are asked only once Hooks is
-    // complete.
-    static constexpr bool Admits()
-    {
-        return requires(Hooks & hooks, SceneWalker & walker, CMorvekSceneNode * node, const State& state)
-        {
-            hooks.Admit(walker, node, node, state);
-        };
-    }
-    static constexpr bool Places()
-    {
-        return requires(Hooks & hooks, SceneWalker & walker, CMorvekDocument * document, State & state)
-        {
-            hooks.Place(walker, nullptr, document, state);
-        };
-    }
-    static constexpr bool HasEnters()
-    {
-        return requires(Hooks & hooks, const CMorvekDocument* document, State& state)
-        {
-            {
-                hooks.Enters(nullptr, document, state, state)
-                } -> std::same_as<bool>;
-        };
-    }
-    static constexpr bool HasLeave()
-    {
-        return requires(Hooks & hooks, State & state)
-        {
-            hooks.Leave(nullptr, state, &state);
-        };
-    }
-    static constexpr bool HasLeft()
-    {
-        return requires(Hooks & hooks, State & state)
-        {
-            hooks.Left(nullptr, state, &state);
-        };
-    }
+    static constexpr bool Admits() { return Has(WalkerHook::Admit); }
+    static constexpr bool Places() { return Has(WalkerHook::Place); }
+    static constexpr bool HasEnters() { return Has(WalkerHook::Enters); }
+    static constexpr bool HasLeave() { return Has(WalkerHook::Leave); }
+    static constexpr bool HasLeft() { return Has(WalkerHook::Left); }
 
     Frame NodeFrame(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekSceneNode* anchor, bool checked,
                     State&& state) const
@@ -335,6 +433,7 @@ private:
                      .checked = checked,
                      .leaves = false,
                      .aboveInstance = false,
+                     .since = std::min(DestructionWatch::Serial(), m_hookSince),
                      .state = std::move(state)};
     }
     // A node's frame on top.
@@ -360,6 +459,7 @@ private:
                      .checked = false,
                      .leaves = false,
                      .aboveInstance = false,
+                     .since = std::min(roots.listed, m_hookSince),
                      .state = std::move(state)};
     }
 
@@ -405,21 +505,30 @@ private:
         m_batch = kNone;
     }
 
-    // The visit of the top frame's node; false when it stopped the walk.
+    // The visit of the top frame's node; false when it stopped the walk. A node destroyed since it was scheduled,
+    // or whose parent was, is passed over with its subtree, and so is a node its own visit destroyed.
     bool Open(std::size_t top)
     {
+        if (Destroyed(m_frames[top].node, m_frames[top].since) || Destroyed(m_frames[top].parent, m_frames[top].since))
+        {
+            LeavePlacements(m_frames[top].placements);
+            m_frames.pop_back();
+            return true;
+        }
         const WalkStep step = m_hooks.Reach(m_frames[top].node, m_frames[top].parent, m_frames[top].state);
         if (step == WalkStep::Stop)
         {
             return false;
         }
-        if (step == WalkStep::Skip)
+        if (step == WalkStep::Skip || Destroyed(m_frames[top].node, m_frames[top].since))
         {
             LeavePlacements(m_frames[top].placements);
             m_frames.pop_back();
             return true;
         }
         Frame& frame = m_frames[top];
+        // The node is whole now, and its children are taken now.
+        frame.since = DestructionWatch::Serial();
         frame.opened = true;
         frame.leaves = step == WalkStep::Descend || step == WalkStep::LeaveOnly;
         frame.keep = m_children.size();
@@ -446,6 +555,13 @@ private:
     void AdmitNext(std::size_t top)
     {
         Frame& frame = m_frames[top];
+        if (Destroyed(frame.ofRoots ? frame.parent : frame.node, frame.since))
+        {
+            // What is left below a node destroyed since (or of what an instance destroyed since places) is passed
+            // over with it.
+            PassOver(frame);
+            return;
+        }
         CMorvekSceneNode* node = nullptr;
         CMorvekSceneNode* parent = nullptr;
         CMorvekSceneNode* anchor = nullptr;
@@ -453,7 +569,7 @@ private:
         if (frame.ofRoots)
         {
             node = m_walk.RootAt(frame.next++);
-            if (!m_walk.Visit(node))
+            if (Destroyed(node, frame.since) || !m_walk.Visit(node))
             {
                 return;
             }
@@ -464,7 +580,8 @@ private:
         {
             const CMorvekSceneNode::WalkChild child = m_children[frame.next++];
             checked = frame.checked || !child.tracked;
-            if (checked ? !m_walk.Visit(child.node) : child.node == frame.anchor)
+            if (Destroyed(child.node, frame.since) ||
+                (checked ? !m_walk.Visit(child.node) : child.node == frame.anchor))
             {
                 return;
             }
@@ -476,10 +593,12 @@ private:
         if constexpr (Admits())
         {
             m_admitted = Admitted{node, anchor, checked, false};
+            m_hookSince = DestructionWatch::Serial();
             m_replaceAt = done ? top : kNone;
             m_batch = m_frames.size();
             m_hooks.Admit(*this, node, parent, m_frames[top].state);
             m_admitted = Admitted{};
+            m_hookSince = kOutsideHooks;
             m_replaceAt = kNone;
             FinishBatch();
         }
@@ -493,6 +612,7 @@ private:
             frame.opened = false;
             frame.ofRoots = false;
             frame.checked = checked;
+            frame.since = DestructionWatch::Serial();
         }
         else
         {
@@ -500,14 +620,35 @@ private:
         }
     }
 
+    // Leaves out what is left of the frame: its children or roots, what its node places, and its node's leave.
+    static void PassOver(Frame& frame)
+    {
+        frame.next = frame.end;
+        frame.placed = nullptr;
+        frame.leaves = false;
+    }
+
+    // Whether the node or document the walk took hold of with the destruction serial was destroyed since.
+    static bool Destroyed(const void* object, std::uint64_t since)
+    {
+        return DestructionWatch::DestroyedSince(object, since);
+    }
+
     void TakeUpPlaced(std::size_t top)
     {
         CMorvekDocument* document = m_frames[top].placed;
         m_frames[top].placed = nullptr;
+        if (Destroyed(m_frames[top].node, m_frames[top].since) || Destroyed(document, m_frames[top].since))
+        {
+            PassOver(m_frames[top]);
+            return;
+        }
         if constexpr (Places())
         {
             m_batch = m_frames.size();
+            m_hookSince = DestructionWatch::Serial();
             m_hooks.Place(*this, m_frames[top].node, document, m_frames[top].state);
+            m_hookSince = kOutsideHooks;
             const std::size_t batch = m_batch;
             FinishBatch();
             // A placement whose instance's frame is done and whose document's roots are one frame: the roots
@@ -556,7 +697,7 @@ private:
         Frame& frame = m_frames[top];
         if constexpr (HasLeave())
         {
-            if (frame.node != nullptr && frame.leaves)
+            if (frame.node != nullptr && frame.leaves && !Destroyed(frame.node, frame.since))
             {
                 m_hooks.Leave(frame.node, frame.state, ParentState(top));
             }
@@ -564,7 +705,7 @@ private:
         LeavePlacements(frame.placements);
         if constexpr (HasLeft())
         {
-            if (frame.placing != nullptr)
+            if (frame.placing != nullptr && !Destroyed(frame.placing, frame.since))
             {
                 m_hooks.Left(frame.placing, frame.state, frame.aboveInstance ? &m_frames[top - 1].state : nullptr);
             }
@@ -615,6 +756,9 @@ private:
     std::size_t m_batch = 0;
     std::size_t m_replaceAt = kNone;
     Admitted m_admitted{};
+    // The destruction serial as Admit or Place was called, while it runs: what the walk gave it was whole then,
+    // and what it schedules is taken hold of then, whatever it destroys before it schedules.
+    std::uint64_t m_hookSince = kOutsideHooks;
 };
 
 // Walks, with the hooks, the subtree of top or, when top is null, the roots of the document (each reached with no

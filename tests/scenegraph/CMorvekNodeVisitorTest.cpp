@@ -3,12 +3,16 @@
 #include "SceneGraphTest.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekVerticeiseAndPolygonsCounter.h"
+#include "scenegraph/DocumentScene.h"
+#include "scenegraph/SceneWalk.h"
 #include "support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -393,6 +397,338 @@ TEST_F(CMorvekNodeVisitorTest, CountingLeavesDeletedSubtreesOut)
     } counting;
     counting.Traverse(root, CMorvekMatrix(), nullptr);
     EXPECT_EQ(counting.reached, 1);
+}
+
+// Walks whose visits destroy what the walk holds: nodes it has scheduled, the node it visits, its parent, an
+// instance and the document it places, whole documents. The scene: top holds R, with children A (with Aa and Ab),
+// the instance I (with child C), B (with Ba) and the instance J; I and J place part, whose roots are X (with child
+// Y) and Z. Every node but a few has a transform of its own, so that each visit reads the node.
+class DestroyingWalksTest : public CMorvekNodeVisitorTest
+{
+protected:
+    // What a visit destroys: a node by its label, the subtree of one ("subtree:" and the label, the node first),
+    // a document's content ("reset:top", "reset:part"), every document ("reset:all") or every document but top,
+    // which part's instances outlive ("reset:part-alone").
+    struct Destruction
+    {
+        const char* at;
+        int occurrence;
+        const char* what;
+    };
+
+    // One visit as the visitor saw it, by labels.
+    struct Seen
+    {
+        std::string node;
+        std::string parent;
+        CMorvekMatrix matrix;
+    };
+
+    class DestroyingVisitor : public CMorvekNodeVisitor
+    {
+    public:
+        DestroyingVisitor(DestroyingWalksTest& test, const Destruction& destruction)
+            : m_test(test), m_destruction(destruction)
+        {
+        }
+        ~DestroyingVisitor() = default;
+
+        bool Apply(CMorvekSceneNode* node, CMorvekMatrix& accumulated, CMorvekSceneNode* parent) override
+        {
+            seen.push_back(Seen{m_test.LabelOf(node), m_test.LabelOf(parent), accumulated});
+            if (seen.back().node == m_destruction.at && ++m_reached == m_destruction.occurrence)
+            {
+                m_test.Destroy(m_destruction.what);
+            }
+            return true;
+        }
+
+        std::vector<Seen> seen;
+
+    private:
+        DestroyingWalksTest& m_test;
+        const Destruction& m_destruction;
+        int m_reached = 0;
+    };
+
+    void SetUp() override
+    {
+        CMorvekNodeVisitorTest::SetUp();
+        m_nodes.clear();
+        m_labels.clear();
+        m_destroyed.clear();
+        m_part = CMorvekDocument::Create(true);
+        Add("R", "", m_document, 1);
+        Add("A", "R", m_document, 2);
+        Add("Aa", "A", m_document, 3);
+        Add("Ab", "A", m_document, 0);
+        AddInstance("I", 4);
+        Add("C", "I", m_document, 5);
+        Add("B", "R", m_document, 6);
+        Add("Ba", "B", m_document, 7);
+        AddInstance("J", 8);
+        Add("X", "", m_part, 9);
+        Add("Y", "X", m_part, 10);
+        Add("Z", "", m_part, 0);
+    }
+
+    std::string LabelOf(const CMorvekSceneNode* node) const
+    {
+        const auto found = m_labels.find(node);
+        return found != m_labels.end() ? found->second : "-";
+    }
+
+    // Destroys what the destruction names; the nodes destroyed count as such from now on.
+    void Destroy(const std::string& what)
+    {
+        const std::string subtree = "subtree:";
+        const std::string reset = "reset:";
+        if (what.rfind(reset, 0) == 0)
+        {
+            const std::string document = what.substr(reset.size());
+            for (const auto& [label, node] : m_nodes)
+            {
+                if (document == "all" || (document == "top") == (node->ID().Document() == m_document))
+                {
+                    m_destroyed.insert(node);
+                }
+            }
+            if (document == "all")
+            {
+                Container()->Reset(true);
+            }
+            else if (document == "part-alone")
+            {
+                m_document->MarkAsCannotBeReseted(true);
+                Container()->Reset(false);
+            }
+            else
+            {
+                (document == "top" ? m_document : m_part)->Reset();
+            }
+            return;
+        }
+        std::vector<CMorvekSceneNode*> nodes{
+            m_nodes.at(what.rfind(subtree, 0) == 0 ? what.substr(subtree.size()) : what)};
+        if (what.rfind(subtree, 0) == 0)
+        {
+            for (std::size_t k = 0; k < nodes.size(); ++k)
+            {
+                nodes[k]->Children(nodes, false);
+            }
+        }
+        for (CMorvekSceneNode* node : nodes)
+        {
+            m_destroyed.insert(node);
+            CMorvekEntity::Destroy(node);
+        }
+    }
+    bool Destroyed(const CMorvekSceneNode* node) const { return node != nullptr && m_destroyed.count(node) != 0; }
+
+    // The walk the visits of the destroying visitor must give: a recursive walk that takes each node's children
+    // as its visit leaves them, and a placed document's roots as they are once the instance's children are
+    // walked; that reaches a node only while it and its parent are whole, and goes on below a node only while it
+    // is whole.
+    void Expected(CMorvekSceneNode* node, CMorvekSceneNode* parent, CMorvekMatrix matrix, DestroyingVisitor& visitor)
+    {
+        if (Destroyed(node) || Destroyed(parent))
+        {
+            return;
+        }
+        ApplyLocalTransform(matrix, node);
+        visitor.Apply(node, matrix, parent);
+        std::vector<CMorvekSceneNode*> below;
+        if (!Destroyed(node))
+        {
+            node->Children(below, false);
+        }
+        for (CMorvekSceneNode* child : below)
+        {
+            if (!Destroyed(node))
+            {
+                Expected(child, node, matrix, visitor);
+            }
+        }
+        const CMorvekDocument* placed = Destroyed(node) ? nullptr : node->DefinitionDocument();
+        below.clear();
+        if (placed != nullptr)
+        {
+            DocumentScene::ListRoots(placed, below);
+        }
+        for (CMorvekSceneNode* root : below)
+        {
+            if (!Destroyed(node))
+            {
+                Expected(root, node, matrix, visitor);
+            }
+        }
+    }
+
+    // The visits of a walk from R, through the walk or through the model of it.
+    std::vector<Seen> Walk(const Destruction& destruction, bool expected)
+    {
+        DestroyingVisitor visitor(*this, destruction);
+        if (expected)
+        {
+            Expected(m_nodes.at("R"), nullptr, CMorvekMatrix(), visitor);
+        }
+        else
+        {
+            visitor.Traverse(m_nodes.at("R"), CMorvekMatrix(), nullptr);
+        }
+        return visitor.seen;
+    }
+
+    static std::string Labels(const std::vector<Seen>& seen)
+    {
+        std::string labels;
+        for (const Seen& visit : seen)
+        {
+            labels += (labels.empty() ? "" : " ") + visit.node;
+        }
+        return labels;
+    }
+    static void ExpectSame(const std::vector<Seen>& actual, const std::vector<Seen>& expected)
+    {
+        ASSERT_EQ(Labels(actual), Labels(expected));
+        for (std::size_t k = 0; k < actual.size(); ++k)
+        {
+            SCOPED_TRACE(actual[k].node);
+            EXPECT_EQ(actual[k].parent, expected[k].parent);
+            ExpectNear(actual[k].matrix, expected[k].matrix);
+        }
+    }
+
+    std::vector<std::string> Labels() const
+    {
+        std::vector<std::string> labels;
+        for (const auto& [label, node] : m_nodes)
+        {
+            labels.push_back(label);
+        }
+        return labels;
+    }
+
+    CMorvekDocument* m_part = nullptr;
+
+private:
+    void Add(const std::string& label, const std::string& parent, CMorvekDocument* document, int offset)
+    {
+        CMorvekTransformNode* node = CMorvekTransformNode::Create(document);
+        node->SetParent(parent.empty() ? nullptr : m_nodes.at(parent));
+        Remember(label, node, offset);
+    }
+    void AddInstance(const std::string& label, int offset)
+    {
+        CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+        instance->SetParent(m_nodes.at("R"));
+        instance->SetDefinitionDocument(m_part);
+        Remember(label, instance, offset);
+    }
+    void Remember(const std::string& label, CMorvekSceneNode* node, int offset)
+    {
+        if (offset != 0)
+        {
+            CMorvekTransform* transform = CMorvekTransform::Create(node->ID().Document());
+            transform->LoadMatrix(CMorvekMatrix::CreateTranslation(offset, offset * offset, 0));
+            node->SetLocalTransform(transform);
+        }
+        m_nodes[label] = node;
+        m_labels[node] = label;
+    }
+
+    std::map<std::string, CMorvekSceneNode*> m_nodes;
+    std::map<const CMorvekSceneNode*, std::string> m_labels;
+    std::set<const CMorvekSceneNode*> m_destroyed;
+};
+
+struct DestroyingWalkCase
+{
+    const char* name;
+    const char* at;
+    int occurrence;
+    const char* what;
+    // The nodes visited, in order.
+    const char* visited;
+};
+
+void PrintTo(const DestroyingWalkCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const DestroyingWalkCase kDestroyingWalkCases[] = {
+    {"NothingDestroyed", "", 1, "", "R A Aa Ab I C X Y Z B Ba J X Y Z"},
+    {"ASiblingScheduled", "Aa", 1, "Ab", "R A Aa I C X Y Z B Ba J X Y Z"},
+    {"ASiblingWalkedAlready", "Ab", 1, "Aa", "R A Aa Ab I C X Y Z B Ba J X Y Z"},
+    {"AnUncle", "Aa", 1, "B", "R A Aa Ab I C X Y Z J X Y Z"},
+    {"TheVisitedNode", "A", 1, "A", "R A I C X Y Z B Ba J X Y Z"},
+    {"TheVisitedLeaf", "Ab", 1, "Ab", "R A Aa Ab I C X Y Z B Ba J X Y Z"},
+    {"TheParent", "Aa", 1, "A", "R A Aa I C X Y Z B Ba J X Y Z"},
+    {"TheParentOfTheLastChild", "Ab", 1, "A", "R A Aa Ab I C X Y Z B Ba J X Y Z"},
+    {"TheRootOfTheWalk", "Aa", 1, "R", "R A Aa Ab"},
+    {"AWholeSubtreeScheduled", "Aa", 1, "subtree:B", "R A Aa Ab I C X Y Z J X Y Z"},
+    {"AWholeSubtreeBeingWalked", "Aa", 1, "subtree:A", "R A Aa I C X Y Z B Ba J X Y Z"},
+    {"AnInstanceAmongItsChildren", "C", 1, "I", "R A Aa Ab I C B Ba J X Y Z"},
+    {"AnInstanceAmongTheRootsItPlaces", "X", 1, "I", "R A Aa Ab I C X Y B Ba J X Y Z"},
+    {"APlacedRootScheduled", "X", 1, "Z", "R A Aa Ab I C X Y B Ba J X Y"},
+    // Y, a root of part once X is gone, is among the roots the next placement lists.
+    {"APlacedRootBeingWalked", "Y", 1, "X", "R A Aa Ab I C X Y Z B Ba J Y Z"},
+    {"APlacedRootBeforeItsPlacement", "C", 1, "X", "R A Aa Ab I C Y Z B Ba J Y Z"},
+    {"ANodeInTheSecondPlacement", "X", 2, "Y", "R A Aa Ab I C X Y Z B Ba J X Z"},
+    {"ThePlacedDocumentReset", "X", 1, "reset:part", "R A Aa Ab I C X B Ba J"},
+    {"ThePlacedDocumentResetBeforeItsPlacement", "Ba", 1, "reset:part", "R A Aa Ab I C X Y Z B Ba J"},
+    {"ThePlacedDocumentDeletedBeforeItsPlacement", "C", 1, "reset:part-alone", "R A Aa Ab I C B Ba J"},
+    {"TheWalksDocumentReset", "C", 1, "reset:top", "R A Aa Ab I C"},
+    {"EveryDocument", "Y", 1, "reset:all", "R A Aa Ab I C X Y"},
+};
+
+class DestroyingWalkTest : public DestroyingWalksTest, public ::testing::WithParamInterface<DestroyingWalkCase>
+{
+};
+
+TEST_P(DestroyingWalkTest, PassesOverWhatTheVisitDestroyed)
+{
+    const DestroyingWalkCase& row = GetParam();
+    const Destruction destruction{row.at, row.occurrence, row.what};
+    EXPECT_EQ(Labels(Walk(destruction, false)), row.visited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destroying, DestroyingWalkTest, ::testing::ValuesIn(kDestroyingWalkCases),
+                         [](const ::testing::TestParamInfo<DestroyingWalkCase>& info) { return info.param.name; });
+
+// Every destruction at every visit: the walk gives what the model of it gives, node by node with the parents and
+// matrices, and nothing is destroyed where nothing is asked to be.
+TEST_F(DestroyingWalksTest, EveryDestructionAtEveryVisitGivesTheModelsWalk)
+{
+    const std::vector<Seen> whole = Walk(Destruction{"", 1, ""}, false);
+    ExpectSame(whole, Walk(Destruction{"", 1, ""}, true));
+    std::vector<std::string> destroyed = Labels();
+    for (const char* more :
+         {"subtree:A", "subtree:B", "subtree:X", "reset:top", "reset:part", "reset:all", "reset:part-alone"})
+    {
+        destroyed.push_back(more);
+    }
+    std::map<std::string, int> occurrences;
+    for (const Seen& visit : whole)
+    {
+        const int occurrence = ++occurrences[visit.node];
+        for (const std::string& what : destroyed)
+        {
+            SCOPED_TRACE(what + " at the visit " + std::to_string(occurrence) + " of " + visit.node);
+            const Destruction destruction{visit.node.c_str(), occurrence, what.c_str()};
+            std::vector<Seen> walked;
+            std::vector<Seen> expected;
+            for (const bool model : {false, true})
+            {
+                // A fresh scene for each walk.
+                TearDown();
+                SetUp();
+                (model ? expected : walked) = Walk(destruction, model);
+            }
+            ExpectSame(walked, expected);
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "scenegraph/CMorvekHelper3DPoint.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 #include "scenegraph/CMorvekSectionPlane.h"
+#include "scenegraph/DocumentScene.h"
 #include "support/CountingVisitor.h"
 #include "support/TokenArchive.h"
 
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Morvek
 {
@@ -85,32 +89,48 @@ protected:
         CMorvekMatrix identity;
         visitor.Traverse(document, identity, nullptr);
     }
+
+    // The root with the children x (with y, with a section plane) and an instance placing another document, whose
+    // root lists an instance placing this one; x and y name each other as parent and list each other, themselves,
+    // the root and a node of the other document, which lists the root back.
+    struct Loops
+    {
+        CMorvekTransformNode* root;
+        CMorvekTransformNode* x;
+        CMorvekTransformNode* y;
+        CMorvekDocumentInstance* here;
+        CMorvekDocumentInstance* there;
+    };
+    Loops MakeLoops() const
+    {
+        CMorvekDocument* other = CMorvekDocument::Create(true);
+        KeepUUIDWhenRead(other);
+        CMorvekTransformNode* root = Node();
+        CMorvekTransformNode* x = Node(root);
+        CMorvekTransformNode* y = Node(x);
+        CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_document);
+        plane->SetParent(y);
+        CMorvekTransformNode* foreign = Node(nullptr, other);
+        CMorvekDocumentInstance* here = CMorvekDocumentInstance::Create(m_document);
+        here->SetParent(root);
+        here->SetDefinitionDocument(other);
+        CMorvekDocumentInstance* there = CMorvekDocumentInstance::Create(other);
+        there->SetParent(foreign);
+        // A ring of two documents, as a file may hold it.
+        PlaceAsAFileMay(there, m_document);
+        // x and y name each other as parent and list each other, themselves, the root and a node of the other
+        // document, which lists the root back.
+        Link(x, y, {y, root, x});
+        Link(y, x, {foreign, y, x, plane});
+        Link(foreign, nullptr, {root});
+        Link(root, root, {root});
+        return Loops{root, x, y, here, there};
+    }
 };
 
 TEST_F(HostileScenesTest, LoopsAndForeignNodesEndEveryWalk)
 {
-    CMorvekDocument* other = CMorvekDocument::Create(true);
-    KeepUUIDWhenRead(other);
-    CMorvekTransformNode* root = Node();
-    CMorvekTransformNode* x = Node(root);
-    CMorvekTransformNode* y = Node(x);
-    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_document);
-    plane->SetParent(y);
-    CMorvekTransformNode* foreign = Node(nullptr, other);
-    CMorvekDocumentInstance* here = CMorvekDocumentInstance::Create(m_document);
-    here->SetParent(root);
-    here->SetDefinitionDocument(other);
-    CMorvekDocumentInstance* there = CMorvekDocumentInstance::Create(other);
-    there->SetParent(foreign);
-    // A ring of two documents, as a file may hold it.
-    PlaceAsAFileMay(there, m_document);
-    // x and y name each other as parent and list each other, themselves, the root and a node of the other
-    // document, which lists the root back.
-    Link(x, y, {y, root, x});
-    Link(y, x, {foreign, y, x, plane});
-    Link(foreign, nullptr, {root});
-    Link(root, root, {root});
-
+    const auto [root, x, y, here, there] = MakeLoops();
     WalkEverything(root, y);
     WalkEverything(here, y);
     CountingVisitor visitor;
@@ -127,6 +147,73 @@ TEST_F(HostileScenesTest, LoopsAndForeignNodesEndEveryWalk)
     here->MarkAsDeleted(true);
     there->MarkAsDeleted(true);
     here->MarkAsDeleted(false);
+}
+
+// Visits that destroy on the same scene: each node it visits, or at the first visit every node of both documents
+// but the one visited. The walk ends, and visits no node once it is destroyed (the sanitizers see to what the walk
+// reads).
+TEST_F(HostileScenesTest, VisitsThatDestroyEndTheWalkOnLoopsAndForeignNodes)
+{
+    class DestroyingVisitor : public CMorvekNodeVisitor
+    {
+    public:
+        DestroyingVisitor(bool everything_else, std::vector<CMorvekDocument*> documents)
+            : m_everythingElse(everything_else), m_documents(std::move(documents))
+        {
+        }
+        bool Apply(CMorvekSceneNode* node, CMorvekMatrix&, CMorvekSceneNode*) override
+        {
+            EXPECT_EQ(destroyed.count(node), 0u);
+            ++visits;
+            if (!m_everythingElse)
+            {
+                Destroy(node);
+            }
+            else if (visits == 1)
+            {
+                std::vector<CMorvekSceneNode*> nodes;
+                for (CMorvekDocument* document : m_documents)
+                {
+                    DocumentScene::ListAllSceneNodes(document, nodes, true);
+                }
+                for (CMorvekSceneNode* other : nodes)
+                {
+                    if (other != nullptr && other != node && destroyed.count(other) == 0)
+                    {
+                        Destroy(other);
+                    }
+                }
+            }
+            return true;
+        }
+        std::set<const CMorvekSceneNode*> destroyed;
+        std::size_t visits = 0;
+
+    private:
+        void Destroy(CMorvekSceneNode* node)
+        {
+            destroyed.insert(node);
+            CMorvekEntity::Destroy(node);
+        }
+        bool m_everythingElse;
+        std::vector<CMorvekDocument*> m_documents;
+    };
+    for (const bool everything_else : {false, true})
+    {
+        for (const bool from_instance : {false, true})
+        {
+            SCOPED_TRACE(std::string(everything_else ? "every other node" : "each node visited") + " destroyed, from " +
+                         (from_instance ? "the instance" : "the root"));
+            TearDown();
+            SetUp();
+            const Loops loops = MakeLoops();
+            DestroyingVisitor visitor(everything_else, {m_document, loops.here->DefinitionDocument()});
+            visitor.Traverse(from_instance ? static_cast<CMorvekSceneNode*>(loops.here) : loops.root, CMorvekMatrix(),
+                             nullptr);
+            EXPECT_GT(visitor.visits, 0u);
+            EXPECT_LE(visitor.visits, 2u * 2u * 7u);
+        }
+    }
 }
 
 TEST_F(HostileScenesTest, AParentChainLoopingAfterATailListsEachNodeOnce)

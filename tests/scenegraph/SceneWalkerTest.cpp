@@ -25,7 +25,7 @@ constexpr int kChainNodes = 100000;
 constexpr int kChainDocuments = 10000;
 
 // The hooks a recorder has beside Reach, which every walk needs.
-enum WalkerHook : unsigned
+enum RecordedHook : unsigned
 {
     kLeaveHook = 1,
     kEntersHook = 2,
@@ -58,6 +58,14 @@ struct WalkerDecline
     int from_call = 1;
 };
 
+// The call of the hooks in which a node is destroyed.
+enum class WalkerCall
+{
+    Reach,
+    Admit,
+    Place
+};
+
 struct WalkerAnswer
 {
     const char* label;
@@ -82,6 +90,10 @@ struct WalkerCase
     // Where the walk starts: the node, or the roots of top when null.
     const char* start = nullptr;
     bool check_every_node = false;
+    // The call for the first node destroys the second: Reach, or Admit or Place, which then schedule as they would.
+    WalkerCall destroys_in = WalkerCall::Reach;
+    const char* destroy_at = nullptr;
+    const char* destroyed = nullptr;
     // The calls: Reach(node,parent,state), Leave(node,state,parent state), Enters(instance,document,instance
     // state), Left(instance,roots state,instance state), Admit(node,parent,parent state), Place(instance,document,
     // instance state) followed by Entered(document) or Refused(document), and Run= with Run's answer. Null as "-".
@@ -370,20 +382,32 @@ private:
     std::vector<std::string> m_events;
 };
 
+// The static hooks of a recorder, there or left out as its arguments say. Bases, not members a requires clause
+// leaves out, since g++ 12 takes the address of a static member whose constraint fails, and the walker would take
+// such a member for a mistyped hook.
+template <PlacedDocuments kPlaced> struct RecordedPlacement
+{
+    static constexpr PlacedDocuments TakesUpPlacedDocuments() { return kPlaced; }
+};
+template <> struct RecordedPlacement<PlacedDocuments::Skipped>
+{
+};
+template <bool kOnPath> struct RecordedPath
+{
+    static constexpr bool EntersDocumentsOnPath() { return true; }
+};
+template <> struct RecordedPath<false>
+{
+};
+
 // Hooks that write each call down and answer as the row says: Reach adds 1 to the state, Enters and Place give a
 // placed document's roots 10 more than the instance's state.
 template <unsigned kHooks, PlacedDocuments kPlaced = PlacedDocuments::Skipped, bool kOnPath = false>
-class WalkerRecorder
+class WalkerRecorder : public RecordedPlacement<kPlaced>, public RecordedPath<kOnPath>
 {
 public:
     using State = int;
     using Walker = SceneWalker<WalkerRecorder>;
-
-    static constexpr PlacedDocuments TakesUpPlacedDocuments() requires(kPlaced != PlacedDocuments::Skipped)
-    {
-        return kPlaced;
-    }
-    static constexpr bool EntersDocumentsOnPath() requires kOnPath { return true; }
 
     WalkerRecorder(const WalkerCase& row, const WalkerScenes& scenes, WalkerLog& log)
         : m_row(row), m_scenes(scenes), m_log(log)
@@ -394,6 +418,7 @@ public:
     {
         m_log.Add("Reach", node, parent, state);
         ++state;
+        DestroyIn(WalkerCall::Reach, node);
         const std::string label = m_scenes.LabelOf(node);
         for (const WalkerAnswer& answer : m_row.steps)
         {
@@ -429,6 +454,7 @@ public:
         m_log.Add("Admit", node, parent, parent_state);
         // Read before the first schedule, which may move it.
         const int state = parent_state;
+        DestroyIn(WalkerCall::Admit, node);
         if (!Declines(node))
         {
             walker.Schedule(node, parent, int(state));
@@ -443,6 +469,7 @@ public:
     {
         m_log.Add("Place", instance, document, instance_state);
         const int roots_state = instance_state + 10;
+        DestroyIn(WalkerCall::Place, instance);
         if (Declines(instance))
         {
             return;
@@ -457,6 +484,15 @@ public:
     }
 
 private:
+    // Destroys the row's node when the call is the row's, for its node.
+    void DestroyIn(WalkerCall call, const CMorvekSceneNode* node)
+    {
+        if (m_row.destroy_at != nullptr && call == m_row.destroys_in && m_scenes.LabelOf(node) == m_row.destroy_at)
+        {
+            CMorvekEntity::Destroy(m_scenes.NodeOf(m_row.destroyed));
+        }
+    }
+
     // Whether the row's answer to this call for the node is no.
     bool Declines(const CMorvekSceneNode* node)
     {
@@ -507,6 +543,60 @@ constexpr unsigned kNoHooks = 0;
 constexpr auto kSkipped = PlacedDocuments::Skipped;
 constexpr auto kBefore = PlacedDocuments::BeforeChildren;
 constexpr auto kAfter = PlacedDocuments::AfterChildren;
+
+// Hooks whose every hook but Reach is under its name, each off by a parameter or a type; and hooks whose Reach is.
+// A walker with either does not compile; FormOf tells each mistyped hook from an absent one.
+struct MistypedHooks
+{
+    using State = int;
+    WalkStep Reach(CMorvekSceneNode*, CMorvekSceneNode*, int&) { return WalkStep::Descend; }
+    // The parent's state left out.
+    void Leave(CMorvekSceneNode*, int&) {}
+    // A bool where the walker takes its answer as a PlacedDocuments.
+    static constexpr bool TakesUpPlacedDocuments() { return true; }
+    // Not a constant: the walker asks it at compile time.
+    static bool EntersDocumentsOnPath() { return true; }
+    // The roots' state left out.
+    bool Enters(CMorvekSceneNode*, const CMorvekDocument*, int&) { return true; }
+    // A parameter more.
+    void Left(CMorvekSceneNode*, int&, int*, int) {}
+    // The walker left out.
+    void Admit(CMorvekSceneNode*, CMorvekSceneNode*, const int&) {}
+    // The instance's state taken as a pointer.
+    void Place(SceneWalker<MistypedHooks>&, CMorvekSceneNode*, CMorvekDocument*, int*) {}
+};
+
+// Whether the walker with the hooks has each hook but Reach in the form.
+template <class Hooks> constexpr bool EveryHookBeyondReachIs(HookForm form)
+{
+    for (const WalkerHook hook :
+         {WalkerHook::Leave, WalkerHook::TakesUpPlacedDocuments, WalkerHook::EntersDocumentsOnPath, WalkerHook::Enters,
+          WalkerHook::Left, WalkerHook::Admit, WalkerHook::Place})
+    {
+        if (SceneWalker<Hooks>::FormOf(hook) != form)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(SceneWalker<MistypedHooks>::FormOf(WalkerHook::Reach) == HookForm::Callable);
+static_assert(EveryHookBeyondReachIs<MistypedHooks>(HookForm::Mistyped));
+
+struct MistypedReach
+{
+    using State = int;
+    // The parent left out.
+    WalkStep Reach(CMorvekSceneNode*, int&) { return WalkStep::Descend; }
+};
+static_assert(SceneWalker<MistypedReach>::FormOf(WalkerHook::Reach) == HookForm::Mistyped);
+static_assert(EveryHookBeyondReachIs<MistypedReach>(HookForm::Absent));
+
+// The recorders' hooks, each there or left out by its constraint, are callable or absent.
+static_assert(EveryHookBeyondReachIs<WalkerRecorder<kLeaveHook | kEntersHook | kLeftHook | kAdmitHook | kPlaceHook,
+                                                    kAfter, true>>(HookForm::Callable));
+static_assert(EveryHookBeyondReachIs<WalkerRecorder<kNoHooks>>(HookForm::Absent));
 
 const WalkerCase kWalkerCases[] = {
     // Reach and Leave.
@@ -647,6 +737,69 @@ const WalkerCase kWalkerCases[] = {
      .walk = WalkWith<kNoHooks>,
      .check_every_node = true,
      .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Reach(B,R,1) Run=true"},
+
+    // Nodes destroyed by the hooks: passed over with what is left of their subtrees, no Leave nor Left for them.
+    {.name = "ANodeDestroyedInItsReachGetsNoLeaveNorChildren",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook>,
+     .destroy_at = "A",
+     .destroyed = "A",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(I,R,1) Reach(C,I,2) Leave(C,3,2) Leave(I,2,1) Reach(B,R,1) "
+                 "Leave(B,2,1) Leave(R,1,-) Run=true"},
+    {.name = "ARootDestroyedBelowItGetsNoLeaveNorMoreChildren",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook>,
+     .destroy_at = "Aa",
+     .destroyed = "R",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Leave(Aa,3,2) Leave(A,2,1) Run=true"},
+    {.name = "ANodeDestroyedBelowItsLastChildGetsNoLeave",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook>,
+     .destroy_at = "B",
+     .destroyed = "R",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Leave(Aa,3,2) Leave(A,2,1) Reach(I,R,1) Reach(C,I,2) "
+                 "Leave(C,3,2) Leave(I,2,1) Reach(B,R,1) Leave(B,2,1) Run=true"},
+    {.name = "AnInstanceDestroyedAmongItsRootsGetsNoLeftNorLeave",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kLeaveHook | kEntersHook | kLeftHook, kBefore>,
+     .destroy_at = "X",
+     .destroyed = "I",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Leave(Aa,3,2) Leave(A,2,1) Reach(I,R,1) Enters(I,part,2) "
+                 "Reach(X,I,12) Reach(Y,X,13) Leave(Y,14,13) Leave(X,13,12) Reach(B,R,1) Leave(B,2,1) Leave(R,1,-) "
+                 "Run=true"},
+    {.name = "AnInstanceDestroyedWhoseRootsTookItsPlaceGetsNoLeft",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kEntersHook | kLeftHook, kAfter>,
+     .steps = {{"I", WalkStep::DescendNoLeave}},
+     .destroy_at = "Y",
+     .destroyed = "I",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Reach(I,R,1) Reach(C,I,2) Enters(I,part,2) Reach(X,I,12) "
+                 "Reach(Y,X,13) Reach(B,R,1) Run=true"},
+    {.name = "WhatAdmitDestroysBeforeItSchedulesItIsNotReached",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kAdmitHook>,
+     .destroys_in = WalkerCall::Admit,
+     .destroy_at = "A",
+     .destroyed = "A",
+     .expected = "Admit(R,-,0) Reach(R,-,0) Admit(A,R,1) Admit(I,R,1) Reach(I,R,1) Admit(C,I,2) Reach(C,I,2) "
+                 "Admit(B,R,1) Reach(B,R,1) Run=true"},
+    {.name = "TheLastChildThatAdmitDestroysIsNotReached",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kAdmitHook>,
+     .otherwise = WalkStep::DescendNoLeave,
+     .destroys_in = WalkerCall::Admit,
+     .destroy_at = "B",
+     .destroyed = "B",
+     .expected = "Admit(R,-,0) Reach(R,-,0) Admit(A,R,1) Reach(A,R,1) Admit(Aa,A,2) Reach(Aa,A,2) Admit(I,R,1) "
+                 "Reach(I,R,1) Admit(C,I,2) Reach(C,I,2) Admit(B,R,1) Run=true"},
+    {.name = "RootsAPlaceSchedulesForTheInstanceItDestroyedAreNotReached",
+     .scene = WalkerScene::Placed,
+     .walk = WalkWith<kPlaceHook, kAfter>,
+     .destroys_in = WalkerCall::Place,
+     .destroy_at = "I",
+     .destroyed = "I",
+     .expected = "Reach(R,-,0) Reach(A,R,1) Reach(Aa,A,2) Reach(I,R,1) Reach(C,I,2) Place(I,part,2) Entered(part) "
+                 "Reach(B,R,1) Run=true"},
 
     // Deep chains.
     {.name = "AChainOfNodesWithoutLeave",
