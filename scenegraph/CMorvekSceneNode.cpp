@@ -114,17 +114,22 @@ void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
 bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
     // The tree links a file being written does not hold the other end of are left out (see SceneFileWrite): the
-    // parent is written as none, the child is not listed.
+    // parent is written as none, the child is not listed. So are those whose ends disagree, which the file's reader
+    // would cut: the file settled which entry holds each child (SettleEntriesForWrite).
     const CMorvekUUID& own_document = ID().DocumentUUID();
-    const bool parent_held = m_parentID.IsDefault() || SceneFileWrite::Holds(m_parentID, own_document);
+    const bool file = SceneFileWrite::Writing();
+    const bool parent_held =
+        m_parentID.IsDefault() || (SceneFileWrite::Holds(m_parentID, own_document) && (!file || m_listedBy != nullptr));
     if (!archive->WriteBool(m_fixed) || !archive->WriteBool(m_hidden) || !CMorvekEntity::WriteIntoArchive(archive) ||
         !(parent_held ? m_parentID : CMorvekID()).WriteIntoArchive(archive) ||
         !m_localTransformID.WriteIntoArchive(archive))
     {
         return false;
     }
-    const auto written = [&own_document](const ChildEntry& entry)
-    { return !entry.id.IsDefault() && SceneFileWrite::Holds(entry.id, own_document); };
+    const auto written = [&own_document, file](const ChildEntry& entry) {
+        return !entry.id.IsDefault() && SceneFileWrite::Holds(entry.id, own_document) &&
+               (!file || entry.child != nullptr);
+    };
     std::uint32_t child_count = 0;
     for (const ChildEntry& entry : m_children)
     {

@@ -73,8 +73,10 @@ public:
     // from 10016 and helpers from 10026; children are appended, while the behaviours and helpers read replace the
     // node's own (each behaviour read is attached to the node; each helper's index is its position). While a whole
     // file is written, a parent or child in a document the file leaves out is written as none, and not listed
-    // (see SceneFileWrite). False at the first archive failure or failed helper record (that helper is dropped),
-    // keeping what was read before it.
+    // (see SceneFileWrite), and so are the tree links the two ends do not agree on, which a node's copy or
+    // assignment leaves: the parent only while its list holds the node, a child only through the entry that holds
+    // it (see SettleEntriesForWrite), as the reader keeps them. False at the first archive failure or failed helper
+    // record (that helper is dropped), keeping what was read before it.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // "Part", "Assembly", "Transform" by node type; "Node" for any other value.
@@ -204,6 +206,13 @@ public:
     // references is opened where the walk up from the first node in the list that hangs in or below it closes
     // it: the node whose parent that walk has met already becomes a root. True when anything was cut.
     static bool CutToTrees(const std::vector<CMorvekSceneNode*>& nodes);
+    // Before a whole file is written, for every node of the documents it holds (null slots allowed): gives each
+    // child the entry its file's reader gives it, so that the records write only the tree links both ends agree
+    // on, which the reader keeps (see WriteIntoArchive). An entry stops holding a child whose parent reference
+    // names another node (an assignment takes the reference member by member), and the first entry of a list that
+    // names a child whose parent reference names the list's node holds it, one read or copied included. Only
+    // which entry holds which child changes: no list, reference or entity does.
+    static void SettleEntriesForWrite(const std::vector<CMorvekSceneNode*>& nodes);
     // Every descendant (document instances not entered, deleted nodes included), each node's children together
     // and before the children of any of them: for children a, b of which a has a1, a2, a1 has x and b has b1,
     // the answer is a, b, a1, a2, x, b1.

@@ -714,4 +714,36 @@ bool CMorvekSceneNode::CutToTrees(const std::vector<CMorvekSceneNode*>& nodes)
     return cut;
 }
 
+void CMorvekSceneNode::SettleEntriesForWrite(const std::vector<CMorvekSceneNode*>& nodes)
+{
+    for (CMorvekSceneNode* node : nodes)
+    {
+        if (node != nullptr && node->m_listedBy != nullptr && node->m_listedBy->ID() != node->m_parentID)
+        {
+            node->m_listedBy->Untrack(node->m_entryInParent);
+        }
+    }
+    // A list without entries that hold nothing names each child once, through the entry holding it.
+    std::unordered_set<const CMorvekSceneNode*> named;
+    for (CMorvekSceneNode* node : nodes)
+    {
+        if (node == nullptr || node->m_untrackedChildren == 0)
+        {
+            continue;
+        }
+        named.clear();
+        bool tracked = false;
+        for (auto entry = node->m_children.begin(); entry != node->m_children.end(); ++entry)
+        {
+            CMorvekSceneNode* child = node->ChildOf(entry, tracked);
+            if (child != nullptr && named.insert(child).second && !tracked && child->m_listedBy == node)
+            {
+                // A later entry holds the child, which came back to the list that named it already.
+                node->Untrack(child->m_entryInParent);
+                node->ChildOf(entry, tracked);
+            }
+        }
+    }
+}
+
 } // namespace Morvek

@@ -17,7 +17,9 @@ class CMorvekID;
 // list naming a node of a document the file leaves out (a material library, a document no container files, a
 // second document beside a stand-alone file) is one the reader refuses, since the node read cannot be found, and
 // the document can have become a library or left its container since the node was made a child: the records
-// leave such references out. Outside a file's write every reference is written.
+// leave such references out. The same goes for the tree links whose two ends do not agree, which the reader cuts:
+// the scope settles the entries of the documents' nodes first (CMorvekSceneNode::SettleEntriesForWrite). Outside
+// a file's write every reference is written.
 class MORVEK_EXPORT SceneFileWrite
 {
 public:
@@ -33,6 +35,8 @@ public:
     // within one when the file holds the identifier's document. A record refers to its own document's entities
     // mostly, which writer_document spares the search: the UUID of the document whose record is written.
     static bool Holds(const CMorvekID& id, const CMorvekUUID& writer_document);
+    // Whether a whole file is being written.
+    static bool Writing() { return s_current != nullptr; }
 
 private:
     std::set<CMorvekUUID> m_documents;

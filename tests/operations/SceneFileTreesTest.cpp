@@ -58,6 +58,19 @@ protected:
         return Container()->ActiveDocument();
     }
 
+    // The same for a file holding the test document's record as its nodes hold their links: a file from elsewhere
+    // may hold links that do not form trees, which the library's own write of a file leaves out.
+    CMorvekDocument* ReadBackAsHeld(bool& read) const
+    {
+        Testing::TokenArchive written;
+        EXPECT_TRUE(written.WriteUnsigned(CMorvekDocumentsContainer::kCurrentVersion) && written.WriteUnsigned(1) &&
+                    m_document->UUID().WriteIntoArchive(&written) && m_document->WriteIntoArchive(&written) &&
+                    m_document->UUID().WriteIntoArchive(&written));
+        Testing::TokenArchive archive(written.Tokens());
+        read = Container()->ReadFromArchive(&archive);
+        return Container()->ActiveDocument();
+    }
+
     // The documents the container's file makes of those it writes, which the read adds beside them; the read's
     // answer in read.
     static std::vector<const CMorvekDocument*> ReadBackAll(bool& read)
@@ -107,7 +120,7 @@ TEST_P(SceneFileTreesTest, AreCutIntoTreesAndTheReadAnswersFalse)
     links.link(a, b, c, d, Place(nullptr, CMorvekMatrix()));
 
     bool read = false;
-    CMorvekDocument* copy = ReadBack(read);
+    CMorvekDocument* copy = ReadBackAsHeld(read);
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, m_document);
     EXPECT_EQ(read, links.trees);

@@ -350,6 +350,43 @@ const Row kRows[] = {
          scene.checker.SetTreesBound(false);
          EXPECT_NE(document->Store(new CMorvekTransformNode(*node)), 0u);
      }},
+    {"CopyOfAMiddleNodeFiledThroughTheDocument",
+     [](WholeSceneCase& scene)
+     {
+         // The copy names the middle node's parent, which does not list it, and lists the middle node's child,
+         // whose parent reference names the middle node: links the file leaves out, as its reader would cut them.
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* middle = scene.Node(document, scene.Node(document));
+         scene.Node(document, middle);
+         scene.checker.SetTreesBound(false);
+         EXPECT_NE(document->Store(new CMorvekTransformNode(*middle)), 0u);
+     }},
+    {"ChildMovedUnderACopyThatListsItAlready",
+     [](WholeSceneCase& scene)
+     {
+         // The copy lists the child before the sibling moved under it first; the child's own entry, added as it
+         // moves, comes after the sibling's: the file keeps the child first, where the copy names it.
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* node = scene.Node(document);
+         CMorvekTransformNode* child = scene.Node(document, node);
+         scene.checker.SetTreesBound(false);
+         auto* copy = new CMorvekTransformNode(*node);
+         ASSERT_NE(document->Store(copy), 0u);
+         scene.Node(document)->SetParent(copy);
+         child->SetParent(copy);
+     }},
+    {"NodeAssignedAnotherNodesTreeLinks",
+     [](WholeSceneCase& scene)
+     {
+         // The assigned node keeps the entry of its own parent's list while its parent reference names the other
+         // node's parent, and lists the other's children: none of those links is one both ends agree on.
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* assigned = scene.Node(document, scene.Node(document));
+         CMorvekTransformNode* other = scene.Node(document, scene.Node(document));
+         scene.Node(document, other);
+         scene.checker.SetTreesBound(false);
+         *assigned = *other;
+     }},
     {"DocumentMadeWithoutDefaults",
      [](WholeSceneCase&)
      {
