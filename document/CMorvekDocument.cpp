@@ -6,7 +6,9 @@
 #include "foundation/DestructionWatch.h"
 #include "foundation/KindListCheck.h"
 
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace Morvek
 {
@@ -71,6 +73,28 @@ constexpr enumEntityType kKindsInDestroyOrder[] = {
 static_assert(ListsEachKindOnce<kKindsInCreationOrder, kAllEntityKinds>());
 static_assert(ListsEachKindOnce<kKindsInDestroyOrder, kAllEntityKinds>());
 
+// The documents that exist, by UUID. Never freed: a document may go after every static of the library.
+std::map<CMorvekUUID, std::vector<CMorvekDocument*>>& DocumentsByUUID()
+{
+    static auto* documents = new std::map<CMorvekUUID, std::vector<CMorvekDocument*>>();
+    return *documents;
+}
+
+void LeaveDocumentsByUUID(const CMorvekUUID& uuid, const CMorvekDocument* document)
+{
+    auto& documents = DocumentsByUUID();
+    const auto found = documents.find(uuid);
+    if (found == documents.end())
+    {
+        return;
+    }
+    std::erase(found->second, document);
+    if (found->second.empty())
+    {
+        documents.erase(found);
+    }
+}
+
 } // namespace
 
 CMorvekDocument* CMorvekDocument::Create(bool initialize)
@@ -89,6 +113,7 @@ CMorvekDocument::~CMorvekDocument()
     // A walk that placed the document passes it over from now on.
     DestructionWatch::Record(this);
     Destroy();
+    LeaveDocumentsByUUID(m_uuid, this);
 }
 
 unsigned CMorvekDocument::Store(CMorvekEntity* entity)
@@ -230,6 +255,14 @@ const CMorvekUUID& CMorvekDocument::UUID() const
     return m_uuid;
 }
 
+std::span<CMorvekDocument* const> CMorvekDocument::WithUUID(const CMorvekUUID& uuid)
+{
+    const auto& documents = DocumentsByUUID();
+    const auto found = documents.find(uuid);
+    return found != documents.end() ? std::span<CMorvekDocument* const>(found->second)
+                                    : std::span<CMorvekDocument* const>();
+}
+
 void CMorvekDocument::Reset()
 {
     Destroy();
@@ -273,7 +306,12 @@ const CMorvekIDCollection& CMorvekDocument::InstancesReferencingThisDocument() c
 
 void CMorvekDocument::SetUUID(const CMorvekUUID& uuid)
 {
+    LeaveDocumentsByUUID(m_uuid, this);
     m_uuid = uuid;
+    if (m_uuid.IsValid())
+    {
+        DocumentsByUUID()[m_uuid].push_back(this);
+    }
 }
 
 void CMorvekDocument::Initialize()

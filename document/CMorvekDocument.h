@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace Morvek
@@ -107,6 +108,10 @@ public:
     CMorvekEntity* DecalObject(unsigned index) const;
 
     const CMorvekUUID& UUID() const;
+    // Every document that exists under the UUID, whether a container files it or not (kept past the end of its
+    // container, or taken out of it): a search that follows the placements of documents finds through it the
+    // documents a container may file again. Empty for a UUID no document has.
+    static std::span<CMorvekDocument* const> WithUUID(const CMorvekUUID& uuid);
 
     // Destroy, then Initialize.
     void Reset();
@@ -162,6 +167,9 @@ public:
     // Null does nothing; an instance is listed once.
     void AddDocumentInstanceToInstancesReferencingThisDocument(CMorvekDocumentInstance* instance);
     void RemoveDocumentInstanceFromInstancesReferencingThisDocument(CMorvekDocumentInstance* instance);
+    // Makes the set of the instances that place this document hold exactly the instances given (none null, each
+    // once), as a file's reader puts right the set a file held; true when that changed the set.
+    bool SetInstancesReferencingThisDocument(const std::vector<CMorvekDocumentInstance*>& instances);
 
     // ---- Defined in scenegraph/CMorvekDocumentTreeCopy.cpp.
 
@@ -317,6 +325,7 @@ protected:
 
     CMorvekDocument();
 
+    // Files the document under the UUID in the documents that exist (WithUUID), out from under its former one.
     void SetUUID(const CMorvekUUID& uuid);
     // Creates the default entity of every kind at index 0 and resets the active identifiers and the flags.
     void Initialize();

@@ -133,7 +133,10 @@ public:
     // stored UUID in the file also takes, and makes the stored active UUID the active one. Identifiers read are
     // resolved once the whole file is in, on every way out. False at the first archive failure, for a version
     // newer than the library's (which the last-read version then reports), and for a document whose UUID is nil
-    // or comes twice; the documents read before stay filed, and the one being read stays filed and active.
+    // or comes twice; the documents read before stay filed, and the one being read stays filed and active. False
+    // too when what was read does not form trees, which is then cut into trees: parent references and children
+    // lists that disagree, loops of parents, and placements of documents that close a ring or that a document's
+    // set of placing instances does not match (each instance closing a ring is left placing nothing).
     bool ReadFromArchive(CMorvekArchiveBase* archive);
 
 private:

@@ -11,8 +11,8 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/KindListCheck.h"
+#include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/SceneFileWrite.h"
-
 
 namespace Morvek
 {
@@ -147,9 +147,11 @@ bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
     std::vector<const CMorvekID*> instances;
     for (const CMorvekID* id : m_referencingInstances.Entries())
     {
-        // An instance of a document the file leaves out could not be found when it is read (see SceneFileWrite).
-        const CMorvekEntity* instance = id->Entity();
-        if (instance != nullptr && !instance->IsDeleted() && SceneFileWrite::Holds(*id, m_uuid))
+        // An instance of a document the file leaves out could not be found when it is read (see SceneFileWrite),
+        // and one that places another document (a copy's assignment took its definition) is cut by the reader.
+        const auto* instance = dynamic_cast<const CMorvekDocumentInstance*>(id->Entity());
+        if (instance != nullptr && !instance->IsDeleted() && SceneFileWrite::Holds(*id, m_uuid) &&
+            instance->DefinitionUUID() == m_uuid)
         {
             instances.push_back(id);
         }

@@ -8,6 +8,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekID.h"
 #include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneFileWrite.h"
 #include "text/CMorvekString3D.h"
 #include "text/CMorvekString3DInfo.h"
@@ -74,19 +75,23 @@ bool CMorvekDocumentsContainer::ReadFromArchive(CMorvekArchiveBase* archive)
         read = PerformReadFromArchive(archive);
     }
     // Also after a failed read: what was read is in the container and is used as it is. A file keeps each
-    // parent reference apart from the children lists, so what it holds need not form trees: that is cut, and the
-    // read answers false for it.
+    // parent reference apart from the children lists, and each document's placing instances apart from what the
+    // instances place, so what it holds need not form trees, nor its placements: that is cut, and the read
+    // answers false for it.
+    std::vector<CMorvekDocument*> documents;
     std::vector<CMorvekSceneNode*> nodes;
     for (const auto& [stored, renewed] : m_replacedUUIDs)
     {
-        if (const CMorvekDocument* document = At(renewed))
+        if (CMorvekDocument* document = At(renewed))
         {
+            documents.push_back(document);
             document->ListAllSceneNodes(nodes, false);
         }
     }
     const bool cut = CMorvekSceneNode::CutToTrees(nodes);
+    const bool placements_cut = DocumentScene::CutPlacementsToTrees(documents);
     FixOlderVersions();
-    return read && !cut;
+    return read && !cut && !placements_cut;
 }
 
 void CMorvekDocumentsContainer::FixOlderVersions()

@@ -6,6 +6,9 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "scenegraph/DocumentScene.h"
 
+#include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Morvek
@@ -17,6 +20,16 @@ namespace
 const CMorvekEntityKinds::Registrar<CMorvekDocumentInstance, &CMorvekDocumentInstance::Create>
     kDocumentInstanceKind(ENTITY_DOCUMENT_INSTANCE, "CMorvekDocumentInstance");
 
+// Every instance that exists, by the UUID it places. Never freed: an instance may go after every static of the
+// library.
+using PlacingInstances = std::set<std::pair<CMorvekUUID, const CMorvekDocumentInstance*>>;
+
+PlacingInstances& InstancesByPlacedUUID()
+{
+    static auto* instances = new PlacingInstances();
+    return *instances;
+}
+
 } // namespace
 
 CMorvekDocumentInstance::CMorvekDocumentInstance() : CMorvekSceneNode(false, true)
@@ -24,11 +37,49 @@ CMorvekDocumentInstance::CMorvekDocumentInstance() : CMorvekSceneNode(false, tru
     SetNodeTypeAssembly();
 }
 
-CMorvekDocumentInstance::CMorvekDocumentInstance(const CMorvekDocumentInstance& other) = default;
+CMorvekDocumentInstance::CMorvekDocumentInstance(const CMorvekDocumentInstance& other)
+    : CMorvekSceneNode(other), m_definition(other.m_definition)
+{
+    Place(other.m_definitionUUID);
+}
 
-CMorvekDocumentInstance& CMorvekDocumentInstance::operator=(const CMorvekDocumentInstance& other) = default;
+CMorvekDocumentInstance& CMorvekDocumentInstance::operator=(const CMorvekDocumentInstance& other)
+{
+    CMorvekSceneNode::operator=(other);
+    m_definition = other.m_definition;
+    Place(other.m_definitionUUID);
+    return *this;
+}
 
-CMorvekDocumentInstance::~CMorvekDocumentInstance() = default;
+CMorvekDocumentInstance::~CMorvekDocumentInstance()
+{
+    Place(CMorvekUUID());
+}
+
+void CMorvekDocumentInstance::ForEachPlacing(const CMorvekUUID& uuid,
+                                             const std::function<void(const CMorvekDocumentInstance&)>& visit)
+{
+    const PlacingInstances& instances = InstancesByPlacedUUID();
+    for (auto placing = instances.lower_bound({uuid, nullptr}); placing != instances.end() && placing->first == uuid;
+         ++placing)
+    {
+        visit(*placing->second);
+    }
+}
+
+void CMorvekDocumentInstance::Place(const CMorvekUUID& uuid)
+{
+    PlacingInstances& instances = InstancesByPlacedUUID();
+    if (m_definitionUUID.IsValid())
+    {
+        instances.erase({m_definitionUUID, this});
+    }
+    m_definitionUUID = uuid;
+    if (m_definitionUUID.IsValid())
+    {
+        instances.insert({m_definitionUUID, this});
+    }
+}
 
 CMorvekDocumentInstance* CMorvekDocumentInstance::Create(CMorvekDocument* document)
 {
@@ -48,7 +99,14 @@ bool CMorvekDocumentInstance::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDocumentInstance::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    return CMorvekSceneNode::ReadFromArchive(archive) && m_definitionUUID.ReadFromArchive(archive);
+    if (!CMorvekSceneNode::ReadFromArchive(archive))
+    {
+        return false;
+    }
+    CMorvekUUID definition = m_definitionUUID;
+    const bool read = definition.ReadFromArchive(archive);
+    Place(definition);
+    return read;
 }
 
 enumEntityType CMorvekDocumentInstance::EntityType() const
@@ -100,8 +158,7 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* do
         document = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
     }
     const CMorvekDocument* definition = DefinitionDocument();
-    if (document != nullptr && definition != nullptr &&
-        DocumentScene::WouldCloseARing(document->UUID(), document, *definition))
+    if (document != nullptr && definition != nullptr && DocumentScene::WouldCloseARing(document->UUID(), *definition))
     {
         return nullptr;
     }
@@ -109,27 +166,23 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* do
     if (twin != nullptr)
     {
         twin->CopySharedBaseFrom(this);
-        twin->m_definitionUUID = m_definitionUUID;
+        twin->Place(m_definitionUUID);
     }
     return twin;
 }
 
 bool CMorvekDocumentInstance::SetDefinitionDocument(CMorvekDocument* definition)
 {
-    // The own document by its UUID too: while no container files it, an instance placed below it names it all
-    // the same, and the ring would close once it is filed again.
-    if (definition != nullptr && DocumentScene::WouldCloseARing(ID().DocumentUUID(), ID().Document(), *definition))
+    // The own document by its UUID: while no container files it, an instance placed below it names it all the
+    // same, and the ring would close once it is filed again.
+    if (definition != nullptr && DocumentScene::WouldCloseARing(ID().DocumentUUID(), *definition))
     {
         return false;
     }
-    if (CMorvekDocument* current = DefinitionDocument())
-    {
-        current->RemoveDocumentInstanceFromInstancesReferencingThisDocument(this);
-    }
-    m_definitionUUID.Reset();
+    LeaveDefinitionsSet();
+    Place(definition != nullptr ? definition->UUID() : CMorvekUUID());
     if (definition != nullptr)
     {
-        m_definitionUUID = definition->UUID();
         definition->AddDocumentInstanceToInstancesReferencingThisDocument(this);
     }
     return true;
@@ -155,11 +208,17 @@ void CMorvekDocumentInstance::CreateDirectResourcesCopy(CMorvekDocument*, unsign
 
 void CMorvekDocumentInstance::HandOverTo(CMorvekEntity& replacement)
 {
-    if (CMorvekDocument* definition = DefinitionDocument())
+    LeaveDefinitionsSet();
+    CMorvekSceneNode::HandOverTo(replacement);
+}
+
+void CMorvekDocumentInstance::LeaveDefinitionsSet()
+{
+    // Also while no container files the definition, which would otherwise list the instance once filed again.
+    for (CMorvekDocument* definition : CMorvekDocument::WithUUID(m_definitionUUID))
     {
         definition->RemoveDocumentInstanceFromInstancesReferencingThisDocument(this);
     }
-    CMorvekSceneNode::HandOverTo(replacement);
 }
 
 } // namespace Morvek

@@ -5,6 +5,8 @@
 #include "foundation/MorvekExport.h"
 #include "scenegraph/CMorvekSceneNode.h"
 
+#include <functional>
+
 namespace Morvek
 {
 
@@ -27,7 +29,8 @@ public:
     ~CMorvekDocumentInstance() override;
 
     // The scene-node record, then the definition UUID as text. Reading renews the UUID as the file's documents
-    // are renewed; the definition's own record lists its instances, so reading enters the instance nowhere.
+    // are renewed; the definition's own record lists its instances, so reading enters the instance in no
+    // document's set.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // ENTITY_DOCUMENT_INSTANCE.
@@ -55,6 +58,11 @@ public:
     // up from the own document (DocumentScene::WouldCloseARing).
     bool SetDefinitionDocument(CMorvekDocument* definition);
     const CMorvekUUID& DefinitionUUID() const;
+    // Calls visit with every instance that exists whose definition UUID is the UUID, whether a document holds it
+    // and whether a container files that document or not, whatever the document's set of instances lists: a
+    // search for rings of documents follows through it every placement a container may file again.
+    static void ForEachPlacing(const CMorvekUUID& uuid,
+                               const std::function<void(const CMorvekDocumentInstance&)>& visit);
 
 protected:
     CMorvekDocumentInstance();
@@ -71,6 +79,11 @@ protected:
     void HandOverTo(CMorvekEntity& replacement) override;
 
 private:
+    // Leaves the set of instances of every document under the definition UUID, filed or not.
+    void LeaveDefinitionsSet();
+    // Takes the UUID (nil for none) as the definition UUID, which ForEachPlacing finds it under.
+    void Place(const CMorvekUUID& uuid);
+
     CMorvekUUID m_definitionUUID;
     // Every walk through the instance asks for its definition.
     mutable CMorvekDocumentsContainer::Remembered m_definition;

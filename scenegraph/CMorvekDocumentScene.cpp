@@ -115,4 +115,22 @@ void CMorvekDocument::RemoveDocumentInstanceFromInstancesReferencingThisDocument
     }
 }
 
+bool CMorvekDocument::SetInstancesReferencingThisDocument(const std::vector<CMorvekDocumentInstance*>& instances)
+{
+    const bool same = m_referencingInstances.Count() == instances.size() &&
+                      std::all_of(instances.begin(), instances.end(),
+                                  [this](const CMorvekDocumentInstance* instance)
+                                  { return m_referencingInstances.Contains(instance->ID()); });
+    if (same)
+    {
+        return false;
+    }
+    m_referencingInstances.Clear();
+    for (const CMorvekDocumentInstance* instance : instances)
+    {
+        m_referencingInstances.Insert(instance->ID());
+    }
+    return true;
+}
+
 } // namespace Morvek

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <iterator>
-#include <limits>
+#include <set>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -107,13 +109,14 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
     return nullptr;
 }
 
-bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument* placing,
-                                    const CMorvekDocument& definition)
+bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument& definition)
 {
-    if (&definition == placing || definition.UUID() == placing_uuid)
+    if (definition.UUID() == placing_uuid)
     {
         return true;
     }
+    // Both searches follow placements into every document that exists under the UUID named, whether a container
+    // files it or not: a document filed nowhere for now may be filed again, and the ring with it.
     // Down: the documents definition places, each read slot by slot of its table of instances, each once.
     struct Below
     {
@@ -145,50 +148,129 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
         {
             return SearchStep::Found;
         }
-        const CMorvekDocument* placed = instance->DefinitionDocument();
-        if (placed != nullptr && entered.insert(placed).second)
+        for (const CMorvekDocument* placed : CMorvekDocument::WithUUID(instance->DefinitionUUID()))
         {
-            down.push_back({placed, 1});
+            if (entered.insert(placed).second)
+            {
+                down.push_back({placed, 1});
+            }
         }
         return SearchStep::Going;
     };
 
-    // Up: the documents that place placing, through the instances each one's set lists that do place it. The
-    // instances of one set are taken in one step and counted as that many.
-    std::vector<const CMorvekDocument*> up{placing};
-    std::unordered_set<const CMorvekDocument*> reached{placing};
-    // Without the placing document there is no way up: the search down answers alone.
-    std::size_t up_steps = placing != nullptr ? 0 : std::numeric_limits<std::size_t>::max();
+    // Up: the UUIDs of the documents that place the documents under placing_uuid, through every instance that
+    // places one (CMorvekDocumentInstance::ForEachPlacing), whatever the documents' sets of instances list. The
+    // instances placing one UUID are taken in one step and counted as that many.
+    std::vector<CMorvekUUID> up{placing_uuid};
+    std::set<CMorvekUUID> reached{placing_uuid};
+    std::size_t up_steps = 0;
     const auto step_up = [&]
     {
         if (up.empty())
         {
             return SearchStep::Ended;
         }
-        const CMorvekDocument* placed = up.back();
+        const CMorvekUUID placed = up.back();
         up.pop_back();
         ++up_steps;
         bool found = false;
-        placed->InstancesReferencingThisDocument().ForEachEntry(
-            [&](const CMorvekID& id)
-            {
-                ++up_steps;
-                const CMorvekSceneNode* instance = SceneNodeOf(id);
-                if (found || instance == nullptr || SceneWalk::PlacedDocument(instance) != placed)
-                {
-                    return;
-                }
-                const CMorvekDocument* above = instance->ID().Document();
-                found = above == &definition;
-                if (above != nullptr && reached.insert(above).second)
-                {
-                    up.push_back(above);
-                }
-            });
+        CMorvekDocumentInstance::ForEachPlacing(placed,
+                                                [&](const CMorvekDocumentInstance& instance)
+                                                {
+                                                    ++up_steps;
+                                                    const CMorvekUUID& above = instance.ID().DocumentUUID();
+                                                    found = found || above == definition.UUID();
+                                                    if (above.IsValid() && reached.insert(above).second)
+                                                    {
+                                                        up.push_back(above);
+                                                    }
+                                                });
         return found ? SearchStep::Found : SearchStep::Going;
     };
 
     return RaceSearches(step_up, up_steps, step_down, down_steps);
+}
+
+bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents)
+{
+    enum class Walk : std::uint8_t
+    {
+        Unseen,
+        Within,
+        Done
+    };
+    std::unordered_map<const CMorvekDocument*, Walk> walks;
+    for (const CMorvekDocument* document : documents)
+    {
+        walks.emplace(document, Walk::Unseen);
+    }
+    // The instance at the slot of the document's table of instances, and the document it places among those read.
+    const auto placement = [&walks](const CMorvekDocument* document, unsigned slot)
+    {
+        // A document files an entity only in the table of a kind it is of.
+        auto* instance = static_cast<CMorvekDocumentInstance*>(document->EntityAt(ENTITY_DOCUMENT_INSTANCE, slot));
+        CMorvekDocument* placed = instance != nullptr ? instance->DefinitionDocument() : nullptr;
+        return std::pair{instance, walks.contains(placed) ? placed : nullptr};
+    };
+    bool cut = false;
+    struct Within
+    {
+        const CMorvekDocument* document;
+        unsigned slot;
+    };
+    std::vector<Within> path;
+    for (const CMorvekDocument* start : documents)
+    {
+        if (walks[start] != Walk::Unseen)
+        {
+            continue;
+        }
+        walks[start] = Walk::Within;
+        path.push_back({start, 1});
+        while (!path.empty())
+        {
+            Within& within = path.back();
+            if (within.slot >= within.document->TableSize(ENTITY_DOCUMENT_INSTANCE))
+            {
+                walks[within.document] = Walk::Done;
+                path.pop_back();
+                continue;
+            }
+            const auto [instance, placed] = placement(within.document, within.slot++);
+            if (placed == nullptr)
+            {
+                continue;
+            }
+            Walk& walk = walks[placed];
+            if (walk == Walk::Within)
+            {
+                static_cast<void>(instance->SetDefinitionDocument(nullptr));
+                cut = true;
+            }
+            else if (walk == Walk::Unseen)
+            {
+                walk = Walk::Within;
+                path.push_back({placed, 1});
+            }
+        }
+    }
+    // A set entry naming no instance that places the document would lead a climb where no walk goes.
+    std::vector<CMorvekDocumentInstance*> placing;
+    for (CMorvekDocument* document : documents)
+    {
+        placing.clear();
+        document->InstancesReferencingThisDocument().ForEachEntry(
+            [&](const CMorvekID& id)
+            {
+                auto* instance = dynamic_cast<CMorvekDocumentInstance*>(SceneNodeOf(id));
+                if (instance != nullptr && instance->DefinitionUUID() == document->UUID())
+                {
+                    placing.push_back(instance);
+                }
+            });
+        cut = document->SetInstancesReferencingThisDocument(placing) || cut;
+    }
+    return cut;
 }
 
 void DocumentScene::ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,

@@ -37,15 +37,22 @@ public:
     static void ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots);
     // The first document instance, in identifier order, that places the document; null when none does.
     static CMorvekSceneNode* FirstInstanceReferencing(const CMorvekDocument* document);
-    // Whether an instance of the document under placing_uuid (placing: that document, null while the container
-    // files none under it) that placed definition would close a ring of documents: definition is that document,
-    // or places it through its instances at any depth (an instance naming placing_uuid counts, found or not).
-    // Two searches take their steps in turn, down from definition through the instances each document holds and up
-    // from placing through the instances each document's set lists, and the first to end answers, so that the
-    // answer costs about twice the shorter: linear when a chain of documents is placed from the top or from the
-    // bottom, n log n in any order. A document filed nowhere is not searched below the instance naming it.
-    static bool WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument* placing,
-                                const CMorvekDocument& definition);
+    // Whether an instance of the document under placing_uuid that placed definition would close a ring of
+    // documents: definition is that document, or places it through its instances at any depth (an instance naming
+    // placing_uuid counts). Placements are followed into every document that exists under the UUID they name
+    // (CMorvekDocument::WithUUID), whether a container files it or not, so that no ring closes once the documents
+    // filed nowhere are filed again. Two searches take their steps in turn, down from definition through the
+    // instances each document holds and up from the documents under placing_uuid through the instances each
+    // document's set lists, and the first to end answers, so that the answer costs about twice the shorter:
+    // linear when a chain of documents is placed from the top or from the bottom, n log n in any order.
+    static bool WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument& definition);
+    // Makes the placements among documents just read from a file (every document the file filled) trees, as
+    // SetDefinitionDocument keeps them: every instance that closes a ring of placements is left placing nothing
+    // (the one found placing a document that a walk down the placements, from each document in turn, is within),
+    // and each document's set of placing instances keeps only the instances that place it, which a file's write
+    // alone writes. The bounded climbs and walks end on a ring all the same; this keeps the scene a tree. True
+    // when anything was cut.
+    static bool CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents);
 
     // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.
     static void ListBoundingBoxes(const CMorvekDocument* document, std::vector<CMorvekBoundingBox>& boxes,

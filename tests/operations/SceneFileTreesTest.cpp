@@ -194,74 +194,107 @@ namespace Morvek
 namespace
 {
 
-// A ring of documents, which SetDefinitionDocument refuses, can come from a file: the test document's instance I
-// places a document D, whose instance J places the test document back, and whose instance K places D itself. The
-// reader takes it as it is; every climb and walk through the instances ends on it.
-TEST_F(SceneFileLinksTest, ARingOfDocumentsReadFromAFileEndsEveryClimbAndWalk)
+// A ring of documents, which SetDefinitionDocument refuses, can come from records read one by one: the test
+// document's instance I places a document D, whose instance J places the test document back, and whose instance
+// K places D itself.
+class DocumentRingTest : public SceneFileLinksTest
 {
-    CMorvekDocument* placed = CMorvekDocument::Create(true);
-    CMorvekTransformNode* root = Node();
-    root->SetName(L"R");
-    Place(root, CMorvekMatrix::CreateTranslation(1, 0, 0));
-    CMorvekDocumentInstance* i = CMorvekDocumentInstance::Create(m_document);
-    i->SetName(L"I");
-    i->SetParent(root);
-    ASSERT_TRUE(i->SetDefinitionDocument(placed));
-    CMorvekTransformNode* inner = Node(nullptr, placed);
-    inner->SetName(L"Q");
-    CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(placed);
-    plane->SetParent(inner);
-    for (const wchar_t* name : {L"J", L"K"})
+protected:
+    void SetUp() override
     {
-        CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(placed);
-        back->SetName(name);
-        back->SetParent(inner);
-        PlaceAsAFileMay(back, name[0] == L'J' ? m_document : placed);
+        SceneFileLinksTest::SetUp();
+        m_placed = CMorvekDocument::Create(true);
+        m_root = Node();
+        m_root->SetName(L"R");
+        Place(m_root, CMorvekMatrix::CreateTranslation(1, 0, 0));
+        CMorvekDocumentInstance* i = CMorvekDocumentInstance::Create(m_document);
+        i->SetName(L"I");
+        i->SetParent(m_root);
+        ASSERT_TRUE(i->SetDefinitionDocument(m_placed));
+        m_inner = Node(nullptr, m_placed);
+        m_inner->SetName(L"Q");
+        CMorvekSectionPlane* plane = CMorvekSectionPlane::Create(m_placed);
+        plane->SetParent(m_inner);
+        for (const wchar_t* name : {L"J", L"K"})
+        {
+            CMorvekDocumentInstance* back = CMorvekDocumentInstance::Create(m_placed);
+            back->SetName(name);
+            back->SetParent(m_inner);
+            PlaceAsAFileMay(back, name[0] == L'J' ? m_document : m_placed);
+        }
     }
 
-    bool read = false;
+    static CMorvekDocumentInstance* InstanceNamed(const CMorvekDocument* document, const wchar_t* name)
+    {
+        const std::vector<CMorvekSceneNode*> named = NamedIn(document, name);
+        return named.size() == 1 ? dynamic_cast<CMorvekDocumentInstance*>(named.front()) : nullptr;
+    }
+
+    CMorvekDocument* m_placed = nullptr;
+    CMorvekTransformNode* m_root = nullptr;
+    CMorvekTransformNode* m_inner = nullptr;
+};
+
+// Every climb and walk through the instances ends on the ring.
+TEST_F(DocumentRingTest, EndsEveryClimbAndWalk)
+{
+    CMorvekDocumentInstance* j = InstanceNamed(m_placed, L"J");
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(j->DefinitionDocument(), m_document);
+
+    // Climbs: each path ends where it meets itself.
+    for (const CMorvekSceneNode* node : NodesOf(m_placed))
+    {
+        EXPECT_LE(node->NodePathToRoot(true).nodes.size(), NodesOf(m_document).size() + NodesOf(m_placed).size())
+            << Named(node);
+        node->LocalToWorldMatrix(true);
+        EXPECT_TRUE(node->IsChildOf(m_root, false) || node->IsChildOf(m_inner, true));
+    }
+    // Everything lies below everything else: no move closes a loop more, and no definition a ring more.
+    EXPECT_TRUE(m_root->SetParent(m_inner).IsDefault());
+    EXPECT_TRUE(m_inner->SetParent(m_root).IsDefault());
+    EXPECT_FALSE(j->SetDefinitionDocument(m_placed));
+    EXPECT_EQ(j->DefinitionDocument(), m_document);
+    // Walks.
+    std::vector<CMorvekSceneNode*> nodes;
+    m_document->ListAllSceneNodes(nodes, true);
+    Testing::CountingVisitor visitor;
+    visitor.Traverse(m_root, CMorvekMatrix(), nullptr);
+    EXPECT_GT(visitor.visits, 0u);
+    m_document->BoundingBox(0);
+    std::vector<CMorvekEntity*> referenced;
+    m_document->ListAllReferencedEntities(referenced, ENTITY_TRANSFORM);
+    // Deleting and restoring through the ring.
+    j->MarkAsDeleted(true);
+    EXPECT_TRUE(m_root->IsDeleted());
+    j->MarkAsDeleted(false);
+    EXPECT_FALSE(m_root->IsDeleted());
+    EXPECT_FALSE(m_inner->IsDeleted());
+    EXPECT_NE(m_document->CreateTreeCopy(true), nullptr);
+    m_document->SetPartsAndAssemblies();
+}
+
+// A file of the ring is read whole, its ring cut: each instance that closes it places nothing afterwards, K,
+// which places its own document, and one of I and J; the read answers false.
+TEST_F(DocumentRingTest, ReadFromAFileIsCutAndTheReadAnswersFalse)
+{
+    bool read = true;
     const std::vector<const CMorvekDocument*> documents = ReadBackAll(read);
-    EXPECT_TRUE(read);
+    EXPECT_FALSE(read);
     ASSERT_EQ(documents.size(), 2u);
     const CMorvekDocument* top = NamedIn(documents[0], L"R").empty() ? documents[1] : documents[0];
     const CMorvekDocument* ring = top == documents[0] ? documents[1] : documents[0];
-    ASSERT_EQ(NamedIn(top, L"R").size(), 1u);
-    ASSERT_EQ(NamedIn(ring, L"Q").size(), 1u);
-    CMorvekSceneNode* r = NamedIn(top, L"R").front();
-    CMorvekSceneNode* q = NamedIn(ring, L"Q").front();
-    auto* j = dynamic_cast<CMorvekDocumentInstance*>(NamedIn(ring, L"J").front());
-    ASSERT_NE(j, nullptr);
-    ASSERT_EQ(j->DefinitionDocument(), top);
-
-    // Climbs: each path ends where it meets itself.
-    for (const CMorvekSceneNode* node : NodesOf(ring))
-    {
-        EXPECT_LE(node->NodePathToRoot(true).nodes.size(), NodesOf(top).size() + NodesOf(ring).size()) << Named(node);
-        node->LocalToWorldMatrix(true);
-        EXPECT_TRUE(node->IsChildOf(r, false) || node->IsChildOf(q, true));
-    }
-    // Everything lies below everything else: no move closes a loop more, and no definition a ring more.
-    EXPECT_TRUE(r->SetParent(q).IsDefault());
-    EXPECT_TRUE(q->SetParent(r).IsDefault());
-    EXPECT_FALSE(j->SetDefinitionDocument(const_cast<CMorvekDocument*>(ring)));
-    EXPECT_EQ(j->DefinitionDocument(), top);
-    // Walks.
-    std::vector<CMorvekSceneNode*> nodes;
-    top->ListAllSceneNodes(nodes, true);
-    Testing::CountingVisitor visitor;
-    visitor.Traverse(r, CMorvekMatrix(), nullptr);
-    EXPECT_GT(visitor.visits, 0u);
-    const_cast<CMorvekDocument*>(top)->BoundingBox(0);
-    std::vector<CMorvekEntity*> referenced;
-    top->ListAllReferencedEntities(referenced, ENTITY_TRANSFORM);
-    // Deleting and restoring through the ring.
-    j->MarkAsDeleted(true);
-    EXPECT_TRUE(r->IsDeleted());
-    j->MarkAsDeleted(false);
-    EXPECT_FALSE(r->IsDeleted());
-    EXPECT_FALSE(q->IsDeleted());
-    EXPECT_NE(const_cast<CMorvekDocument*>(top)->CreateTreeCopy(true), nullptr);
-    const_cast<CMorvekDocument*>(top)->SetPartsAndAssemblies();
+    EXPECT_EQ(NodesOf(top).size(), NodesOf(m_document).size());
+    EXPECT_EQ(NodesOf(ring).size(), NodesOf(m_placed).size());
+    const CMorvekDocumentInstance* i = InstanceNamed(top, L"I");
+    const CMorvekDocumentInstance* j = InstanceNamed(ring, L"J");
+    const CMorvekDocumentInstance* k = InstanceNamed(ring, L"K");
+    ASSERT_TRUE(i != nullptr && j != nullptr && k != nullptr);
+    EXPECT_EQ(k->DefinitionDocument(), nullptr);
+    EXPECT_NE(i->DefinitionDocument() == nullptr, j->DefinitionDocument() == nullptr);
+    EXPECT_TRUE(i->DefinitionDocument() == nullptr || i->DefinitionDocument() == ring);
+    EXPECT_TRUE(j->DefinitionDocument() == nullptr || j->DefinitionDocument() == top);
+    EXPECT_TRUE(FormTrees(documents));
 }
 
 enum class LeftOut

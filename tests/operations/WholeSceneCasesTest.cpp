@@ -253,6 +253,39 @@ template <class Written> ArchiveTokens RecordOf(Written* written)
     return archive.Tokens();
 }
 
+// The open ring's file, in which the first document lists the second's instance as placing it, and the instance,
+// written placing none, places the first (when it places back) or still none: a ring of two placements, or a set
+// that a climb would follow up to an instance placing nothing. The read cuts either, and answers false for it.
+void ReadTheOpenRingClosedByAFile(WholeSceneCase& scene, bool places_back)
+{
+    const auto [first, second, back] = MakeOpenRing(scene);
+    CMorvekDocumentsContainer* container = scene.Container();
+    container->PrepareToWriteIntoArchive();
+    TokenArchive whole;
+    ASSERT_TRUE(container->WriteIntoArchive(&whole));
+    const std::size_t first_length = RecordOf(first).size();
+    const ArchiveTokens back_record = RecordOf(back);
+    const unsigned back_index = back->ID().Index();
+    container->PrepareToWriteIntoArchiveUndo();
+    ArchiveTokens tokens = whole.Tokens();
+    if (places_back)
+    {
+        const auto at = std::search(tokens.begin(), tokens.end(), back_record.begin(), back_record.end());
+        ASSERT_NE(at, tokens.end());
+        *(at + static_cast<std::ptrdiff_t>(back_record.size()) - 1) = Testing::S(first->UUID().ToText());
+    }
+    // The version, the count, the first document's UUID, then its record, which ends with the count of the
+    // instances placing it and their identifiers.
+    ASSERT_EQ(tokens[2], Testing::S(first->UUID().ToText()));
+    const auto count = tokens.begin() + 3 + static_cast<std::ptrdiff_t>(first_length) - 1;
+    ASSERT_EQ(*count, Testing::U(0));
+    *count = Testing::U(1);
+    tokens.insert(count + 1,
+                  {Testing::U(back_index), Testing::S(second->UUID().ToText()), Testing::U(ENTITY_DOCUMENT_INSTANCE)});
+    TokenArchive reading(tokens);
+    EXPECT_FALSE(container->ReadFromArchive(&reading));
+}
+
 const Row kRows[] = {
     // Inside the write bracket: a document's own record read again, a 3D text's characters or the whole document
     // gone, an entity renumbered then destroyed, the container ended with a kept document prepared.
@@ -454,34 +487,75 @@ const Row kRows[] = {
          const OpenRing ring = MakeOpenRing(scene);
          scene.ExpectUnchangedBy([&] { EXPECT_FALSE(ring.back->SetDefinitionDocument(ring.first)); });
      }},
-    {"RingOfInstancesReadFromAFile",
+    {"RingOfInstancesReadFromAFile", [](WholeSceneCase& scene) { ReadTheOpenRingClosedByAFile(scene, true); }},
+    {"SetOfPlacingInstancesReadFromAFileListingAnInstancePlacingNothing",
+     [](WholeSceneCase& scene) { ReadTheOpenRingClosedByAFile(scene, false); }},
+    {"RingClosedThroughADocumentFiledNowhere",
      [](WholeSceneCase& scene)
      {
-         // A file in which the first document places the second and the second the first: the second's
-         // instance, written placing none, is made to place the first, which is made to list it.
-         const auto [first, second, back] = MakeOpenRing(scene);
-         CMorvekDocumentsContainer* container = scene.Container();
-         container->PrepareToWriteIntoArchive();
-         TokenArchive whole;
-         ASSERT_TRUE(container->WriteIntoArchive(&whole));
-         const std::size_t first_length = RecordOf(first).size();
-         const ArchiveTokens back_record = RecordOf(back);
-         const unsigned back_index = back->ID().Index();
-         container->PrepareToWriteIntoArchiveUndo();
-         ArchiveTokens tokens = whole.Tokens();
-         const auto at = std::search(tokens.begin(), tokens.end(), back_record.begin(), back_record.end());
-         ASSERT_NE(at, tokens.end());
-         *(at + static_cast<std::ptrdiff_t>(back_record.size()) - 1) = Testing::S(first->UUID().ToText());
-         // The version, the count, the first document's UUID, then its record, which ends with the count of the
-         // instances placing it and their identifiers.
-         ASSERT_EQ(tokens[2], Testing::S(first->UUID().ToText()));
-         const auto count = tokens.begin() + 3 + static_cast<std::ptrdiff_t>(first_length) - 1;
-         ASSERT_EQ(*count, Testing::U(0));
-         *count = Testing::U(1);
-         tokens.insert(count + 1, {Testing::U(back_index), Testing::S(second->UUID().ToText()),
-                                   Testing::U(ENTITY_DOCUMENT_INSTANCE)});
-         TokenArchive reading(tokens);
-         container->ReadFromArchive(&reading);
+         // B places C, which places D; all three survive the container, and a new one files B and D alone: D
+         // placing B would close the ring once C is filed again.
+         CMorvekDocument* b = scene.Document();
+         CMorvekDocument* c = scene.Document();
+         CMorvekDocument* d = scene.Document();
+         scene.Instance(b, scene.Node(b), c);
+         scene.Instance(c, scene.Node(c), d);
+         CMorvekDocumentInstance* back = scene.Instance(d, scene.Node(d), nullptr);
+         for (CMorvekDocument* kept : {b, c, d})
+         {
+             scene.Keep(kept);
+         }
+         scene.EndContainer();
+         scene.FileAgain(b);
+         scene.FileAgain(d);
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(back->SetDefinitionDocument(b)); });
+         scene.FileAgain(c);
+     }},
+    {"RingClosedThroughACopyOfAnInstance",
+     [](WholeSceneCase& scene)
+     {
+         // A copy of an instance of the second document, filed in the first behind instances placing nothing,
+         // places the second without the second's set listing it: the second placing the first would close a ring.
+         CMorvekDocument* first = scene.Document();
+         CMorvekDocument* second = scene.Document();
+         CMorvekTransformNode* root = scene.Node(first);
+         for (int k = 0; k < 3; ++k)
+         {
+             scene.Instance(first, root, nullptr);
+         }
+         CMorvekDocument* third = scene.Document();
+         CMorvekDocumentInstance* placing = scene.Instance(third, scene.Node(third), second);
+         scene.checker.SetTreesBound(false);
+         ASSERT_NE(first->Store(new CMorvekDocumentInstance(*placing)), 0u);
+         CMorvekDocumentInstance* back = scene.Instance(second, scene.Node(second), nullptr);
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(back->SetDefinitionDocument(first)); });
+     }},
+    {"InstanceAssignedAnotherInstancesDefinition",
+     [](WholeSceneCase& scene)
+     {
+         // The assignment takes the other's definition member by member: the document the instance placed still
+         // lists it, the other's does not; the file holds neither as placing, which its reader would cut.
+         CMorvekDocument* placing = scene.Document();
+         CMorvekTransformNode* root = scene.Node(placing);
+         CMorvekDocumentInstance* assigned = scene.Instance(placing, root, scene.Document());
+         CMorvekDocumentInstance* other = scene.Instance(placing, root, scene.Document());
+         scene.checker.SetTreesBound(false);
+         *assigned = *other;
+     }},
+    {"DefinitionChangedWhileThePlacedDocumentIsFiledNowhere",
+     [](WholeSceneCase& scene)
+     {
+         // The instance leaves the set of the document it placed, which no container files meanwhile.
+         CMorvekDocument* placing = scene.Document();
+         CMorvekDocument* placed = scene.Document();
+         CMorvekDocumentInstance* instance = scene.Instance(placing, scene.Node(placing), placed);
+         scene.Node(placed);
+         scene.Keep(placing);
+         scene.Keep(placed);
+         scene.EndContainer();
+         scene.FileAgain(placing);
+         EXPECT_TRUE(instance->SetDefinitionDocument(scene.Document()));
+         scene.FileAgain(placed);
      }},
     // Renumbered onto a free index, then written and reset.
     {"GroupedMaterialRenumberedOntoAFreeIndexThenWrittenThenReset",
