@@ -94,6 +94,11 @@ void CMorvekDocument::PrepareToWriteIntoArchiveUndo()
             CMorvekEntity* entity = table[index];
             if (entity != nullptr && !(entity->m_slot < slots.size() && slots[entity->m_slot] == entity))
             {
+                // Slot 0 of a table without its default stays empty, as filing keeps it.
+                if (slots.empty() && entity->m_slot != 0)
+                {
+                    slots.push_back(nullptr);
+                }
                 slots.push_back(entity);
                 entity->m_slot = static_cast<unsigned>(slots.size() - 1);
             }
