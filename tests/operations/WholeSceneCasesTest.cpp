@@ -301,6 +301,37 @@ const Row kRows[] = {
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
      }},
+    {"StoredInsideTheBracketInADocumentMadeWithoutDefaults",
+     [](WholeSceneCase& scene)
+     {
+         // The undo puts the entity stored inside behind the table's restored entities, of which there are none:
+         // slot 0 stays empty, as filing keeps it in such a table.
+         CMorvekDocument* document = CMorvekDocument::Create(false);
+         scene.OpenBracket();
+         CMorvekTransform::Create(document);
+         CMorvekTransformNode::Create(document);
+         scene.ExpectWhole("the bracket open");
+         scene.WriteAndCloseBracket();
+     }},
+    {"OwnRecordReadBackIntoADocumentWithACamera",
+     [](WholeSceneCase& scene)
+     {
+         // The entities the read makes are filled by their records alone: a camera made for it is not placed by a
+         // transform of its own, which would stay behind listing it. No table grows.
+         CMorvekDocument* document = scene.Document();
+         CMorvekCamera* camera = CMorvekCamera::Create(document);
+         camera->SetParent(scene.Node(document));
+         std::vector<unsigned> sizes;
+         for (int position = 0; position < kEntityKindCount; ++position)
+         {
+             sizes.push_back(document->TableSize(static_cast<enumEntityType>(1 << position)));
+         }
+         ReadOwnRecord(document);
+         for (int position = 0; position < kEntityKindCount; ++position)
+         {
+             EXPECT_EQ(document->TableSize(static_cast<enumEntityType>(1 << position)), sizes[position]) << position;
+         }
+     }},
     {"CharacterDestroyedInsideTheBracket",
      [](WholeSceneCase& scene)
      {
