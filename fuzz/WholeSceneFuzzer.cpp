@@ -611,7 +611,8 @@ private:
         }
     }
 
-    // Before the container's documents go: those that stay, filed nowhere, are the run's to check and delete.
+    // Before the container's documents go: those that stay, filed nowhere, are the run's to check and delete; the
+    // others are deleted, also those named before, which a caller may have let be reset since.
     void NameSurvivors()
     {
         if (!HasContainer())
@@ -625,6 +626,10 @@ private:
             if (!document->CanBeReseted() || document->IsMaterialLibrary())
             {
                 m_checker.NameDocument(document);
+            }
+            else
+            {
+                m_checker.ForgetDocument(document);
             }
         }
     }
