@@ -9,6 +9,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekID.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/KindListCheck.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
@@ -119,6 +120,28 @@ bool ReadSlots(CMorvekArchiveBase* archive, CMorvekEntityTable& table, ReadPrese
     }
     return true;
 }
+
+// A document's record read outside a scene file's read (a document's own record read back into it) resolves the
+// identifiers it read once it is in, as the file's read does, on every way out: one left unresolved, an element of a
+// back-reference collection say, would be left out of the renumbering of the next write and name another entity
+// in the file.
+class ResolvedOnceRead
+{
+public:
+    ResolvedOnceRead() : m_outside(!CMorvekID::IsReadingMvkFile()) { CMorvekID::SetReadingMvkFile(true); }
+    ResolvedOnceRead(const ResolvedOnceRead&) = delete;
+    ResolvedOnceRead& operator=(const ResolvedOnceRead&) = delete;
+    ~ResolvedOnceRead()
+    {
+        if (m_outside)
+        {
+            CMorvekID::SetReadingMvkFile(false);
+        }
+    }
+
+private:
+    bool m_outside;
+};
 
 } // namespace
 
@@ -246,6 +269,7 @@ bool CMorvekDocument::ReadMaterialsFromArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDocument::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    const ResolvedOnceRead resolved;
     // The UUID is renewed as it is read; the container filed the document under that renewal already.
     CMorvekUUID uuid;
     if (!uuid.ReadFromArchive(archive) || uuid != m_uuid)

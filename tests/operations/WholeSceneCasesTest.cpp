@@ -332,6 +332,16 @@ const Row kRows[] = {
              EXPECT_EQ(document->TableSize(static_cast<enumEntityType>(1 << position)), sizes[position]) << position;
          }
      }},
+    {"OwnRecordReadBackAfterACharacterWasDestroyed",
+     [](WholeSceneCase& scene)
+     {
+         // The hole the character leaves has the next write renumber the characters after it, which the users
+         // of their geometry and material read back with the record must follow.
+         CMorvekDocument* document = scene.Document();
+         scene.Text(document, scene.Node(document));
+         CMorvekEntity::Destroy(document->Chars3D(1));
+         ReadOwnRecord(document);
+     }},
     {"CharacterDestroyedInsideTheBracket",
      [](WholeSceneCase& scene)
      {
