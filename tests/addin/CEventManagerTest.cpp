@@ -543,7 +543,15 @@ TEST_P(CEventManagerRuntimeObstacleTest, RuntimeFolderTheUserCannotMakeOrUseTheF
         ASSERT_EQ(chown(own.c_str(), command_user, command_user), 0);
         probe = own / "probe";
     }
-    // The settings that name the starter, read as the command's user.
+    // The settings that name the starter, read as the command's user, name a copy of it in the shared folder: the
+    // build's own may lie in a folder only its owner may enter, as a fresh clone in a folder of mktemp's does.
+    const fs::path starter = shared / "starter";
+    fs::copy_file(MORVEK_RECORDING_STARTER, starter);
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvek"),
+                           QStringLiteral("Starter"));
+        settings.setValue(QStringLiteral("MorvekStarter"), QString::fromStdString(starter.string()));
+    }
     const fs::perms config_permissions = fs::status(ConfigFolder()).permissions();
     fs::permissions(ConfigFolder(), config_permissions | fs::perms::group_exec | fs::perms::others_exec);
     const EnvironmentVariable prefix("MORVEK_TEMP_DIR", nullptr);
