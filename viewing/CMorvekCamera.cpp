@@ -18,10 +18,7 @@ namespace Morvek
 namespace
 {
 
-// A reader fills a camera made as a file's reader makes it, also where no file is read (a document's own record
-// read into it): its record places it, and a transform of its own would stay behind in the document.
-const CMorvekEntityKinds::Registrar<CMorvekCamera, &CMorvekCamera::Create, &CMorvekCamera::CreateForReading>
-    kCameraKind(ENTITY_CAMERA, "CMorvekCamera");
+const CMorvekEntityKinds::Registrar<CMorvekCamera, &CMorvekCamera::Create> kCameraKind(ENTITY_CAMERA, "CMorvekCamera");
 
 using namespace CameraRecordValues;
 
@@ -69,24 +66,18 @@ CMorvekCamera::~CMorvekCamera() = default;
 
 CMorvekCamera* CMorvekCamera::Create(CMorvekDocument* document)
 {
-    CMorvekCamera* camera = CreateForReading(document);
-    // A camera read from a file is placed by its record; the default camera of a document stays unplaced until
-    // it is first moved.
-    if (camera != nullptr && !CMorvekID::IsReadingMvkFile() && camera->ID().Index() != 0)
-    {
-        camera->LoadViewMatrix(CMorvekViewMatrix(), camera->m_distance);
-    }
-    return camera;
-}
-
-CMorvekCamera* CMorvekCamera::CreateForReading(CMorvekDocument* document)
-{
     auto made = std::unique_ptr<CMorvekCamera>(new CMorvekCamera());
     if (!made->Store(document))
     {
         return nullptr;
     }
     CMorvekCamera* camera = made.release();
+    // A camera read from a file is placed by its record; the default camera of a document stays unplaced until
+    // it is first moved.
+    if (!CMorvekID::IsReadingMvkFile() && camera->ID().Index() != 0)
+    {
+        camera->LoadViewMatrix(CMorvekViewMatrix(), camera->m_distance);
+    }
     if (CMorvekDocument* holder = camera->ID().Document())
     {
         holder->SetActiveCamera(camera);

@@ -37,8 +37,6 @@ public:
     // the camera is its document's default (index 0), it gets a transform of its own that puts it at (0, 0, 1)
     // looking down -Z with up (0, 1, 0). Null when there is no document to store it in.
     static CMorvekCamera* Create(CMorvekDocument* document);
-    // Create as it makes a camera while a scene file is read, which a reader then fills: without a transform.
-    static CMorvekCamera* CreateForReading(CMorvekDocument* document);
 
     CMorvekCamera(const CMorvekCamera& other);
     CMorvekCamera& operator=(const CMorvekCamera& other);
