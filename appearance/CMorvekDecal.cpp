@@ -237,4 +237,9 @@ CMorvekMatrix CMorvekDecal::InverseOfModificationMatrix() const
     return m_modificationMatrix.Transpose().Inverse().Transpose();
 }
 
+CMorvekIDCollection* CMorvekDecal::UsersOfThis()
+{
+    return &m_objects;
+}
+
 } // namespace Morvek

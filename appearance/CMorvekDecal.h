@@ -91,6 +91,8 @@ public:
     CMorvekBoundingBox BoundingBox(bool apply_local_transform, bool fit_aspect_ratio) const;
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     CMorvekDecal();
 
     // M^-1.

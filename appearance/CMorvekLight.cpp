@@ -231,4 +231,9 @@ bool CMorvekLight::IsInScratchDocument() const
     return document != nullptr && document == CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
 }
 
+CMorvekIDCollection* CMorvekLight::UsersOfThis()
+{
+    return &m_lightSources;
+}
+
 } // namespace Morvek

@@ -84,6 +84,8 @@ protected:
     explicit CMorvekLight(std::unique_ptr<CMorvekBasicLight> description);
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     bool IsInScratchDocument() const;
 
     CMorvekString m_uniqueName;

@@ -362,4 +362,9 @@ void CMorvekMaterial::JoinGroup(CMorvekMaterialGroup& group)
     }
 }
 
+CMorvekIDCollection* CMorvekMaterial::UsersOfThis()
+{
+    return &m_objects;
+}
+
 } // namespace Morvek

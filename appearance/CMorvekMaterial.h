@@ -123,6 +123,8 @@ protected:
     CMorvekMaterial();
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     // Takes the appearance; null keeps the one held.
     void ReplaceBasicMaterial(std::unique_ptr<CMorvekBasicMaterial> material);
     // The leaving half of SetGroup: out of the current group's members.

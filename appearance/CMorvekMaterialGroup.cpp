@@ -221,4 +221,9 @@ void CMorvekMaterialGroup::RecordGroupNameRead(const CMorvekID& material, const 
     GroupNamesRead().emplace(material.DocumentUUID(), GroupNameRead{material.Index(), group_name});
 }
 
+CMorvekIDCollection* CMorvekMaterialGroup::UsersOfThis()
+{
+    return &m_members;
+}
+
 } // namespace Morvek

@@ -66,6 +66,8 @@ public:
     static void ForgetGroupNamesRead();
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     friend class CMorvekMaterial;
 
     CMorvekMaterialGroup();

@@ -252,12 +252,18 @@ bool CMorvekEntity::ReplaceEntity(CMorvekEntity* old_entity, CMorvekEntity* new_
         return false;
     }
     old_entity->HandOverTo(*new_entity);
+    if (CMorvekIDCollection* users = old_entity->UsersOfThis())
+    {
+        new_entity->UsersOfThis()->InsertEvery(*users);
+    }
     const CMorvekID replacement = new_entity->ID();
-    // Each identifier leaves the old entity's list as it is assigned, so the next member is taken first.
+    // Each identifier leaves the old entity's list as it is assigned, so the next member is taken first. An
+    // element of a collection of users says that the old entity used the collection's owner, which the
+    // replacement may not: it stays, and leaves its collection as the old entity goes.
     for (CMorvekID* id = old_entity->m_first; id != nullptr;)
     {
         CMorvekID* next = id->m_nextReferrer;
-        if (!old_entity->IsOwnID(id))
+        if (!old_entity->IsOwnID(id) && !id->m_collected)
         {
             *id = replacement;
         }
@@ -273,6 +279,11 @@ bool CMorvekEntity::MayBeReplacedBy(const CMorvekEntity&) const
 }
 
 void CMorvekEntity::HandOverTo(CMorvekEntity&) {}
+
+CMorvekIDCollection* CMorvekEntity::UsersOfThis()
+{
+    return nullptr;
+}
 
 bool CMorvekEntity::NamesItsPlace(unsigned index) const
 {

@@ -17,6 +17,7 @@ namespace Morvek
 class CMorvekArchiveBase;
 class CMorvekDocument;
 class CMorvekEntity;
+class CMorvekIDCollection;
 class CMorvekString;
 
 // A document's table of the entities of one kind, by index. Tables grow by one slot per entity made and are never
@@ -96,6 +97,8 @@ public:
 
     // Points every identifier that refers to old_entity at new_entity (their marks stay), then destroys
     // old_entity; what a kind keeps on both sides of a reference is handed over by the kind first (HandOverTo).
+    // The back-references that name old_entity as a user of another entity go with it: what new_entity uses lists
+    // it already. Those old_entity keeps of its own users are new_entity's then (UsersOfThis).
     // False, with nothing changed, when either is null, when their kinds differ, when no document holds new_entity
     // (its identifier names nothing, so every reference would be lost) and when old_entity's kind refuses the
     // replacement (MayBeReplacedBy); true with nothing changed when both are the same.
@@ -138,6 +141,10 @@ protected:
     // parent references, a set of users beside each user's reference) sets both sides here, so that what is left
     // to hand over names this entity alone. Nothing here.
     virtual void HandOverTo(CMorvekEntity& replacement);
+    // The back-references of the entities that use this one (a transform's nodes, a material's 3D objects...): a
+    // replacement takes them over with the users, whose references ReplaceEntity points at it. Null for a kind
+    // that keeps none.
+    virtual CMorvekIDCollection* UsersOfThis();
 
 private:
     friend class CMorvekID;

@@ -244,6 +244,21 @@ void CMorvekIDCollection::InsertAll(std::span<const CMorvekID* const> ids)
     }
 }
 
+void CMorvekIDCollection::InsertEvery(const CMorvekIDCollection& other)
+{
+    std::vector<const CMorvekID*> ids;
+    ids.reserve(other.Count());
+    other.ForEachEntry([&ids](const CMorvekID& id) { ids.push_back(&id); });
+    if (other.m_index && other.m_index->heldApart)
+    {
+        for (const Element* element : *other.m_index->heldApart)
+        {
+            ids.push_back(&element->Identifier());
+        }
+    }
+    InsertAll(ids);
+}
+
 bool CMorvekIDCollection::Remove(const CMorvekID& id)
 {
     FreePutAside();

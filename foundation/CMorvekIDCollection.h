@@ -21,8 +21,9 @@ class CMorvekArchiveBase;
 // referencing instances, the users of a geometry, a table, a material...).
 //
 // Its elements are resolved identifiers, members of their entities' lists of referring identifiers, and so are
-// changed in place behind the collection's back: nulled when their entity goes away, renumbered, or reassigned to
-// a replacement. Each element files itself again under its new value as it changes, at the cost of one removal
+// changed in place behind the collection's back: nulled when their entity goes away, also when it is replaced (an
+// element says that its entity uses the collection's owner, which the replacement may not), or renumbered. Each
+// element files itself again under its new value as it changes, at the cost of one removal
 // and one insertion; an element that became null, or equal to another element, leaves the collection. Elements
 // are given in identifier order.
 //
@@ -62,6 +63,9 @@ public:
         }
         InsertAll(ids);
     }
+    // Inserts a copy of each of the other collection's elements, as Insert does, those held apart too: the users
+    // an entity's replacement takes over.
+    void InsertEvery(const CMorvekIDCollection& other);
     // Removes the element equal to the identifier (or, for a reference a write preparation left out, the element
     // held apart that refers to the same entity); false when there is none.
     bool Remove(const CMorvekID& id);

@@ -281,4 +281,9 @@ CMorvekTransform* CMorvekTransform::CreateInScratch(const CMorvekMatrix& matrix)
     return transform;
 }
 
+CMorvekIDCollection* CMorvekTransform::UsersOfThis()
+{
+    return &m_referencingNodes;
+}
+
 } // namespace Morvek

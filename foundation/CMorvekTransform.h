@@ -106,6 +106,8 @@ public:
     void ListAllLightSourcesThisTransformAffect(std::vector<CMorvekLightSource*>& out);
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     CMorvekTransform();
     // A new transform of the matrix in the scratch document.
     static CMorvekTransform* CreateInScratch(const CMorvekMatrix& matrix);

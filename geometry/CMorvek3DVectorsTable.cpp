@@ -114,4 +114,9 @@ void CMorvek3DVectorsTable::AdoptBasicTable(std::unique_ptr<CMorvekBasicVertices
     m_storage.Adopt(std::move(storage));
 }
 
+CMorvekIDCollection* CMorvek3DVectorsTable::UsersOfThis()
+{
+    return &m_geometries;
+}
+
 } // namespace Morvek

@@ -91,6 +91,8 @@ protected:
     CMorvek3DVectorsTable();
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     friend class CMorvekFloatTablesCreator;
 
     // Installs a replacement storage that the table owns from now on.

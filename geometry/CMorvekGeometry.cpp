@@ -797,4 +797,9 @@ bool CMorvekGeometry::Break(std::vector<CMorvekGeometry*>& parts, bool use_norma
     return true;
 }
 
+CMorvekIDCollection* CMorvekGeometry::UsersOfThis()
+{
+    return &m_objects;
+}
+
 } // namespace Morvek

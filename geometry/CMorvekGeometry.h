@@ -173,6 +173,8 @@ public:
     void Remove3DObjectFromObjectsReferencingThisGeometry(CMorvek3DObject* object);
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     CMorvekGeometry();
 
     // The normals table, made in the vertices table's document and set when there is none.

@@ -249,4 +249,9 @@ void CMorvekTextureCoordinatesTable::ExtendForDuplicates(const CMorvekTextureCoo
     }
 }
 
+CMorvekIDCollection* CMorvekTextureCoordinatesTable::UsersOfThis()
+{
+    return &m_users;
+}
+
 } // namespace Morvek

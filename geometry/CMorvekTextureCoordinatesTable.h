@@ -110,6 +110,8 @@ protected:
     CMorvekTextureCoordinatesTable();
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     friend class CMorvekFloatTablesCreator;
 
     // The name is copied; the storages are copies; there are no users.

@@ -174,4 +174,9 @@ const void* CMorvekString3DInfo::DataMemberSearch(int index, enumDataMemberType&
     }
 }
 
+CMorvekIDCollection* CMorvekString3DInfo::UsersOfThis()
+{
+    return &m_strings;
+}
+
 } // namespace Morvek

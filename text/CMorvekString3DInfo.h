@@ -68,6 +68,8 @@ protected:
     const void* DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change) override;
 
 private:
+    CMorvekIDCollection* UsersOfThis() override;
+
     CMorvekString3DInfo();
 
     CMorvekIDCollection m_strings;

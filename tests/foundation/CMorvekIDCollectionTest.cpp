@@ -407,15 +407,12 @@ TEST_F(CMorvekIDCollectionTest, InsideAWriteBracketAndAfterItFollowsPlainSetsOfU
             users.erase(users.begin() + static_cast<std::ptrdiff_t>(u));
             CMorvekEntity::Destroy(user);
             break;
-        case 1: // replaced by another user, which takes its place wherever it was held
+        case 1: // replaced by another user: it leaves every collection, where the replacement stays as it was
         {
             CMorvekTransform* replacement = users[(u + 1 + any(users.size() - 1)) % users.size()];
             for (std::set<CMorvekEntity*>& held : members)
             {
-                if (held.erase(user) != 0)
-                {
-                    held.insert(replacement);
-                }
+                held.erase(user);
             }
             left_out.erase(user);
             users.erase(users.begin() + static_cast<std::ptrdiff_t>(u));

@@ -382,8 +382,8 @@ const Row kRows[] = {
     {"SiblingDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Sibling); }},
     {"UncleDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Uncle); }},
     {"VisitedNodeDestroyedByTheVisitor", [](WholeSceneCase& scene) { WalkDestroying(scene, Victim::Visited); }},
-    // Replacements: by a relative (refused), of instances placing different documents, by an entity no document
-    // holds (refused).
+    // Replacements: by a relative (refused), of instances placing different documents, of a transform nodes use,
+    // by an entity no document holds (refused).
     {"RootReplacedByItsChild", [](WholeSceneCase& scene) { ReplaceInChain(scene, 0, 1); }},
     {"RootReplacedByItsLeaf", [](WholeSceneCase& scene) { ReplaceInChain(scene, 0, 2); }},
     {"MiddleReplacedByItsChild", [](WholeSceneCase& scene) { ReplaceInChain(scene, 1, 2); }},
@@ -401,6 +401,15 @@ const Row kRows[] = {
          CMorvekDocumentInstance* replaced = scene.Instance(placing, root, first);
          CMorvekDocumentInstance* replacement = scene.Instance(placing, root, second);
          CMorvekEntity::ReplaceEntity(replaced, replacement);
+     }},
+    {"TransformOfANodeReplacedByAnotherNodesTransform",
+     [](WholeSceneCase& scene)
+     {
+         // The node's reference names the other transform then, which lists it beside its own node.
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* node = scene.Node(document);
+         CMorvekTransformNode* other = scene.Node(document, node);
+         EXPECT_TRUE(CMorvekEntity::ReplaceEntity(node->LocalTransform(), other->LocalTransform()));
      }},
     {"ReplacedByANodeNoDocumentHolds",
      [](WholeSceneCase& scene)
