@@ -116,21 +116,55 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
         return true;
     }
     // Both searches follow placements into every document that exists under the UUID named, whether a container
-    // files it or not: a document filed nowhere for now may be filed again, and the ring with it.
-    // Down: the documents definition places, each read slot by slot of its table of instances, each once.
+    // files it or not: a document filed nowhere for now may be filed again, and the ring with it. A node made the
+    // child of a node of another document hangs its own document's nodes below that one as an instance would, so
+    // such a link counts as a placement too: a climb goes from the child to the parent whatever their documents.
+    // Down: the documents definition places, each read node by node, slot by slot of its tables of scene nodes,
+    // through its instances and its children of other documents, each document once.
     struct Below
     {
         const CMorvekDocument* document;
+        std::size_t table;
         unsigned slot;
     };
-    std::vector<Below> down{{&definition, 1}};
+    std::vector<Below> down{{&definition, 0, 1}};
     std::unordered_set<const CMorvekDocument*> entered{&definition};
     std::size_t down_steps = 0;
+    std::vector<CMorvekSceneNode*> children;
+    // Enters the documents under the UUID; true when it is placing_uuid.
+    const auto enter = [&](const CMorvekUUID& uuid)
+    {
+        if (uuid == placing_uuid)
+        {
+            return true;
+        }
+        for (const CMorvekDocument* placed : CMorvekDocument::WithUUID(uuid))
+        {
+            if (entered.insert(placed).second)
+            {
+                down.push_back({placed, 0, 1});
+            }
+        }
+        return false;
+    };
     const auto step_down = [&]
     {
-        while (!down.empty() && down.back().slot >= down.back().document->TableSize(ENTITY_DOCUMENT_INSTANCE))
+        while (!down.empty())
         {
-            down.pop_back();
+            Below& frame = down.back();
+            if (frame.table == std::size(kNodeTables))
+            {
+                down.pop_back();
+            }
+            else if (frame.slot >= frame.document->TableSize(kNodeTables[frame.table]))
+            {
+                ++frame.table;
+                frame.slot = 1;
+            }
+            else
+            {
+                break;
+            }
         }
         if (down.empty())
         {
@@ -138,29 +172,34 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
         }
         ++down_steps;
         Below& frame = down.back();
-        const auto* instance = static_cast<const CMorvekDocumentInstance*>(
-            frame.document->EntityAt(ENTITY_DOCUMENT_INSTANCE, frame.slot++));
-        if (instance == nullptr)
+        const enumEntityType kind = kNodeTables[frame.table];
+        const CMorvekDocument* holder = frame.document;
+        const CMorvekSceneNode* node = NodeInTable(holder, kind, frame.slot++);
+        if (node == nullptr)
         {
             return SearchStep::Going;
         }
-        if (instance->DefinitionUUID() == placing_uuid)
+        if (kind == ENTITY_DOCUMENT_INSTANCE &&
+            enter(static_cast<const CMorvekDocumentInstance*>(node)->DefinitionUUID()))
         {
             return SearchStep::Found;
         }
-        for (const CMorvekDocument* placed : CMorvekDocument::WithUUID(instance->DefinitionUUID()))
+        children.clear();
+        node->Children(children, false);
+        for (const CMorvekSceneNode* child : children)
         {
-            if (entered.insert(placed).second)
+            if (child->ID().DocumentUUID() != holder->UUID() && enter(child->ID().DocumentUUID()))
             {
-                down.push_back({placed, 1});
+                return SearchStep::Found;
             }
         }
         return SearchStep::Going;
     };
 
     // Up: the UUIDs of the documents that place the documents under placing_uuid, through every instance that
-    // places one (CMorvekDocumentInstance::ForEachPlacing), whatever the documents' sets of instances list. The
-    // instances placing one UUID are taken in one step and counted as that many.
+    // places one (CMorvekDocumentInstance::ForEachPlacing), whatever the documents' sets of instances list, and
+    // through the parents in other documents of their nodes. The instances placing one UUID are taken in one step
+    // and counted as that many, and so are the nodes of its documents.
     std::vector<CMorvekUUID> up{placing_uuid};
     std::set<CMorvekUUID> reached{placing_uuid};
     std::size_t up_steps = 0;
@@ -174,17 +213,37 @@ bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorv
         up.pop_back();
         ++up_steps;
         bool found = false;
+        const auto reach = [&](const CMorvekUUID& above)
+        {
+            found = found || above == definition.UUID();
+            if (above.IsValid() && reached.insert(above).second)
+            {
+                up.push_back(above);
+            }
+        };
         CMorvekDocumentInstance::ForEachPlacing(placed,
                                                 [&](const CMorvekDocumentInstance& instance)
                                                 {
                                                     ++up_steps;
-                                                    const CMorvekUUID& above = instance.ID().DocumentUUID();
-                                                    found = found || above == definition.UUID();
-                                                    if (above.IsValid() && reached.insert(above).second)
-                                                    {
-                                                        up.push_back(above);
-                                                    }
+                                                    reach(instance.ID().DocumentUUID());
                                                 });
+        for (const CMorvekDocument* document : CMorvekDocument::WithUUID(placed))
+        {
+            for (const enumEntityType kind : kNodeTables)
+            {
+                const unsigned size = document->TableSize(kind);
+                up_steps += size;
+                for (unsigned slot = 1; slot < size; ++slot)
+                {
+                    const CMorvekSceneNode* node = NodeInTable(document, kind, slot);
+                    const CMorvekSceneNode* parent = node != nullptr ? node->Parent(false) : nullptr;
+                    if (parent != nullptr && parent->ID().DocumentUUID() != placed)
+                    {
+                        reach(parent->ID().DocumentUUID());
+                    }
+                }
+            }
+        }
         return found ? SearchStep::Found : SearchStep::Going;
     };
 

@@ -41,9 +41,10 @@ public:
     // documents: definition is that document, or places it through its instances at any depth (an instance naming
     // placing_uuid counts). Placements are followed into every document that exists under the UUID they name
     // (CMorvekDocument::WithUUID), whether a container files it or not, so that no ring closes once the documents
-    // filed nowhere are filed again. Two searches take their steps in turn, down from definition through the
-    // instances each document holds and up from the documents under placing_uuid through the instances each
-    // document's set lists, and the first to end answers, so that the answer costs about twice the shorter:
+    // filed nowhere are filed again; a node that is the child of a node of another document places its document
+    // below that one as an instance would. Two searches take their steps in turn, down from definition through the
+    // nodes each document holds and up from the documents under placing_uuid through the instances placing each
+    // and the parents of its nodes, and the first to end answers, so that the answer costs about twice the shorter:
     // linear when a chain of documents is placed from the top or from the bottom, n log n in any order.
     static bool WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument& definition);
     // Makes the placements among documents just read from a file (every document the file filled) trees, as

@@ -342,6 +342,20 @@ const Row kRows[] = {
          CMorvekEntity::Destroy(document->Chars3D(1));
          ReadOwnRecord(document);
      }},
+    {"InstanceMarkedDeletedInsideTheBracket",
+     [](WholeSceneCase& scene)
+     {
+         // Prepared while live, the instance is written all the same, and so is the record of the document it
+         // places, which lists it.
+         CMorvekDocument* document = scene.Document();
+         CMorvekDocument* placed = scene.Document();
+         scene.Node(placed);
+         CMorvekDocumentInstance* instance = scene.Instance(document, scene.Node(document), placed);
+         scene.OpenBracket();
+         instance->MarkAsDeleted(true);
+         scene.ExpectWhole("the bracket open");
+         scene.WriteAndCloseBracket();
+     }},
     {"CharacterDestroyedInsideTheBracket",
      [](WholeSceneCase& scene)
      {
@@ -536,6 +550,19 @@ const Row kRows[] = {
      {
          const OpenRing ring = MakeOpenRing(scene);
          scene.ExpectUnchangedBy([&] { EXPECT_FALSE(ring.back->SetDefinitionDocument(ring.first)); });
+     }},
+    {"RingClosedThroughAChildInAnotherDocument",
+     [](WholeSceneCase& scene)
+     {
+         // An instance of a third document made the child of the first's root places the second below the first,
+         // as an instance the first holds would: the second may not place the first back.
+         CMorvekDocument* first = scene.Document();
+         CMorvekTransformNode* root = scene.Node(first);
+         CMorvekDocument* second = scene.Document();
+         scene.Node(second);
+         scene.Instance(scene.Document(), root, second);
+         CMorvekDocumentInstance* back = scene.Instance(second, nullptr, nullptr);
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(back->SetDefinitionDocument(first)); });
      }},
     {"RingOfInstancesReadFromAFile", [](WholeSceneCase& scene) { ReadTheOpenRingClosedByAFile(scene, true); }},
     {"SetOfPlacingInstancesReadFromAFileListingAnInstancePlacingNothing",
