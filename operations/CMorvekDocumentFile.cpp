@@ -175,8 +175,7 @@ bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
         // the write leaves out is not listed while it is prepared; any other is written, deleted or not, and so
         // listed: marked deleted inside the bracket, it is written all the same.
         const auto* instance = dynamic_cast<const CMorvekDocumentInstance*>(id->Entity());
-        if (instance != nullptr && SceneFileWrite::Holds(*id, m_uuid) &&
-            instance->DefinitionUUID() == m_uuid)
+        if (instance != nullptr && SceneFileWrite::Holds(*id, m_uuid) && instance->DefinitionUUID() == m_uuid)
         {
             instances.push_back(id);
         }
