@@ -31,7 +31,6 @@
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/SceneChecker.h"
 #include "support/TestTextGenerator.h"
-#include "support/TokenArchive.h"
 #include "text/CMorvekString3D.h"
 #include "text/CMorvekString3DInfo.h"
 #include "viewing/CMorvekCamera.h"
@@ -558,7 +557,7 @@ private:
         case Operation::ReadOwnRecord:
             if (CMorvekDocument* document = PickDocument(); document != nullptr && HasContainer())
             {
-                ReadOwnRecord(document);
+                CMorvekDocumentsContainerTestAccess::ReadOwnRecordBack(document, m_checker.Documents());
             }
             break;
         case Operation::OpenBracket:
@@ -805,17 +804,6 @@ private:
             return below.empty() ? nullptr : below.front();
         }
         }
-    }
-
-    // The document's record, written and read back into it, as a caller that reverts a document does.
-    static void ReadOwnRecord(CMorvekDocument* document)
-    {
-        Testing::TokenArchive record;
-        document->WriteIntoArchive(&record);
-        const Testing::ScopedLastReadVersion version(CMorvekDocumentsContainer::kCurrentVersion);
-        CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
-        Testing::TokenArchive reading(record.Tokens());
-        document->ReadFromArchive(&reading);
     }
 
     // The container's file, written (inside the bracket when it is open) and read into the container beside what

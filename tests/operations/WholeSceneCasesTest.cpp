@@ -235,14 +235,9 @@ void TextChangedInsideTheBracket(WholeSceneCase& scene, const std::function<void
 }
 
 // A document's record read back into the document by its own reader, as a caller that reverts a document does.
-void ReadOwnRecord(CMorvekDocument* document)
+void ReadOwnRecord(WholeSceneCase& scene, CMorvekDocument* document)
 {
-    TokenArchive record;
-    ASSERT_TRUE(document->WriteIntoArchive(&record));
-    const Testing::ScopedLastReadVersion version(CMorvekDocumentsContainer::kCurrentVersion);
-    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(document->UUID(), document->UUID());
-    TokenArchive reading(record.Tokens());
-    document->ReadFromArchive(&reading);
+    CMorvekDocumentsContainerTestAccess::ReadOwnRecordBack(document, scene.checker.Documents());
 }
 
 // The record of an entity or a document.
@@ -297,7 +292,7 @@ const Row kRows[] = {
          scene.Node(document, root);
          scene.Node(document, root);
          scene.OpenBracket();
-         ReadOwnRecord(document);
+         ReadOwnRecord(scene, document);
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
      }},
@@ -326,7 +321,7 @@ const Row kRows[] = {
          {
              sizes.push_back(document->TableSize(static_cast<enumEntityType>(1 << position)));
          }
-         ReadOwnRecord(document);
+         ReadOwnRecord(scene, document);
          for (int position = 0; position < kEntityKindCount; ++position)
          {
              EXPECT_EQ(document->TableSize(static_cast<enumEntityType>(1 << position)), sizes[position]) << position;
@@ -340,7 +335,21 @@ const Row kRows[] = {
          CMorvekDocument* document = scene.Document();
          scene.Text(document, scene.Node(document));
          CMorvekEntity::Destroy(document->Chars3D(1));
-         ReadOwnRecord(document);
+         ReadOwnRecord(scene, document);
+     }},
+    {"OwnRecordReadBackAfterAFileWasRead",
+     [](WholeSceneCase& scene)
+     {
+         // The record lists the instance of the other document that places it, as the documents are now: not as
+         // the copies that reading the file made of them, whose renewals the container keeps from that read.
+         CMorvekDocument* placed = scene.Document();
+         CMorvekDocument* placing = scene.Document();
+         scene.Instance(placing, scene.Node(placing), placed);
+         BinaryArchive written;
+         ASSERT_TRUE(CMorvekDocumentsContainerTestAccess::WriteInsideTheBracket(&written, false));
+         BinaryArchive reading = BinaryArchive::ForReading(std::string(written.Bytes()));
+         ASSERT_TRUE(scene.Container()->ReadFromArchive(&reading));
+         ReadOwnRecord(scene, placed);
      }},
     {"InstanceMarkedDeletedInsideTheBracket",
      [](WholeSceneCase& scene)

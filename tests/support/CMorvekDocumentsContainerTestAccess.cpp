@@ -1,6 +1,8 @@
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 
+#include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
+#include "support/TokenArchive.h"
 
 namespace Morvek
 {
@@ -37,6 +39,21 @@ bool CMorvekDocumentsContainerTestAccess::WriteInsideTheBracket(CMorvekArchiveBa
         container->PrepareToWriteIntoArchiveUndo();
     }
     return wrote;
+}
+
+bool CMorvekDocumentsContainerTestAccess::ReadOwnRecordBack(CMorvekDocument* document,
+                                                            const std::vector<CMorvekDocument*>& documents)
+{
+    Testing::TokenArchive record;
+    document->WriteIntoArchive(&record);
+    const Testing::ScopedLastReadVersion version(CMorvekDocumentsContainer::kCurrentVersion);
+    for (const CMorvekDocument* named : documents)
+    {
+        SetReplacedUUID(named->UUID(), named->UUID());
+    }
+    SetReplacedUUID(document->UUID(), document->UUID());
+    Testing::TokenArchive reading(record.Tokens());
+    return document->ReadFromArchive(&reading);
 }
 
 void CMorvekDocumentsContainerTestAccess::ListFiledDocuments(std::vector<CMorvekDocument*>& documents)
