@@ -125,21 +125,38 @@ bool ReadSlots(CMorvekArchiveBase* archive, CMorvekEntityTable& table, ReadPrese
 // identifiers it read once it is in, as the file's read does, on every way out: one left unresolved, an element of a
 // back-reference collection say, would be left out of the renumbering of the next write and name another entity
 // in the file.
+// The instances it made join the sets of the documents they place then, whose records a file's read would read
+// too: the instances the read replaced left those sets as they went.
 class ResolvedOnceRead
 {
 public:
-    ResolvedOnceRead() : m_outside(!CMorvekID::IsReadingMvkFile()) { CMorvekID::SetReadingMvkFile(true); }
+    explicit ResolvedOnceRead(const CMorvekDocument& document)
+        : m_document(document), m_outside(!CMorvekID::IsReadingMvkFile())
+    {
+        CMorvekID::SetReadingMvkFile(true);
+    }
     ResolvedOnceRead(const ResolvedOnceRead&) = delete;
     ResolvedOnceRead& operator=(const ResolvedOnceRead&) = delete;
     ~ResolvedOnceRead()
     {
-        if (m_outside)
+        if (!m_outside)
         {
-            CMorvekID::SetReadingMvkFile(false);
+            return;
+        }
+        CMorvekID::SetReadingMvkFile(false);
+        for (unsigned slot = 1; slot < m_document.TableSize(ENTITY_DOCUMENT_INSTANCE); ++slot)
+        {
+            // A document files an entity only in the table of a kind it is of.
+            if (auto* instance =
+                    static_cast<CMorvekDocumentInstance*>(m_document.EntityAt(ENTITY_DOCUMENT_INSTANCE, slot)))
+            {
+                instance->JoinDefinitionsSet();
+            }
         }
     }
 
 private:
+    const CMorvekDocument& m_document;
     bool m_outside;
 };
 
@@ -270,7 +287,7 @@ bool CMorvekDocument::ReadMaterialsFromArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDocument::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const ResolvedOnceRead resolved;
+    const ResolvedOnceRead resolved(*this);
     // The UUID is renewed as it is read; the container filed the document under that renewal already.
     CMorvekUUID uuid;
     if (!uuid.ReadFromArchive(archive) || uuid != m_uuid)

@@ -351,6 +351,16 @@ const Row kRows[] = {
          ASSERT_TRUE(scene.Container()->ReadFromArchive(&reading));
          ReadOwnRecord(scene, placed);
      }},
+    {"OwnRecordOfAPlacingDocumentReadBack",
+     [](WholeSceneCase& scene)
+     {
+         // The read makes the instance afresh, in the place of the one it deletes: the document it places, whose
+         // record is not read again, lists the new one.
+         CMorvekDocument* placed = scene.Document();
+         CMorvekDocument* placing = scene.Document();
+         scene.Instance(placing, scene.Node(placing), placed);
+         ReadOwnRecord(scene, placing);
+     }},
     {"InstanceMarkedDeletedInsideTheBracket",
      [](WholeSceneCase& scene)
      {
