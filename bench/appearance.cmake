@@ -4,7 +4,6 @@ morvek_add_benchmark(appearance_benchmark
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AppearanceBenchmark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MemoryArchive.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/CMorvekDocumentsContainerTestAccess.cpp
-  LIBRARIES Morvek::PluginSolidEdge
+  LIBRARIES Morvek::PluginSolidEdge Morvek::SceneSupport
 )
 target_include_directories(appearance_benchmark PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests)

@@ -6,8 +6,7 @@ morvek_add_benchmark(tables_benchmark
     ${CMAKE_CURRENT_LIST_DIR}/MemoryArchive.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh/SoupGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh/TriangleSoup.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/CMorvekDocumentsContainerTestAccess.cpp
-  LIBRARIES Morvek::PluginSolidEdge
+  LIBRARIES Morvek::PluginSolidEdge Morvek::SceneSupport
 )
 target_include_directories(tables_benchmark PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/mesh
                                                    ${PROJECT_SOURCE_DIR}/tests)

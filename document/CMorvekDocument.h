@@ -233,8 +233,8 @@ public:
     // write preparation in force is undone before the first table).
     // False at the first archive failure, for a UUID other than this document's, for an entity of a kind that
     // cannot be made, and for an entity record naming another slot (which is put right first); what was read
-    // before stays. Read outside a scene file's read (a document's own record read back into it), the identifiers
-    // read are resolved once the record is in, on every way out, as a file's read resolves them.
+    // before stays. False, with nothing read and nothing changed, outside a scene file's read (a document's own
+    // record read back into it alone), which could not keep the links other documents have with it.
     bool ReadFromArchive(CMorvekArchiveBase* archive);
     // A whole scene file holding this document alone, which a read makes the active document.
     bool WriteStandAloneIntoArchive(CMorvekArchiveBase* archive) const;

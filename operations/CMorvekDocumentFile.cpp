@@ -121,45 +121,6 @@ bool ReadSlots(CMorvekArchiveBase* archive, CMorvekEntityTable& table, ReadPrese
     return true;
 }
 
-// A document's record read outside a scene file's read (a document's own record read back into it) resolves the
-// identifiers it read once it is in, as the file's read does, on every way out: one left unresolved, an element of a
-// back-reference collection say, would be left out of the renumbering of the next write and name another entity
-// in the file.
-// The instances it made join the sets of the documents they place then, whose records a file's read would read
-// too: the instances the read replaced left those sets as they went.
-class ResolvedOnceRead
-{
-public:
-    explicit ResolvedOnceRead(const CMorvekDocument& document)
-        : m_document(document), m_outside(!CMorvekID::IsReadingMvkFile())
-    {
-        CMorvekID::SetReadingMvkFile(true);
-    }
-    ResolvedOnceRead(const ResolvedOnceRead&) = delete;
-    ResolvedOnceRead& operator=(const ResolvedOnceRead&) = delete;
-    ~ResolvedOnceRead()
-    {
-        if (!m_outside)
-        {
-            return;
-        }
-        CMorvekID::SetReadingMvkFile(false);
-        for (unsigned slot = 1; slot < m_document.TableSize(ENTITY_DOCUMENT_INSTANCE); ++slot)
-        {
-            // A document files an entity only in the table of a kind it is of.
-            if (auto* instance =
-                    static_cast<CMorvekDocumentInstance*>(m_document.EntityAt(ENTITY_DOCUMENT_INSTANCE, slot)))
-            {
-                instance->JoinDefinitionsSet();
-            }
-        }
-    }
-
-private:
-    const CMorvekDocument& m_document;
-    bool m_outside;
-};
-
 } // namespace
 
 bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
@@ -287,7 +248,14 @@ bool CMorvekDocument::ReadMaterialsFromArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDocument::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const ResolvedOnceRead resolved(*this);
+    // Only as a part of a scene file's read, which reads every document's record afresh. Read alone, the record
+    // would make this document's entities anew while the other documents keep the other side of their links with
+    // those it deletes (a child in another document, the users of a transform, what refers into it), and the
+    // records that carry the other side of the links it reads are not read again.
+    if (!CMorvekID::IsReadingMvkFile())
+    {
+        return false;
+    }
     // The UUID is renewed as it is read; the container filed the document under that renewal already.
     CMorvekUUID uuid;
     if (!uuid.ReadFromArchive(archive) || uuid != m_uuid)

@@ -212,14 +212,6 @@ void CMorvekDocumentInstance::HandOverTo(CMorvekEntity& replacement)
     CMorvekSceneNode::HandOverTo(replacement);
 }
 
-void CMorvekDocumentInstance::JoinDefinitionsSet()
-{
-    for (CMorvekDocument* definition : CMorvekDocument::WithUUID(m_definitionUUID))
-    {
-        definition->AddDocumentInstanceToInstancesReferencingThisDocument(this);
-    }
-}
-
 void CMorvekDocumentInstance::LeaveDefinitionsSet()
 {
     // Also while no container files the definition, which would otherwise list the instance once filed again.

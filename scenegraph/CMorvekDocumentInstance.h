@@ -63,10 +63,6 @@ public:
     // search for rings of documents follows through it every placement a container may file again.
     static void ForEachPlacing(const CMorvekUUID& uuid,
                                const std::function<void(const CMorvekDocumentInstance&)>& visit);
-    // Joins the set of instances of every document under the definition UUID, filed or not, as placing it. A
-    // file's read leaves the sets to the records of the documents placed; a document's own record read alone makes
-    // its instances afresh, while the records of the documents they place are not read again.
-    void JoinDefinitionsSet();
 
 protected:
     CMorvekDocumentInstance();

@@ -234,10 +234,13 @@ void TextChangedInsideTheBracket(WholeSceneCase& scene, const std::function<void
     scene.WriteAndCloseBracket();
 }
 
-// A document's record read back into the document by its own reader, as a caller that reverts a document does.
-void ReadOwnRecord(WholeSceneCase& scene, CMorvekDocument* document)
+// A document's own record read back into it alone, as a caller reverting a document would: refused, since the
+// other documents keep the other side of their links with what it would make anew, and nothing changes.
+void ExpectOwnRecordRefused(WholeSceneCase& scene, CMorvekDocument* document)
 {
-    CMorvekDocumentsContainerTestAccess::ReadOwnRecordBack(document, scene.checker.Documents());
+    scene.ExpectUnchangedBy(
+        [&]
+        { EXPECT_FALSE(CMorvekDocumentsContainerTestAccess::ReadOwnRecordBack(document, scene.checker.Documents())); });
 }
 
 // The record of an entity or a document.
@@ -282,8 +285,8 @@ void ReadTheOpenRingClosedByAFile(WholeSceneCase& scene, bool places_back)
 }
 
 const Row kRows[] = {
-    // Inside the write bracket: a document's own record read again, a 3D text's characters or the whole document
-    // gone, an entity renumbered then destroyed, the container ended with a kept document prepared.
+    // Inside the write bracket: a document's own record read again (refused), a 3D text's characters or the whole
+    // document gone, an entity renumbered then destroyed, the container ended with a kept document prepared.
     {"OwnRecordReadInsideTheBracket",
      [](WholeSceneCase& scene)
      {
@@ -292,7 +295,7 @@ const Row kRows[] = {
          scene.Node(document, root);
          scene.Node(document, root);
          scene.OpenBracket();
-         ReadOwnRecord(scene, document);
+         ExpectOwnRecordRefused(scene, document);
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
      }},
@@ -308,40 +311,25 @@ const Row kRows[] = {
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
      }},
+    // A document's own record read back alone, in the states that showed what such a read cannot keep.
     {"OwnRecordReadBackIntoADocumentWithACamera",
      [](WholeSceneCase& scene)
      {
-         // The entities the read makes are filled by their records alone: a camera made for it is not placed by a
-         // transform of its own, which would stay behind listing it. No table grows.
          CMorvekDocument* document = scene.Document();
-         CMorvekCamera* camera = CMorvekCamera::Create(document);
-         camera->SetParent(scene.Node(document));
-         std::vector<unsigned> sizes;
-         for (int position = 0; position < kEntityKindCount; ++position)
-         {
-             sizes.push_back(document->TableSize(static_cast<enumEntityType>(1 << position)));
-         }
-         ReadOwnRecord(scene, document);
-         for (int position = 0; position < kEntityKindCount; ++position)
-         {
-             EXPECT_EQ(document->TableSize(static_cast<enumEntityType>(1 << position)), sizes[position]) << position;
-         }
+         CMorvekCamera::Create(document)->SetParent(scene.Node(document));
+         ExpectOwnRecordRefused(scene, document);
      }},
     {"OwnRecordReadBackAfterACharacterWasDestroyed",
      [](WholeSceneCase& scene)
      {
-         // The hole the character leaves has the next write renumber the characters after it, which the users
-         // of their geometry and material read back with the record must follow.
          CMorvekDocument* document = scene.Document();
          scene.Text(document, scene.Node(document));
          CMorvekEntity::Destroy(document->Chars3D(1));
-         ReadOwnRecord(scene, document);
+         ExpectOwnRecordRefused(scene, document);
      }},
     {"OwnRecordReadBackAfterAFileWasRead",
      [](WholeSceneCase& scene)
      {
-         // The record lists the instance of the other document that places it, as the documents are now: not as
-         // the copies that reading the file made of them, whose renewals the container keeps from that read.
          CMorvekDocument* placed = scene.Document();
          CMorvekDocument* placing = scene.Document();
          scene.Instance(placing, scene.Node(placing), placed);
@@ -349,17 +337,43 @@ const Row kRows[] = {
          ASSERT_TRUE(CMorvekDocumentsContainerTestAccess::WriteInsideTheBracket(&written, false));
          BinaryArchive reading = BinaryArchive::ForReading(std::string(written.Bytes()));
          ASSERT_TRUE(scene.Container()->ReadFromArchive(&reading));
-         ReadOwnRecord(scene, placed);
+         ExpectOwnRecordRefused(scene, placed);
      }},
     {"OwnRecordOfAPlacingDocumentReadBack",
      [](WholeSceneCase& scene)
      {
-         // The read makes the instance afresh, in the place of the one it deletes: the document it places, whose
-         // record is not read again, lists the new one.
+         // Its instance made anew would be listed by no document it places, whose record is not read again.
          CMorvekDocument* placed = scene.Document();
          CMorvekDocument* placing = scene.Document();
          scene.Instance(placing, scene.Node(placing), placed);
-         ReadOwnRecord(scene, placing);
+         ExpectOwnRecordRefused(scene, placing);
+     }},
+    {"OwnRecordOfAUserOfAnotherDocumentsTransformReadBack",
+     [](WholeSceneCase& scene)
+     {
+         // Its node made anew would be listed by no transform of the other document.
+         CMorvekTransformNode* holder = scene.Node(scene.Document());
+         CMorvekDocument* user = scene.Document();
+         CMorvekTransformNode::Create(user)->SetLocalTransform(holder->LocalTransform());
+         ExpectOwnRecordRefused(scene, user);
+     }},
+    {"OwnRecordOfADocumentWhoseTransformAnotherUsesReadBack",
+     [](WholeSceneCase& scene)
+     {
+         // The other document's node would lose its transform with the one the read deletes.
+         CMorvekDocument* owner = scene.Document();
+         CMorvekTransformNode* holder = scene.Node(owner);
+         CMorvekTransformNode::Create(scene.Document())->SetLocalTransform(holder->LocalTransform());
+         ExpectOwnRecordRefused(scene, owner);
+     }},
+    {"OwnRecordOfADocumentWithAChildInAnotherReadBack",
+     [](WholeSceneCase& scene)
+     {
+         // The other document's parent would lose the child the read deletes.
+         CMorvekTransformNode* parent = scene.Node(scene.Document());
+         CMorvekDocument* document = scene.Document();
+         scene.Node(document, parent);
+         ExpectOwnRecordRefused(scene, document);
      }},
     {"InstanceMarkedDeletedInsideTheBracket",
      [](WholeSceneCase& scene)

@@ -35,10 +35,10 @@ public:
     // or inside the caller's when bracket_open says the caller has it open. Answers what the write answers (false
     // when it fails); the container must be installed.
     static bool WriteInsideTheBracket(CMorvekArchiveBase* archive, bool bracket_open);
-    // Writes the document's own record and reads it back into the document, as a caller that reverts a document
-    // to what it holds does: the record names each of the documents given (the document among them) as it is,
-    // where a read renews every UUID it meets, by the renewals of the last file read too. Answers what the read
-    // answers.
+    // Writes the document's own record and reads it back into the document alone, as a caller that reverts a
+    // document to what it holds would: the record names each of the documents given (the document among them) as
+    // it is, where a read renews every UUID it meets, by the renewals of the last file read too, so that only the
+    // reader's own rules can refuse it. Answers what the read answers.
     static bool ReadOwnRecordBack(CMorvekDocument* document, const std::vector<CMorvekDocument*>& documents);
 };
 
