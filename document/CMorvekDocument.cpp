@@ -3,10 +3,11 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/DestructionBatch.h"
 #include "foundation/DestructionWatch.h"
 #include "foundation/KindListCheck.h"
 
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,10 +74,13 @@ constexpr enumEntityType kKindsInDestroyOrder[] = {
 static_assert(ListsEachKindOnce<kKindsInCreationOrder, kAllEntityKinds>());
 static_assert(ListsEachKindOnce<kKindsInDestroyOrder, kAllEntityKinds>());
 
-// The documents that exist, by UUID. Never freed: a document may go after every static of the library.
-std::map<CMorvekUUID, std::vector<CMorvekDocument*>>& DocumentsByUUID()
+// The documents that exist, by UUID, searched at every step of a search for rings through placements. Never
+// freed: a document may go after every static of the library.
+using DocumentsUnderUUIDs = std::unordered_map<CMorvekUUID, std::vector<CMorvekDocument*>, CMorvekUUID::Hash>;
+
+DocumentsUnderUUIDs& DocumentsByUUID()
 {
-    static auto* documents = new std::map<CMorvekUUID, std::vector<CMorvekDocument*>>();
+    static auto* documents = new DocumentsUnderUUIDs();
     return *documents;
 }
 
@@ -104,7 +108,8 @@ CMorvekDocument* CMorvekDocument::Create(bool initialize)
 
 CMorvekDocument::CMorvekDocument()
     : m_kindsFiledPastDefaults(0), m_defaultBeingMade(0), m_partsAndAssemblies(false), m_textureAttributesUsed(false),
-      m_textureAttributesReset(true), m_materialLibrary(false), m_canBeReset(true), m_container(nullptr)
+      m_textureAttributesReset(true), m_materialLibrary(false), m_canBeReset(true), m_destroying(false),
+      m_container(nullptr)
 {
 }
 
@@ -361,6 +366,9 @@ void CMorvekDocument::UnconfirmReferrers()
 
 void CMorvekDocument::Destroy()
 {
+    // The entities go as one: what their deletion leaves to settle in other documents is settled once all are gone.
+    const DestructionBatch batch;
+    m_destroying = true;
     // Deleted entities are out of their tables while prepared: they come back first, to be deleted with the rest.
     PrepareToWriteIntoArchiveUndo();
     m_activeCameraID = CMorvekID();
@@ -376,6 +384,7 @@ void CMorvekDocument::Destroy()
         table.clear();
     }
     m_kindsFiledPastDefaults = 0;
+    m_destroying = false;
 }
 
 CMorvekDocument::Table* CMorvekDocument::TableOf(enumEntityType kind)

@@ -119,6 +119,8 @@ public:
     // A material library is neither written nor removed by a partial reset of the container.
     void SetAsMaterialLibrary(bool library);
     bool IsMaterialLibrary() const;
+    // While the document deletes its entities (its reset, its end): what it holds goes with it.
+    bool IsBeingDestroyed() const { return m_destroying; }
     // A document that cannot be reset survives a partial reset of the container.
     void MarkAsCannotBeReseted(bool cannot);
     bool CanBeReseted() const;
@@ -384,6 +386,7 @@ private:
     // The document instances that show this document.
     CMorvekIDCollection m_referencingInstances;
     bool m_canBeReset;
+    bool m_destroying;
     CMorvekUnit m_lengthUnit;
     // The container that files the document; null while none does. Set and cleared by the container alone.
     const CMorvekDocumentsContainer* m_container;

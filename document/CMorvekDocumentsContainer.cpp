@@ -4,6 +4,7 @@
 #include "document/CMorvekStrings3DNumberingInterface.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekProvider.h"
+#include "foundation/DestructionBatch.h"
 
 namespace Morvek
 {
@@ -239,6 +240,8 @@ void CMorvekDocumentsContainer::DeleteDocuments(bool all)
     // An open write bracket is closed first: the documents kept get their own indexes and their characters their
     // own orders back, rather than the write's for good, and those deleted go whole.
     PrepareToWriteIntoArchiveUndo();
+    // The documents go as one: what their deletion leaves to settle in those kept is settled once all are gone.
+    const DestructionBatch batch;
     for (auto position = m_documents.begin(); position != m_documents.end();)
     {
         CMorvekDocument* document = position->second;

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekString.h"
+#include "foundation/DestructionBatch.h"
 
 #include <optional>
 
@@ -44,6 +45,8 @@ CMorvekEntity::~CMorvekEntity()
         id = next;
     }
     m_id.SetIndex(0);
+    // What the deletion leaves to settle is settled now, unless a batch it belongs to is still open.
+    DestructionBatch::EntityDeleted();
 }
 
 void CMorvekEntity::UnconfirmReferrers()
@@ -310,6 +313,7 @@ void CMorvekEntity::Destroy(CMorvekEntity* entity)
     {
         return;
     }
+    const DestructionBatch batch;
     // The slot is emptied before the delete, so that a destructor resolving identifiers into the same table does
     // not find the entity half destroyed.
     entity->LeaveHolder();

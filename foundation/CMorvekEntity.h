@@ -107,6 +107,8 @@ public:
     // entity no document holds is deleted all the same, since nothing else owns it. Null does nothing.
     static void Destroy(CMorvekEntity* entity);
 
+    // The document that files the entity and owns it; null while none does.
+    CMorvekDocument* Holder() const { return m_holder; }
     bool IsDeleted() const { return m_deleted; }
     // Sets the deleted flag only, never a subclass's traversal.
     void MarkAsDeletedNoTraversal(bool deleted);

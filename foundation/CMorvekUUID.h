@@ -3,6 +3,7 @@
 #include "foundation/MorvekExport.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,6 +47,19 @@ public:
     bool operator>=(const CMorvekUUID& other) const { return Compare(other) >= 0; }
     bool operator==(const CMorvekUUID& other) const { return std::memcmp(this, &other, sizeof(CMorvekUUID)) == 0; }
     bool operator!=(const CMorvekUUID& other) const { return !(*this == other); }
+
+    // A hash of the 128 bits, for unordered containers keyed by UUID.
+    struct Hash
+    {
+        std::size_t operator()(const CMorvekUUID& uuid) const
+        {
+            std::uint64_t halves[2];
+            std::memcpy(halves, &uuid, sizeof(halves));
+            // Sequential and random UUIDs alike differ in a few bits of either half: a multiply spreads them.
+            return static_cast<std::size_t>((halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full >>
+                                            17);
+        }
+    };
 
     // The text form.
     operator CMorvekString() const;

@@ -4,10 +4,11 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
-#include "scenegraph/DocumentScene.h"
+#include "scenegraph/AncestryGuard.h"
 
 #include <functional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,10 @@ namespace
 const CMorvekEntityKinds::Registrar<CMorvekDocumentInstance, &CMorvekDocumentInstance::Create>
     kDocumentInstanceKind(ENTITY_DOCUMENT_INSTANCE, "CMorvekDocumentInstance");
 
-// Every instance that exists, by the UUID it places. Never freed: an instance may go after every static of the
-// library.
-using PlacingInstances = std::set<std::pair<CMorvekUUID, const CMorvekDocumentInstance*>>;
+// Every instance that exists, by the UUID it places, each UUID's in the order of their addresses. Searched at
+// every root a search for rings through placements climbs to. Never freed: an instance may go after every static of
+// the library.
+using PlacingInstances = std::unordered_map<CMorvekUUID, std::set<const CMorvekDocumentInstance*>, CMorvekUUID::Hash>;
 
 PlacingInstances& InstancesByPlacedUUID()
 {
@@ -60,10 +62,14 @@ void CMorvekDocumentInstance::ForEachPlacing(const CMorvekUUID& uuid,
                                              const std::function<void(const CMorvekDocumentInstance&)>& visit)
 {
     const PlacingInstances& instances = InstancesByPlacedUUID();
-    for (auto placing = instances.lower_bound({uuid, nullptr}); placing != instances.end() && placing->first == uuid;
-         ++placing)
+    const auto placing = instances.find(uuid);
+    if (placing == instances.end())
     {
-        visit(*placing->second);
+        return;
+    }
+    for (const CMorvekDocumentInstance* instance : placing->second)
+    {
+        visit(*instance);
     }
 }
 
@@ -72,12 +78,16 @@ void CMorvekDocumentInstance::Place(const CMorvekUUID& uuid)
     PlacingInstances& instances = InstancesByPlacedUUID();
     if (m_definitionUUID.IsValid())
     {
-        instances.erase({m_definitionUUID, this});
+        const auto placing = instances.find(m_definitionUUID);
+        if (placing != instances.end() && placing->second.erase(this) != 0 && placing->second.empty())
+        {
+            instances.erase(placing);
+        }
     }
     m_definitionUUID = uuid;
     if (m_definitionUUID.IsValid())
     {
-        instances.insert({m_definitionUUID, this});
+        instances[m_definitionUUID].insert(this);
     }
 }
 
@@ -157,10 +167,18 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* do
     {
         document = CMorvekDocumentsContainer::DocumentsContainer()->TheTempDocument();
     }
-    const CMorvekDocument* definition = DefinitionDocument();
-    if (document != nullptr && definition != nullptr && DocumentScene::WouldCloseARing(document->UUID(), *definition))
+    // The twin names this instance's parent, which does not list it, and hangs below the instances placing its
+    // own document too: it may place the definition only where neither lies below the definition's roots, and
+    // not in the definition itself, among whose roots it would be.
+    if (document != nullptr && m_definitionUUID.IsValid())
     {
-        return nullptr;
+        const CMorvekUUID definition[] = {m_definitionUUID};
+        const CMorvekSceneNode* const parent[] = {Parent(false)};
+        if (document->UUID() == m_definitionUUID ||
+            AncestryGuard::WouldCloseARing({{}, definition}, {parent, &document->UUID()}))
+        {
+            return nullptr;
+        }
     }
     CMorvekDocumentInstance* twin = Create(document);
     if (twin != nullptr)
@@ -173,11 +191,16 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::CreateCopy(CMorvekDocument* do
 
 bool CMorvekDocumentInstance::SetDefinitionDocument(CMorvekDocument* definition)
 {
-    // The own document by its UUID: while no container files it, an instance placed below it names it all the
-    // same, and the ring would close once it is filed again.
-    if (definition != nullptr && DocumentScene::WouldCloseARing(ID().DocumentUUID(), *definition))
+    // The definition's roots would hang below the instance: it may not lie below them. Placing the definition it
+    // places already changes nothing above it.
+    if (definition != nullptr && definition->UUID() != m_definitionUUID)
     {
-        return false;
+        const CMorvekUUID roots[] = {definition->UUID()};
+        const CMorvekSceneNode* const instance[] = {this};
+        if (AncestryGuard::WouldCloseARing({{}, roots}, {instance, nullptr}))
+        {
+            return false;
+        }
     }
     LeaveDefinitionsSet();
     Place(definition != nullptr ? definition->UUID() : CMorvekUUID());

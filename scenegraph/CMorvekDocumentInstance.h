@@ -48,14 +48,16 @@ public:
     // A twin in the document (the scratch document when null) with this instance's name, a copy of its children
     // list and parent reference, its own copy of the transform and the same definition; it is entered nowhere:
     // not in the parent's list, not in the definition's set. Null, making nothing, when the document does not take
-    // it and when the definition would close a ring of documents there (see SetDefinitionDocument).
+    // it and when the twin would lie below the definition's roots (see SetDefinitionDocument): it names this
+    // instance's parent, and, listed by none, hangs below the instances placing the document too.
     virtual CMorvekDocumentInstance* CreateCopy(CMorvekDocument* document) const;
 
     // Leaves the current definition's set of instances, then places the definition (null for none) and joins its
-    // set. False, with nothing changed, when the definition would close a ring of documents: when it is the
-    // instance's own document or places that document, through its instances, at any depth (every node there
-    // would lie below itself). The search costs about twice the shorter of the walks down from the definition and
-    // up from the own document (DocumentScene::WouldCloseARing).
+    // set. False, with nothing changed, when the definition's roots, which then hang below the instance, would lie
+    // above it: when the instance lies in the definition's scene, through its instances and the children of
+    // nodes of other documents, at any depth, whether or not a container files the documents on the way (every
+    // node there would lie below itself; see AncestryGuard). The search costs about twice the shorter of the climb
+    // from the instance and the walk down the definition's scene.
     bool SetDefinitionDocument(CMorvekDocument* definition);
     const CMorvekUUID& DefinitionUUID() const;
     // Calls visit with every instance that exists whose definition UUID is the UUID, whether a document holds it

@@ -5,6 +5,7 @@
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "foundation/DestructionWatch.h"
+#include "scenegraph/AncestryGuard.h"
 #include "scenegraph/CMorvekHelper.h"
 #include "scenegraph/SceneFileWrite.h"
 
@@ -71,6 +72,9 @@ CMorvekSceneNode::~CMorvekSceneNode()
 {
     // A walk that scheduled the node, or is visiting it, passes it over from now on.
     DestructionWatch::Record(this);
+    // The children become roots, which may hang them below what they hold once the destruction is over.
+    AncestryGuard::Forget(*this);
+    AncestryGuard::NoteRootsMadeBy(*this);
     // The transform's set would otherwise keep an identifier of a node that no longer exists.
     if (CMorvekTransform* transform = LocalTransform())
     {

@@ -160,18 +160,20 @@ public:
     // ---- Defined in scenegraph/CMorvekSceneNodeTree.cpp: the tree, the local transform and the matrices.
 
     // Moves the node to the end of parent's children (null makes it a root) and answers a copy of its parent
-    // reference afterwards. Trees stay trees: the node itself and its descendants are refused, with nothing
-    // changed, descendants through document instances included, below every instance that places a document (a
+    // reference afterwards. Trees stay trees: a move that would hang the node below itself is refused, with
+    // nothing changed and the reference it had answered (see AncestryGuard): the node itself and its descendants
+    // as parent, descendants through document instances included, below every instance that places a document (a
     // document placed by two instances lies below both, where NodePathToRoot and IsChildOf follow only the
-    // first). The search costs about twice the shorter of the walk up from parent and the walk down from the
+    // first), and none when an instance placing the node's document lies below it, since a root hangs below those.
+    // The search costs about twice the shorter of the walk up from the new parent and the walk down from the
     // node, so that a chain of documents placed one by one is built in linear time from the top or the bottom.
     // Adding the child clears its entry's mark, which revives a child that was deleted by traversal, with its
     // subtree.
     CMorvekID SetParent(CMorvekSceneNode* parent);
-    // SetParent for a parent the caller knows to lie outside the node's subtree (through document instances), as
-    // a node of the node's own chain of ancestors does when that chain leads to a root: the search by which
-    // SetParent refuses a loop, which makes moving the nodes of a long chain one by one quadratic when both
-    // walks are long, is left out. The node itself is still refused.
+    // SetParent for a move up the node's own chain, to its parent's parent, or from a root to another root of its
+    // document, which the caller knows to close no ring: the search by which SetParent refuses a loop, which makes
+    // moving the nodes of a long chain one by one quadratic when both walks are long, is left out. Any other
+    // parent, none included, goes through SetParent.
     CMorvekID MoveUnderOutsideSubtree(CMorvekSceneNode* parent);
     // The node the parent reference names when it is a scene node; otherwise, with through_instances, the first
     // document instance (in identifier order) that places the node's document, else null.
@@ -328,8 +330,10 @@ protected:
     // Takes other's name, a copy of its children list (entries marked, so they hold no child alive), its parent
     // reference (the parent does not list this node), and a copy of its transform made in other's document.
     void CopySharedBaseFrom(const CMorvekSceneNode* other);
-    // A node is replaced only by a node outside its subtree whose subtree it is not in either (through document
-    // instances, as SetParent asks): either way the replacement would become its own ancestor.
+    // A node is replaced only by a node outside its subtree, and only when the replacement, taking the node's
+    // place and children, would not lie below itself (AncestryGuard): not when the node lies in its subtree, nor
+    // when what it would hang below (the node's parent, or, for a root, the instances placing the replacement's
+    // document) lies below it or below the children it takes.
     bool MayBeReplacedBy(const CMorvekEntity& replacement) const override;
     // The replacement takes this node's place in the tree, as moves make it: it leaves its own parent and takes
     // this node's entry in its parent's list (none for a root: it becomes a root), and every child this node lists
@@ -338,6 +342,7 @@ protected:
     void HandOverTo(CMorvekEntity& replacement) override;
 
 private:
+    friend class AncestryGuard;
     friend class DocumentScene;
     friend class SceneWalk;
     // Tests read the references as stored, without resolving them, which a document filed nowhere does not do.
@@ -430,9 +435,13 @@ private:
     // The scene node the entry names (null for none), taking the entry over when it may; tracked tells whether
     // the entry points at its child.
     CMorvekSceneNode* ChildOf(ChildList::iterator entry, bool& tracked) const;
-    bool MayHaveDescendants() const;
-    // Whether node is this node or lies in its subtree through document instances (see SetParent).
-    bool HasInSubtree(const CMorvekSceneNode* node) const;
+    // Whether moving the node under parent (null for none) would hang it below itself (AncestryGuard).
+    bool WouldCloseARingUnder(const CMorvekSceneNode* parent) const;
+    // The move of SetParent, without its question.
+    CMorvekID Relink(CMorvekSceneNode* parent);
+    // The node whose list holds this node's entry, an entry read or copied taken over when it holds the node; null
+    // for none.
+    CMorvekSceneNode* HoldingParent() const;
     // The parent chain, nearest first, each node once.
     std::vector<CMorvekSceneNode*> ParentChain() const;
 
@@ -443,6 +452,9 @@ private:
     // and helpers.
     CMorvekSceneNode* CopyForTree(CMorvekDocument* target);
     void AttachTreeCopy(CMorvekSceneNode* copy, CMorvekSceneNode* parent) const;
+    // Whether the subtree's copy under new_parent (none: a root of target) would lie below one of the copies of
+    // definitions that the pass made before, which the copies of their instances place.
+    bool TreeCopyWouldCloseARing(const CMorvekDocument& target, const CMorvekSceneNode* new_parent) const;
     // The walk behind ListAllReferencedEntities: from top, or, when top is null, from the roots of document.
     static void ListReferencedEntities(const CMorvekSceneNode* top, const CMorvekDocument* document,
                                        std::set<CMorvekEntity*>& out, unsigned int kinds);

@@ -3,6 +3,7 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
+#include "scenegraph/AncestryGuard.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekCopiedCharactersInterface.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
@@ -43,6 +44,12 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
     if (target == nullptr)
     {
         target = document;
+    }
+    // A fresh pass copies every definition it meets anew, so its copies hang below nothing but new_parent or the
+    // target's roots, and the source, a tree, makes a tree of them.
+    if (!top_level && !documentsProcessed.empty() && TreeCopyWouldCloseARing(*target, new_parent))
+    {
+        return nullptr;
     }
     // Where copies go, and the copy of the node whose children are being copied (new_parent above the top).
     struct Copying
@@ -170,6 +177,56 @@ CMorvekSceneNode* CMorvekSceneNode::CreateTreeCopy(CMorvekDocument* target, CMor
         ChangeCopiedCharactersOwners(top);
     }
     return top;
+}
+
+bool CMorvekSceneNode::TreeCopyWouldCloseARing(const CMorvekDocument& target, const CMorvekSceneNode* new_parent) const
+{
+    struct None
+    {
+    };
+    // The copies of the definitions this pass copied before, which the copies of their instances will place.
+    class EarlierCopies
+    {
+    public:
+        using State = None;
+        static constexpr PlacedDocuments TakesUpPlacedDocuments() { return PlacedDocuments::BeforeChildren; }
+        static constexpr bool EntersDocumentsOnPath() { return true; }
+
+        EarlierCopies(const CMorvekSceneNode* top, std::vector<CMorvekUUID>& placed) : m_top(top), m_placed(placed) {}
+
+        WalkStep Reach(CMorvekSceneNode* node, CMorvekSceneNode*, None&)
+        {
+            return node != m_top && node->IsDeleted() ? WalkStep::Skip : WalkStep::DescendNoLeave;
+        }
+        bool Enters(CMorvekSceneNode*, const CMorvekDocument* definition, None&, None&)
+        {
+            const auto copied = documentsProcessed.find(const_cast<CMorvekDocument*>(definition));
+            if (copied == documentsProcessed.end())
+            {
+                return m_entered.insert(definition).second;
+            }
+            if (copied->second != nullptr)
+            {
+                m_placed.push_back(copied->second->UUID());
+            }
+            return false;
+        }
+
+    private:
+        const CMorvekSceneNode* m_top;
+        std::vector<CMorvekUUID>& m_placed;
+        std::unordered_set<const CMorvekDocument*> m_entered;
+    };
+    std::vector<CMorvekUUID> placed;
+    EarlierCopies hooks(this, placed);
+    WalkScene(const_cast<CMorvekSceneNode*>(this), nullptr, hooks, None{});
+    if (placed.empty())
+    {
+        return false;
+    }
+    const CMorvekSceneNode* const above[] = {new_parent};
+    return new_parent != nullptr ? AncestryGuard::WouldCloseARing({{}, placed}, {above, nullptr})
+                                 : AncestryGuard::WouldCloseARing({{}, placed}, {{}, &target.UUID()});
 }
 
 void CMorvekSceneNode::ChangeCopiedCharactersOwners(CMorvekSceneNode* copy)

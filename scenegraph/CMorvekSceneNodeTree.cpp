@@ -3,9 +3,9 @@
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekTransform.h"
+#include "scenegraph/AncestryGuard.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneWalker.h"
-#include "scenegraph/SearchRace.h"
 
 #include <algorithm>
 #include <array>
@@ -97,166 +97,39 @@ CMorvekMatrix ProductAlong(std::span<CMorvekSceneNode* const> path, bool final)
 
 CMorvekID CMorvekSceneNode::SetParent(CMorvekSceneNode* parent)
 {
-    if (parent != nullptr && MayHaveDescendants() && HasInSubtree(parent))
-    {
-        return m_parentID;
-    }
-    return MoveUnderOutsideSubtree(parent);
+    return WouldCloseARingUnder(parent) ? m_parentID : Relink(parent);
 }
 
-bool CMorvekSceneNode::HasInSubtree(const CMorvekSceneNode* node) const
+bool CMorvekSceneNode::WouldCloseARingUnder(const CMorvekSceneNode* parent) const
 {
-    // Two searches take their steps in turn, and the first to end answers: up from node for this node, and down
-    // from this node for node. So the answer costs about twice the shorter search, which keeps building a chain of
-    // documents, each placing the next, linear from the top (the search down ends at once in the empty document
-    // placed) and from the bottom (the search up does, from a document nothing places yet), and n log n in any
-    // order, as each placement joins two pieces of the chain and pays for the shorter. A step looks at one
-    // parent, one children entry or one table slot, so that no step lists a whole node's children or a whole
-    // document's roots; only the instances placing a document are taken in one step, as Parent(true) takes them,
-    // and counted as that many steps. In a scene whose lists and parent references disagree (records read one by
-    // one, not a file, whose read makes trees of them), the search that ends first answers.
-    // Up: the parent reference, and at a root every document instance that places the root's document; not only
-    // the first, which NodePathToRoot follows, since a document placed twice lies below both instances.
-    SceneWalk reached_up(nullptr);
-    std::unordered_set<const CMorvekDocument*> placed_documents_left;
-    std::vector<const CMorvekSceneNode*> up{node};
-    reached_up.Visit(node);
-    std::size_t up_steps = 0;
-    const auto step_up = [&]
+    const CMorvekSceneNode* const below[] = {this};
+    if (parent == nullptr)
     {
-        if (up.empty())
-        {
-            return SearchStep::Ended;
-        }
-        const CMorvekSceneNode* above = up.back();
-        up.pop_back();
-        ++up_steps;
-        if (above == this)
-        {
-            return SearchStep::Found;
-        }
-        // The parent the reference names, and the one whose list holds the node's entry: the same in a tree, but
-        // while a document is filed nowhere its references resolve to nothing, and the lists still link its nodes.
-        const CMorvekSceneNode* parent = above->Parent(false);
-        const CMorvekSceneNode* listing = above->m_listedBy;
-        if (parent != nullptr || listing != nullptr)
-        {
-            for (const CMorvekSceneNode* next : {parent, listing})
-            {
-                if (next != nullptr && reached_up.Visit(next))
-                {
-                    up.push_back(next);
-                }
-            }
-            return SearchStep::Going;
-        }
-        const CMorvekDocument* document = above->ID().Document();
-        if (document != nullptr && placed_documents_left.insert(document).second)
-        {
-            document->InstancesReferencingThisDocument().ForEachEntry(
-                [&](const CMorvekID& id)
-                {
-                    ++up_steps;
-                    const CMorvekSceneNode* instance = SceneNodeOf(id);
-                    if (instance != nullptr && instance->EntityType() == ENTITY_DOCUMENT_INSTANCE &&
-                        reached_up.Visit(instance))
-                    {
-                        up.push_back(instance);
-                    }
-                });
-        }
-        return SearchStep::Going;
-    };
-
-    // Down: the children lists entry by entry and, below each instance, the roots of the document it places slot
-    // by slot, each document once.
-    struct Below
+        // A root hangs below its document's placing instances already.
+        return (m_listedBy != nullptr || Parent(false) != nullptr) &&
+               AncestryGuard::WouldCloseARing({below, {}}, {{}, &ID().DocumentUUID()});
+    }
+    // Back to the end of the list of the parent it hangs below: nothing new above it.
+    if (parent == m_listedBy && parent == Parent(false))
     {
-        // The node whose children are read; null for the roots of document.
-        const CMorvekSceneNode* parent;
-        ChildList::iterator next;
-        const CMorvekDocument* document;
-        std::uint32_t filed;
-        std::size_t table;
-        unsigned slot;
-    };
-    SceneWalk reached_down(nullptr);
-    std::unordered_set<const CMorvekDocument*> placed_documents_entered;
-    std::vector<Below> down;
-    std::size_t down_steps = 0;
-    const auto reach_down = [&](const CMorvekSceneNode* below)
-    {
-        if (below == node)
-        {
-            return SearchStep::Found;
-        }
-        if (!below->m_children.empty())
-        {
-            down.push_back(Below{below, below->m_children.begin(), nullptr, 0, 0, 0});
-        }
-        const CMorvekDocument* placed = SceneWalk::PlacedDocument(below);
-        if (placed != nullptr && placed_documents_entered.insert(placed).second)
-        {
-            down.push_back(Below{nullptr, {}, placed, placed->KindsFiledPastDefaults(), 0, 1});
-        }
-        return SearchStep::Going;
-    };
-    // Whether the frame is read to its end, past the tables that hold nothing more: the few kinds of a document are
-    // passed over without a step each, so that a document placed counts about as many steps as it has nodes.
-    const auto read_out = [](Below& frame)
-    {
-        if (frame.parent != nullptr)
-        {
-            return frame.next == frame.parent->m_children.end();
-        }
-        for (; frame.table < std::size(DocumentScene::kNodeTables); ++frame.table, frame.slot = 1)
-        {
-            const enumEntityType kind = DocumentScene::kNodeTables[frame.table];
-            if ((frame.filed & static_cast<std::uint32_t>(kind)) != 0 && frame.slot < frame.document->TableSize(kind))
-            {
-                return false;
-            }
-        }
-        return true;
-    };
-    const auto step_down = [&]
-    {
-        while (!down.empty() && read_out(down.back()))
-        {
-            down.pop_back();
-        }
-        if (down.empty())
-        {
-            return SearchStep::Ended;
-        }
-        ++down_steps;
-        Below& frame = down.back();
-        const CMorvekSceneNode* reached = nullptr;
-        if (frame.parent != nullptr)
-        {
-            bool tracked = false;
-            reached = frame.parent->ChildOf(frame.next++, tracked);
-        }
-        else
-        {
-            // A document files an entity only in the table of a kind it is of.
-            reached = static_cast<const CMorvekSceneNode*>(
-                frame.document->EntityAt(DocumentScene::kNodeTables[frame.table], frame.slot++));
-            if (reached != nullptr && reached->Parent(false) != nullptr)
-            {
-                return SearchStep::Going;
-            }
-        }
-        // The frame is not read again here: what is reached is pushed behind it.
-        return reached_down.Visit(reached) ? reach_down(reached) : SearchStep::Going;
-    };
-
-    reached_down.Visit(this);
-    const SearchStep first = reach_down(this);
-    return RaceSearches(step_up, up_steps, step_down, down_steps, first);
+        return false;
+    }
+    const CMorvekSceneNode* const above[] = {parent};
+    return AncestryGuard::WouldCloseARing({below, {}}, {above, nullptr});
 }
 
 CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
+{
+    // Up the node's own chain, or from a root to another root of its document: what lies below the node holds
+    // neither, or a ring would be there already.
+    const CMorvekSceneNode* current = Parent(false);
+    const bool up_the_chain = current != nullptr && parent != nullptr && current->Parent(false) == parent;
+    const bool beside_a_root = current == nullptr && m_listedBy == nullptr && parent != nullptr && parent != this &&
+                               parent->Parent(false) == nullptr && parent->ID().Document() == ID().Document();
+    return up_the_chain || beside_a_root ? Relink(parent) : SetParent(parent);
+}
+
+CMorvekID CMorvekSceneNode::Relink(CMorvekSceneNode* parent)
 {
     if (parent == this)
     {
@@ -295,13 +168,6 @@ CMorvekID CMorvekSceneNode::MoveUnderOutsideSubtree(CMorvekSceneNode* parent)
         m_parentID.setDefault();
     }
     return m_parentID;
-}
-
-bool CMorvekSceneNode::MayHaveDescendants() const
-{
-    // Without children entries and without a placed document a node has no descendants; the test saves the walk
-    // up from the new parent, which would make building a chain quadratic.
-    return !m_children.empty() || (m_placesDocument && DefinitionDocument() != nullptr);
 }
 
 CMorvekSceneNode* CMorvekSceneNode::Parent(bool through_instances) const
@@ -488,25 +354,9 @@ void CMorvekSceneNode::CopySharedBaseFrom(const CMorvekSceneNode* other)
     }
 }
 
-bool CMorvekSceneNode::MayBeReplacedBy(const CMorvekEntity& replacement) const
+CMorvekSceneNode* CMorvekSceneNode::HoldingParent() const
 {
-    // A document files under a kind only entities of its class, and the replacement is of this node's kind.
-    const auto* node = dynamic_cast<const CMorvekSceneNode*>(&replacement);
-    return node != nullptr && !HasInSubtree(node) && !node->HasInSubtree(this);
-}
-
-void CMorvekSceneNode::HandOverTo(CMorvekEntity& replacement)
-{
-    auto& heir = dynamic_cast<CMorvekSceneNode&>(replacement);
-    if (CMorvekTransform* transform = LocalTransform())
-    {
-        transform->RemoveReferencingNode(this);
-    }
-    // Neither lies in the other's subtree (MayBeReplacedBy), so no move below closes a loop: the search of
-    // SetParent is spared.
-    heir.MoveUnderOutsideSubtree(nullptr);
-    CMorvekSceneNode* parent = m_listedBy;
-    if (parent == nullptr)
+    if (m_listedBy == nullptr)
     {
         // An entry read from a file or copied is taken over when it holds the node.
         if (CMorvekSceneNode* named = SceneNodeOf(m_parentID); named != nullptr && named->m_untrackedChildren != 0)
@@ -517,9 +367,54 @@ void CMorvekSceneNode::HandOverTo(CMorvekEntity& replacement)
             {
                 named->ChildOf(entry, tracked);
             }
-            parent = m_listedBy;
         }
     }
+    return m_listedBy;
+}
+
+bool CMorvekSceneNode::MayBeReplacedBy(const CMorvekEntity& replacement) const
+{
+    // A document files under a kind only entities of its class, and the replacement is of this node's kind.
+    const auto* heir = dynamic_cast<const CMorvekSceneNode*>(&replacement);
+    if (heir == nullptr)
+    {
+        return false;
+    }
+    // Not by a node of its own subtree, which would become the ancestor of its own ancestors' replacement.
+    const CMorvekSceneNode* const replaced[] = {this};
+    const CMorvekSceneNode* const replacing[] = {heir};
+    if (AncestryGuard::WouldCloseARing({replaced, {}}, {replacing, nullptr}))
+    {
+        return false;
+    }
+    // The heir takes this node's place (under its parent, or, for a root, as a root of the heir's own document)
+    // and its children: none of that may lie below the heir or below those children, nor may this node, whose
+    // place the heir would otherwise take from below it.
+    std::vector<const CMorvekSceneNode*> below{heir};
+    for (const ChildEntry& entry : m_children)
+    {
+        if (entry.child != nullptr)
+        {
+            below.push_back(entry.child);
+        }
+    }
+    const CMorvekSceneNode* parent = HoldingParent();
+    const CMorvekSceneNode* const above[] = {this, parent};
+    return !AncestryGuard::WouldCloseARing({below, {}}, {std::span(above, parent != nullptr ? 2 : 1),
+                                                         parent != nullptr ? nullptr : &heir->ID().DocumentUUID()});
+}
+
+void CMorvekSceneNode::HandOverTo(CMorvekEntity& replacement)
+{
+    auto& heir = dynamic_cast<CMorvekSceneNode&>(replacement);
+    if (CMorvekTransform* transform = LocalTransform())
+    {
+        transform->RemoveReferencingNode(this);
+    }
+    // The moves below close no ring (MayBeReplacedBy asked the guard for all of them together): the guard of
+    // SetParent, which would ask for each alone and in between, is spared.
+    heir.Relink(nullptr);
+    CMorvekSceneNode* parent = HoldingParent();
     if (parent != nullptr)
     {
         const ChildList::iterator entry = m_entryInParent;
@@ -538,7 +433,7 @@ void CMorvekSceneNode::HandOverTo(CMorvekEntity& replacement)
     }
     for (CMorvekSceneNode* child : children)
     {
-        child->MoveUnderOutsideSubtree(&heir);
+        child->Relink(&heir);
     }
 }
 

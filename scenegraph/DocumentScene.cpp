@@ -109,147 +109,6 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
     return nullptr;
 }
 
-bool DocumentScene::WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument& definition)
-{
-    if (definition.UUID() == placing_uuid)
-    {
-        return true;
-    }
-    // Both searches follow placements into every document that exists under the UUID named, whether a container
-    // files it or not: a document filed nowhere for now may be filed again, and the ring with it. A node made the
-    // child of a node of another document hangs its own document's nodes below that one as an instance would, so
-    // such a link counts as a placement too: a climb goes from the child to the parent whatever their documents.
-    // Down: the documents definition places, each read node by node, slot by slot of its tables of scene nodes,
-    // through its instances and its children of other documents, each document once.
-    struct Below
-    {
-        const CMorvekDocument* document;
-        std::size_t table;
-        unsigned slot;
-    };
-    std::vector<Below> down{{&definition, 0, 1}};
-    std::unordered_set<const CMorvekDocument*> entered{&definition};
-    std::size_t down_steps = 0;
-    std::vector<CMorvekSceneNode*> children;
-    // Enters the documents under the UUID; true when it is placing_uuid.
-    const auto enter = [&](const CMorvekUUID& uuid)
-    {
-        if (uuid == placing_uuid)
-        {
-            return true;
-        }
-        for (const CMorvekDocument* placed : CMorvekDocument::WithUUID(uuid))
-        {
-            if (entered.insert(placed).second)
-            {
-                down.push_back({placed, 0, 1});
-            }
-        }
-        return false;
-    };
-    const auto step_down = [&]
-    {
-        while (!down.empty())
-        {
-            Below& frame = down.back();
-            if (frame.table == std::size(kNodeTables))
-            {
-                down.pop_back();
-            }
-            else if (frame.slot >= frame.document->TableSize(kNodeTables[frame.table]))
-            {
-                ++frame.table;
-                frame.slot = 1;
-            }
-            else
-            {
-                break;
-            }
-        }
-        if (down.empty())
-        {
-            return SearchStep::Ended;
-        }
-        ++down_steps;
-        Below& frame = down.back();
-        const enumEntityType kind = kNodeTables[frame.table];
-        const CMorvekDocument* holder = frame.document;
-        const CMorvekSceneNode* node = NodeInTable(holder, kind, frame.slot++);
-        if (node == nullptr)
-        {
-            return SearchStep::Going;
-        }
-        if (kind == ENTITY_DOCUMENT_INSTANCE &&
-            enter(static_cast<const CMorvekDocumentInstance*>(node)->DefinitionUUID()))
-        {
-            return SearchStep::Found;
-        }
-        children.clear();
-        node->Children(children, false);
-        for (const CMorvekSceneNode* child : children)
-        {
-            if (child->ID().DocumentUUID() != holder->UUID() && enter(child->ID().DocumentUUID()))
-            {
-                return SearchStep::Found;
-            }
-        }
-        return SearchStep::Going;
-    };
-
-    // Up: the UUIDs of the documents that place the documents under placing_uuid, through every instance that
-    // places one (CMorvekDocumentInstance::ForEachPlacing), whatever the documents' sets of instances list, and
-    // through the parents in other documents of their nodes. The instances placing one UUID are taken in one step
-    // and counted as that many, and so are the nodes of its documents.
-    std::vector<CMorvekUUID> up{placing_uuid};
-    std::set<CMorvekUUID> reached{placing_uuid};
-    std::size_t up_steps = 0;
-    const auto step_up = [&]
-    {
-        if (up.empty())
-        {
-            return SearchStep::Ended;
-        }
-        const CMorvekUUID placed = up.back();
-        up.pop_back();
-        ++up_steps;
-        bool found = false;
-        const auto reach = [&](const CMorvekUUID& above)
-        {
-            found = found || above == definition.UUID();
-            if (above.IsValid() && reached.insert(above).second)
-            {
-                up.push_back(above);
-            }
-        };
-        CMorvekDocumentInstance::ForEachPlacing(placed,
-                                                [&](const CMorvekDocumentInstance& instance)
-                                                {
-                                                    ++up_steps;
-                                                    reach(instance.ID().DocumentUUID());
-                                                });
-        for (const CMorvekDocument* document : CMorvekDocument::WithUUID(placed))
-        {
-            for (const enumEntityType kind : kNodeTables)
-            {
-                const unsigned size = document->TableSize(kind);
-                up_steps += size;
-                for (unsigned slot = 1; slot < size; ++slot)
-                {
-                    const CMorvekSceneNode* node = NodeInTable(document, kind, slot);
-                    const CMorvekSceneNode* parent = node != nullptr ? node->Parent(false) : nullptr;
-                    if (parent != nullptr && parent->ID().DocumentUUID() != placed)
-                    {
-                        reach(parent->ID().DocumentUUID());
-                    }
-                }
-            }
-        }
-        return found ? SearchStep::Found : SearchStep::Going;
-    };
-
-    return RaceSearches(step_up, up_steps, step_down, down_steps);
-}
-
 bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents)
 {
     enum class Walk : std::uint8_t
@@ -263,21 +122,60 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
     {
         walks.emplace(document, Walk::Unseen);
     }
-    // The instance at the slot of the document's table of instances, and the document it places among those read.
-    const auto placement = [&walks](const CMorvekDocument* document, unsigned slot)
+    // The trees are trees now (CutToTrees), so each instance hangs below the root its parent chain ends at, and the
+    // instance places its definition below the document of that root: the document whose placements show it. Each
+    // node's answer is kept for the nodes above it, so that every chain is climbed once.
+    std::unordered_map<const CMorvekSceneNode*, const CMorvekDocument*> tops;
+    std::vector<const CMorvekSceneNode*> climbed;
+    const auto document_of_top = [&](const CMorvekSceneNode* node)
     {
-        // A document files an entity only in the table of a kind it is of.
-        auto* instance = static_cast<CMorvekDocumentInstance*>(document->EntityAt(ENTITY_DOCUMENT_INSTANCE, slot));
-        CMorvekDocument* placed = instance != nullptr ? instance->DefinitionDocument() : nullptr;
-        return std::pair{instance, walks.contains(placed) ? placed : nullptr};
+        climbed.clear();
+        const CMorvekDocument* top = nullptr;
+        for (const CMorvekSceneNode* step = node; step != nullptr; step = step->Parent(false))
+        {
+            if (const auto known = tops.find(step); known != tops.end())
+            {
+                top = known->second;
+                break;
+            }
+            climbed.push_back(step);
+            top = step->Holder();
+        }
+        for (const CMorvekSceneNode* step : climbed)
+        {
+            tops[step] = top;
+        }
+        return top;
     };
+    // The instances that place a document read, by the document their placements show them in, each document's
+    // in the order of the documents and of their slots.
+    std::unordered_map<const CMorvekDocument*, std::vector<CMorvekDocumentInstance*>> shown_in;
+    for (const CMorvekDocument* document : documents)
+    {
+        for (unsigned slot = 1; slot < document->TableSize(ENTITY_DOCUMENT_INSTANCE); ++slot)
+        {
+            // A document files an entity only in the table of a kind it is of.
+            auto* instance = static_cast<CMorvekDocumentInstance*>(document->EntityAt(ENTITY_DOCUMENT_INSTANCE, slot));
+            if (instance != nullptr && walks.contains(instance->DefinitionDocument()))
+            {
+                shown_in[document_of_top(instance)].push_back(instance);
+            }
+        }
+    }
     bool cut = false;
     struct Within
     {
         const CMorvekDocument* document;
-        unsigned slot;
+        std::size_t next;
     };
     std::vector<Within> path;
+    const std::vector<CMorvekDocumentInstance*> none;
+    const auto placements_shown_in =
+        [&](const CMorvekDocument* document) -> const std::vector<CMorvekDocumentInstance*>&
+    {
+        const auto found = shown_in.find(document);
+        return found != shown_in.end() ? found->second : none;
+    };
     for (const CMorvekDocument* start : documents)
     {
         if (walks[start] != Walk::Unseen)
@@ -285,21 +183,19 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
             continue;
         }
         walks[start] = Walk::Within;
-        path.push_back({start, 1});
+        path.push_back({start, 0});
         while (!path.empty())
         {
             Within& within = path.back();
-            if (within.slot >= within.document->TableSize(ENTITY_DOCUMENT_INSTANCE))
+            const std::vector<CMorvekDocumentInstance*>& instances = placements_shown_in(within.document);
+            if (within.next >= instances.size())
             {
                 walks[within.document] = Walk::Done;
                 path.pop_back();
                 continue;
             }
-            const auto [instance, placed] = placement(within.document, within.slot++);
-            if (placed == nullptr)
-            {
-                continue;
-            }
+            CMorvekDocumentInstance* instance = instances[within.next++];
+            const CMorvekDocument* placed = instance->DefinitionDocument();
             Walk& walk = walks[placed];
             if (walk == Walk::Within)
             {
@@ -309,7 +205,7 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
             else if (walk == Walk::Unseen)
             {
                 walk = Walk::Within;
-                path.push_back({placed, 1});
+                path.push_back({placed, 0});
             }
         }
     }

@@ -37,22 +37,14 @@ public:
     static void ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots);
     // The first document instance, in identifier order, that places the document; null when none does.
     static CMorvekSceneNode* FirstInstanceReferencing(const CMorvekDocument* document);
-    // Whether an instance of the document under placing_uuid that placed definition would close a ring of
-    // documents: definition is that document, or places it through its instances at any depth (an instance naming
-    // placing_uuid counts). Placements are followed into every document that exists under the UUID they name
-    // (CMorvekDocument::WithUUID), whether a container files it or not, so that no ring closes once the documents
-    // filed nowhere are filed again; a node that is the child of a node of another document places its document
-    // below that one as an instance would. Two searches take their steps in turn, down from definition through the
-    // nodes each document holds and up from the documents under placing_uuid through the instances placing each
-    // and the parents of its nodes, and the first to end answers, so that the answer costs about twice the shorter:
-    // linear when a chain of documents is placed from the top or from the bottom, n log n in any order.
-    static bool WouldCloseARing(const CMorvekUUID& placing_uuid, const CMorvekDocument& definition);
-    // Makes the placements among documents just read from a file (every document the file filled) trees, as
-    // SetDefinitionDocument keeps them: every instance that closes a ring of placements is left placing nothing
-    // (the one found placing a document that a walk down the placements, from each document in turn, is within),
-    // and each document's set of placing instances keeps only the instances that place it, which a file's write
-    // alone writes. The bounded climbs and walks end on a ring all the same; this keeps the scene a tree. True
-    // when anything was cut.
+    // Makes the placements among documents just read from a file (every document the file filled, their trees made
+    // trees by CMorvekSceneNode::CutToTrees) trees, as AncestryGuard keeps them: an instance places its definition
+    // below the document of the root its parent chain ends at, which may be another than its own when a node on
+    // the way is the child of a node of another document, and every instance that closes a ring of such
+    // placements is left placing nothing (the one found placing a document that a walk down the placements, from
+    // each document in turn, is within); each document's set of placing instances keeps only the instances that
+    // place it, which a file's write alone writes. The bounded climbs and walks end on a ring all the same; this
+    // keeps the scene a tree. True when anything was cut.
     static bool CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents);
 
     // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.

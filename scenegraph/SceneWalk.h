@@ -5,6 +5,7 @@
 #include "foundation/MorvekExport.h"
 #include "foundation/enumEntityType.h"
 #include "scenegraph/CMorvekSceneNode.h"
+#include "scenegraph/ReachedSet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,33 +72,6 @@ public:
     }
 
 private:
-    // The nodes reached, each with the placement it was reached in (a number of its own for every placement
-    // entered): an open-addressing set that a placement needs no clearing of. Up to a few are kept without
-    // allocating.
-    class ReachedSet
-    {
-    public:
-        ReachedSet();
-        // False when the address is there already with the placement.
-        bool Insert(const void* address, std::uint64_t placement);
-
-    private:
-        struct Slot
-        {
-            const void* address;
-            std::uint64_t placement;
-        };
-        static constexpr std::size_t kInlineCount = 8;
-
-        bool InsertIntoTable(const Slot& reached);
-        void Grow();
-
-        Slot m_inline[kInlineCount];
-        std::size_t m_inlineCount;
-        std::vector<Slot> m_slots;
-        std::size_t m_slotCount;
-    };
-
     // A document the walk met: how many times it is on the current path (the start's included), and where its
     // roots are listed once they are.
     struct Met
@@ -122,6 +96,8 @@ private:
 
     // The walk keeps what grows with the documents it enters in pieces the heap hands out again from one walk to
     // the next, rather than in arrays large enough to be mapped afresh from the system for each walk.
+    // The nodes reached, each with the placement it was reached in (a number of its own for every placement
+    // entered).
     ReachedSet m_reached;
     // Entries stay where they are made, so that a placement keeps its document's.
     std::unordered_map<const CMorvekDocument*, Met> m_met;

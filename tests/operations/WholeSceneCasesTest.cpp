@@ -223,6 +223,50 @@ OpenRing MakeOpenRing(WholeSceneCase& scene)
     return {first, second, scene.Instance(second, scene.Node(second), nullptr)};
 }
 
+// A node of the placed document, the child of a node of another document, whose subtree holds an instance placing
+// the placed document (in the parent's document or in a third one): sound while the node is no root of its own.
+struct PlacedNodeBelowItsInstance
+{
+    CMorvekDocument* placed;
+    CMorvekTransformNode* node;
+    CMorvekTransformNode* parent;
+    CMorvekDocumentInstance* instance;
+};
+
+PlacedNodeBelowItsInstance MakePlacedNodeBelowItsInstance(WholeSceneCase& scene, bool instance_in_a_third)
+{
+    CMorvekDocument* placed = scene.Document();
+    CMorvekDocument* other = scene.Document();
+    CMorvekTransformNode* parent = scene.Node(other);
+    CMorvekTransformNode* node = scene.Node(placed, parent);
+    CMorvekDocumentInstance* instance = scene.Instance(instance_in_a_third ? scene.Document() : other, node, placed);
+    EXPECT_EQ(instance->DefinitionDocument(), placed);
+    return {placed, node, parent, instance};
+}
+
+// The node made a root, by SetParent or by the move that skips its question for moves it knows to be sound, would
+// hang below the instance below it.
+void ExpectPlacedNodeKeptFromTheRoots(WholeSceneCase& scene, bool instance_in_a_third)
+{
+    const PlacedNodeBelowItsInstance made = MakePlacedNodeBelowItsInstance(scene, instance_in_a_third);
+    scene.ExpectUnchangedBy([&] { EXPECT_EQ(made.node->SetParent(nullptr), made.parent->ID()); });
+    scene.ExpectUnchangedBy([&] { EXPECT_EQ(made.node->MoveUnderOutsideSubtree(nullptr), made.parent->ID()); });
+    EXPECT_EQ(made.node->Parent(false), made.parent);
+}
+
+// A node holding an instance of the placed document, replaced by a node of the placed document that is the child
+// of a node of the replaced node's document or of a third one: the heir would take the instance among its
+// children and become a root of the document the instance places.
+void ReplaceByANodeOfThePlacedDocument(WholeSceneCase& scene, bool heirs_parent_in_a_third)
+{
+    CMorvekDocument* placing = scene.Document();
+    CMorvekDocument* placed = scene.Document();
+    CMorvekTransformNode* replaced = scene.Node(placing);
+    scene.Instance(placing, replaced, placed);
+    CMorvekTransformNode* heir = scene.Node(placed, scene.Node(heirs_parent_in_a_third ? scene.Document() : placing));
+    scene.ExpectUnchangedBy([&] { EXPECT_FALSE(CMorvekEntity::ReplaceEntity(replaced, heir)); });
+}
+
 // A 3D string on a node, then the change inside the write bracket, with the scene whole while it is open.
 void TextChangedInsideTheBracket(WholeSceneCase& scene, const std::function<void(CMorvekDocument*)>& change)
 {
@@ -569,6 +613,86 @@ const Row kRows[] = {
          CMorvekDocument* document = scene.Document();
          CMorvekTransformNode* child = scene.Node(document, scene.Node(document));
          CMorvekEntity::ReplaceEntity(child, scene.Node(scene.Document()));
+     }},
+    // Changes of ancestry that would close a ring through a node that is the child of a node of another
+    // document.
+    {"ReplacedByANodeOfThePlacedDocumentUnderTheReplacedNodesDocument",
+     [](WholeSceneCase& scene) { ReplaceByANodeOfThePlacedDocument(scene, false); }},
+    {"ReplacedByANodeOfThePlacedDocumentUnderAThirdDocument",
+     [](WholeSceneCase& scene) { ReplaceByANodeOfThePlacedDocument(scene, true); }},
+    {"PlacedNodeMadeARootAboveAnInstanceOfItsDocument",
+     [](WholeSceneCase& scene) { ExpectPlacedNodeKeptFromTheRoots(scene, false); }},
+    {"PlacedNodeMadeARootAboveAnInstanceInAThirdDocument",
+     [](WholeSceneCase& scene) { ExpectPlacedNodeKeptFromTheRoots(scene, true); }},
+    {"PlacedNodeLeftARootByTheDestructionOfItsParent",
+     [](WholeSceneCase& scene)
+     {
+         // A destruction cannot refuse: the instance below the new root is left placing nothing.
+         const PlacedNodeBelowItsInstance made = MakePlacedNodeBelowItsInstance(scene, false);
+         CMorvekEntity::Destroy(made.parent);
+         EXPECT_EQ(made.node->Parent(false), nullptr);
+         EXPECT_EQ(made.instance->Parent(false), made.node);
+         EXPECT_EQ(made.instance->DefinitionDocument(), nullptr);
+     }},
+    {"PlacedNodeLeftARootByTheResetOfItsParentsDocument",
+     [](WholeSceneCase& scene)
+     {
+         // The same once the container's reset deletes the parent's document, which the other two outlive.
+         const PlacedNodeBelowItsInstance made = MakePlacedNodeBelowItsInstance(scene, true);
+         scene.Keep(made.placed);
+         scene.Keep(made.instance->ID().Document());
+         scene.EndContainer();
+         EXPECT_EQ(made.node->Parent(false), nullptr);
+         EXPECT_EQ(made.instance->DefinitionDocument(), nullptr);
+         scene.FileAgain(made.placed);
+         scene.FileAgain(made.instance->ID().Document());
+     }},
+    {"PlacedNodeMadeARootAsTheHeirOfARoot",
+     [](WholeSceneCase& scene)
+     {
+         const PlacedNodeBelowItsInstance made = MakePlacedNodeBelowItsInstance(scene, false);
+         CMorvekTransformNode* root = scene.Node(made.placed);
+         scene.ExpectUnchangedBy([&] { EXPECT_FALSE(CMorvekEntity::ReplaceEntity(root, made.node)); });
+     }},
+    {"InstancesPlacingEachOthersDocumentsBelowNodesOfAThird",
+     [](WholeSceneCase& scene)
+     {
+         // The two documents place each other, but each instance hangs below a node of a third document that
+         // nothing places: no node lies below itself, and the file keeps both placements.
+         CMorvekDocument* first = scene.Document();
+         CMorvekDocument* second = scene.Document();
+         CMorvekDocument* third = scene.Document();
+         scene.Node(first);
+         scene.Node(second);
+         CMorvekTransformNode* top = scene.Node(third);
+         CMorvekDocumentInstance* places_second = scene.Instance(first, scene.Node(first, top), second);
+         CMorvekDocumentInstance* places_first = scene.Instance(second, scene.Node(second, top), first);
+         EXPECT_EQ(places_second->DefinitionDocument(), second);
+         EXPECT_EQ(places_first->DefinitionDocument(), first);
+     }},
+    {"TreeCopyUnderTheCopyOfADefinitionItPlaces",
+     [](WholeSceneCase& scene)
+     {
+         // Within the pass that copied the definition, a copy of an instance of it places that copy: the copy may
+         // not go below it.
+         CMorvekDocument* document = scene.Document();
+         CMorvekDocument* definition = scene.Document();
+         scene.Node(definition);
+         CMorvekTransformNode* top = scene.Node(document);
+         scene.Instance(document, top, definition);
+         CMorvekSceneNode* first_copy = top->CreateTreeCopy(document, nullptr, true);
+         ASSERT_NE(first_copy, nullptr);
+         std::vector<CMorvekSceneNode*> below;
+         first_copy->Children(below, false);
+         ASSERT_EQ(below.size(), 1u);
+         CMorvekDocument* copied_definition = below.front()->DefinitionDocument();
+         ASSERT_NE(copied_definition, nullptr);
+         ASSERT_NE(copied_definition, definition);
+         std::vector<CMorvekSceneNode*> roots;
+         copied_definition->ListRootSceneNodes(roots);
+         ASSERT_EQ(roots.size(), 1u);
+         scene.ExpectUnchangedBy([&] { EXPECT_EQ(top->CreateTreeCopy(document, roots.front(), false), nullptr); });
+         EXPECT_NE(top->CreateTreeCopy(document, top, false), nullptr);
      }},
     // Rings of documents placing each other.
     {"InstancePlacingItsOwnDocument",
