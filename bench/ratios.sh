@@ -53,6 +53,8 @@ growths=(
   "MeshBenchmark BM_Morvek_CornerWeld BM_Meshoptimizer_WeldRemap 1.5 1000000 4000000"
   "MeshBenchmark BM_Morvek_SmoothNormals BM_Meshoptimizer_SoupNormals 1.5 1000000 4000000"
   "MeshBenchmark BM_Morvek_SplitNormals30 BM_Meshoptimizer_SoupNormals 1.5 1000000 4000000"
+  # The split of a flat fan at 0 degrees, where no face can take a copy another made, beside the same at 30 degrees.
+  "MeshBenchmark BM_Morvek_SplitFlatFan0 BM_Morvek_SplitFlatFan30 1.5 10000 40000"
   "tables_benchmark BM_WriteGeometry BM_WriteBareLoop 1.5 1000000 4000000"
   "tables_benchmark BM_ReadGeometry BM_ReadBareLoop 1.5 1000000 4000000"
   "tables_benchmark BM_GeometryBoundingBox BM_BoundingBoxBareLoop 1.5 1000000 4000000"

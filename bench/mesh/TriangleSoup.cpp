@@ -71,15 +71,44 @@ TriangleSoup BuildSoup(std::int64_t triangle_count, bool welded)
     return soup;
 }
 
+TriangleSoup BuildFlatFan(std::int64_t triangle_count)
+{
+    const auto rim_count = std::uint32_t(triangle_count);
+    TriangleSoup fan;
+    fan.positions.reserve(std::size_t(rim_count) + 1);
+    fan.positions.push_back({0.0f, 0.0f, 0.0f});
+    for (std::uint32_t k = 0; k < rim_count; ++k)
+    {
+        const double turn = 2.0 * std::numbers::pi * k / rim_count;
+        fan.positions.push_back({float(std::cos(turn)), float(std::sin(turn)), 0.0f});
+    }
+    fan.corners.reserve(std::size_t(rim_count) * 3);
+    fan.face_offsets.reserve(std::size_t(rim_count) + 1);
+    fan.face_offsets.push_back(0);
+    for (std::uint32_t k = 0; k < rim_count; ++k)
+    {
+        fan.corners.insert(fan.corners.end(), {0, k + 1, (k + 1) % rim_count + 1});
+        fan.face_offsets.push_back(std::uint32_t(fan.corners.size()));
+    }
+    return fan;
+}
+
+// The triangles that build(key) gives, built once per process and key.
+template <class Key, class Build> const TriangleSoup& Cached(std::map<Key, TriangleSoup>& cache, Key key, Build build)
+{
+    auto found = cache.find(key);
+    if (found == cache.end())
+    {
+        found = cache.emplace(key, build(key)).first;
+    }
+    return found->second;
+}
+
 const TriangleSoup& CachedSoup(std::int64_t triangle_count, bool welded)
 {
     static std::map<std::pair<std::int64_t, bool>, TriangleSoup> soups;
-    auto found = soups.find({triangle_count, welded});
-    if (found == soups.end())
-    {
-        found = soups.emplace(std::pair(triangle_count, welded), BuildSoup(triangle_count, welded)).first;
-    }
-    return found->second;
+    return Cached(soups, std::pair(triangle_count, welded),
+                  [](const std::pair<std::int64_t, bool>& key) { return BuildSoup(key.first, key.second); });
 }
 
 } // namespace
@@ -92,6 +121,12 @@ const TriangleSoup& Soup(std::int64_t triangle_count)
 const TriangleSoup& WeldedSoup(std::int64_t triangle_count)
 {
     return CachedSoup(triangle_count, true);
+}
+
+const TriangleSoup& FlatFan(std::int64_t triangle_count)
+{
+    static std::map<std::int64_t, TriangleSoup> fans;
+    return Cached(fans, triangle_count, BuildFlatFan);
 }
 
 } // namespace MorvekBench

@@ -10,9 +10,10 @@
 namespace MorvekBench
 {
 
-// A height field of triangles over a square grid, in two forms. As a soup every corner has a vertex of its own, and
-// corners at one grid point have bit-identical positions, so welding has work; welded, the corners share the grid
-// points. The field has smooth stretches and sharp folds, so that splitting by 30 degrees has work too.
+// Triangles as positions, corners and face offsets. Soup and WeldedSoup give a height field over a square grid, in two
+// forms. As a soup every corner has a vertex of its own, and corners at one grid point have bit-identical positions,
+// so welding has work; welded, the corners share the grid points. The field has smooth stretches and sharp folds, so
+// that splitting by 30 degrees has work too. FlatFan gives triangles that all share one vertex.
 struct TriangleSoup
 {
     std::vector<Morvek::Mesh::Float3> positions;
@@ -44,5 +45,9 @@ inline void AtEverySizeAndFourMillion(benchmark::internal::Benchmark* benchmark)
 const TriangleSoup& Soup(std::int64_t triangle_count);
 // The same triangles over shared grid points.
 const TriangleSoup& WeldedSoup(std::int64_t triangle_count);
+// A closed fan of triangle_count triangles in the plane z = 0, around a centre that every triangle names and a rim
+// whose points each two neighbouring triangles share; every face normal is (0, 0, 1). Built once per process and
+// size.
+const TriangleSoup& FlatFan(std::int64_t triangle_count);
 
 } // namespace MorvekBench
