@@ -670,8 +670,8 @@ void CMorvekGeometry::GenerateNormals(bool force, bool split, double angle)
     }
     ComputeSplitFaceNormals(positions, faces, vertex_count, working);
     Mesh::SplitCorners(
-        working.copy_sources, faces, vertex_count, angle, [&working](std::size_t f) { return working.face_normals[f]; },
-        working.workspace);
+        working.copy_sources, faces, vertex_count, corner_count, angle,
+        [&working](std::size_t f) { return working.face_normals[f]; }, working.workspace);
     const std::span<const Mesh::Float3> split_positions =
         AppendVertexCopies(*vertices, working.copy_sources, working.positions);
     ResizeVectorsTable(*normals, vertex_count + working.copy_sources.size(), {});

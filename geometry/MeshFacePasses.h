@@ -5,11 +5,13 @@
 #include "geometry/MeshNormals.h"
 #include "geometry/MeshWeld.h"
 #include "geometry/MeshWorkspace.h"
+#include "geometry/SplitCopyCells.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -75,17 +77,31 @@ void SumVertexNormals(std::span<Float3> vertex_normals, const Faces& faces, Norm
 }
 
 // The split of SplitVerticesByAngle over a face source whose corners it renumbers in place; normal_of(f) gives face
-// f's unit normal. The caller has checked that vertex_count plus the corner count stays within kMaxVertexCount.
+// f's unit normal. corner_count bounds the corners of the faces, and the caller has checked that vertex_count plus
+// corner_count stays within kMaxVertexCount.
 //
-// Each vertex and copy keeps its owner's normal. The copies standing for a vertex v whose owner's normal can match
-// form its chain, in order of creation, v itself first when its own owner's can: next links each vertex or copy to
-// the next chain entry after it (from v also when v is not in the chain), and last[v] is the chain's last entry. The
-// originals' entries are sized once; the copies' grow as copies are made.
+// Each vertex and copy (an entry) keeps its owner's normal. The entries standing for a vertex v whose owner's normal
+// can match form its chain, in order of creation, v itself first when its own owner's can: next links each entry to
+// the next chain entry after it (from v also when v is not in the chain), and last[v] is the chain's last entry. A
+// face tries the chain in order and takes the first entry that passes. The originals' entries are sized once; the
+// copies' grow as copies are made: sized for a copy per corner, they made the split at 30 degrees of the
+// million-triangle soup 8% slower, as the allocator maps blocks that large afresh for every split.
+//
+// At the thresholds SplitCopyCells serves, a chain that grows long is filed in cells, and every copy joining it
+// after; a face whose normal is near unit length then tries the entries filed around its normal and takes the first
+// in order of creation that passes, while other faces still walk the chain, which holds every entry they can take.
+// A copy the cells leave out, as an entry before it has its normal, joins the chain neither: that entry comes first
+// in every walk and passes whenever the copy would, so a fan of faces sharing one normal does not grow the chain.
 template <class Faces, class NormalOf>
-void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, std::size_t vertex_count, double angle,
-                  NormalOf normal_of, MeshWorkspace& workspace)
+void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, std::size_t vertex_count,
+                  std::size_t corner_count, double angle, NormalOf normal_of, MeshWorkspace& workspace)
 {
     constexpr std::uint32_t kUnowned = kNoVertex - 1;
+    // The chain length from which a vertex's entries are looked for in cells: a face walks a shorter chain sooner
+    // than it looks in eight cells of a table that every vertex would fill. Filing every entry from the first makes
+    // the split of a flat fan of a million triangles at 0 degrees take 2.4 times as long, and BM_Morvek_SplitFlatFan0
+    // at 40,000 triangles 1.4 times.
+    constexpr std::uint32_t kLongChain = 16;
     const double threshold = std::cos(angle) + 1e-9;
     // Whether dot(any face normal, normal) >= threshold can hold: not with NaN anywhere, and not for a zero normal,
     // whose dot product is 0, while the threshold is above 0.
@@ -94,6 +110,9 @@ void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, 
         const bool has_nan = normal.x != normal.x || normal.y != normal.y || normal.z != normal.z;
         return threshold == threshold && !has_nan && (threshold <= 0.0 || !(normal == Float3{}));
     };
+    // The one test of the split, the dot product in float, wherever a face tries an entry.
+    const auto passes = [threshold](const Float3& a, const Float3& b)
+    { return double(a.x * b.x + a.y * b.y + a.z * b.z) >= threshold; };
     const std::span<Float3> owner_normal =
         workspace.Vectors(MeshWorkspace::VectorRole::SplitOwnerNormals, vertex_count);
     const std::span<std::uint32_t> next = workspace.Indices(MeshWorkspace::IndexRole::SplitNextCopies, vertex_count);
@@ -109,10 +128,26 @@ void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, 
     { return entry < vertex_count ? next[entry] : copy_next[entry - vertex_count]; };
     const auto normal_of_owner = [&](std::uint32_t entry) -> const Float3&
     { return entry < vertex_count ? owner_normal[entry] : copy_owner_normal[entry - vertex_count]; };
-    const auto join_chain = [&](std::uint32_t v, std::uint32_t copy)
+    std::optional<SplitCopyCells> cells;
+    std::span<std::uint32_t> chain_length;
+    if (SplitCopyCells::Serve(threshold))
     {
-        next_of(last[v] == kNoVertex ? v : last[v]) = copy;
-        last[v] = copy;
+        cells.emplace(workspace, owner_normal, copy_owner_normal, corner_count);
+        chain_length = workspace.Indices(MeshWorkspace::IndexRole::SplitChainLengths, vertex_count);
+        std::fill(chain_length.begin(), chain_length.end(), 0u);
+    }
+    const auto chain_start = [&](std::uint32_t v) { return can_match(owner_normal[v]) ? v : next[v]; };
+    const auto in_cells = [&](std::uint32_t v) { return cells && chain_length[v] >= kLongChain; };
+    // Counts an entry that joined v's chain, and files the chain once it is long.
+    const auto count_in_chain = [&](std::uint32_t v)
+    {
+        if (cells && ++chain_length[v] == kLongChain)
+        {
+            for (std::uint32_t entry = chain_start(v); entry != kNoVertex; entry = next_of(entry))
+            {
+                cells->File(entry, v);
+            }
+        }
     };
     const std::size_t face_count = faces.Count();
     for (std::size_t f = 0; f < face_count; ++f)
@@ -124,6 +159,7 @@ void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, 
         }
         const Float3 normal = normal_of(f);
         const bool matches = can_match(normal);
+        const bool near_unit = matches && cells && SplitCopyCells::IsNearUnit(normal);
         for (std::uint32_t& corner : face_corners)
         {
             const std::uint32_t v = corner;
@@ -134,17 +170,27 @@ void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, 
                 if (matches)
                 {
                     last[v] = v;
+                    count_in_chain(v);
                 }
                 continue;
             }
             std::uint32_t taken = kNoVertex;
-            if (matches)
+            if (near_unit && in_cells(v))
             {
-                for (std::uint32_t entry = can_match(owner_normal[v]) ? v : next[v]; entry != kNoVertex;
-                     entry = next_of(entry))
+                cells->VisitCandidates(v, normal,
+                                       [&](std::uint32_t entry)
+                                       {
+                                           if (entry < taken && passes(normal, normal_of_owner(entry)))
+                                           {
+                                               taken = entry;
+                                           }
+                                       });
+            }
+            else if (matches)
+            {
+                for (std::uint32_t entry = chain_start(v); entry != kNoVertex; entry = next_of(entry))
                 {
-                    const Float3& other = normal_of_owner(entry);
-                    if (double(normal.x * other.x + normal.y * other.y + normal.z * other.z) >= threshold)
+                    if (passes(normal, normal_of_owner(entry)))
                     {
                         taken = entry;
                         break;
@@ -157,9 +203,11 @@ void SplitCorners(std::vector<std::uint32_t>& copy_sources, const Faces& faces, 
                 copy_sources.push_back(v);
                 copy_owner_normal.push_back(normal);
                 copy_next.push_back(kNoVertex);
-                if (matches)
+                if (matches && (!in_cells(v) || cells->File(taken, v)))
                 {
-                    join_chain(v, taken);
+                    next_of(last[v] == kNoVertex ? v : last[v]) = taken;
+                    last[v] = taken;
+                    count_in_chain(v);
                 }
             }
             corner = taken;

@@ -18,7 +18,7 @@ bool SplitVerticesByAngle(std::vector<std::uint32_t>& copy_sources, std::span<st
         return false;
     }
     SplitCorners(
-        copy_sources, FlatFaces<std::uint32_t>(corners, face_offsets), vertex_count, angle,
+        copy_sources, FlatFaces<std::uint32_t>(corners, face_offsets), vertex_count, corners.size(), angle,
         [face_normals](std::size_t f) { return face_normals[f]; }, workspace);
     return true;
 }

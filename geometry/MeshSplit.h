@@ -30,7 +30,10 @@ class MeshWorkspace;
 // face tries are those whose owner's normal can pass the test at all (a normal with NaN never does, nor a degenerate
 // face's zero normal while cos(angle) is above 0), and a face whose own normal cannot pass it tries none; owners'
 // normals of the copies tried are more than the angle apart, so a face tries at most as many copies as such
-// directions fit on the sphere. O(corners) for every angle of a few degrees or more.
+// directions fit on the sphere. O(corners) for every angle of a few degrees or more. Below about 0.056 degrees, where
+// even equal normals may fall short of the test, a face of unit normal tries only the copies of a much shared vertex
+// whose owners' normals lie within 2^-9 of its own, each such normal once, so that a fan of faces sharing a normal
+// is O(corners) too.
 MORVEK_EXPORT bool SplitVerticesByAngle(std::vector<std::uint32_t>& copy_sources, std::span<std::uint32_t> corners,
                                         std::span<const std::uint32_t> face_offsets,
                                         std::span<const Float3> face_normals, std::size_t vertex_count, double angle,
