@@ -385,6 +385,16 @@ const struct SettlingRegistrar
 
 bool AncestryGuard::WouldCloseARing(const Below& below, const Above& above)
 {
+    // Most changes hang a leaf that places nothing, a move of a child or a copy joining its parent: only the leaf
+    // itself could be above it, and the searches, which cost about as much again as the move, are spared.
+    const auto is_leaf = [](const CMorvekSceneNode* node)
+    { return node == nullptr || (node->m_children.empty() && !node->m_placesDocument); };
+    if (below.rootsOf.empty() && std::all_of(below.nodes.begin(), below.nodes.end(), is_leaf))
+    {
+        const auto is_above = [&above](const CMorvekSceneNode* node)
+        { return node != nullptr && std::find(above.nodes.begin(), above.nodes.end(), node) != above.nodes.end(); };
+        return std::any_of(below.nodes.begin(), below.nodes.end(), is_above);
+    }
     return Search(below, above).Answer();
 }
 
