@@ -224,11 +224,17 @@ bool CMorvekDecalObject::ReadFromArchive(CMorvekArchiveBase* archive)
             }
         }
     }
-    m_fresh = false;
     for (int k = 0; k <= kCentre; ++k)
     {
         m_marks[k].helper = Helper(k);
     }
+    if (CMorvekRecordRead::PutsBack())
+    {
+        // The object's own record, put back after a refused read, gives the object as it was, fresh or placed: the
+        // refused read stopped before anything below.
+        return true;
+    }
+    m_fresh = false;
     for (int k = 0; k < kCornerCount; ++k)
     {
         SetCornerPoint(m_marks[k].point, m_marks[k].normal, k, false, true);
