@@ -115,6 +115,23 @@ TEST_F(CMorvekRecordReadTest, AnEntitysOwnRecordIsTakenAndChangesNothing)
     EXPECT_EQ(checker.Check(), "");
 }
 
+// The scene reads its decal object's own record into it: its links are as they were, so its parent, renumbered,
+// is still named by the object, and so is every other entity moved onto a free index. Nothing looks at the scene
+// before the moves, which could link again what the read unlinked.
+TEST_F(CMorvekRecordReadTest, AfterTheOwnRecordReadEveryEntityRenumberedKeepsTheSceneWhole)
+{
+    for (const Held& held : Entities())
+    {
+        CMorvekDocument* document = held.entity->ID().Document();
+        if (held.entity->ID().Index() != 0 && !held.entity->IsDeleted())
+        {
+            EXPECT_TRUE(held.entity->ModifyID(document->TableSize(held.entity->EntityType()) + 1)) << held.where;
+        }
+    }
+    SceneChecker checker;
+    EXPECT_EQ(checker.Check(), "");
+}
+
 // Cut short anywhere, even within the fields that are no link, the record is refused and the entity is as it was:
 // what the read took before the cut is put back.
 TEST_F(CMorvekRecordReadTest, ARecordCutShortIsRefusedAndChangesNothing)
