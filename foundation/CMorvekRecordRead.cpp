@@ -79,16 +79,18 @@ template <class Value> bool CMorvekRecordRead::Kept(const Value& read, const Val
 bool CMorvekRecordRead::ReadIdentifier(CMorvekArchiveBase* archive, CMorvekID& link, const std::uint32_t* kinds,
                                        Mark mark)
 {
-    CMorvekID aside;
-    CMorvekID& read = KeepsLinks() ? aside : link;
-    if (!(kinds != nullptr ? read.ReadFromArchive(archive, *kinds) : read.ReadFromArchive(archive)))
-    {
-        return false;
-    }
+    const auto read_into = [archive, kinds](CMorvekID& id)
+    { return kinds != nullptr ? id.ReadFromArchive(archive, *kinds) : id.ReadFromArchive(archive); };
     if (KeepsLinks())
     {
+        // Read aside only here: inside a file's read every identifier made joins those to resolve.
+        CMorvekID read;
         // Two null references are the same link, none, whatever UUID each carries.
-        return Kept((read.IsDefault() && link.IsDefault()) || read == link, true);
+        return read_into(read) && Kept((read.IsDefault() && link.IsDefault()) || read == link, true);
+    }
+    if (!read_into(link))
+    {
+        return false;
     }
     if (mark == Mark::kLive || (mark == Mark::kLiveWhenSet && !link.IsDefault()))
     {
