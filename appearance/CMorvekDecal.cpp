@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "scenegraph/CMorvek3DObject.h"
 
 #include <cmath>
@@ -85,11 +86,15 @@ bool CMorvekDecal::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDecal::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekDecal>(*this, archive);
+    }
     return m_texture.ReadFromArchive(archive) && m_maskTexture.ReadFromArchive(archive) &&
-           m_objects.ReadFromArchive(archive, k3DObjectKinds) && archive->ReadDouble(m_aspectRatio) &&
+           CMorvekRecordRead::ReadLink(archive, m_objects, k3DObjectKinds) && archive->ReadDouble(m_aspectRatio) &&
            m_localTransform.ReadFromArchive(archive) && m_upVector.ReadFromArchive(archive) &&
            m_rightVector.ReadFromArchive(archive) && m_modificationMatrix.ReadFromArchive(archive) &&
-           m_referenceID.ReadFromArchive(archive);
+           CMorvekRecordRead::ReadLink(archive, m_referenceID);
 }
 
 const void* CMorvekDecal::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name, bool for_change)

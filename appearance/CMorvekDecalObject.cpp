@@ -5,6 +5,7 @@
 #include "foundation/CMorvekColor.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "scenegraph/CMorvekEventWatcher.h"
 #include "scenegraph/CMorvekHelper3DPoint.h"
@@ -161,10 +162,13 @@ bool CMorvekDecalObject::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDecalObject::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekDecalObject>(*this, archive);
+    }
     // The scene-node part replaces the helper list: no mark may keep a helper of the old one.
     ReleaseMarks();
     Mark& centre = m_marks[kCentre];
-    std::uint32_t count = 0;
     if (!CMorvek3DObject::ReadFromArchive(archive) || !centre.point.ReadFromArchive(archive) ||
         !centre.normal.ReadFromArchive(archive) || !m_rightVector.ReadFromArchive(archive) ||
         !m_upVector.ReadFromArchive(archive))
@@ -178,19 +182,21 @@ bool CMorvekDecalObject::ReadFromArchive(CMorvekArchiveBase* archive)
             return false;
         }
     }
-    if (!archive->ReadDouble(m_margin) || !archive->ReadUnsigned(count))
+    // The count of the references comes from the file: the list grows with what is actually read.
+    const auto list_references = [this]
+    {
+        std::vector<const CMorvekID*> references;
+        for (const CMorvekID& id : m_referencedIDs)
+        {
+            references.push_back(&id);
+        }
+        return references;
+    };
+    if (!archive->ReadDouble(m_margin) ||
+        !CMorvekRecordRead::ReadLinkList(archive, list_references,
+                                         [this](CMorvekID& id) { m_referencedIDs.push_back(std::move(id)); }))
     {
         return false;
-    }
-    // The count comes from the file: the list grows with what is actually read.
-    for (std::uint32_t k = 0; k < count; ++k)
-    {
-        CMorvekID id;
-        if (!id.ReadFromArchive(archive))
-        {
-            return false;
-        }
-        m_referencedIDs.push_back(std::move(id));
     }
     if (!archive->ReadDouble(m_extent) || !archive->ReadDouble(m_lastValue) || !archive->ReadBool(m_option))
     {
@@ -218,11 +224,17 @@ bool CMorvekDecalObject::ReadFromArchive(CMorvekArchiveBase* archive)
             }
         }
     }
-    m_fresh = false;
     for (int k = 0; k <= kCentre; ++k)
     {
         m_marks[k].helper = Helper(k);
     }
+    if (CMorvekRecordRead::PutsBack())
+    {
+        // The object's own record, put back after a refused read, gives the object as it was, fresh or placed: the
+        // refused read stopped before anything below.
+        return true;
+    }
+    m_fresh = false;
     for (int k = 0; k < kCornerCount; ++k)
     {
         SetCornerPoint(m_marks[k].point, m_marks[k].normal, k, false, true);

@@ -51,7 +51,8 @@ public:
     // helper 4 the centre (by list position, whatever their shape), and every corner and the centre is placed in
     // its own frame without announcement, so all are set afterwards (missing helpers are added). Stored set flags
     // are read and not used. False at the first archive failure, keeping what was read and placing nothing; the
-    // marks hold no helper then.
+    // marks hold no helper then. The object's own record put back after a refused read (CMorvekEntity's rule) only
+    // gives the marks their helpers again, leaving the object as it was.
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // ENTITY_DECAL_OBJECT.
     enumEntityType EntityType() const override;

@@ -3,6 +3,7 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 
 #include <memory>
 
@@ -54,6 +55,10 @@ bool CMorvekImage::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekImage::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekImage>(*this, archive);
+    }
     return CMorvekEntity::ReadFromArchive(archive) && archive->ReadUnsigned(m_width) && archive->ReadUnsigned(m_height);
 }
 

@@ -5,6 +5,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "scenegraph/CMorvekNodePath.h"
 
 #include <utility>
@@ -95,10 +96,13 @@ bool CMorvekLight::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekLight::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    m_lightSources.Clear();
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekLight>(*this, archive);
+    }
     CMorvekString kind_name;
     if (!CMorvekEntity::ReadFromArchive(archive) || !archive->ReadString(m_uniqueName) ||
-        !m_lightSources.ReadFromArchive(archive, ENTITY_LIGHT_SOURCE) || !archive->ReadString(kind_name))
+        !CMorvekRecordRead::ReadLink(archive, m_lightSources, ENTITY_LIGHT_SOURCE) || !archive->ReadString(kind_name))
     {
         return false;
     }

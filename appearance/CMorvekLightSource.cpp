@@ -4,6 +4,7 @@
 #include "appearance/CMorvekLight.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 
 namespace Morvek
@@ -72,7 +73,11 @@ bool CMorvekLightSource::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekLightSource::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    return CMorvekSceneNode::ReadFromArchive(archive) && m_lightID.ReadFromArchive(archive, ENTITY_LIGHT);
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekLightSource>(*this, archive);
+    }
+    return CMorvekSceneNode::ReadFromArchive(archive) && CMorvekRecordRead::ReadLink(archive, m_lightID, ENTITY_LIGHT);
 }
 
 const void* CMorvekLightSource::DataMemberSearch(int index, enumDataMemberType& kind, CMorvekString& name,

@@ -7,6 +7,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekNodePath.h"
 
@@ -100,6 +101,10 @@ bool CMorvekMaterial::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekMaterial::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekMaterial>(*this, archive);
+    }
     const std::uint32_t version =
         CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
     // Where the material is stored, which the identifier read names as well in any file that hangs together.
@@ -120,17 +125,13 @@ bool CMorvekMaterial::ReadFromArchive(CMorvekArchiveBase* archive)
     }
     else
     {
-        if (!m_groupID.ReadFromArchive(archive))
+        // The group's members list this material: the reference is live, as SetGroup makes it.
+        if (!CMorvekRecordRead::ReadLink(archive, m_groupID, CMorvekRecordRead::Mark::kLiveWhenSet))
         {
             return false;
         }
-        // The group's members list this material: the reference is live, as SetGroup makes it.
-        if (!m_groupID.IsDefault())
-        {
-            m_groupID.MarkAsDeleted(false);
-        }
     }
-    if (!archive->ReadString(m_uniqueName) || !m_objects.ReadFromArchive(archive, k3DObjectKinds) ||
+    if (!archive->ReadString(m_uniqueName) || !CMorvekRecordRead::ReadLink(archive, m_objects, k3DObjectKinds) ||
         !archive->ReadBool(m_predefinedImage))
     {
         return false;

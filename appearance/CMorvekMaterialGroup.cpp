@@ -5,6 +5,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekUUID.h"
 
@@ -107,7 +108,11 @@ bool CMorvekMaterialGroup::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekMaterialGroup::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    return CMorvekEntity::ReadFromArchive(archive) && m_members.ReadFromArchive(archive, ENTITY_MATERIAL);
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekMaterialGroup>(*this, archive);
+    }
+    return CMorvekEntity::ReadFromArchive(archive) && CMorvekRecordRead::ReadLink(archive, m_members, ENTITY_MATERIAL);
 }
 
 enumEntityType CMorvekMaterialGroup::EntityType() const

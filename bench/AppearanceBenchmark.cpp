@@ -10,6 +10,7 @@
 #include "appearance/CMorvekMaterialGroup.h"
 #include "document/CMorvekDocument.h"
 #include "document/CMorvekDocumentsContainer.h"
+#include "operations/SceneFileRead.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -94,10 +95,10 @@ void RunWrite(benchmark::State& state, bool general_only)
     ReportMaterials(state);
 }
 
-// Each run reads into fresh objects, made outside the timing: materials stored in the slots the records name, as
-// the document reader stores each before it reads it, or bare general materials. The records are written from
-// materials of the reading document, which is emptied before each run, so that the fresh materials take their slots
-// again.
+// Each run reads into fresh objects, made outside the timing, inside a scene file's read: materials stored in the
+// slots the records name, as the document reader stores each before it reads it, or bare general materials. The records
+// are written from materials of the reading document, which is emptied before each run, so that the fresh materials
+// take their slots again.
 void RunRead(benchmark::State& state, bool general_only)
 {
     CMorvekDocument* document = CMorvekDocument::Create(true);
@@ -123,6 +124,7 @@ void RunRead(benchmark::State& state, bool general_only)
     };
     const auto read_targets = [&]
     {
+        const SceneFileRead file;
         for (CMorvekDataMembersManager* target : targets)
         {
             if (!target->ReadFromArchive(&archive))

@@ -18,6 +18,7 @@
 #include "geometry/CMorvekPolygonsTable.h"
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
+#include "operations/SceneFileRead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,8 +62,10 @@ bool WriteTables(const GeometryTables& tables, CMorvekArchiveBase* archive)
            tables.polygons->WriteIntoArchive(archive) && tables.geometry->WriteIntoArchive(archive);
 }
 
+// The tables' records as the file reader reads them, inside a scene file's read.
 bool ReadTables(const GeometryTables& tables, CMorvekArchiveBase* archive)
 {
+    const SceneFileRead file;
     return tables.vertices->ReadFromArchive(archive) && tables.normals->ReadFromArchive(archive) &&
            tables.polygons->ReadFromArchive(archive) && tables.geometry->ReadFromArchive(archive);
 }

@@ -298,6 +298,8 @@ public:
     CMorvekDocument* ActiveDocument() override { return Current().ActiveDocument(); }
     CMorvekDocument* ScratchDocument() override { return Current().TheTempDocument(); }
     std::uint32_t VersionOfFileBeingRead() override { return Current().m_lastReadVersion; }
+    void SetVersionOfFileBeingRead(std::uint32_t version) override { Current().m_lastReadVersion = version; }
+    std::uint32_t VersionWritten() override { return Current().m_version; }
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override { return Current().ReplacedUUID(uuid); }
 
 private:

@@ -49,6 +49,10 @@ public:
     virtual CMorvekDocument* ScratchDocument() = 0;
     // The version of the scene file being read (of the last one read); 0 before any read.
     virtual std::uint32_t VersionOfFileBeingRead() = 0;
+    // Makes the version given the one of the file being read, on which every reader branches, whatever it is.
+    virtual void SetVersionOfFileBeingRead(std::uint32_t version) = 0;
+    // The version every writer writes: that of a record written in this process.
+    virtual std::uint32_t VersionWritten() = 0;
     // The fresh UUID that replaces a UUID read from the file being read, the same for every occurrence.
     virtual CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) = 0;
 

@@ -3,10 +3,9 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekIDCollection.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/DestructionBatch.h"
-
-#include <optional>
 
 namespace Morvek
 {
@@ -76,50 +75,54 @@ bool CMorvekEntity::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekEntity::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
-    // A held entity takes only a record of its own place: an own identifier naming another would have later
-    // operations take this entity for what sits there. The file reader stores each entity before reading its record,
-    // so this is its refusal as well; a refused file read ends there, while a direct read leaves the entity as it
-    // was, properties and own identifier included. The own identifier is no element of a back-reference
-    // collection, so its fields are put back as they are.
-    const bool held = m_holder != nullptr;
-    const unsigned index = m_id.m_index;
-    const enumEntityType kind = m_id.m_entityType;
-    const CMorvekUUID uuid = m_id.m_documentUUID;
-    const CMorvekIDCache cache = m_id.m_cache;
-    std::optional<CMorvekDataMembersManager> properties;
-    if (held && !IsLibraryReadingMvkFile())
+    if (CMorvekRecordRead::Guards(*this))
     {
-        properties.emplace(*this);
+        return CMorvekRecordRead::AllOrNothing<CMorvekEntity>(*this, archive);
     }
+    const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
     if (version >= kVersionWithPropertiesRecord && !CMorvekDataMembersManager::ReadFromArchive(archive))
     {
         return false;
     }
-    const bool id_read = m_id.ReadFromArchive(archive);
-    // Also after a short read, which may have left the identifier half read.
-    if (held && !NamesItsPlace(index))
+    // A held entity takes only a record of its own place: an own identifier naming another would have later
+    // operations take this entity for what sits there. The file reader stores each entity before reading its record,
+    // so this is its refusal as well, which ends the file's read; the own identifier is put back as it was, and as no
+    // element of a back-reference collection its fields are put back as they are. While links are kept the own
+    // identifier is one of them, compared exactly: a default entity's null identifier names its document's slot 0.
+    if (CMorvekRecordRead::KeepsLinks())
     {
-        if (properties)
+        CMorvekID named;
+        if (!named.ReadFromArchive(archive) || (!CMorvekRecordRead::PutsBack() && named != m_id))
         {
-            CMorvekDataMembersManager::operator=(*properties);
+            return false;
         }
-        m_id.m_index = index;
-        m_id.m_entityType = kind;
-        m_id.m_documentUUID = uuid;
-        m_id.SetCache(cache);
-        return false;
     }
-    if (!id_read)
+    else
+    {
+        const bool held = m_holder != nullptr;
+        const unsigned index = m_id.m_index;
+        const enumEntityType kind = m_id.m_entityType;
+        const CMorvekUUID uuid = m_id.m_documentUUID;
+        const CMorvekIDCache cache = m_id.m_cache;
+        const bool id_read = m_id.ReadFromArchive(archive);
+        // Also after a short read, which may have left the identifier half read.
+        if (held && !NamesItsPlace(index))
+        {
+            m_id.m_index = index;
+            m_id.m_entityType = kind;
+            m_id.m_documentUUID = uuid;
+            m_id.SetCache(cache);
+            return false;
+        }
+        if (!id_read)
+        {
+            return false;
+        }
+    }
+    if (!CMorvekRecordRead::ReadLink(archive, m_deleted))
     {
         return false;
     }
-    bool deleted = false;
-    if (!archive->ReadBool(deleted))
-    {
-        return false;
-    }
-    m_deleted = deleted;
     if (version < kVersionWithPropertiesRecord)
     {
         CMorvekString name;

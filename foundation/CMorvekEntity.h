@@ -48,6 +48,21 @@ public:
 
     // The record: the properties record, the own identifier's record, the deleted flag. Files before 10022 carry
     // the name after the deleted flag instead of the properties record. False at the first archive failure.
+    //
+    // The rule of every entity's read. A held entity (one a document holds) takes only a record of its own place:
+    // a record whose own identifier names another slot is refused. Inside a scene file's read each record is read
+    // into its fields, links included, and the file reader links what it read once the whole file is in; a
+    // refused record ends the file's read. Outside a scene file's read, a record read into a held entity is all or
+    // nothing: it holds one side of each pair of links only, so it cannot say what the entities on the other side
+    // should become. Its own fields (name and properties, flags, pivot, matrices, colours, the helpers and
+    // behaviours a node owns, a table's contents...) are taken only when the record keeps every link the entity
+    // has as it is: the parent, the transform, the children in order (null entries left out, as the writer leaves
+    // them out), the own identifier's place, the deleted flag, every reference to another entity, every
+    // back-reference collection and count of references, a document instance's definition. A record that would
+    // change a link is refused, and so is a record cut short: the read answers false and changes nothing a caller
+    // can see. The identifiers a record holds are compared as the reader reads them, renewed by the renewals of the
+    // last file read (CMorvekUUID::ReadFromArchive). An entity no document holds reads its record into its fields.
+    // CMorvekRecordRead carries the rule out for every kind.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // One property: index 0, "Name", a string.
@@ -151,6 +166,8 @@ protected:
 private:
     friend class CMorvekID;
     friend class CMorvekDocument;
+    // Reads all or nothing only what a document holds.
+    friend class CMorvekRecordRead;
 
     // Keeps the count of live referrers right when a member of the list changes its mark. Inline: every reference
     // an object takes is marked live as it is set.

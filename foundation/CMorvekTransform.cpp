@@ -4,6 +4,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 
 #include <cstdint>
@@ -99,6 +100,10 @@ bool CMorvekTransform::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekTransform>(*this, archive);
+    }
     const unsigned version = CMorvekDocumentsInterface::CurrentReadVersion();
     if (!CMorvekEntity::ReadFromArchive(archive) || !m_matrix.ReadFromArchive(archive))
     {
@@ -115,14 +120,14 @@ bool CMorvekTransform::ReadFromArchive(CMorvekArchiveBase* archive)
             return false;
         }
     }
-    std::uint32_t count = 0;
-    if (!archive->ReadUnsigned(count))
+    auto count = static_cast<std::uint32_t>(m_referenceCount);
+    if (!CMorvekRecordRead::ReadLink(archive, count))
     {
         return false;
     }
     m_referenceCount = static_cast<std::int32_t>(count);
     // Null references are never kept (the collection drops them), whatever the file's version.
-    return m_referencingNodes.ReadFromArchive(archive, kSceneNodeKinds);
+    return CMorvekRecordRead::ReadLink(archive, m_referencingNodes, kSceneNodeKinds);
 }
 
 enumEntityType CMorvekTransform::EntityType() const

@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekDocumentsInterface.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "platform/codecs/GuidTextCodec.h"
 
@@ -134,8 +135,9 @@ bool CMorvekUUID::ReadFromArchive(CMorvekArchiveBase* archive)
         return false;
     }
     *this = CMorvekUUID(text);
+    // An entity's own record put back from its tape names the documents as they are.
     CMorvekDocumentsInterface* documents = CMorvekDocumentsInterface::Implementation();
-    if (IsValid() && documents != nullptr)
+    if (IsValid() && documents != nullptr && !CMorvekRecordRead::PutsBack())
     {
         *this = documents->RenewedUUID(*this);
     }

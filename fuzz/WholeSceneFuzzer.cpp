@@ -100,6 +100,8 @@ enum class Operation : std::uint8_t
     WalkDestroying,
     TreeCopy,
     ReadWrittenFile,
+    // Records read alone, outside a file's read, into entities the documents hold.
+    ReadRecordIntoAnother,
     kCount
 };
 
@@ -134,6 +136,8 @@ const char* const kOperationNames[] = {
     "WalkDestroying",
     "TreeCopy",
     "ReadWrittenFile",
+    // Records read alone, outside a file's read, into entities the documents hold.
+    "ReadRecordIntoAnother",
 };
 static_assert(std::size(kOperationNames) == static_cast<std::size_t>(Operation::kCount), "a name per operation");
 
@@ -605,6 +609,10 @@ private:
         case Operation::ReadWrittenFile:
             ReadWrittenFile();
             break;
+        // Records read alone, outside a file's read, into entities the documents hold.
+        case Operation::ReadRecordIntoAnother:
+            ReadRecordIntoAnother();
+            break;
         case Operation::kCount:
             break;
         }
@@ -822,6 +830,33 @@ private:
         {
             BinaryArchive reading = BinaryArchive::ForReading(std::string(written.Bytes()));
             container->ReadFromArchive(&reading);
+        }
+    }
+
+    // Records read alone, outside a file's read, into entities the documents hold. The record of an entity of the
+    // documents (seven bytes: the entity, whether its copy is the one read into, then an entity of its kind) read
+    // into the entity of its kind picked, or, as its copy, into the one in that entity's document at the slot of
+    // the entity written, which a file read back into the same container makes of it. What the read answers is
+    // the library's to say; only the scene counts here.
+    void ReadRecordIntoAnother()
+    {
+        CMorvekEntity* written = PickAnyEntity();
+        const bool into_its_copy = m_bytes.Flag();
+        CMorvekEntity* target = PickEntity(written != nullptr ? written->EntityType() : ENTITY_TRANSFORM);
+        if (written == nullptr || target == nullptr)
+        {
+            return;
+        }
+        if (into_its_copy)
+        {
+            const CMorvekDocument* document = target->ID().Document();
+            target = document != nullptr ? document->EntityAt(written->EntityType(), written->ID().Index()) : nullptr;
+        }
+        BinaryArchive record;
+        if (target != nullptr && written->WriteIntoArchive(&record))
+        {
+            BinaryArchive reading = BinaryArchive::ForReading(std::string(record.Bytes()));
+            static_cast<void>(target->ReadFromArchive(&reading));
         }
     }
 

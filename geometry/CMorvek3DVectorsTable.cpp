@@ -1,5 +1,6 @@
 #include "geometry/CMorvek3DVectorsTable.h"
 
+#include "foundation/CMorvekRecordRead.h"
 #include "geometry/CMorvekGeometry.h"
 
 namespace Morvek
@@ -17,8 +18,18 @@ bool CMorvek3DVectorsTable::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvek3DVectorsTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
-           m_geometries.ReadFromArchive(archive, ENTITY_GEOMETRY);
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvek3DVectorsTable>(*this, archive);
+    }
+    if (!CMorvekEntity::ReadFromArchive(archive))
+    {
+        return false;
+    }
+    // The elements read take the place of those the storage held, so that its record read back gives the table.
+    BasicTable()->RemoveAll();
+    return BasicTable()->ReadFromArchive(archive) &&
+           CMorvekRecordRead::ReadLink(archive, m_geometries, ENTITY_GEOMETRY);
 }
 
 std::uint64_t CMorvek3DVectorsTable::PushBack(CMorvek3DVertex* vertex)

@@ -32,8 +32,8 @@ public:
     ~CMorvek3DVectorsTable() override;
 
     // The entity record, the storage record, then the count of referencing geometries and their identifiers.
-    // Reading appends the elements and adds the identifiers. False at the first archive failure; what was read
-    // before it stays.
+    // Reading replaces the elements and the identifiers. False at the first archive failure; what was read before
+    // it stays.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
 

@@ -61,6 +61,14 @@ template <class T> void CMorvekBasicTable<T>::RemoveLast()
     }
 }
 
+template <class T> void CMorvekBasicTable<T>::RemoveAll()
+{
+    while (Size() > 0)
+    {
+        RemoveLast();
+    }
+}
+
 template <class T> const T* CMorvekBasicTable<T>::At(std::uint64_t index) const
 {
     static const T temp;

@@ -33,6 +33,8 @@ public:
     virtual std::uint64_t PushBack(T* element);
     // Nothing on an empty storage.
     virtual void RemoveLast();
+    // Removes every element, through the virtual Size and RemoveLast.
+    void RemoveAll();
     // The element at index; past the end, one shared default element (the same object on every such call).
     virtual const T* At(std::uint64_t index) const;
     // Copies the value into the element at index; ignored past the end.

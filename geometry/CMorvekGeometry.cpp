@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/ReserveToAppend.h"
 #include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekPolygonsTable.h"
@@ -474,6 +475,10 @@ bool CMorvekGeometry::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekGeometry::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekGeometry>(*this, archive);
+    }
     if (!CMorvekEntity::ReadFromArchive(archive))
     {
         return false;
@@ -486,13 +491,12 @@ bool CMorvekGeometry::ReadFromArchive(CMorvekArchiveBase* archive)
     };
     for (const auto& [reference, kind] : references)
     {
-        if (!reference->ReadFromArchive(archive, kind))
+        if (!CMorvekRecordRead::ReadLink(archive, *reference, kind, CMorvekRecordRead::Mark::kLive))
         {
             return false;
         }
-        reference->MarkAsDeleted(false);
     }
-    return m_objects.ReadFromArchive(archive, k3DObjectKinds) && m_box.ReadFromArchive(archive);
+    return CMorvekRecordRead::ReadLink(archive, m_objects, k3DObjectKinds) && m_box.ReadFromArchive(archive);
 }
 
 void CMorvekGeometry::SetVerticiesTable(const CMorvekVerticiesTable* table)

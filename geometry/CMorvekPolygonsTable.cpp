@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/LargeArrayAllocator.h"
 
 #include <algorithm>
@@ -98,13 +99,22 @@ bool CMorvekPolygonsTable::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekPolygonsTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekPolygonsTable>(*this, archive);
+    }
     std::uint32_t count = 0;
-    if (!CMorvekEntity::ReadFromArchive(archive) || !archive->ReadUnsigned(count))
+    if (!CMorvekEntity::ReadFromArchive(archive))
     {
         return false;
     }
-    // The count comes from the file: nothing is sized by it. Each record goes into the polygon just appended,
-    // whatever the table held before.
+    // The polygons read take the place of those the table held, so that its record read back gives the table.
+    Release();
+    if (!archive->ReadUnsigned(count))
+    {
+        return false;
+    }
+    // The count comes from the file: nothing is sized by it. Each record goes into the polygon just appended.
     for (std::uint32_t i = 0; i < count; ++i)
     {
         if (!AppendPolygon().ReadFromArchive(archive))

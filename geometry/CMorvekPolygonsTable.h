@@ -35,7 +35,7 @@ public:
     // ENTITY_POLYGONS_TABLE.
     enumEntityType EntityType() const override;
 
-    // The entity record, the polygon count, each polygon's record, then the triangulated flag. Reading appends
+    // The entity record, the polygon count, each polygon's record, then the triangulated flag. Reading replaces
     // the polygons. False at the first archive failure; the polygons read before it stay.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;

@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/CMorvekTablesCreator.h"
 
@@ -67,8 +68,17 @@ bool CMorvekTextureCoordinatesTable::WriteIntoArchive(CMorvekArchiveBase* archiv
 
 bool CMorvekTextureCoordinatesTable::ReadFromArchive(CMorvekArchiveBase* archive)
 {
-    return CMorvekEntity::ReadFromArchive(archive) && BasicTable()->ReadFromArchive(archive) &&
-           m_users.ReadFromArchive(archive, k3DObjectKinds);
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekTextureCoordinatesTable>(*this, archive);
+    }
+    if (!CMorvekEntity::ReadFromArchive(archive))
+    {
+        return false;
+    }
+    // The coordinates read take the place of those the storage held, as the vectors tables' do.
+    BasicTable()->RemoveAll();
+    return BasicTable()->ReadFromArchive(archive) && CMorvekRecordRead::ReadLink(archive, m_users, k3DObjectKinds);
 }
 
 std::uint64_t CMorvekTextureCoordinatesTable::PushBack(double u, double v)

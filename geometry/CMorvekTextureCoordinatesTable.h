@@ -42,8 +42,8 @@ public:
     // ENTITY_TEXTURE_COORDINATES_TABLE.
     enumEntityType EntityType() const override;
 
-    // The entity record, the storage record, then the count of users and their identifiers. Reading appends the
-    // coordinates and adds the identifiers. False at the first archive failure; what was read before it stays.
+    // The entity record, the storage record, then the count of users and their identifiers. Reading replaces the
+    // coordinates and the identifiers. False at the first archive failure; what was read before it stays.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
 

@@ -3,10 +3,9 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 
-#include "appearance/CMorvekMaterialGroup.h"
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvekArchiveBase.h"
-#include "foundation/CMorvekID.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/DocumentScene.h"
 #include "scenegraph/SceneFileWrite.h"
@@ -26,25 +25,6 @@ namespace
 // the string itself.
 constexpr uint32_t kVersionListingStylesStrings = 10015;
 constexpr uint32_t kVersionWithStylesOfTheirOwn = 10009;
-
-// Turns identifier registration on for the read and off on every way out of it, exceptions included: left on,
-// every identifier made afterwards would register for a resolution that never comes.
-class ReadingFileScope
-{
-public:
-    ReadingFileScope()
-    {
-        CMorvekID::SetReadingMvkFile(true);
-        CMorvekMaterialGroup::ForgetGroupNamesRead();
-    }
-    ReadingFileScope(const ReadingFileScope&) = delete;
-    ReadingFileScope& operator=(const ReadingFileScope&) = delete;
-    ~ReadingFileScope()
-    {
-        CMorvekID::SetReadingMvkFile(false);
-        CMorvekMaterialGroup::ForgetGroupNamesRead();
-    }
-};
 
 } // namespace
 
@@ -71,7 +51,7 @@ bool CMorvekDocumentsContainer::ReadFromArchive(CMorvekArchiveBase* archive)
 {
     bool read = false;
     {
-        const ReadingFileScope scope;
+        const SceneFileRead file;
         read = PerformReadFromArchive(archive);
     }
     // Also after a failed read: what was read is in the container and is used as it is. A file keeps each

@@ -2,6 +2,7 @@
 
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
@@ -104,6 +105,10 @@ bool CMorvek3DObject::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvek3DObject::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvek3DObject>(*this, archive);
+    }
     if (!CMorvekSceneNode::ReadFromArchive(archive))
     {
         return false;
@@ -122,11 +127,10 @@ bool CMorvek3DObject::ReadFromArchive(CMorvekArchiveBase* archive)
     };
     for (const auto& reference : references)
     {
-        if (!reference.field->ReadFromArchive(archive, reference.kind))
+        if (!CMorvekRecordRead::ReadLink(archive, *reference.field, reference.kind, CMorvekRecordRead::Mark::kLive))
         {
             return false;
         }
-        reference.field->MarkAsDeleted(false);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "foundation/CMorvekBoundingBox.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekMatrix.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "geometry/CMorvekBSplineEvaluater.h"
 
@@ -65,6 +66,10 @@ bool CMorvekBSpline::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekBSpline::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekBSpline>(*this, archive);
+    }
     m_controlPoints.clear();
     m_closed = false;
     m_samplesValid = false;

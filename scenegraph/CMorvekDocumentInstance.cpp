@@ -4,6 +4,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "scenegraph/AncestryGuard.h"
 
 #include <functional>
@@ -109,12 +110,17 @@ bool CMorvekDocumentInstance::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekDocumentInstance::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekDocumentInstance>(*this, archive);
+    }
     if (!CMorvekSceneNode::ReadFromArchive(archive))
     {
         return false;
     }
+    // While links are kept the definition stays, and placing it again changes nothing.
     CMorvekUUID definition = m_definitionUUID;
-    const bool read = definition.ReadFromArchive(archive);
+    const bool read = CMorvekRecordRead::ReadLink(archive, definition);
     Place(definition);
     return read;
 }

@@ -2,6 +2,7 @@
 
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "foundation/DestructionWatch.h"
@@ -158,6 +159,10 @@ bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekSceneNode>(*this, archive);
+    }
     const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
     bool fixed = false;
     bool hidden = false;
@@ -172,26 +177,24 @@ bool CMorvekSceneNode::ReadFromArchive(CMorvekArchiveBase* archive)
     }
     m_hidden = hidden;
     // The parent reference keeps its mark: a child never holds its parent alive.
-    if (!CMorvekEntity::ReadFromArchive(archive) || !m_parentID.ReadFromArchive(archive) ||
-        !m_localTransformID.ReadFromArchive(archive))
+    if (!CMorvekEntity::ReadFromArchive(archive) || !CMorvekRecordRead::ReadLink(archive, m_parentID) ||
+        !CMorvekRecordRead::ReadLink(archive, m_localTransformID, CMorvekRecordRead::Mark::kLive))
     {
         return false;
     }
-    m_localTransformID.MarkAsDeleted(false);
-    std::uint32_t child_count = 0;
-    if (!archive->ReadUnsigned(child_count))
+    const auto list_children = [this]
     {
-        return false;
-    }
-    // The count comes from the file: nothing is sized by it, and the first failed read ends the loop.
-    for (std::uint32_t k = 0; k < child_count; ++k)
-    {
-        CMorvekID child;
-        if (!child.ReadFromArchive(archive))
+        std::vector<const CMorvekID*> children;
+        for (const ChildEntry& entry : m_children)
         {
-            return false;
+            children.push_back(&entry.id);
         }
-        AppendUntrackedEntry(child);
+        return children;
+    };
+    if (!CMorvekRecordRead::ReadLinkList(archive, list_children,
+                                         [this](const CMorvekID& child) { AppendUntrackedEntry(child); }))
+    {
+        return false;
     }
     std::uint32_t type = 0;
     if (!archive->ReadUnsigned(type))

@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 
 namespace Morvek
@@ -72,13 +73,17 @@ bool CMorvekChar3D::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekChar3D::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekChar3D>(*this, archive);
+    }
     CMorvekString text;
     if (!CMorvek3DObject::ReadFromArchive(archive) || !archive->ReadString(text))
     {
         return false;
     }
     m_char = text.IsEmpty() ? 0 : text[0];
-    if (!archive->ReadUnsigned(m_order) || !m_ownerString3DID.ReadFromArchive(archive, ENTITY_STRING_3D))
+    if (!archive->ReadUnsigned(m_order) || !CMorvekRecordRead::ReadLink(archive, m_ownerString3DID, ENTITY_STRING_3D))
     {
         return false;
     }

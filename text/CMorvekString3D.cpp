@@ -5,6 +5,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekProvider.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekTransform.h"
 #include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvekCopiedCharactersInterface.h"
@@ -94,6 +95,10 @@ bool CMorvekString3D::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekString3D::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekString3D>(*this, archive);
+    }
     if (!CMorvekSceneNode::ReadFromArchive(archive))
     {
         return false;
@@ -101,7 +106,8 @@ bool CMorvekString3D::ReadFromArchive(CMorvekArchiveBase* archive)
     const uint32_t version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
     if (version >= kVersionOfStyleReference)
     {
-        return archive->ReadUnsigned(m_maxOrder) && m_string3DInfoID.ReadFromArchive(archive, ENTITY_STRING_3D_INFO);
+        return archive->ReadUnsigned(m_maxOrder) &&
+               CMorvekRecordRead::ReadLink(archive, m_string3DInfoID, ENTITY_STRING_3D_INFO);
     }
     // Kept aside: a style made now would go with the file's style table, which is read later and emptied first.
     auto inline_style = std::make_unique<InlineStyle>();

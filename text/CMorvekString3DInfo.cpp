@@ -3,6 +3,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "text/CMorvekString3D.h"
 
 #include <cstdint>
@@ -88,6 +89,10 @@ bool CMorvekString3DInfo::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekString3DInfo::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekString3DInfo>(*this, archive);
+    }
     if (!m_font.ReadFromArchive(archive) || !archive->ReadDouble(m_aspectRatio) || !archive->ReadDouble(m_depth) ||
         !archive->ReadBool(m_leftJustified))
     {
@@ -98,7 +103,7 @@ bool CMorvekString3DInfo::ReadFromArchive(CMorvekArchiveBase* archive)
     {
         return true;
     }
-    return m_strings.ReadFromArchive(archive, ENTITY_STRING_3D);
+    return CMorvekRecordRead::ReadLink(archive, m_strings, ENTITY_STRING_3D);
 }
 
 enumEntityType CMorvekString3DInfo::EntityType() const

@@ -5,6 +5,7 @@
 #include "foundation/CMorvekArchiveBase.h"
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekID.h"
+#include "foundation/CMorvekRecordRead.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
 #include "viewing/CameraRecordValues.h"
@@ -96,6 +97,10 @@ bool CMorvekCamera::WriteIntoArchive(CMorvekArchiveBase* archive)
 
 bool CMorvekCamera::ReadFromArchive(CMorvekArchiveBase* archive)
 {
+    if (CMorvekRecordRead::Guards(*this))
+    {
+        return CMorvekRecordRead::AllOrNothing<CMorvekCamera>(*this, archive);
+    }
     const unsigned version = CMorvekDocumentsContainer::DocumentsContainer()->VersionOfLastMvkFileReadFromArchive();
     if (version < kVersionWithRecords)
     {

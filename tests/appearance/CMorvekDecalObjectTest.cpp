@@ -1,5 +1,6 @@
 #include "appearance/CMorvekDecalObject.h"
 
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekHelper3DPoint.h"
 #include "scenegraph/ObjectsTest.h"
 #include "support/SpyEventWatcher.h"
@@ -204,6 +205,8 @@ TEST_F(CMorvekDecalObjectTest, ReadingReusesTheHelpersReadAndAnnouncesNothing)
     object->AddReferencedID(Material()->ID());
     CMorvekDecalObject* read = DecalObject();
     const ArchiveTokens tokens = RecordFor(object, read);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
@@ -280,7 +283,11 @@ TEST_F(CMorvekDecalObjectTest, AFailedReadLeavesNoMarkOnAHelperOfTheFormerList)
     ArchiveTokens tokens = RecordFor(source, read);
     tokens.pop_back();
     Testing::TokenArchive archive(tokens);
-    ASSERT_FALSE(read->ReadFromArchive(&archive));
+    {
+        // Read as a scene file's read takes it, links and all.
+        const SceneFileRead file;
+        ASSERT_FALSE(read->ReadFromArchive(&archive));
+    }
     const std::vector<CMorvekHelper*> helpers = HelpersOf(read);
     ASSERT_EQ(helpers.size(), 5u);
     read->SetCornerPoint(CMorvek3DVertex(9, 9, 9), CMorvek3DVertex(0, 0, 1), 0, false, true);

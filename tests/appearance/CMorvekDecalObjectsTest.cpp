@@ -1,6 +1,7 @@
 // A decal's objects: attaching, detaching, the reference object and the box of what carries the decal.
 #include "appearance/CMorvekDecal.h"
 
+#include "operations/SceneFileRead.h"
 #include "scenegraph/ObjectsTest.h"
 #include "support/TokenArchive.h"
 
@@ -82,7 +83,11 @@ TEST_F(CMorvekDecalObjectsTest, DetachingTheReferenceKeepsItWhenNoRemainingEntry
     tokens.insert(tokens.begin() + kObjectCount + 1, missing.begin(), missing.end());
     CMorvekDecal* read = Decal();
     Testing::TokenArchive archive(tokens);
-    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    {
+        // Read as a scene file's read takes it, links and all.
+        const SceneFileRead file;
+        ASSERT_TRUE(read->ReadFromArchive(&archive));
+    }
     Place(a, CMorvekMatrix::CreateTranslation(3, 0, 0));
     const CMorvekMatrix moved = read->ComputeReference3DObjectModificationMatrix(false);
     read->Remove3DObjectFromObjectsReferencingThisDecal(a);

@@ -1,6 +1,7 @@
 #include "appearance/CMorvekDecal.h"
 
 #include "appearance/AppearanceTest.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,8 @@ TEST_F(CMorvekDecalTest, CopiesTakeThePlacementButNotTheObjects)
 {
     CMorvekDecal* decal = FullDecal();
     ArchiveTokens tokens = RecordOf(*decal);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Give the decal an object, a reference and a modification matrix, as a file does.
     const std::size_t objects_at = 10;
     tokens[objects_at] = U(1);
@@ -160,6 +163,8 @@ TEST_F(CMorvekDecalTest, RecordHasNoEntityPartAndCollapsesRepeatedObjects)
     EXPECT_EQ(RecordOf(*decal), expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return decal->WriteIntoArchive(a); }));
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Read: two objects, one of them twice, and a reference with its modification matrix.
     ArchiveTokens read = {U(1), S(L"a.png"), D(0), D(1), D(1), U(1), S(L"b.png"), D(0), D(1), D(1), U(3)};
     Append(read, ObjectRecord(7));

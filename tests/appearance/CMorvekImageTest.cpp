@@ -4,6 +4,7 @@
 #include "appearance/CMorvekDecal.h"
 #include "appearance/CMorvekMaterial.h"
 #include "appearance/CMorvekMaterialGroup.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,8 @@ TEST_F(CMorvekImageTest, RecordRoundTripsTheEntityAndAnySize)
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return image->WriteIntoArchive(a); }));
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Read as the reader of another image finds it, naming that image's slot; the record of another slot is
     // refused.
     CMorvekImage* read = CMorvekImage::Create(m_document);

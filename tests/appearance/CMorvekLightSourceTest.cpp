@@ -7,6 +7,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekDocumentsInterface.h"
 #include "foundation/CMorvekTransform.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/SceneGraphTest.h"
 #include "support/TokenArchive.h"
 
@@ -268,6 +269,8 @@ TEST_F(CMorvekLightSourceTest, WritesAndReadsItsRecord)
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([source](CMorvekArchiveBase* archive)
                                                 { return source->WriteIntoArchive(archive); }));
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const ArchiveTokens tokens = RecordFor(source, read);
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
@@ -359,6 +362,8 @@ public:
     CMorvekDocument* ActiveDocument() override { return m_provided.ActiveDocument(); }
     CMorvekDocument* ScratchDocument() override { return m_provided.ScratchDocument(); }
     std::uint32_t VersionOfFileBeingRead() override { return m_provided.VersionOfFileBeingRead(); }
+    void SetVersionOfFileBeingRead(std::uint32_t version) override { m_provided.SetVersionOfFileBeingRead(version); }
+    std::uint32_t VersionWritten() override { return m_provided.VersionWritten(); }
     CMorvekUUID RenewedUUID(const CMorvekUUID& uuid) override { return m_provided.RenewedUUID(uuid); }
 
 private:

@@ -6,6 +6,7 @@
 #include "document/CMorvekDocument.h"
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekString.h"
+#include "operations/SceneFileRead.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/FreshContainerTest.h"
 #include "support/RecordChecks.h"
@@ -212,6 +213,8 @@ TEST_F(CMorvekLightTest, ReadsItsRecordIntoAPointLightAsDocumentsMakeThem)
     tokens.insert(tokens.end(), description.begin(), description.end());
 
     CMorvekLight* light = CMorvekLight::Create(m_document, kPoint);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(light->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
@@ -245,6 +248,8 @@ TEST_F(CMorvekLightTest, AHugeSourceCountSizesNothing)
     ArchiveTokens tokens = EntityRecord(L"Light~1");
     tokens.insert(tokens.end(), {S(L""), U(0xffffffffu), U(3), S(m_document->UUID().ToText()), U(ENTITY_LIGHT_SOURCE)});
     CMorvekLight* light = CMorvekLight::Create(m_document, kPoint);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     EXPECT_FALSE(light->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead()) << "the identifiers are read one by one until the record ends";
@@ -267,6 +272,8 @@ TEST_F(CMorvekLightTest, AFailedDescriptionKeepsTheOneHeld)
     };
     CMorvekLight* light = CMorvekLight::Create(m_document, kPoint);
     CMorvekBasicLight* held = light->BasicLight();
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     for (const ArchiveTokens& tokens :
          {record(L"CMorvekBasicMoonLight", description.size()), record(L"cmorvekbasicspotlight", description.size()),
           record(L"CMorvekBasicSpotLight", description.size() - 1)})

@@ -2,6 +2,7 @@
 
 #include "appearance/AppearanceTest.h"
 #include "appearance/CMorvekMaterial.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,8 @@ TEST_F(CMorvekMaterialGroupTest, RecordWritesLiveMaterialsOnly)
     Append(read, IDRecord(live));
     Append(read, IDRecord(deleted));
     Append(read, {U(99), S(m_document->UUID().ToText()), U(ENTITY_MATERIAL)});
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(read);
     ASSERT_TRUE(group->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());

@@ -4,6 +4,7 @@
 #include "appearance/CMorvekBasicGeneralMaterial.h"
 #include "appearance/CMorvekMaterialGroup.h"
 #include "appearance/FakeMaterials.h"
+#include "operations/SceneFileRead.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/TokenArchive.h"
 
@@ -279,6 +280,8 @@ TEST_F(CMorvekMaterialTest, RecordRoundTripsTheCurrentLayout)
     with_users[users_at] = U(2);
     with_users.insert(with_users.begin() + static_cast<long>(users_at) + 1, user.begin(), user.end());
     with_users.insert(with_users.begin() + static_cast<long>(users_at) + 1, user.begin(), user.end());
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Read as the reader of another material finds it, naming that material's slot.
     CMorvekMaterial* read = CMorvekMaterial::Create(m_document);
     with_users = Testing::RecordNaming(with_users, *material, *read);

@@ -1,6 +1,7 @@
 #include "scenegraph/CMorvekDocumentInstance.h"
 
 #include "foundation/CMorvekString.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/SceneGraphTest.h"
 #include "support/TokenArchive.h"
@@ -309,6 +310,8 @@ TEST_F(CMorvekDocumentInstanceTest, WritesAndReadsItsRecord)
     EXPECT_EQ(tokens.back(), Testing::S(m_definition->UUID().ToText()));
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([instance](CMorvekArchiveBase* archive)
                                                 { return instance->WriteIntoArchive(archive); }));
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());

@@ -1,6 +1,7 @@
 #include "document/CMorvekDocument.h"
 
 #include "foundation/CMorvekUnit.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "scenegraph/SceneGraphTest.h"
@@ -51,6 +52,8 @@ TEST_F(CMorvekDocumentSceneTest, RootsAreNodesWhoseParentIsNoSceneNode)
     Testing::ArchiveTokens tokens = RecordFor(named_transform, named_transform);
     const Testing::ArchiveTokens transform_id = IDRecord(transform);
     std::copy(transform_id.begin(), transform_id.end(), tokens.begin() + 8);
+    // Read as a scene file's read takes it, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(named_transform->ReadFromArchive(&archive));
 

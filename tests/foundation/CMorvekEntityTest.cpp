@@ -4,6 +4,7 @@
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekString.h"
 #include "foundation/CMorvekTransform.h"
+#include "operations/SceneFileRead.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/FreshContainerTest.h"
 #include "support/RecordChecks.h"
@@ -373,6 +374,8 @@ TEST_F(CMorvekEntityTest, ReadsTheEntityRecordWithARenewedUnresolvedIdentifier)
                                                          m_document->UUID());
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);
     const Testing::ScopedLastReadVersion version(10068);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(EntityRecord(file_uuid));
     ASSERT_TRUE(transform->CMorvekEntity::ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());
@@ -473,6 +476,8 @@ TEST_F(CMorvekEntityTest, AReadNameReplacesTheNameGivenByStoreWhichAFailedReadKe
     CMorvekTransform* read = CMorvekTransform::Create(m_document);
     Testing::ArchiveTokens record = EntityRecord(UUIDText());
     record.front() = S(L"Read name");
+    // A record that keeps the entity's links, its deleted flag among them.
+    record.back() = B(false);
     Testing::TokenArchive archive(record);
     ASSERT_TRUE(read->CMorvekEntity::ReadFromArchive(&archive));
     EXPECT_EQ(read->Name(), CMorvekString(L"Read name"));
@@ -487,6 +492,8 @@ TEST_F(CMorvekEntityTest, ReadsTheNameAfterTheDeletedFlagBefore10022)
 {
     CMorvekTransform* transform = CMorvekTransform::Create(m_document);
     const Testing::ScopedLastReadVersion version(10021);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive({U(1), S(UUIDText()), U(ENTITY_TRANSFORM), B(true), S(L"Old name")});
     ASSERT_TRUE(transform->CMorvekEntity::ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());

@@ -4,6 +4,7 @@
 #include "foundation/CMorvek3DVertex.h"
 #include "foundation/CMorvekBoundingBox.h"
 #include "foundation/CMorvekString.h"
+#include "operations/SceneFileRead.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
 #include "support/FreshContainerTest.h"
 #include "support/RecordChecks.h"
@@ -211,6 +212,8 @@ TEST_F(CMorvekTransformTest, ReadsItsRecordAndKeepsTheLiveNodeIdentifiers)
         tokens.insert(tokens.end(), {U(index), S(node_document), U(ENTITY_TRANSFORM_NODE)});
     }
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const Testing::ScopedLastReadVersion version(10068);
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(m_transform->ReadFromArchive(&archive));
@@ -239,6 +242,8 @@ TEST_F(CMorvekTransformTest, ReadsItsRecordAndKeepsTheLiveNodeIdentifiers)
 TEST_F(CMorvekTransformTest, UserCountsReadAtTheEndsOfTheirRangeSaturate)
 {
     const CMorvekMatrix identity;
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const Testing::ScopedLastReadVersion version(10068);
     for (const uint32_t stored : {0x7fffffffu, 0x80000000u})
     {
@@ -267,6 +272,8 @@ TEST_F(CMorvekTransformTest, FilesBefore10009HaveNoUniformizationMatrix)
     ArchiveTokens tokens = RecordHead(translation, nullptr, 1, true);
     tokens.push_back(U(0));
     m_transform->SetUniformizationMatrix(CMorvekMatrix::CreateScalling(2, 2, 2));
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const Testing::ScopedLastReadVersion version(10008);
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(m_transform->ReadFromArchive(&archive));

@@ -9,6 +9,7 @@
 #include "geometry/CMorvekVerticiesNormalsTable.h"
 #include "geometry/CMorvekVerticiesTable.h"
 #include "geometry/GeometryDocumentTest.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -175,13 +176,15 @@ TEST_F(CMorvek3DVectorsTableTest, RecordIsEntityStorageAndGeometries)
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(
         Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return m_vertices->WriteIntoArchive(a); }));
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Read as the reader of another vertices table finds it, naming that table's slot.
     CMorvekVerticiesTable* target = CMorvekTablesCreator::Instance()->CreateFloatVerticiesTable(m_document);
     EXPECT_TRUE(Testing::ReaderStopsAtEveryCall([&](CMorvekArchiveBase* a) { return target->ReadFromArchive(a); },
                                                 Testing::RecordNaming(written, *m_vertices, *target)));
 }
 
-TEST_F(CMorvek3DVectorsTableTest, ReadingAppendsAndRenewsTheGeometriesDocument)
+TEST_F(CMorvek3DVectorsTableTest, ReadingReplacesTheElementsAndRenewsTheGeometriesDocument)
 {
     CMorvekGeometry* geometry = CMorvekGeometry::Create(m_document);
     m_normals->PushBack(1, 2, 3);
@@ -196,8 +199,9 @@ TEST_F(CMorvek3DVectorsTableTest, ReadingAppendsAndRenewsTheGeometriesDocument)
     ASSERT_TRUE(target->ReadFromArchive(&replay));
     CMorvekID::SetReadingMvkFile(false);
     EXPECT_TRUE(replay.AllRead());
-    ASSERT_EQ(target->Size(), 2u);
-    EXPECT_EQ(*target->At(1), CMorvek3DVertex(1, 2, 3));
+    // The element read takes the place of the one the table held: the record read back gives the table.
+    ASSERT_EQ(target->Size(), 1u);
+    EXPECT_EQ(*target->At(0), CMorvek3DVertex(1, 2, 3));
     // The geometry's identifier came back with the UUID that stands for its document in the file read.
     const ArchiveTokens rewritten =
         Testing::WrittenTokens([&](CMorvekArchiveBase* a) { return target->WriteIntoArchive(a); });

@@ -4,6 +4,7 @@
 #include "geometry/CMorvekFloatTablesCreator.h"
 #include "geometry/GeometryBuilder.h"
 #include "geometry/GeometryDocumentTest.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,8 @@ TEST_F(CMorvekGeometryTest, RecordRoundTripsReferencesAndTheBoxAsCached)
     EXPECT_EQ(written[box], B(true));
     EXPECT_EQ(written[box + 1], D(1));
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall([&](CMorvekArchiveBase* a) { return geometry->WriteIntoArchive(a); }));
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Read as the reader of another geometry finds it, naming that geometry's slot.
     CMorvekGeometry* target = CMorvekGeometry::Create(m_document);
     const ArchiveTokens for_target = Testing::RecordNaming(written, *geometry, *target);

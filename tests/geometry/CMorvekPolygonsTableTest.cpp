@@ -1,6 +1,7 @@
 #include "geometry/CMorvekPolygonsTable.h"
 
 #include "geometry/GeometryDocumentTest.h"
+#include "operations/SceneFileRead.h"
 #include "support/FailingArchive.h"
 #include "support/RecordChecks.h"
 #include "support/TokenArchive.h"
@@ -137,7 +138,7 @@ TEST_F(CMorvekPolygonsTableTest, UsedIndexesAcrossTheMarkingsBounds)
     }
 }
 
-TEST_F(CMorvekPolygonsTableTest, RecordRoundTripsAndAppends)
+TEST_F(CMorvekPolygonsTableTest, RecordRoundTripsAndReplacesThePolygons)
 {
     m_table->AddPolygon(0, 1, 2, true, -1, 2);
     m_table->Trangulate();
@@ -156,9 +157,10 @@ TEST_F(CMorvekPolygonsTableTest, RecordRoundTripsAndAppends)
     target->AddPolygon(7, 8, 9, false, 0, 0);
     Testing::TokenArchive archive(Testing::RecordNaming(written, *m_table, *target));
     ASSERT_TRUE(target->ReadFromArchive(&archive));
-    ASSERT_EQ(target->Size(), 2u);
-    EXPECT_EQ(SlotsOf(target->At(1)), (std::vector<std::uint32_t>{0, 1, 2}));
-    EXPECT_EQ(target->At(1)->FrontMaterialSlot(), -1);
+    // The polygon read takes the place of the one the table held.
+    ASSERT_EQ(target->Size(), 1u);
+    EXPECT_EQ(SlotsOf(target->At(0)), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(target->At(0)->FrontMaterialSlot(), -1);
     // The flag is read: a read table is not split again.
     EXPECT_TRUE(target->IsTriangulated());
 }
@@ -172,6 +174,8 @@ TEST_F(CMorvekPolygonsTableTest, AFailureKeepsThePolygonsReadBefore)
     CMorvekPolygonsTable* target = CMorvekPolygonsTable::Create(m_document);
     Testing::TokenArchive replay(Testing::RecordNaming(archive.Tokens(), *m_table, *target));
     // The second polygon's last corner is read just before the flag.
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::FailingArchive failing(replay, archive.Tokens().size() - 1);
     EXPECT_FALSE(target->ReadFromArchive(&failing));
     ASSERT_EQ(target->Size(), 2u);

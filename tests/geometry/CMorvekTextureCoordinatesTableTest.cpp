@@ -4,6 +4,7 @@
 #include "foundation/CMorvekTextureCoordinate.h"
 #include "geometry/CMorvekBasicFloatTable.h"
 #include "geometry/GeometryDocumentTest.h"
+#include "operations/SceneFileRead.h"
 #include "support/FailingArchive.h"
 #include "support/TokenArchive.h"
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(CMorvekTextureCoordinatesTable, CMorvekTextureCoordinat
                          ::testing::ValuesIn(kTransformCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CMorvekTextureCoordinatesTableTest, RecordRoundTripsAndAppends)
+TEST_F(CMorvekTextureCoordinatesTableTest, RecordRoundTripsAndReplacesTheCoordinates)
 {
     m_table->PushBack(0.25, 0.75);
     ArchiveTokens expected = EntityRecord(m_table);
@@ -140,11 +141,14 @@ TEST_F(CMorvekTextureCoordinatesTableTest, RecordRoundTripsAndAppends)
     target->PushBack(9, 9);
     Testing::TokenArchive archive(Testing::RecordNaming(written, *m_table, *target));
     ASSERT_TRUE(target->ReadFromArchive(&archive));
-    EXPECT_EQ(ValuesOf(target), (Pairs{{9, 9}, {0.25, 0.75}}));
+    // The coordinates read take the place of those the table held.
+    EXPECT_EQ(ValuesOf(target), (Pairs{{0.25, 0.75}}));
 }
 
 TEST_F(CMorvekTextureCoordinatesTableTest, ReadingDropsNullUsersAndFailsOnAShortElement)
 {
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     ArchiveTokens tokens = EntityRecord(m_table);
     Append(tokens, {U(2), D(1), D(2), D(3)});
     CMorvekTextureCoordinatesTable* target = CMorvekTextureCoordinatesTable::Create(m_document, true);

@@ -2,6 +2,7 @@
 // every tree a tree, and a scene file that reads back with what the documents held (see SceneChecker). Where the
 // sound answer to a call is a refusal, the row checks that the call changed nothing a caller can see.
 
+#include "appearance/CMorvekDecalObject.h"
 #include "appearance/CMorvekMaterial.h"
 #include "appearance/CMorvekMaterialGroup.h"
 #include "archive/BinaryArchive.h"
@@ -10,12 +11,15 @@
 #include "foundation/CMorvekEntity.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
+#include "geometry/CMorvekGeometry.h"
 #include "scenegraph/CMorvek3DObject.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekNodeVisitor.h"
 #include "scenegraph/CMorvekTransformNode.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
+#include "support/CountingVisitor.h"
 #include "support/FreshContainerTest.h"
+#include "support/RecordChecks.h"
 #include "support/SceneChecker.h"
 #include "support/TestTextGenerator.h"
 #include "support/TokenArchive.h"
@@ -326,6 +330,114 @@ void ReadTheOpenRingClosedByAFile(WholeSceneCase& scene, bool places_back)
                   {Testing::U(back_index), Testing::S(second->UUID().ToText()), Testing::U(ENTITY_DOCUMENT_INSTANCE)});
     TokenArchive reading(tokens);
     EXPECT_FALSE(container->ReadFromArchive(&reading));
+}
+
+// Records read alone into entities a document holds, outside a file's read. A root with a node of the kind below
+// it, the node with a transform of its own and two children, the container's file read back into the same
+// container, then the node's record read into its copy in the document read back: the renewal of the file's UUID
+// makes the record name the copy's place, and it keeps every link the copy has, so it is taken. Answers the copy.
+CMorvekSceneNode* NodeOfKind(WholeSceneCase& scene, CMorvekDocument* document, enumEntityType kind,
+                             CMorvekSceneNode* parent)
+{
+    CMorvekSceneNode* node = nullptr;
+    if (kind == ENTITY_3D_OBJECT)
+    {
+        CMorvek3DObject* object = CMorvek3DObject::Create(document);
+        object->SetGeometry(CMorvekGeometry::CreateBox(document));
+        object->SetMaterial(CMorvekMaterial::Create(document));
+        node = object;
+    }
+    else if (kind == ENTITY_DECAL_OBJECT)
+    {
+        auto* object = new CMorvekDecalObject();
+        if (!object->Store(document))
+        {
+            delete object;
+            return nullptr;
+        }
+        node = object;
+    }
+    else
+    {
+        return scene.Node(document, parent);
+    }
+    CMorvekTransform* transform = CMorvekTransform::Create(document);
+    transform->LoadMatrix(CMorvekMatrix::CreateTranslation(0, 1, 0));
+    node->SetLocalTransform(transform);
+    node->SetParent(parent);
+    return node;
+}
+
+CMorvekSceneNode* RecordReadIntoItsCopy(WholeSceneCase& scene, enumEntityType kind)
+{
+    CMorvekDocument* document = scene.Document();
+    CMorvekSceneNode* node = NodeOfKind(scene, document, kind, scene.Node(document));
+    if (node == nullptr)
+    {
+        ADD_FAILURE() << "no node of the kind could be made";
+        return nullptr;
+    }
+    scene.Node(document, node);
+    scene.Node(document, node);
+    BinaryArchive written;
+    EXPECT_TRUE(CMorvekDocumentsContainerTestAccess::WriteInsideTheBracket(&written, false));
+    BinaryArchive reading = BinaryArchive::ForReading(std::string(written.Bytes()));
+    EXPECT_TRUE(scene.Container()->ReadFromArchive(&reading));
+    const CMorvekDocument* read_back = scene.Container()->At(scene.Container()->ReplacedUUID(document->UUID()));
+    auto* copy =
+        read_back != nullptr ? dynamic_cast<CMorvekSceneNode*>(read_back->EntityAt(kind, node->ID().Index())) : nullptr;
+    if (copy == nullptr)
+    {
+        ADD_FAILURE() << "the document read back holds no copy of the node";
+        return nullptr;
+    }
+    TokenArchive record(RecordOf(node));
+    EXPECT_TRUE(copy->ReadFromArchive(&record));
+    EXPECT_TRUE(record.AllRead());
+    scene.ExpectWhole("the record read into the copy");
+    return copy;
+}
+
+// The copy made a root, moved onto a free index, then put back under its parent.
+template <enumEntityType kKind> void CopyRenumberedAfterItsRecordWasRead(WholeSceneCase& scene)
+{
+    CMorvekSceneNode* copy = RecordReadIntoItsCopy(scene, kKind);
+    ASSERT_NE(copy, nullptr);
+    CMorvekSceneNode* parent = copy->Parent(false);
+    ASSERT_NE(parent, nullptr);
+    copy->SetParent(nullptr);
+    ASSERT_TRUE(copy->ModifyID(copy->ID().Document()->TableSize(kKind) + 1));
+    EXPECT_EQ(copy->SetParent(parent), parent->ID());
+}
+
+// The copy's parent destroyed, then inside the write bracket a node of the kind made beside it and its document
+// walked.
+template <enumEntityType kKind> void CopysParentDestroyedAfterItsRecordWasRead(WholeSceneCase& scene)
+{
+    CMorvekSceneNode* copy = RecordReadIntoItsCopy(scene, kKind);
+    ASSERT_NE(copy, nullptr);
+    CMorvekDocument* read_back = copy->ID().Document();
+    CMorvekEntity::Destroy(copy->Parent(false));
+    scene.OpenBracket();
+    ASSERT_NE(NodeOfKind(scene, read_back, kKind, nullptr), nullptr);
+    Testing::CountingVisitor visitor;
+    CMorvekMatrix identity;
+    visitor.Traverse(read_back, identity, nullptr);
+    EXPECT_GT(visitor.visits, 0u);
+    scene.ExpectWhole("the bracket open");
+    scene.WriteAndCloseBracket();
+}
+
+// The record of one entity read into another of its document, as a caller reverting an entity to another's
+// record would: refused, since it would change a link the entity has, and nothing changes. The record is read as
+// the library writes it and names the document as it is, so that only the links can refuse it.
+void ExpectRecordRefused(WholeSceneCase& scene, CMorvekEntity* from, CMorvekEntity* into)
+{
+    ASSERT_TRUE(scene.Container()->SetVersionOfRecordsRead(CMorvekDocumentsContainer::kCurrentVersion));
+    const CMorvekUUID& uuid = into->ID().DocumentUUID();
+    CMorvekDocumentsContainerTestAccess::SetReplacedUUID(uuid, uuid);
+    TokenArchive record(Testing::RecordNaming(RecordOf(from), *from, *into));
+    scene.ExpectUnchangedBy([&] { EXPECT_FALSE(into->ReadFromArchive(&record)); });
 }
 
 const Row kRows[] = {
@@ -878,6 +990,64 @@ const Row kRows[] = {
          child->SetParent(nullptr);
          scene.ExpectWhole("the bracket open");
          scene.WriteAndCloseBracket();
+     }},
+    // Records read alone into entities a document holds, outside a file's read, all or nothing: a node's record
+    // read into its copy in the file read back into the same container, then moves and a renumbering, or its
+    // parent destroyed and a walk inside the bracket; records that would change a link, refused.
+    {"TransformNodeRecordReadIntoItsCopyThenRenumbered", CopyRenumberedAfterItsRecordWasRead<ENTITY_TRANSFORM_NODE>},
+    {"ObjectRecordReadIntoItsCopyThenRenumbered", CopyRenumberedAfterItsRecordWasRead<ENTITY_3D_OBJECT>},
+    {"DecalObjectRecordReadIntoItsCopyThenRenumbered", CopyRenumberedAfterItsRecordWasRead<ENTITY_DECAL_OBJECT>},
+    {"TransformNodeRecordReadIntoItsCopyThenParentDestroyed",
+     CopysParentDestroyedAfterItsRecordWasRead<ENTITY_TRANSFORM_NODE>},
+    {"ObjectRecordReadIntoItsCopyThenParentDestroyed", CopysParentDestroyedAfterItsRecordWasRead<ENTITY_3D_OBJECT>},
+    {"DecalObjectRecordReadIntoItsCopyThenParentDestroyed",
+     CopysParentDestroyedAfterItsRecordWasRead<ENTITY_DECAL_OBJECT>},
+    {"RecordNamingAnotherParentRefused",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* into = CMorvekTransformNode::Create(document);
+         into->SetParent(scene.Node(document));
+         CMorvekTransformNode* from = CMorvekTransformNode::Create(document);
+         from->SetParent(scene.Node(document));
+         ExpectRecordRefused(scene, from, into);
+     }},
+    {"RecordListingOtherChildrenRefused",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* into = CMorvekTransformNode::Create(document);
+         scene.Node(document, into);
+         CMorvekTransformNode* from = CMorvekTransformNode::Create(document);
+         scene.Node(document, from);
+         scene.Node(document, from);
+         ExpectRecordRefused(scene, from, into);
+     }},
+    {"RecordNamingAnotherTransformRefused",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransformNode* into = scene.Node(document);
+         ExpectRecordRefused(scene, scene.Node(document), into);
+     }},
+    {"TransformRecordListingOtherUsersRefused",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekTransform* into = scene.Node(document)->LocalTransform();
+         CMorvekTransform* from = scene.Node(document)->LocalTransform();
+         CMorvekTransformNode::Create(document)->SetLocalTransform(from);
+         ExpectRecordRefused(scene, from, into);
+     }},
+    {"MaterialRecordListingOtherUsersRefused",
+     [](WholeSceneCase& scene)
+     {
+         CMorvekDocument* document = scene.Document();
+         CMorvekMaterial* into = CMorvekMaterial::Create(document);
+         CMorvek3DObject::Create(document)->SetMaterial(into);
+         CMorvekMaterial* from = CMorvekMaterial::Create(document);
+         CMorvek3DObject::Create(document)->SetMaterial(from);
+         ExpectRecordRefused(scene, from, into);
      }},
 };
 

@@ -2,6 +2,7 @@
 
 #include "ObjectsTest.h"
 #include "foundation/CMorvekString.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -303,7 +304,11 @@ TEST_F(CMorvek3DObjectTest, RecordRoundTripsSixReferencesAndStopsAtEveryCall)
     CMorvek3DObject* read = Object();
     const ArchiveTokens tokens = RecordFor(object, read);
     Testing::TokenArchive archive(tokens);
-    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    {
+        // Read as a scene file's read takes it, links and all.
+        const SceneFileRead file;
+        ASSERT_TRUE(read->ReadFromArchive(&archive));
+    }
     EXPECT_EQ(read->Geometry(), object->Geometry());
     EXPECT_EQ(read->Material(), object->Material());
     EXPECT_EQ(read->TextureCoordinatesTable(TextureDiffuse), object->TextureCoordinatesTable(TextureDiffuse));
@@ -318,8 +323,12 @@ TEST_F(CMorvek3DObjectTest, RecordRoundTripsSixReferencesAndStopsAtEveryCall)
 
     // The record names the slot of read, which alone takes it.
     const auto read_again = [read](CMorvekArchiveBase* archive) { return read->ReadFromArchive(archive); };
-    EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, tokens));
-    EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, tokens));
+    {
+        // Read as a scene file's read takes it, the deleted flag too.
+        const SceneFileRead file;
+        EXPECT_TRUE(Testing::ReaderStopsAtEveryCall(read_again, tokens));
+        EXPECT_TRUE(Testing::ReaderRejectsEveryTruncation(read_again, tokens));
+    }
 }
 
 TEST_F(CMorvek3DObjectTest, ReadReferencesNamingNothingOrAnotherKindAreNull)
@@ -339,7 +348,11 @@ TEST_F(CMorvek3DObjectTest, ReadReferencesNamingNothingOrAnotherKindAreNull)
         Append(tokens, NullIDRecord());
     }
     Testing::TokenArchive archive(tokens);
-    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    {
+        // Read as a scene file's read takes it, links and all.
+        const SceneFileRead file;
+        ASSERT_TRUE(read->ReadFromArchive(&archive));
+    }
     EXPECT_EQ(read->Geometry(), nullptr);
     EXPECT_EQ(read->Material(), material);
     EXPECT_EQ(read->TextureCoordinatesTable(TextureDiffuse), nullptr);
@@ -432,7 +445,11 @@ TEST_F(CMorvek3DObjectTest, ResourcesCopyOfADecalWithoutPlacementMakesOne)
     Append(tokens, NullIDRecord());
     Append(tokens, NullIDRecord());
     Testing::TokenArchive archive(tokens);
-    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    {
+        // Read as a scene file's read takes it, links and all.
+        const SceneFileRead file;
+        ASSERT_TRUE(read->ReadFromArchive(&archive));
+    }
     ASSERT_EQ(read->DecalTransform(nullptr), nullptr);
 
     ASSERT_TRUE(read->CreateReferencedResourcesCopy(m_document, ENTITY_DECAL, true));

@@ -4,6 +4,7 @@
 #include "SceneGraphTest.h"
 #include "foundation/CMorvekStructureDescription.h"
 #include "foundation/CMorvekUUID.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekHelper3DPoint.h"
 #include "scenegraph/CMorvekHelperArrow.h"
 #include "scenegraph/CMorvekHelperRect.h"
@@ -333,6 +334,8 @@ TEST_F(CMorvekHelperTest, AHelperRecordThatFailsIsDroppedWithTheNodesRead)
     tokens[second_start + 6] = S(L"XHelper");
     tokens[second_start + 9] = U(8);
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     EXPECT_FALSE(target->ReadFromArchive(&archive));
     const std::vector<CMorvekHelper*> helpers = HelpersOf(target);

@@ -2,6 +2,7 @@
 
 #include "SceneGraphTest.h"
 #include "foundation/CMorvekString.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,8 @@ TEST_F(CMorvekSceneNodeTest, ReadsItsRecordAppendingChildrenAndDroppingNullOnesW
     const ArchiveTokens null_child = {U(0), S(m_document->UUID().ToText()), U(ENTITY_TRANSFORM_NODE)};
     tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(children_at) + 3, null_child.begin(), null_child.end());
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
     EXPECT_TRUE(archive.AllRead());

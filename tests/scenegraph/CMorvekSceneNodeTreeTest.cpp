@@ -1,6 +1,7 @@
 #include "scenegraph/CMorvekSceneNode.h"
 
 #include "SceneGraphTest.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekNodePath.h"
 #include "support/TokenArchive.h"
@@ -380,7 +381,11 @@ TEST_F(CMorvekSceneNodeTreeTest, ChildrenReadFromAFileLeaveTheirParentLikeAnyOth
     // A copy of the parent as a reader makes it: its entries point at no child yet, one names a node twice.
     CMorvekTransformNode* read = Node();
     Testing::TokenArchive archive(RecordFor(parent, read));
-    ASSERT_TRUE(read->ReadFromArchive(&archive));
+    {
+        // Read as a scene file's read takes it, links and all.
+        const SceneFileRead file;
+        ASSERT_TRUE(read->ReadFromArchive(&archive));
+    }
     for (CMorvekTransformNode* child : children)
     {
         child->SetParent(read);

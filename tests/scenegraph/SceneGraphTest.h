@@ -4,6 +4,7 @@
 #include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekMatrix.h"
 #include "foundation/CMorvekTransform.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekDocumentInstance.h"
 #include "scenegraph/CMorvekSceneNode.h"
 #include "scenegraph/CMorvekTransformNode.h"
@@ -45,8 +46,9 @@ private:
 };
 
 // Makes the instance place the definition as a file may hold it, whether or not SetDefinitionDocument would
-// refuse it (a ring of documents): the instance's record is read again naming the definition, and the
-// definition's record lists the instance. The instance has no children, which a record's read would add again.
+// refuse it (a ring of documents): the instance's record is read again naming the definition, as a file's read
+// takes it, and the definition's record lists the instance. The instance has no children, which a record's read
+// would add again.
 inline void PlaceAsAFileMay(CMorvekDocumentInstance* instance, CMorvekDocument* definition)
 {
     ASSERT_EQ(instance->getNumChildren(false), 0);
@@ -62,8 +64,11 @@ inline void PlaceAsAFileMay(CMorvekDocumentInstance* instance, CMorvekDocument* 
     Testing::ArchiveTokens tokens =
         Testing::WrittenTokens([instance](CMorvekArchiveBase* archive) { return instance->WriteIntoArchive(archive); });
     tokens.back() = Testing::S(definition->UUID().ToText());
-    Testing::TokenArchive archive(tokens);
-    ASSERT_TRUE(instance->ReadFromArchive(&archive));
+    {
+        const SceneFileRead file;
+        Testing::TokenArchive archive(tokens);
+        ASSERT_TRUE(instance->ReadFromArchive(&archive));
+    }
     ASSERT_EQ(instance->DefinitionDocument(), definition);
     definition->AddDocumentInstanceToInstancesReferencingThisDocument(instance);
 }
@@ -236,7 +241,7 @@ protected:
     }
 
     // Reads into the node a record naming the parent and the children (appended to those it has; any entity may be
-    // named), as a file may hold them whatever the other records say.
+    // named), as a file's read takes them whatever the other records say.
     static void Link(CMorvekSceneNode* node, const CMorvekSceneNode* parent,
                      std::initializer_list<const CMorvekEntity*> children)
     {
@@ -257,6 +262,7 @@ protected:
             tokens.push_back(Testing::D(identity.M(k)));
         }
         Append(tokens, {Testing::B(false), Testing::B(true), Testing::U(0), Testing::U(0)});
+        const SceneFileRead file;
         Testing::TokenArchive archive(tokens);
         ASSERT_TRUE(node->ReadFromArchive(&archive));
     }

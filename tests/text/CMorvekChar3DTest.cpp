@@ -3,6 +3,7 @@
 #include "TextTest.h"
 #include "geometry/CMorvekGeometry.h"
 #include "geometry/GeometryBuilder.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ TEST_F(CMorvekChar3DTest, RecordRoundTripsAndReadsEveryVersion)
     }
     EXPECT_EQ(tokens[code_at], Testing::S(L"Z"));
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Each record is read as the reader of a new character finds it, naming that character's slot.
     const auto read = [this, character](const ArchiveTokens& record)
     {

@@ -1,6 +1,7 @@
 #include "text/CMorvekString3DInfo.h"
 
 #include "TextTest.h"
+#include "operations/SceneFileRead.h"
 #include "support/TokenArchive.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,8 @@ TEST_F(CMorvekString3DInfoTest, RecordWritesTheLiveStringsAndOlderFilesStopAtThe
     ASSERT_EQ(tokens.size(), font_and_fields + 1 + 2 * 3);
     EXPECT_EQ(tokens[font_and_fields], Testing::U(2));
 
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const auto read_fresh = [this](CMorvekArchiveBase* archive)
     { return CMorvekString3DInfo::Create(m_document)->ReadFromArchive(archive); };
     {

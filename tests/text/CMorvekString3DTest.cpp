@@ -1,6 +1,7 @@
 #include "text/CMorvekString3D.h"
 
 #include "TextTest.h"
+#include "operations/SceneFileRead.h"
 #include "scenegraph/CMorvekSectionPlane.h"
 #include "support/TokenArchive.h"
 
@@ -250,6 +251,8 @@ TEST_F(CMorvekString3DTest, RecordOfEveryVersionAndInlineStylesAdoptedAfterTheRe
     const auto write = [string](CMorvekArchiveBase* archive) { return string->WriteIntoArchive(archive); };
     const ArchiveTokens tokens = Testing::WrittenTokens(write);
     EXPECT_TRUE(Testing::WriterStopsAtEveryCall(write));
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     // Each record is read as the reader of another string finds it, naming that string's slot.
     const auto check_stops = [this](const ArchiveTokens& record, const CMorvekString3D& named)
     {

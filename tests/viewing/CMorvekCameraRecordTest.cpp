@@ -2,6 +2,7 @@
 #include "viewing/CMorvekCamera.h"
 
 #include "CameraNodeTest.h"
+#include "operations/SceneFileRead.h"
 
 #include "foundation/CMorvekString.h"
 #include "support/CMorvekDocumentsContainerTestAccess.h"
@@ -97,6 +98,8 @@ TEST_F(CMorvekCameraRecordTest, WritesTheNodeThenDistanceThenProjectionThenDepth
     // Read back as the reader of another camera finds it, it writes the same record, naming its own slot, and
     // stands where the camera stood.
     CMorvekCamera* read = CameraForReading();
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const ArchiveTokens for_read = Testing::RecordNaming(tokens, *camera, *read);
     Testing::TokenArchive archive(for_read);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
@@ -119,6 +122,8 @@ TEST_F(CMorvekCameraRecordTest, BeforeDepthOfFieldTheCameraKeepsItsOwn)
     const ArchiveTokens current = Testing::RecordNaming(Record(sample), *sample, *read);
     // The same record without the depth-of-field fields.
     const ArchiveTokens tokens(current.begin(), current.end() - 3);
+    // Read as a scene file's read takes each record, links and all.
+    const SceneFileRead file;
     const Testing::ScopedLastReadVersion reading(10064);
     Testing::TokenArchive archive(tokens);
     ASSERT_TRUE(read->ReadFromArchive(&archive));
