@@ -102,6 +102,8 @@ enum class Operation : std::uint8_t
     ReadWrittenFile,
     // Records read alone, outside a file's read, into entities the documents hold.
     ReadRecordIntoAnother,
+    // Nodes that are children of other documents' nodes, with instances below them.
+    MakePlacedChild,
     kCount
 };
 
@@ -138,6 +140,8 @@ const char* const kOperationNames[] = {
     "ReadWrittenFile",
     // Records read alone, outside a file's read, into entities the documents hold.
     "ReadRecordIntoAnother",
+    // Nodes that are children of other documents' nodes, with instances below them.
+    "MakePlacedChild",
 };
 static_assert(std::size(kOperationNames) == static_cast<std::size_t>(Operation::kCount), "a name per operation");
 
@@ -613,6 +617,10 @@ private:
         case Operation::ReadRecordIntoAnother:
             ReadRecordIntoAnother();
             break;
+        // Nodes that are children of other documents' nodes, with instances below them.
+        case Operation::MakePlacedChild:
+            MakePlacedChild();
+            break;
         case Operation::kCount:
             break;
         }
@@ -858,6 +866,24 @@ private:
             BinaryArchive reading = BinaryArchive::ForReading(std::string(record.Bytes()));
             static_cast<void>(target->ReadFromArchive(&reading));
         }
+    }
+
+    // Nodes that are children of other documents' nodes, with instances below them. A transform node of a filed
+    // document made the child of the node picked, or a root when none is, and an instance in a filed document
+    // placing the document picked made its child (six bytes: the parent, the node's document, the instance's, the
+    // document placed), in the order a caller builds the shape: the instance places, then joins its parent. What
+    // the calls answer is the library's to say; only the scene counts here.
+    void MakePlacedChild()
+    {
+        CMorvekSceneNode* parent = PickNode();
+        CMorvekDocument* document = PickFiledDocument();
+        CMorvekDocument* instance_document = PickFiledDocument();
+        CMorvekDocument* placed = PickDocument();
+        CMorvekTransformNode* child = CMorvekTransformNode::Create(document);
+        child->SetParent(parent);
+        CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(instance_document);
+        static_cast<void>(instance->SetDefinitionDocument(placed));
+        instance->SetParent(child);
     }
 
     ByteSource& m_bytes;
