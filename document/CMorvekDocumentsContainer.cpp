@@ -220,10 +220,20 @@ CMorvekDocument* CMorvekDocumentsContainer::MakeDocument(bool initialize)
 
 void CMorvekDocumentsContainer::FileDocument(CMorvekDocument& document)
 {
-    if (m_documents.try_emplace(document.UUID(), &document).first->second == &document)
+    const auto [filed, added] = m_documents.try_emplace(document.UUID(), &document);
+    if (filed->second == &document)
     {
         document.m_container = this;
     }
+    if (added && s_filingSettle != nullptr)
+    {
+        s_filingSettle(document);
+    }
+}
+
+void CMorvekDocumentsContainer::SetFilingSettling(void (*settle)(const CMorvekDocument& document))
+{
+    s_filingSettle = settle;
 }
 
 CMorvekDocument* CMorvekDocumentsContainer::ExampleDocument(CMorvekUUID& uuid)

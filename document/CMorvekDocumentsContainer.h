@@ -36,6 +36,10 @@ public:
     static void SetDocumentContainer(CMorvekDocumentsContainer* container);
     // Ends the current instance, if any, as SetDocumentContainer does; the next use makes a new one.
     static void Terminate();
+    // What a layer above settles once a container files a document: the parents its nodes name in documents no
+    // container files are out of reach from then on (see AncestryGuard). Null for none; set once, as that layer is
+    // loaded.
+    static void SetFilingSettling(void (*settle)(const CMorvekDocument& document));
 
     // A copy would share the documents and delete them a second time.
     CMorvekDocumentsContainer(const CMorvekDocumentsContainer&) = delete;
@@ -167,6 +171,7 @@ private:
     // How many times a document has left a container, or a container has gone, in the process: what a
     // remembered answer of At is checked against.
     static inline std::uint64_t s_departures = 0;
+    static inline void (*s_filingSettle)(const CMorvekDocument& document) = nullptr;
     // The entry At found last, tried first: every identifier resolved for the first time asks for its document, and
     // those resolved one after the other mostly name the same one. Null until a document is found, and again
     // whenever one is erased.

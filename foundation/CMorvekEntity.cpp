@@ -45,7 +45,7 @@ CMorvekEntity::~CMorvekEntity()
     }
     m_id.SetIndex(0);
     // What the deletion leaves to settle is settled now, unless a batch it belongs to is still open.
-    DestructionBatch::EntityDeleted();
+    DestructionBatch::SettleUnlessOpen();
 }
 
 void CMorvekEntity::UnconfirmReferrers()

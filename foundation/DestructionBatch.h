@@ -22,8 +22,9 @@ public:
 
     // The settling the layer above does; null for none. Set once, as that layer is loaded.
     static void SetSettling(void (*settle)());
-    // Called as an entity's deletion ends: settles unless a batch is open.
-    static void EntityDeleted()
+    // Settles unless a batch is open: called as an entity's deletion ends, and by other changes that leave the same
+    // to settle.
+    static void SettleUnlessOpen()
     {
         if (s_open == 0 && s_settle != nullptr)
         {

@@ -151,9 +151,11 @@ bool CMorvekDocument::WriteIntoArchive(CMorvekArchiveBase* archive) const
         // An instance of a document the file leaves out could not be found when it is read (see SceneFileWrite),
         // and one that places another document (a copy's assignment took its definition) is cut by the reader. One
         // the write leaves out is not listed while it is prepared; any other is written, deleted or not, and so
-        // listed: marked deleted inside the bracket, it is written all the same.
+        // listed: marked deleted inside the bracket, it is written all the same. One the file writes placing
+        // nothing, as its placement would close a ring there, is not listed either.
         const auto* instance = dynamic_cast<const CMorvekDocumentInstance*>(id->Entity());
-        if (instance != nullptr && SceneFileWrite::Holds(*id, m_uuid) && instance->DefinitionUUID() == m_uuid)
+        if (instance != nullptr && SceneFileWrite::Holds(*id, m_uuid) && instance->DefinitionUUID() == m_uuid &&
+            !SceneFileWrite::LeavesOutPlacementOf(*instance))
         {
             instances.push_back(id);
         }

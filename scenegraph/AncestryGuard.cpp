@@ -1,6 +1,7 @@
 #include "scenegraph/AncestryGuard.h"
 
 #include "document/CMorvekDocument.h"
+#include "document/CMorvekDocumentsContainer.h"
 #include "foundation/CMorvekIDCollection.h"
 #include "foundation/CMorvekUUID.h"
 #include "foundation/DestructionBatch.h"
@@ -375,10 +376,21 @@ void SettleRootsMade()
     }
 }
 
-// Registers the settling as the library is loaded, before any destruction.
+// Once a container files a document: the roots its nodes became, as the parents they name are out of reach.
+void SettleFiled(const CMorvekDocument& document)
+{
+    AncestryGuard::NoteRootsMadeByFiling(document);
+    DestructionBatch::SettleUnlessOpen();
+}
+
+// Registers the settlings as the library is loaded, before any destruction or filing.
 const struct SettlingRegistrar
 {
-    SettlingRegistrar() { DestructionBatch::SetSettling(&SettleRootsMade); }
+    SettlingRegistrar()
+    {
+        DestructionBatch::SetSettling(&SettleRootsMade);
+        CMorvekDocumentsContainer::SetFilingSettling(&SettleFiled);
+    }
 } kSettling;
 
 } // namespace
@@ -411,6 +423,29 @@ void AncestryGuard::NoteRootsMadeBy(const CMorvekSceneNode& destroyed)
         if (holder == nullptr || !holder->IsBeingDestroyed())
         {
             RootsToLookAt().insert(child);
+        }
+    }
+}
+
+void AncestryGuard::NoteRootsMadeByFiling(const CMorvekDocument& document)
+{
+    // Only the tables holding more than their defaults: a document made new holds nothing to look at.
+    const std::uint32_t filed = document.KindsFiledPastDefaults();
+    for (const enumEntityType kind : DocumentScene::kNodeTables)
+    {
+        if ((filed & static_cast<std::uint32_t>(kind)) == 0)
+        {
+            continue;
+        }
+        for (unsigned slot = 1; slot < document.TableSize(kind); ++slot)
+        {
+            // A document files an entity only in the table of a kind it is of.
+            const auto* node = static_cast<const CMorvekSceneNode*>(document.EntityAt(kind, slot));
+            if (node != nullptr && node->Parent(false) == nullptr &&
+                (node->m_listedBy != nullptr || !node->m_parentID.IsDefault()))
+            {
+                RootsToLookAt().insert(node);
+            }
         }
     }
 }

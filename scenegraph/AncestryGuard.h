@@ -7,6 +7,7 @@
 namespace Morvek
 {
 
+class CMorvekDocument;
 class CMorvekSceneNode;
 class CMorvekUUID;
 
@@ -22,11 +23,15 @@ class CMorvekUUID;
 // document, and those its set of placing instances lists): so a node that is the child of a node of another
 // document hangs below that node, not below its own document's instances.
 //
-// A destruction cannot refuse. When a node goes, the children it listed become roots, and a child whose subtree
-// holds an instance placing the child's document would then lie below itself: once the destruction is over (the
-// outermost CMorvekEntity::Destroy, document destruction or reset, or deletion of the documents of a container),
-// each such instance is left placing nothing, as a file's reader leaves the instance that closes a ring of
-// placements (DocumentScene::CutPlacementsToTrees).
+// A destruction cannot refuse, nor can a container filing a document. When a node goes, the children it listed
+// become roots; when a container files a document while the documents holding its nodes' parents are filed
+// nowhere, the parent references of those nodes name nothing the container can find, and the nodes become roots
+// too. A new root whose subtree holds an instance placing the root's document would then lie below itself: once
+// the destruction is over (the outermost CMorvekEntity::Destroy, document destruction or reset, or deletion of the
+// documents of a container), or the document is filed, each such instance is left placing nothing, as a file's
+// reader leaves the instance that closes a ring of placements (DocumentScene::CutPlacementsToTrees). A file's
+// write, which leaves out the parents it does not hold, writes such an instance placing nothing in the file
+// alone (SceneFileWrite).
 class MORVEK_EXPORT AncestryGuard
 {
 public:
@@ -56,7 +61,11 @@ public:
     // Called as a node is destroyed: the children it lists become roots once it is gone, to be looked at when the
     // destruction is over. Children in a document being destroyed are passed over: they go with it.
     static void NoteRootsMadeBy(const CMorvekSceneNode& destroyed);
-    // Called as a node is destroyed: it was perhaps noted as a root to look at.
+    // Called as a container files the document: its nodes whose parent references name nodes out of reach now, in
+    // documents no container files, hang below the instances placing the document from now on.
+    static void NoteRootsMadeByFiling(const CMorvekDocument& document);
+    // Called as a node is destroyed, after NoteRootsMadeBy (a list may hold the node itself): it was perhaps noted
+    // as a root to look at.
     static void Forget(const CMorvekSceneNode& destroyed);
 
 private:

@@ -6,6 +6,7 @@
 #include "foundation/CMorvekEntityKinds.h"
 #include "foundation/CMorvekRecordRead.h"
 #include "scenegraph/AncestryGuard.h"
+#include "scenegraph/SceneFileWrite.h"
 
 #include <functional>
 #include <set>
@@ -105,7 +106,10 @@ CMorvekDocumentInstance* CMorvekDocumentInstance::Create(CMorvekDocument* docume
 
 bool CMorvekDocumentInstance::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
-    return CMorvekSceneNode::WriteIntoArchive(archive) && m_definitionUUID.WriteIntoArchive(archive);
+    // A placement the file leaves out, as it would close a ring there (see SceneFileWrite), is written as none.
+    const bool placement_written = !SceneFileWrite::LeavesOutPlacementOf(*this);
+    return CMorvekSceneNode::WriteIntoArchive(archive) &&
+           (placement_written ? m_definitionUUID : CMorvekUUID()).WriteIntoArchive(archive);
 }
 
 bool CMorvekDocumentInstance::ReadFromArchive(CMorvekArchiveBase* archive)

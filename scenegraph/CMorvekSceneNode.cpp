@@ -73,9 +73,10 @@ CMorvekSceneNode::~CMorvekSceneNode()
 {
     // A walk that scheduled the node, or is visiting it, passes it over from now on.
     DestructionWatch::Record(this);
-    // The children become roots, which may hang them below what they hold once the destruction is over.
-    AncestryGuard::Forget(*this);
+    // The children become roots, which may hang them below what they hold once the destruction is over; a node a
+    // file made its own child is no root to look at.
     AncestryGuard::NoteRootsMadeBy(*this);
+    AncestryGuard::Forget(*this);
     // The transform's set would otherwise keep an identifier of a node that no longer exists.
     if (CMorvekTransform* transform = LocalTransform())
     {
@@ -116,6 +117,17 @@ void CMorvekSceneNode::CopyMembersFrom(const CMorvekSceneNode& other)
     AddHelpersOf(other);
 }
 
+CMorvekSceneNode* CMorvekSceneNode::ParentInFile() const
+{
+    return WritesParent() ? Parent(false) : nullptr;
+}
+
+bool CMorvekSceneNode::WritesParent() const
+{
+    return m_parentID.IsDefault() || (SceneFileWrite::Holds(m_parentID, ID().DocumentUUID()) &&
+                                      (!SceneFileWrite::Writing() || m_listedBy != nullptr));
+}
+
 bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
 {
     // The tree links a file being written does not hold the other end of are left out (see SceneFileWrite): the
@@ -123,10 +135,8 @@ bool CMorvekSceneNode::WriteIntoArchive(CMorvekArchiveBase* archive)
     // would cut: the file settled which entry holds each child (SettleEntriesForWrite).
     const CMorvekUUID& own_document = ID().DocumentUUID();
     const bool file = SceneFileWrite::Writing();
-    const bool parent_held =
-        m_parentID.IsDefault() || (SceneFileWrite::Holds(m_parentID, own_document) && (!file || m_listedBy != nullptr));
     if (!archive->WriteBool(m_fixed) || !archive->WriteBool(m_hidden) || !CMorvekEntity::WriteIntoArchive(archive) ||
-        !(parent_held ? m_parentID : CMorvekID()).WriteIntoArchive(archive) ||
+        !(WritesParent() ? m_parentID : CMorvekID()).WriteIntoArchive(archive) ||
         !m_localTransformID.WriteIntoArchive(archive))
     {
         return false;

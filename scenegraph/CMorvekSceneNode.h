@@ -78,6 +78,9 @@ public:
     // it (see SettleEntriesForWrite), as the reader keeps them. False at the first archive failure or failed helper
     // record (that helper is dropped), keeping what was read before it.
     bool WriteIntoArchive(CMorvekArchiveBase* archive) override;
+    // The parent as the node's record names it now: while a whole file is written, none when the file leaves the
+    // parent out; otherwise Parent(false).
+    CMorvekSceneNode* ParentInFile() const;
     bool ReadFromArchive(CMorvekArchiveBase* archive) override;
     // "Part", "Assembly", "Transform" by node type; "Node" for any other value.
     CMorvekString EntityTypeName() const override;
@@ -416,6 +419,9 @@ private:
     std::unique_ptr<std::vector<CMorvekPtr<CMorvekHelper>>> m_helpers;
 
 private:
+    // Whether the record names the parent reference, or none in its place (see WriteIntoArchive).
+    bool WritesParent() const;
+
     // ---- Defined in scenegraph/CMorvekSceneNodeHelpers.cpp.
 
     // Items 12 to 14 of the record.

@@ -109,7 +109,8 @@ CMorvekSceneNode* DocumentScene::FirstInstanceReferencing(const CMorvekDocument*
     return nullptr;
 }
 
-bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents)
+std::vector<CMorvekDocumentInstance*>
+DocumentScene::PlacementsClosingRings(std::span<const CMorvekDocument* const> documents, const ParentOf& parent_of)
 {
     enum class Walk : std::uint8_t
     {
@@ -122,16 +123,16 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
     {
         walks.emplace(document, Walk::Unseen);
     }
-    // The trees are trees now (CutToTrees), so each instance hangs below the root its parent chain ends at, and the
-    // instance places its definition below the document of that root: the document whose placements show it. Each
-    // node's answer is kept for the nodes above it, so that every chain is climbed once.
+    // The trees are trees, so each instance hangs below the root its parent chain ends at, and the instance places
+    // its definition below the document of that root: the document whose placements show it. Each node's answer
+    // is kept for the nodes above it, so that every chain is climbed once.
     std::unordered_map<const CMorvekSceneNode*, const CMorvekDocument*> tops;
     std::vector<const CMorvekSceneNode*> climbed;
     const auto document_of_top = [&](const CMorvekSceneNode* node)
     {
         climbed.clear();
         const CMorvekDocument* top = nullptr;
-        for (const CMorvekSceneNode* step = node; step != nullptr; step = step->Parent(false))
+        for (const CMorvekSceneNode* step = node; step != nullptr; step = parent_of(*step))
         {
             if (const auto known = tops.find(step); known != tops.end())
             {
@@ -147,8 +148,8 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
         }
         return top;
     };
-    // The instances that place a document read, by the document their placements show them in, each document's
-    // in the order of the documents and of their slots.
+    // The instances that place one of the documents, by the document their placements show them in, each
+    // document's in the order of the documents and of their slots.
     std::unordered_map<const CMorvekDocument*, std::vector<CMorvekDocumentInstance*>> shown_in;
     for (const CMorvekDocument* document : documents)
     {
@@ -162,7 +163,7 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
             }
         }
     }
-    bool cut = false;
+    std::vector<CMorvekDocumentInstance*> closing;
     struct Within
     {
         const CMorvekDocument* document;
@@ -199,8 +200,7 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
             Walk& walk = walks[placed];
             if (walk == Walk::Within)
             {
-                static_cast<void>(instance->SetDefinitionDocument(nullptr));
-                cut = true;
+                closing.push_back(instance);
             }
             else if (walk == Walk::Unseen)
             {
@@ -208,6 +208,19 @@ bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& do
                 path.push_back({placed, 0});
             }
         }
+    }
+    return closing;
+}
+
+bool DocumentScene::CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents)
+{
+    const std::vector<const CMorvekDocument*> read(documents.begin(), documents.end());
+    bool cut = false;
+    for (CMorvekDocumentInstance* instance :
+         PlacementsClosingRings(read, [](const CMorvekSceneNode& node) { return node.Parent(false); }))
+    {
+        static_cast<void>(instance->SetDefinitionDocument(nullptr));
+        cut = true;
     }
     // A set entry naming no instance that places the document would lead a climb where no walk goes.
     std::vector<CMorvekDocumentInstance*> placing;

@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace Morvek
 {
 
 class CMorvekDocument;
+class CMorvekDocumentInstance;
 class CMorvekEntity;
 class CMorvekSceneNode;
 class CMorvekUUID;
@@ -37,14 +39,21 @@ public:
     static void ListRoots(const CMorvekDocument* document, std::vector<CMorvekSceneNode*>& roots);
     // The first document instance, in identifier order, that places the document; null when none does.
     static CMorvekSceneNode* FirstInstanceReferencing(const CMorvekDocument* document);
+    // The parent of a node as a walk of PlacementsClosingRings sees it.
+    using ParentOf = std::function<const CMorvekSceneNode*(const CMorvekSceneNode&)>;
+    // The instances whose placements close a ring of placements among the documents, their trees trees with the
+    // parents parent_of gives: an instance places its definition below the document of the root its parent chain
+    // ends at, which may be another than its own when a node on the way is the child of a node of another
+    // document; a walk down the placements from each document in turn, in order, each document's instances by
+    // their slots, answers the instances met placing a document the walk is within, in the order met. Without
+    // them the placements are trees, as AncestryGuard keeps them.
+    static std::vector<CMorvekDocumentInstance*>
+    PlacementsClosingRings(std::span<const CMorvekDocument* const> documents, const ParentOf& parent_of);
     // Makes the placements among documents just read from a file (every document the file filled, their trees made
-    // trees by CMorvekSceneNode::CutToTrees) trees, as AncestryGuard keeps them: an instance places its definition
-    // below the document of the root its parent chain ends at, which may be another than its own when a node on
-    // the way is the child of a node of another document, and every instance that closes a ring of such
-    // placements is left placing nothing (the one found placing a document that a walk down the placements, from
-    // each document in turn, is within); each document's set of placing instances keeps only the instances that
-    // place it, which a file's write alone writes. The bounded climbs and walks end on a ring all the same; this
-    // keeps the scene a tree. True when anything was cut.
+    // trees by CMorvekSceneNode::CutToTrees) trees: every instance of PlacementsClosingRings is left placing
+    // nothing, and each document's set of placing instances keeps only the instances that place it, which a
+    // file's write alone writes. The bounded climbs and walks end on a ring all the same; this keeps the scene a
+    // tree. True when anything was cut.
     static bool CutPlacementsToTrees(const std::vector<CMorvekDocument*>& documents);
 
     // Appends the boxes of the roots that are neither deleted nor hidden, each moved by its root's transform.

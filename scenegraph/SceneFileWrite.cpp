@@ -31,14 +31,18 @@ SceneFileWrite::SceneFileWrite(const std::vector<CMorvekDocument*>& documents) :
     {
         m_documents.insert(document->UUID());
     }
-    SettleEntries({documents.begin(), documents.end()});
+    const std::vector<const CMorvekDocument*> written(documents.begin(), documents.end());
+    SettleEntries(written);
     s_current = this;
+    FindPlacementsLeftOut(written);
 }
 
 SceneFileWrite::SceneFileWrite(const CMorvekDocument& document) : m_documents{document.UUID()}, m_outer(s_current)
 {
     SettleEntries({&document});
     s_current = this;
+    const CMorvekDocument* const written[] = {&document};
+    FindPlacementsLeftOut(written);
 }
 
 SceneFileWrite::~SceneFileWrite()
@@ -50,6 +54,21 @@ bool SceneFileWrite::Holds(const CMorvekID& id, const CMorvekUUID& writer_docume
 {
     const CMorvekUUID& document = id.DocumentUUID();
     return s_current == nullptr || document == writer_document || s_current->m_documents.contains(document);
+}
+
+bool SceneFileWrite::LeavesOutPlacementOf(const CMorvekDocumentInstance& instance)
+{
+    return s_current != nullptr && !s_current->m_placementsLeftOut.empty() &&
+           s_current->m_placementsLeftOut.contains(&instance);
+}
+
+void SceneFileWrite::FindPlacementsLeftOut(std::span<const CMorvekDocument* const> documents)
+{
+    for (const CMorvekDocumentInstance* instance : DocumentScene::PlacementsClosingRings(
+             documents, [](const CMorvekSceneNode& node) { return node.ParentInFile(); }))
+    {
+        m_placementsLeftOut.insert(instance);
+    }
 }
 
 } // namespace Morvek

@@ -72,13 +72,27 @@ protected:
     }
 
     // The documents the container's file makes of those it writes, which the read adds beside them; the read's
-    // answer in read.
-    static std::vector<const CMorvekDocument*> ReadBackAll(bool& read)
+    // answer in read. As held, the file holds the documents' records as their nodes hold their links, as a file
+    // from elsewhere may.
+    static std::vector<const CMorvekDocument*> ReadBackAll(bool& read, bool as_held = false)
     {
         std::vector<CMorvekDocument*> before;
         Container()->ListDocuments(before);
         Testing::TokenArchive written;
-        EXPECT_TRUE(Container()->WriteIntoArchive(&written));
+        if (as_held)
+        {
+            EXPECT_TRUE(written.WriteUnsigned(CMorvekDocumentsContainer::kCurrentVersion) &&
+                        written.WriteUnsigned(static_cast<std::uint32_t>(before.size())));
+            for (const CMorvekDocument* document : before)
+            {
+                EXPECT_TRUE(document->UUID().WriteIntoArchive(&written) && document->WriteIntoArchive(&written));
+            }
+            EXPECT_TRUE(before.front()->UUID().WriteIntoArchive(&written));
+        }
+        else
+        {
+            EXPECT_TRUE(Container()->WriteIntoArchive(&written));
+        }
         Testing::TokenArchive archive(written.Tokens());
         read = Container()->ReadFromArchive(&archive);
         std::vector<CMorvekDocument*> after;
@@ -92,6 +106,19 @@ protected:
             }
         }
         return added;
+    }
+
+    // The document a file of the test document makes: a file holding it alone, or the container's file, of which
+    // it is the one document written; null, with a failure, when the container writes others.
+    const CMorvekDocument* ReadBackTheDocument(bool stand_alone, bool& read) const
+    {
+        if (stand_alone)
+        {
+            return ReadBack(read);
+        }
+        const std::vector<const CMorvekDocument*> documents = ReadBackAll(read);
+        EXPECT_EQ(documents.size(), 1u);
+        return documents.size() == 1 ? documents.front() : nullptr;
     }
 
     // The document's nodes named so.
@@ -224,6 +251,9 @@ protected:
         }
     }
 
+    // The documents read of the ring, their ring cut.
+    void ExpectTheRingCut(const std::vector<const CMorvekDocument*>& documents) const;
+
     static CMorvekDocumentInstance* InstanceNamed(const CMorvekDocument* document, const wchar_t* name)
     {
         const std::vector<CMorvekSceneNode*> named = NamedIn(document, name);
@@ -274,13 +304,25 @@ TEST_F(DocumentRingTest, EndsEveryClimbAndWalk)
     m_document->SetPartsAndAssemblies();
 }
 
-// A file of the ring is read whole, its ring cut: each instance that closes it places nothing afterwards, K,
-// which places its own document, and one of I and J; the read answers false.
+// A file of the ring, as its nodes hold their links, is read whole, its ring cut: each instance that closes it
+// places nothing afterwards, K, which places its own document, and one of I and J; the read answers false.
 TEST_F(DocumentRingTest, ReadFromAFileIsCutAndTheReadAnswersFalse)
 {
     bool read = true;
-    const std::vector<const CMorvekDocument*> documents = ReadBackAll(read);
+    ExpectTheRingCut(ReadBackAll(read, true));
     EXPECT_FALSE(read);
+}
+
+// The library's own write leaves the same placements out of the file, which then reads back true.
+TEST_F(DocumentRingTest, WrittenWithTheRingLeftOutAndReadBackTrue)
+{
+    bool read = false;
+    ExpectTheRingCut(ReadBackAll(read));
+    EXPECT_TRUE(read);
+}
+
+void DocumentRingTest::ExpectTheRingCut(const std::vector<const CMorvekDocument*>& documents) const
+{
     ASSERT_EQ(documents.size(), 2u);
     const CMorvekDocument* top = NamedIn(documents[0], L"R").empty() ? documents[1] : documents[0];
     const CMorvekDocument* ring = top == documents[0] ? documents[1] : documents[0];
@@ -307,8 +349,9 @@ enum class LeftOut
     FiledNowhereAfterTheMove,
     // The child's document is an ordinary second one, beside a file that holds the parent's alone.
     BesideAStandAloneFile,
-    // The parent lies in a material library and the child in the document written.
+    // The parent lies in a material library, or in the scratch document, and the child in the document written.
     ParentInALibrary,
+    ParentInTheScratchDocument,
 };
 
 struct LeftOutCase
@@ -369,17 +412,7 @@ TEST_P(LeftOutDocumentTest, KeepsWhatTheFileHoldsAndReadsBackTrue)
     }
 
     bool read = false;
-    const CMorvekDocument* copy = nullptr;
-    if (where == LeftOut::BesideAStandAloneFile)
-    {
-        copy = ReadBack(read);
-    }
-    else
-    {
-        const std::vector<const CMorvekDocument*> documents = ReadBackAll(read);
-        ASSERT_EQ(documents.size(), 1u);
-        copy = documents[0];
-    }
+    const CMorvekDocument* copy = ReadBackTheDocument(where == LeftOut::BesideAStandAloneFile, read);
     EXPECT_TRUE(read);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(FormTrees({copy}));
@@ -418,6 +451,47 @@ constexpr LeftOutCase kLeftOutCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Children, LeftOutDocumentTest, ::testing::ValuesIn(kLeftOutCases),
+                         [](const ::testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
+
+// A child of the document written, below a parent the file leaves out, holds an instance placing the document:
+// in the file the child is a root, which that instance would place below itself. The file writes the instance
+// placing nothing, reads back true and whole, and the scene keeps the placement.
+class PlacementLeftOutTest : public SceneFileLinksTest, public ::testing::WithParamInterface<LeftOutCase>
+{
+};
+
+TEST_P(PlacementLeftOutTest, WhereItWouldCloseARingInTheFile)
+{
+    const LeftOut where = GetParam().where;
+    CMorvekDocument* aside =
+        where == LeftOut::ParentInTheScratchDocument ? Container()->TheTempDocument() : CMorvekDocument::Create(true);
+    CMorvekTransformNode* parent = Node(nullptr, aside);
+    CMorvekTransformNode* child = Node(parent, m_document);
+    CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(m_document);
+    instance->SetName(L"I");
+    instance->SetParent(child);
+    ASSERT_TRUE(instance->SetDefinitionDocument(m_document));
+    aside->SetAsMaterialLibrary(where == LeftOut::ParentInALibrary);
+
+    bool read = false;
+    const CMorvekDocument* copy = ReadBackTheDocument(where == LeftOut::BesideAStandAloneFile, read);
+    EXPECT_TRUE(read);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(FormTrees({copy}));
+    ASSERT_EQ(NamedIn(copy, L"I").size(), 1u);
+    EXPECT_EQ(NamedIn(copy, L"I").front()->DefinitionDocument(), nullptr);
+    EXPECT_TRUE(copy->InstancesReferencingThisDocument().IsEmpty());
+    EXPECT_EQ(instance->DefinitionDocument(), m_document);
+    EXPECT_EQ(child->Parent(false), parent);
+}
+
+constexpr LeftOutCase kPlacementLeftOutCases[] = {
+    {"ParentInAMaterialLibrary", LeftOut::ParentInALibrary},
+    {"ParentInTheScratchDocument", LeftOut::ParentInTheScratchDocument},
+    {"ParentInAnotherDocumentBesideAStandAloneFile", LeftOut::BesideAStandAloneFile},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PlacementLeftOutTest, ::testing::ValuesIn(kPlacementLeftOutCases),
                          [](const ::testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
 
 } // namespace

@@ -258,6 +258,23 @@ void ExpectPlacedNodeKeptFromTheRoots(WholeSceneCase& scene, bool instance_in_a_
     EXPECT_EQ(made.node->Parent(false), made.parent);
 }
 
+// A node of the placed document, the child of a node in a document no file holds (the scratch document, or a
+// material library), above an instance placing the placed document: the file leaves the parent out, and with it
+// the placement, which would close a ring there; the scene itself keeps both.
+void PlacedBelowANodeTheFileLeavesOut(WholeSceneCase& scene, bool library)
+{
+    CMorvekDocument* placed = scene.Document();
+    CMorvekDocument* unwritten = library ? scene.Document() : scene.Container()->TheTempDocument();
+    unwritten->SetAsMaterialLibrary(library);
+    scene.Node(placed);
+    CMorvekTransformNode* node = scene.Node(placed, scene.Node(unwritten));
+    CMorvekDocumentInstance* instance = scene.Instance(scene.Document(), node, placed);
+    scene.OpenBracket();
+    scene.WriteAndCloseBracket();
+    EXPECT_EQ(instance->DefinitionDocument(), placed);
+    EXPECT_EQ(instance->Parent(false), node);
+}
+
 // A node holding an instance of the placed document, replaced by a node of the placed document that is the child
 // of a node of the replaced node's document or of a third one: the heir would take the instance among its
 // children and become a root of the document the instance places.
@@ -781,6 +798,32 @@ const Row kRows[] = {
          CMorvekDocumentInstance* places_first = scene.Instance(second, scene.Node(second, top), first);
          EXPECT_EQ(places_second->DefinitionDocument(), second);
          EXPECT_EQ(places_first->DefinitionDocument(), first);
+     }},
+    {"PlacedBelowANodeOfTheScratchDocument",
+     [](WholeSceneCase& scene) { PlacedBelowANodeTheFileLeavesOut(scene, false); }},
+    {"PlacedBelowANodeOfAMaterialLibrary",
+     [](WholeSceneCase& scene) { PlacedBelowANodeTheFileLeavesOut(scene, true); }},
+    {"PlacedNodeLeftARootByFilingItsDocumentWithoutItsParents",
+     [](WholeSceneCase& scene)
+     {
+         // Filed again without the parent's document, the node's parent reference names nothing the container
+         // finds: the node is a root, which a filing cannot refuse, and the instance below it is left placing
+         // nothing.
+         CMorvekDocument* placed = scene.Document();
+         CMorvekDocument* aside = scene.Document();
+         scene.Node(placed);
+         CMorvekTransformNode* node = scene.Node(placed, scene.Node(aside));
+         CMorvekDocumentInstance* instance = CMorvekDocumentInstance::Create(placed);
+         instance->SetParent(node);
+         EXPECT_TRUE(instance->SetDefinitionDocument(placed));
+         scene.Keep(placed);
+         scene.Keep(aside);
+         scene.EndContainer();
+         scene.FileAgain(placed);
+         EXPECT_EQ(instance->DefinitionDocument(), nullptr);
+         EXPECT_EQ(instance->Parent(false), node);
+         scene.ExpectWhole("filed again alone");
+         scene.FileAgain(aside);
      }},
     {"TreeCopyUnderTheCopyOfADefinitionItPlaces",
      [](WholeSceneCase& scene)

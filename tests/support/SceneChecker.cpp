@@ -902,6 +902,7 @@ public:
                 });
             std::sort(m_instances[w].begin(), m_instances[w].end());
         }
+        LeaveOutPlacementsClosingRings();
     }
 
     // The faults of read_back against this outline of the scene written; tree links compared whole while trees
@@ -974,6 +975,72 @@ public:
     }
 
 private:
+    // A file leaves out the placements that would close a ring once the links it cannot hold are gone: an instance
+    // places its definition below the document its chain of parents, as the outline keeps them, ends in; walking
+    // down the placements from each document written in turn, each document's instances in order, an instance met
+    // placing a document the walk is within is written placing nothing, and its definition does not list it.
+    void LeaveOutPlacementsClosingRings()
+    {
+        std::vector<std::vector<Ref>> shown_in(m_instances.size());
+        for (const auto& [ref, node] : m_nodes)
+        {
+            if (node.definition < 0)
+            {
+                continue;
+            }
+            Ref top = ref;
+            std::set<Ref> climbed{ref};
+            for (Ref parent = node.parent; parent.document >= 0 && climbed.insert(parent).second;
+                 parent = m_nodes.at(parent).parent)
+            {
+                top = parent;
+            }
+            shown_in[static_cast<std::size_t>(top.document)].push_back(ref);
+        }
+        enum class Walk
+        {
+            Unseen,
+            Within,
+            Done
+        };
+        std::vector<Walk> walks(m_instances.size(), Walk::Unseen);
+        std::vector<std::pair<int, std::size_t>> path;
+        for (int start = 0; start < static_cast<int>(walks.size()); ++start)
+        {
+            if (walks[static_cast<std::size_t>(start)] != Walk::Unseen)
+            {
+                continue;
+            }
+            walks[static_cast<std::size_t>(start)] = Walk::Within;
+            path.emplace_back(start, 0);
+            while (!path.empty())
+            {
+                auto& [document, next] = path.back();
+                const std::vector<Ref>& instances = shown_in[static_cast<std::size_t>(document)];
+                if (next >= instances.size())
+                {
+                    walks[static_cast<std::size_t>(document)] = Walk::Done;
+                    path.pop_back();
+                    continue;
+                }
+                const Ref instance = instances[next++];
+                int& placed = m_nodes.at(instance).definition;
+                Walk& walk = walks[static_cast<std::size_t>(placed)];
+                if (walk == Walk::Within)
+                {
+                    std::vector<Ref>& placing = m_instances[static_cast<std::size_t>(placed)];
+                    placing.erase(std::remove(placing.begin(), placing.end(), instance), placing.end());
+                    placed = -1;
+                }
+                else if (walk == Walk::Unseen)
+                {
+                    walk = Walk::Within;
+                    path.emplace_back(placed, 0);
+                }
+            }
+        }
+    }
+
     template <class Canonical>
     static NodeOutline NodeOf(const CMorvekSceneNode& node, const SceneView& view, const Canonical& canonical,
                               const std::map<CMorvekUUID, int>& written_at)

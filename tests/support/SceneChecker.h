@@ -35,7 +35,8 @@ namespace Morvek::Testing
 //    live entities, as the write numbers them): the same parents and children in order, transforms, definitions
 //    and placing instances, and for every live entity the same entities named by the identifiers its record
 //    holds. What names a deleted entity or a document not written is left out on both sides, as a file drops
-//    it. The read-back itself holds properties 1 and 2. While trees are not bound, only the tree links the scene
+//    it, and so is a placement that would close a ring once those links are gone, which the file writes as none.
+//    The read-back itself holds properties 1 and 2. While trees are not bound, only the tree links the scene
 //    agrees on need come back.
 //
 // A check leaves the scene as it found it: its own bracket is undone, the read goes into a container of its own
